@@ -1,0 +1,71 @@
+#include "door/clock.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace lnr {
+
+time_t Clock::FileMTime(const char* path) {
+  struct stat st{};
+  if (stat(path, &st) != 0) return 0;
+  return st.st_mtime;
+}
+
+namespace {
+
+class SystemClock final : public Clock {
+ public:
+  DateTime Now() override {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    time_t t = system_clock::to_time_t(now);
+    struct tm tm{};
+    localtime_r(&t, &tm);
+    DateTime d;
+    d.year = tm.tm_year + 1900;
+    d.month = tm.tm_mon + 1;
+    d.day = tm.tm_mday;
+    d.hour = tm.tm_hour;
+    d.minute = tm.tm_min;
+    d.second = tm.tm_sec;
+    d.weekday = tm.tm_wday;
+    d.hundredths = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000 / 10);
+    return d;
+  }
+  int64_t MonotonicMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+  void SleepMs(int64_t ms) override {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+};
+
+class DefaultRandom final : public Random {
+ public:
+  void Seed(uint32_t seed) override { engine_.seed(seed); }
+  int Next(int n) override {
+    if (n <= 0) return 0;
+    return static_cast<int>(engine_() % static_cast<uint32_t>(n));
+  }
+
+ private:
+  std::minstd_rand engine_{static_cast<uint32_t>(time(nullptr))};
+};
+
+SystemClock systemClock;
+DefaultRandom defaultRandom;
+Clock* currentClock = &systemClock;
+Random* currentRandom = &defaultRandom;
+
+}  // namespace
+
+Clock& DoorClock() { return *currentClock; }
+Random& DoorRandom() { return *currentRandom; }
+void SetDoorClock(Clock* clock) { currentClock = clock ? clock : &systemClock; }
+void SetDoorRandom(Random* random) { currentRandom = random ? random : &defaultRandom; }
+
+}  // namespace lnr

@@ -1,0 +1,69 @@
+#include "door/control_syntax.h"
+
+#include <cctype>
+
+namespace lnr {
+
+namespace {
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::optional<ControlLine> ParseControlLine(std::string_view line) {
+  if (line.size() > 255) line = line.substr(0, 255);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (line.empty()) return std::nullopt;
+  if (line[0] == ';' || (line.size() > 1 && line[1] == ';')) return std::nullopt;
+
+  std::string_view words[3];
+  size_t pos = 0;
+  size_t keyEnd = std::string_view::npos;
+  for (int w = 0; w < 3; ++w) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    if (pos >= line.size()) break;
+    size_t end = line.find(' ', pos);
+    if (end == std::string_view::npos) end = line.size();
+    words[w] = line.substr(pos, end - pos);
+    if (w == 0) keyEnd = end;
+    pos = end;
+  }
+  if (words[0].empty()) return std::nullopt;
+
+  ControlLine out;
+  out.Key = Upper(words[0]);
+  out.Word2 = Upper(words[1]);
+  out.Word3 = Upper(words[2]);
+  std::string_view rest = TrimBlanks(line.substr(keyEnd));
+  size_t semi = rest.find(';');
+  if (semi != std::string_view::npos) rest = rest.substr(0, semi);
+  out.ValueText = std::string(TrimBlanks(rest));
+  return out;
+}
+
+long ReadDecimal(std::string_view word) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < word.size() && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
+  if (i >= word.size() || !std::isdigit(static_cast<unsigned char>(word[i]))) return 0;
+  long v = 0;
+  for (; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])); ++i) {
+    v = v * 10 + (word[i] - '0');
+    if (v > 2147483647L) return 0;
+  }
+  // Pascal's Val rejects trailing junk, so the whole word must be a number.
+  if (i != word.size()) return 0;
+  return negative ? -v : v;
+}
+
+}  // namespace lnr

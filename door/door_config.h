@@ -1,0 +1,68 @@
+// The settings of one run (control file + command line, partly replaced by the drop file)
+// and the caller the drop file describes.  Plain records, alive for the whole run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace lnr {
+
+// Drop-file type codes as the control file's BBSTYPE keywords map them.
+enum DropFileCode : uint8_t {
+  kDropMaintenance = 0,
+  kDropLocal = 1,
+  kDropQuick = 3,
+  kDropPcb12 = 4,
+  kDropWwiv = 5,
+  kDropPcb15 = 6,
+  kDropRbbs = 7,
+  kDropPhoenix = 8,
+  kDropDorinfo1 = 9,
+  kDropPcb14 = 10,
+  kDropDoorSys = 11,
+  kDropSpitfire = 12,
+  kDrop2am = 13,
+  kDropTribbs = 14,
+};
+
+struct DoorConfig {
+  std::string SysopFirst, SysopLast;  // <= 31
+  std::string BbsName;                // <= 71
+  uint8_t DropFileType = kDropLocal;
+  bool StatusLineOn = true;
+  uint8_t StatusFore = 7, StatusBack = 1;
+  uint16_t MaxMinutes = 999;
+  uint8_t ComPort = 0;
+  int32_t LockedBaud = 0;
+  bool Fossil = false, ExtendedFossil = false, DigiBoard = false;
+  std::array<uint16_t, 5> PortBase{0, 0x3F8, 0x2F8, 0x3E8, 0x2E8};  // [1..4]
+  std::array<uint8_t, 5> PortIrq{0, 4, 3, 4, 3};                    // [1..4]
+  bool AnsiFlagIsOne = false;
+  uint8_t NodeNumber = 1;
+  std::string DropFilePath;
+  bool LocalDisplayOff = false, NetworkRelease = false, ForceRip = false;
+  std::string AnsiBulletin, AsciiBulletin;  // <= 80
+  bool BulletinsOn = false, StraightAllowed = false, AliasAllowed = false;
+  bool LocalTimeout = false, PinStyleOne = false;
+  std::string GamesPerDay;  // <= 2
+  std::string IdleMinutes;  // <= 10
+  uint8_t Colour1 = 0, Colour2 = 0, Colour3 = 0, Colour4 = 0;
+  bool CommentaryOn = true;
+  std::string ControlFileName;  // <= 12
+};
+
+struct CallerInfo {
+  std::string FirstName, LastName;  // upper case, <= 30 each
+  int16_t MinutesLeft = 0;
+  int32_t Baud = 0;
+  uint16_t ConnectSpeed = 0;
+  uint8_t GraphicsMode = 3;  // 1 plain, 3 ANSI, 5 RIP
+  bool LocalSession = true;
+};
+
+// The one configuration and caller of this run.
+DoorConfig& Config();
+CallerInfo& Caller();
+
+}  // namespace lnr

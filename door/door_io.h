@@ -1,0 +1,48 @@
+// Door output and input: every character the game shows and every key it reads passes
+// through these operations.  game/ and players/ reach the caller only through them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lnr {
+
+class Line;
+class Screen;
+
+// Session flags.
+struct DoorSession {
+  bool LocalSession = true;
+  bool LocalDisplayOff = false;
+  bool LocalAnsiActive = false;
+  bool AnsiCaller = true;
+  uint8_t CurrentFore = 7;
+  uint8_t CurrentBack = 0;
+  std::string CommandStack;
+};
+DoorSession& Session();
+
+// The line to the caller (nullptr in a local session) and the sysop's local screen.
+void SetDoorLine(Line* line);
+Line* DoorLine();
+Screen& LocalScreen();
+
+void DoorWrite(std::string_view text);
+void DoorWriteLine(std::string_view text);
+void DoorSendRaw(std::string_view bytes);
+void DoorSetColorAt(int fore, int back, int row, int col);
+void DoorSetColor(int fore, int back);
+void DoorSetForeground(int fore);
+void DoorSetBackground(int back);
+void DoorClearScreen();
+void DoorClearEol();
+void DoorGotoXY(int col, int row);
+uint8_t DoorReadKey();
+bool DoorKeyPressed();
+std::string DoorReadLine(int maxLen, bool highlight);
+void DoorDelay(int ms);
+bool FileExists(const std::string& name);
+void DoorFlush();  // hand buffered output to the line (before every pause and key wait)
+
+}  // namespace lnr

@@ -1,0 +1,1 @@
+#include "door/local/screen.h"

@@ -1,0 +1,12 @@
+; LNROLL.CTL - sample control file for a local demo
+SYSOPFIRST Demo
+SYSOPLAST Sysop
+BBSNAME The Pin Palace
+BBSTYPE LOCAL
+GAMES 5
+IDLEOUT 5
+STRAIGHT Y
+COL1 11
+COL2 15
+COL3 0
+COL4 4
