@@ -39,7 +39,15 @@ struct GameFlags {
   uint8_t GameSpareCount = 0;
 };
 
-GameState& Game();
-GameFlags& Flags();
+// Header-only so that players/ (which scores an interrupted game) can read them without
+// linking the game layer.
+inline GameState& Game() {
+  static GameState game;
+  return game;
+}
+inline GameFlags& Flags() {
+  static GameFlags flags;
+  return flags;
+}
 
 }  // namespace lnr
