@@ -50,6 +50,12 @@ struct DoorConfig {
   uint8_t Colour1 = 0, Colour2 = 0, Colour3 = 0, Colour4 = 0;
   bool CommentaryOn = true;
   std::string ControlFileName;  // <= 12
+  // Linux lines: a socket descriptor handed over by the BBS (-1: none), the telnet layer
+  // switched off for boards whose socket carries plain bytes, and a serial device named
+  // outright in place of COM n.
+  int SocketHandle = -1;
+  bool TelnetOff = false;
+  std::string SerialDevice;
 };
 
 struct CallerInfo {

@@ -1,0 +1,60 @@
+#include "door/line/caller_line.h"
+
+#include <csignal>
+
+#include "door/line/serial_line.h"
+#include "door/line/stdio_line.h"
+#include "door/line/telnet_socket_line.h"
+
+namespace lnr {
+
+LineKind ChooseLineKind(const DoorConfig& config) {
+  if (config.SocketHandle >= 0 && IsSocket(config.SocketHandle)) return LineKind::TelnetSocket;
+  if (config.Fossil || config.SocketHandle >= 0)  // a handle that is no socket: stdin/stdout
+    return config.ExtendedFossil ? LineKind::ExtendedFossil : LineKind::Fossil;
+  if (config.DigiBoard) return LineKind::DigiBoard;
+  return LineKind::Internal;
+}
+
+std::unique_ptr<Line> MakeLine(LineKind kind, const DoorConfig& config) {
+  switch (kind) {
+    case LineKind::TelnetSocket:
+      return std::make_unique<TelnetSocketLine>(config.SocketHandle, !config.TelnetOff);
+    case LineKind::Fossil:
+      return std::make_unique<StdioLine>(false);
+    case LineKind::ExtendedFossil:
+      return std::make_unique<StdioLine>(true);
+    case LineKind::DigiBoard:
+      return std::make_unique<SerialLine>(SerialFamily::DigiBoard, config.SerialDevice);
+    case LineKind::Internal:
+      break;
+  }
+  return std::make_unique<SerialLine>(SerialFamily::Standard, config.SerialDevice);
+}
+
+OpenedLine OpenCallerLine(const DoorConfig& config, const CallerInfo& caller) {
+  std::signal(SIGPIPE, SIG_IGN);
+  OpenedLine r;
+  r.kind = ChooseLineKind(config);
+  r.line = MakeLine(r.kind, config);
+  if (r.kind != LineKind::Internal) r.ident = r.line->Select();
+  r.opened = r.line->Open(config.ComPort);
+  if (r.opened && r.kind != LineKind::ExtendedFossil)
+    r.line->SetSpeed(config.LockedBaud != 0 ? config.LockedBaud : caller.Baud);
+  return r;
+}
+
+std::vector<std::string> LineOpenFailureText(LineKind kind) {
+  switch (kind) {
+    case LineKind::Fossil:
+    case LineKind::ExtendedFossil:
+      return {"Fossil was not initialized properly! You should change to INTERNAL",
+              "communications routines."};
+    case LineKind::DigiBoard:
+      return {"DigiDriver was not initialized properly!"};
+    default:
+      return {};
+  }
+}
+
+}  // namespace lnr

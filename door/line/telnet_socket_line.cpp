@@ -1,0 +1,46 @@
+#include "door/line/telnet_socket_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lnr {
+
+bool IsSocket(int fd) {
+  struct stat st{};
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+TelnetSocketLine::TelnetSocketLine(int fd, bool telnetLayer) : FdLine(fd, fd), telnet_(telnetLayer) {}
+
+TelnetSocketLine::~TelnetSocketLine() { Close(); }
+
+std::string TelnetSocketLine::Select() {
+  return std::string(telnet_ ? "Telnet socket " : "Socket ") + std::to_string(inFd_);
+}
+
+bool TelnetSocketLine::Open(int) { return IsSocket(inFd_); }
+
+void TelnetSocketLine::Close() {
+  if (inFd_ < 0) return;
+  ::close(inFd_);  // our copy only; the BBS keeps its own
+  inFd_ = outFd_ = -1;
+}
+
+void TelnetSocketLine::TakeInput(const char* data, size_t len) {
+  if (!telnet_) {
+    FdLine::TakeInput(data, len);
+    return;
+  }
+  scratch_.clear();
+  filter_.Input(std::string_view(data, len), scratch_);
+  input_.insert(input_.end(), scratch_.begin(), scratch_.end());
+}
+
+void TelnetSocketLine::QueueOutput(const char* data, size_t len) {
+  if (telnet_)
+    TelnetFilter::Output(std::string_view(data, len), pending_);
+  else
+    pending_.append(data, len);
+}
+
+}  // namespace lnr

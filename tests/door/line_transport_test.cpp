@@ -1,0 +1,408 @@
+// The caller's line transports over real descriptors: pty pairs, pipes, socket pairs and a
+// loopback TCP connection.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "door/line/caller_line.h"
+#include "door/line/serial_line.h"
+#include "door/line/serial_speed.h"
+#include "door/line/stdio_line.h"
+#include "door/line/telnet_filter.h"
+#include "door/line/telnet_socket_line.h"
+
+namespace lnr {
+namespace {
+
+// Reads what the far end has received, waiting up to a second for `want` bytes.
+std::string ReadFar(int fd, size_t want) {
+  std::string got;
+  while (got.size() < want) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 1000) <= 0) break;
+    char buf[256];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+void WriteFar(int fd, const std::string& s) { ASSERT_EQ(write(fd, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+
+// Everything the line receives within a second, until `want` bytes have come.
+std::string ReceiveAll(Line& line, size_t want) {
+  std::string got;
+  for (int i = 0; i < 100 && got.size() < want; ++i) {
+    while (line.ByteWaiting()) got.push_back(static_cast<char>(line.Receive()));
+    if (got.size() >= want) break;
+    pollfd p{line.WaitFd(), POLLIN, 0};
+    poll(&p, 1, 10);
+  }
+  return got;
+}
+
+// Carrier within a second of the far end going away.
+bool CarrierGoesAway(Line& line) {
+  for (int i = 0; i < 100; ++i) {
+    if (!line.Carrier()) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// A literal with NUL bytes in it, whole.
+template <size_t N>
+std::string Bytes(const char (&s)[N]) {
+  return std::string(s, N - 1);
+}
+
+struct FilterCase {
+  const char* name;
+  std::vector<std::string> chunks;  // as the reads deliver them
+  std::string expected;
+};
+
+TEST(TelnetFilter, StripsCommandsAndFoldsLineEnds) {
+  const std::vector<FilterCase> cases = {
+      {"plain bytes pass", {"abc"}, "abc"},
+      {"IAC IAC is one 255", {"a\xFF\xFF" "b"}, "a\xFF" "b"},
+      {"negotiation stripped", {"\xFF\xFB\x01x\xFF\xFD\x03y"}, "xy"},
+      {"two-byte command stripped", {"a\xFF\xF1" "b"}, "ab"},
+      {"subnegotiation stripped", {Bytes("\xFF\xFA\x18\x00VT100\xFF\xF0z")}, "z"},
+      {"IAC IAC inside subnegotiation", {"\xFF\xFA\x18\xFF\xFF\xFF\xF0q"}, "q"},
+      {"CR NUL is CR", {Bytes("1\r\0" "2")}, "1\r2"},
+      {"CR LF is CR", {"1\r\n2"}, "1\r2"},
+      {"CR CR stays two", {"\r\r\n"}, "\r\r"},
+      {"lone LF stays", {"\n"}, "\n"},
+      {"command split over reads", {"a\xFF", "\xFB", "\x01" "b"}, "ab"},
+      {"CR LF split over reads", {"x\r", "\ny"}, "x\ry"},
+      {"subnegotiation split", {Bytes("\xFF\xFA\x1F\x00"), Bytes("\x50\x00\x19\xFF"), "\xF0!"}, "!"},
+  };
+  for (const auto& c : cases) {
+    TelnetFilter f;
+    std::string out;
+    for (const auto& chunk : c.chunks) f.Input(chunk, out);
+    EXPECT_EQ(out, c.expected) << c.name;
+  }
+  std::string out;
+  TelnetFilter::Output("a\xFF" "b\xFF", out);
+  EXPECT_EQ(out, "a\xFF\xFF" "b\xFF\xFF");
+}
+
+TEST(SerialSpeed, NearestStandardRate) {
+  const std::pair<int32_t, int32_t> cases[] = {
+      {0, 300},       {300, 300},     {2400, 2400},     {14400, 19200}, {28800, 38400},
+      {33600, 38400}, {50000, 57600}, {76800, 57600},   {115200, 115200}, {230400, 115200},
+  };
+  for (auto [in, want] : cases) EXPECT_EQ(NearestStandardSpeed(in), want) << in;
+}
+
+class SocketPair : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::signal(SIGPIPE, SIG_IGN);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  }
+  void TearDown() override {
+    if (fds[1] >= 0) close(fds[1]);
+  }
+  int fds[2] = {-1, -1};
+};
+
+TEST_F(SocketPair, TelnetBothWaysAndHangUp) {
+  TelnetSocketLine line(fds[0], true);
+  ASSERT_TRUE(line.Open(0));
+  std::string out = "score \xFF!";
+  line.Send(out.data(), out.size());
+  line.Flush();
+  EXPECT_EQ(ReadFar(fds[1], 9), "score \xFF\xFF!");
+
+  WriteFar(fds[1], Bytes("\xFF\xFB\x01" "4\xFF\xFF\r\0" "6\r\n"));
+  EXPECT_EQ(ReceiveAll(line, 5), "4\xFF\r6\r");
+
+  EXPECT_TRUE(line.Carrier());
+  close(fds[1]);
+  fds[1] = -1;
+  EXPECT_TRUE(CarrierGoesAway(line));
+  line.Send("x", 1);
+  line.Flush();  // nothing more to a gone caller, and no SIGPIPE
+  EXPECT_FALSE(line.Carrier());
+}
+
+TEST_F(SocketPair, TelnetLayerOffPassesBytesAsTheyAre) {
+  TelnetSocketLine line(fds[0], false);
+  ASSERT_TRUE(line.Open(0));
+  line.Send("\xFF", 1);
+  line.Flush();
+  EXPECT_EQ(ReadFar(fds[1], 1), "\xFF");
+  WriteFar(fds[1], "\xFF\xFB\r\n");
+  EXPECT_EQ(ReceiveAll(line, 4), "\xFF\xFB\r\n");
+}
+
+TEST(TelnetSocket, LoopbackTcpConnection) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  int client = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  int door = accept(listener, nullptr, nullptr);
+  ASSERT_GE(door, 0);
+  close(listener);
+
+  DoorConfig config;
+  config.SocketHandle = door;
+  config.Fossil = true;  // a socket handle wins over the stdio line
+  CallerInfo caller;
+  OpenedLine opened = OpenCallerLine(config, caller);
+  ASSERT_EQ(opened.kind, LineKind::TelnetSocket);
+  ASSERT_TRUE(opened.opened);
+  Line& line = *opened.line;
+
+  std::string big(10000, 'x');
+  big += "\xFF";
+  line.Send(big.data(), big.size());
+  line.Flush();
+  std::string far = ReadFar(client, big.size() + 1);
+  EXPECT_EQ(far.size(), big.size() + 1);
+  EXPECT_EQ(far.substr(far.size() - 2), "\xFF\xFF");
+
+  WriteFar(client, "\xFF\xFD\x18" "S\r\n");
+  EXPECT_EQ(ReceiveAll(line, 2), "S\r");
+  close(client);
+  EXPECT_TRUE(CarrierGoesAway(line));
+}
+
+class PtyPair : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[128];
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    path = name;
+  }
+  void TearDown() override {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+  termios SlaveSettings() {
+    termios t{};
+    tcgetattr(slave, &t);
+    return t;
+  }
+  int master = -1, slave = -1;
+  std::string path;
+};
+
+TEST_F(PtyPair, SerialDeviceIsRaw8N1AtTheSpeedAndRestoredOnClose) {
+  termios before = SlaveSettings();
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  {
+    SerialLine line(SerialFamily::Standard, path);
+    ASSERT_TRUE(line.Open(1));
+    line.SetSpeed(14400);
+    termios t = SlaveSettings();
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(t.c_oflag & OPOST);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_FALSE(t.c_cflag & (PARENB | CSTOPB | HUPCL));
+    EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+
+    line.Send("\r\n\xC4", 3);
+    line.Flush();
+    EXPECT_EQ(ReadFar(master, 3), "\r\n\xC4");  // no output processing
+    WriteFar(master, "4 6\r");
+    EXPECT_EQ(ReceiveAll(line, 4), "4 6\r");
+    EXPECT_TRUE(line.Carrier());
+    line.Drain();
+    line.Close();
+  }
+  termios after = SlaveSettings();
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  EXPECT_FALSE(after.c_cflag & HUPCL);  // closing never hangs the call up
+}
+
+TEST_F(PtyPair, SerialDeviceWithoutModemLinesCountsItsHangUp) {
+  SerialLine line(SerialFamily::Standard, path);
+  ASSERT_TRUE(line.Open(1));
+  EXPECT_TRUE(line.Carrier());
+  close(master);
+  master = -1;
+  EXPECT_TRUE(CarrierGoesAway(line));
+}
+
+TEST_F(PtyPair, LockedSpeedWinsOverTheCallersSpeed) {
+  DoorConfig config;
+  config.SerialDevice = path;
+  config.ComPort = 2;
+  config.LockedBaud = 19200;
+  CallerInfo caller;
+  caller.Baud = 2400;
+  OpenedLine opened = OpenCallerLine(config, caller);
+  ASSERT_EQ(opened.kind, LineKind::Internal);
+  ASSERT_TRUE(opened.opened);
+  termios t = SlaveSettings();
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+}
+
+TEST(SerialDevice, ComZeroAndMissingDevicesDoNotOpen) {
+  EXPECT_EQ(SerialDevicePath(SerialFamily::Standard, 1), "/dev/ttyS0");
+  EXPECT_EQ(SerialDevicePath(SerialFamily::Standard, 4), "/dev/ttyS3");
+  EXPECT_EQ(SerialDevicePath(SerialFamily::DigiBoard, 2), "/dev/ttyD1");
+  SerialLine com0(SerialFamily::Standard);
+  EXPECT_FALSE(com0.Open(0));
+  SerialLine missing(SerialFamily::Standard, "/nonexistent/ttyS0");
+  EXPECT_FALSE(missing.Open(1));
+  EXPECT_TRUE(LineOpenFailureText(LineKind::Internal).empty());
+  EXPECT_EQ(LineOpenFailureText(LineKind::DigiBoard),
+            std::vector<std::string>{"DigiDriver was not initialized properly!"});
+  EXPECT_EQ(LineOpenFailureText(LineKind::Fossil).at(0),
+            "Fossil was not initialized properly! You should change to INTERNAL");
+}
+
+TEST_F(PtyPair, FossilOnATtyIsRawWhileRunningAndRestoredAtClose) {
+  {
+    StdioLine line(false, slave, slave);
+    ASSERT_TRUE(line.Open(0));
+    EXPECT_FALSE(SlaveSettings().c_lflag & (ICANON | ECHO));
+    WriteFar(master, "q");
+    EXPECT_EQ(ReceiveAll(line, 1), "q");  // no line mode: one key is enough
+    line.Close();
+  }
+  EXPECT_TRUE(SlaveSettings().c_lflag & ICANON);
+  EXPECT_TRUE(SlaveSettings().c_lflag & ECHO);
+}
+
+TEST_F(PtyPair, ExtendedFossilLeavesTheLineAsTheBbsSetIt) {
+  termios before = SlaveSettings();
+  {
+    StdioLine line(true, slave, slave);
+    ASSERT_TRUE(line.Open(0));
+    line.SetSpeed(300);
+    line.Close();
+  }
+  termios after = SlaveSettings();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+  EXPECT_NE(fcntl(slave, F_GETFD), -1);  // never closed
+}
+
+TEST(StdioLine, PipeClosedIsAHangUp) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  StdioLine line(false, in[0], out[1]);
+  ASSERT_TRUE(line.Open(0));
+  line.Send("hi", 2);
+  line.Flush();
+  EXPECT_EQ(ReadFar(out[0], 2), "hi");
+  WriteFar(in[1], "S");
+  close(in[1]);
+  EXPECT_TRUE(CarrierGoesAway(line));
+  close(in[0]);
+  close(out[0]);
+  close(out[1]);
+}
+
+// A write seam that hands out short writes and interruptions.
+struct ScriptedWrites {
+  static inline std::vector<ssize_t> script;  // >0: bytes to take, -1: EINTR, -2: EPIPE
+  static inline std::string written;
+  static ssize_t Write(int, const void* buf, size_t len) {
+    ssize_t step = script.empty() ? static_cast<ssize_t>(len) : script.front();
+    if (!script.empty()) script.erase(script.begin());
+    if (step == -1) {
+      errno = EINTR;
+      return -1;
+    }
+    if (step == -2) {
+      errno = EPIPE;
+      return -1;
+    }
+    size_t n = std::min(len, static_cast<size_t>(step));
+    written.append(static_cast<const char*>(buf), n);
+    return static_cast<ssize_t>(n);
+  }
+};
+
+TEST(FdLine, FlushSurvivesShortWritesAndInterruptions) {
+  StdioLine line(false, -1, 99);
+  LineSys sys = SystemLineSys();
+  sys.Write = ScriptedWrites::Write;
+  line.SetSys(sys);
+  ScriptedWrites::script = {3, -1, 1, -1, 100};
+  ScriptedWrites::written.clear();
+  line.Send("hello, ", 7);
+  line.Send("bowler", 6);
+  line.Flush();
+  EXPECT_EQ(ScriptedWrites::written, "hello, bowler");
+  EXPECT_TRUE(line.Carrier());
+
+  ScriptedWrites::script = {2, -2};
+  ScriptedWrites::written.clear();
+  line.Send("gone", 4);
+  line.Flush();
+  EXPECT_EQ(ScriptedWrites::written, "go");
+  EXPECT_FALSE(line.Carrier());  // EPIPE: the caller hung up
+}
+
+TEST(FdLine, HangupSignalDropsTheCarrier) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  StdioLine line(false, p[0], p[1]);
+  EXPECT_TRUE(line.Carrier());
+  NoteHangupSignal();
+  EXPECT_FALSE(line.Carrier());
+  ClearHangupSignal();
+  close(p[0]);
+  close(p[1]);
+}
+
+TEST(CallerLine, KindFromTheSettings) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  struct Case {
+    const char* name;
+    int socket;
+    bool fossil, extended, digi;
+    LineKind want;
+  };
+  const Case cases[] = {
+      {"default is the serial port", -1, false, false, false, LineKind::Internal},
+      {"DIGI", -1, false, false, true, LineKind::DigiBoard},
+      {"FOSSIL over DIGI", -1, true, false, true, LineKind::Fossil},
+      {"XFOSSIL", -1, true, true, false, LineKind::ExtendedFossil},
+      {"socket handle", sv[0], false, false, false, LineKind::TelnetSocket},
+      {"handle that is no socket means stdio", 0 + 1000, false, false, false, LineKind::Fossil},
+  };
+  for (const auto& c : cases) {
+    DoorConfig config;
+    config.SocketHandle = c.socket;
+    config.Fossil = c.fossil;
+    config.ExtendedFossil = c.extended;
+    config.DigiBoard = c.digi;
+    EXPECT_EQ(ChooseLineKind(config), c.want) << c.name;
+  }
+  close(sv[0]);
+  close(sv[1]);
+}
+
+}  // namespace
+}  // namespace lnr
