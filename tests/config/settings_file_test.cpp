@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "config/node_files.h"
+#include "config/utility_settings.h"
+
+namespace lnr {
+namespace {
+
+std::vector<std::string> Lines(std::initializer_list<const char*> l) { return {l.begin(), l.end()}; }
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (auto& l : lines) s += l + "\n";
+  return s;
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::vector<std::string> file;
+  std::vector<std::string> saved;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, LoadThenSaveGivesTheUtilitysOwnFile) {
+  const RoundTripCase& c = GetParam();
+  EXPECT_EQ(Joined(SettingsToLines(SettingsFromLines(c.file))), Joined(c.saved));
+}
+
+const std::vector<std::string> kMinimalSaved = {
+    "SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ",
+    "COL1 11", "COL2 15", "COL3 0", "COL4 4"};
+
+INSTANTIATE_TEST_SUITE_P(
+    ControlFiles, RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"EmptyFileGivesTheMinimalFile", {}, kMinimalSaved},
+        RoundTripCase{
+            "KeysInOddCaseCommentsAndUnknownKeys",
+            Lines({"; written by hand", "sysopFirst  Ann ; the sysop", "SysopLast Lee", "bbsname The Pin Palace ;x",
+                   " ;GAMES 9", "G;AMES 8", "games 5 ; five a day", "LANES Y", "STATUS OFF", "idleout 10",
+                   "bbstype doorsys", "MAXTIME 60", "WHATEVER 1"}),
+            {"SYSOPFIRST Ann", "SYSOPLAST Lee", "BBSNAME The Pin Palace", "BBSTYPE doorsys", "MAXTIME 60",
+             "GAMES 5", "IDLEOUT 10", "COL1 11", "COL2 15", "COL3 0", "COL4 4"}},
+        RoundTripCase{
+            "LowerCaseYesNoValuesDoNotCount",
+            Lines({"comments n", "pins y", "STRAIGHT y", "ALIAS Yes", "LOCALOUT Y", "BULLITENS yes",
+                   "ANSIBULL C:\\BBS\\LNROLL.ANS", "ASCIIBULL LNROLL.ASC"}),
+            {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "ALIAS Y", "IDLEOUT ",
+             "LOCALOUT Y", "COL1 11", "COL2 15", "COL3 0", "COL4 4"}},
+        RoundTripCase{
+            "BulletinsAndUpperCaseOptions",
+            Lines({"BULLITENS Y", "ANSIBULL /bbs/LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "COMMENTS N", "PINS Y",
+                   "STRAIGHT Y"}),
+            {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "BULLITENS Y",
+             "ANSIBULL /bbs/LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "STRAIGHT Y", "IDLEOUT ", "PINS Y", "COL1 11",
+             "COL2 15", "COL3 0", "COL4 4", "COMMENTS N"}},
+        RoundTripCase{"BothFossilLinesWriteXfossil", Lines({"XFOSSIL", "FOSSIL", "COMPORT 2", "LOCKBAUD 38400"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11",
+                       "COL2 15", "COL3 0", "COL4 4", "COMPORT 2", "LOCKBAUD 38400", "XFOSSIL"}},
+        RoundTripCase{"NonStandardPortIsKept", Lines({"PORT3 03E8 15"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11",
+                       "COL2 15", "COL3 0", "COL4 4", "PORT3 03E8 15"}},
+        RoundTripCase{"PortIsDroppedWithDigiBoard", Lines({"PORT3 03E8 15", "DIGI"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11",
+                       "COL2 15", "COL3 0", "COL4 4", "DIGI"}},
+        RoundTripCase{"ShortPortAddressKeepsItsIrq", Lines({"port2 2F8 3"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11",
+                       "COL2 15", "COL3 0", "COL4 4", "PORT2 2F8 3"}},
+        RoundTripCase{"AllFourColoursAreWrittenBack", Lines({"COL3 1", "COL1 14", "COL2 12", "COL4 2"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 14",
+                       "COL2 12", "COL3 1", "COL4 2"}},
+        RoundTripCase{"PartialColoursGiveTheDefaults", Lines({"COL1 14", "COL2 12", "COL4 2"}), kMinimalSaved},
+        RoundTripCase{"LaterLineWinsAndLongTextsAreCut",
+                      Lines({"GAMES 3", "GAMES 12345", "MAXTIME 1000", "COMPORT 23", "BBSTYPE DOORSYSDOORSYS"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE DOORSYSDOO", "MAXTIME 100", "GAMES 123",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMPORT 2"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(LoadSettings, SplitsPortValuesByLength) {
+  struct Case {
+    const char* line;
+    const char *number, *hex, *irq;
+  } cases[] = {
+      {"PORT3 03E8 15", "3", "03E8", "15"},
+      {"PORT1 03F8 4", "1", "03F8", "4"},
+      {"PORT4 02E8", "4", "02E8", ""},
+      {"PORT2 2F8 3", "2", "2F8", "3"},
+      {"PORT3 03E8 155", "3", "03E8", ""},
+  };
+  for (const Case& c : cases) {
+    UtilitySettings s = SettingsFromLines({c.line});
+    EXPECT_EQ(s.PortNumber, c.number) << c.line;
+    EXPECT_EQ(s.PortHex, c.hex) << c.line;
+    EXPECT_EQ(s.PortIrq, c.irq) << c.line;
+  }
+}
+
+TEST(LoadSettings, DerivesTheFlags) {
+  UtilitySettings s = SettingsFromLines({"FOSSIL", "XFOSSIL", "LOCKBAUD 19200", "COMPORT 1", "STRAIGHT Yes"});
+  EXPECT_TRUE(s.Fossil);
+  EXPECT_TRUE(s.ExtendedFossil);
+  EXPECT_EQ(s.FossilKeyword, "XFOSSIL");
+  EXPECT_FALSE(s.InternalRoutines);
+  EXPECT_TRUE(s.BaudLocked);
+  EXPECT_TRUE(s.ComPortGiven);
+  EXPECT_TRUE(s.StraightAllowed);
+
+  UtilitySettings none = SettingsFromLines({"COMMENTS", "GAMES 5 ; five a day"});
+  EXPECT_TRUE(none.InternalRoutines);
+  EXPECT_FALSE(none.CommentaryOff);
+  EXPECT_FALSE(none.ComPortGiven);
+  EXPECT_FALSE(none.BaudLocked);
+  EXPECT_EQ(none.GamesPerDay, "5");
+}
+
+TEST(LineOperations, WordAndValue) {
+  EXPECT_EQ(LineWord("  sysopFirst  Ann Lee ; x", 1), "SYSOPFIRST");
+  EXPECT_EQ(LineWord("a\tb c", 1), "A\tB");
+  EXPECT_EQ(LineWord("a b c", 3), "C");
+  EXPECT_EQ(LineValue("  BBSNAME  The Pin Palace  ; comment  "), "The Pin Palace");
+  EXPECT_EQ(LineValue("DIGI"), "");
+}
+
+class ScratchDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("lnrcfg_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  static void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::filesystem::path dir_, old_;
+};
+
+TEST_F(ScratchDir, SaveWritesCrLfAndLoadReadsItBack) {
+  UtilitySettings s;
+  s.SysopFirst = "Ann";
+  s.BbsType = "WWIV";
+  s.GamesPerDay = "3";
+  s.IdleMinutes = "5";
+  ASSERT_TRUE(SaveSettingsFrom("LNROLL.CTL", s).Ok());
+  EXPECT_EQ(Read("LNROLL.CTL"),
+            "SYSOPFIRST Ann\r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE WWIV\r\nGAMES 3\r\nIDLEOUT 5\r\n"
+            "COL1 11\r\nCOL2 15\r\nCOL3 0\r\nCOL4 4\r\n");
+  Utility().EditMode = false;
+  ASSERT_TRUE(LoadSettings("LNROLL.CTL").Ok());
+  EXPECT_TRUE(Utility().EditMode);
+  EXPECT_EQ(Settings().SysopFirst, "Ann");
+  EXPECT_EQ(Settings().GamesPerDay, "3");
+  // Nothing but the file itself is left in the directory.
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ScratchDir, LoadAndSaveReportTheirErrors) {
+  FileResult missing = LoadSettings("LNROLL7.CTL");
+  EXPECT_EQ(missing.Error, ENOENT);
+  EXPECT_NE(missing.What.find("LNROLL7.CTL"), std::string::npos);
+  FileResult noDir = SaveSettingsFrom("nodir/LNROLL.CTL", UtilitySettings{});
+  EXPECT_FALSE(noDir.Ok());
+}
+
+TEST_F(ScratchDir, CopyFileResults) {
+  std::string big(5000, 'x');
+  big += "\r\nend";
+  Write("LNROLL.CTL", big);
+  EXPECT_EQ(CopyFile("LNROLL.CTL", "LNROLL7.CTL"), kCopyDone);
+  EXPECT_EQ(Read("LNROLL7.CTL"), big);
+  EXPECT_EQ(CopyFile("LNROLL.CTL", "LNROLL.CTL"), kCopySameFile);
+  EXPECT_EQ(CopyFile("LNROLL.CTL", "./LNROLL.CTL"), kCopySameFile);
+  EXPECT_EQ(Read("LNROLL.CTL"), big);
+  EXPECT_EQ(CopyFile("MISSING.CTL", "LNROLL8.CTL"), kCopySourceUnreadable);
+  EXPECT_FALSE(EntryExists("LNROLL8.CTL"));
+  EXPECT_EQ(CopyFile("LNROLL.CTL", "nodir/LNROLL9.CTL"), kCopyTargetUncreatable);
+}
+
+TEST_F(ScratchDir, EntryExistsForAnyKindAndCase) {
+  EXPECT_FALSE(EntryExists("LNROLL.CTL"));
+  Write("lnroll.ctl", "x");
+  std::filesystem::permissions("lnroll.ctl", std::filesystem::perms::owner_read);
+  EXPECT_TRUE(EntryExists("LNROLL.CTL"));
+  std::filesystem::create_directory("LNROLL5.CTL");
+  EXPECT_TRUE(EntryExists("LNROLL5.CTL"));
+  EXPECT_EQ(NodeFileName("07"), "LNROLL07.CTL");
+}
+
+}  // namespace
+}  // namespace lnr
