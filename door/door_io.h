@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,9 @@ std::string DoorReadLine(int maxLen, bool highlight);
 void DoorDelay(int ms);
 bool FileExists(const std::string& name);
 void DoorFlush();  // hand buffered output to the line (before every pause and key wait)
+
+// A text stream for formatted values (numbers with a field width); what is written to it
+// reaches DoorWrite at once, in order with the other Door* output.
+std::ostream& DoorOutput();
 
 }  // namespace lnr

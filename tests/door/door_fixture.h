@@ -1,0 +1,60 @@
+// A door session talking to a memory line, with a test keyboard and a clock that never sleeps.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "door/clock.h"
+#include "door/door_io.h"
+#include "door/line/memory_line.h"
+#include "door/local/keyboard.h"
+#include "door/local_mirror.h"
+#include "door/supervision.h"
+
+namespace lnr::test {
+
+class FakeClock final : public Clock {
+ public:
+  DateTime Now() override { return now; }
+  int64_t MonotonicMs() override { return ms; }
+  void SleepMs(int64_t d) override {
+    ms += d;
+    slept += d;
+  }
+  DateTime now;
+  int64_t ms = 0;
+  int64_t slept = 0;
+};
+
+class DoorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Session() = DoorSession{};
+    Session().LocalSession = false;
+    SetDoorLine(&line);
+    SetLocalKeyboard(&keyboard);
+    SetDoorClock(&clock);
+    MirrorSetFore(7);
+    MirrorSetBack(0);
+    MirrorClearScreen();
+  }
+  void TearDown() override {
+    SetDoorLine(nullptr);
+    SetLocalKeyboard(nullptr);
+    SetDoorClock(nullptr);
+    Session() = DoorSession{};
+  }
+  void SetColours(int fore, int back) {
+    Session().CurrentFore = static_cast<uint8_t>(fore);
+    Session().CurrentBack = static_cast<uint8_t>(back);
+  }
+  std::string Sent() { return line.TakeOutput(); }
+
+  MemoryLine line;
+  QueueKeyboard keyboard;
+  FakeClock clock;
+};
+
+}  // namespace lnr::test
