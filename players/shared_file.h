@@ -1,0 +1,74 @@
+// Files shared by every node of the board in one game directory: an advisory lock per data
+// file, whole-file replacement that no reader sees half done, and fixed-length record access
+// that writes a whole record or leaves the old one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lnr {
+
+// Outcome of a file operation: the errno of the call that failed, 0 when all went well.
+struct FileStatus {
+  int Error = 0;
+  bool Ok() const { return Error == 0; }
+};
+
+// The lock file that guards a data file: its name with the extension replaced by ".LCK"
+// ("PLAYER.DAT" -> "PLAYER.LCK"), in the same directory.  The data file itself is never
+// locked because it may be deleted (month rollover) or replaced by rename.
+std::string LockPathFor(const std::string& dataPath);
+
+// An exclusive open-file-description lock (F_OFD_SETLKW) on the lock file of a data file,
+// held for the life of the object.  Within one process the lock is re-entrant: a nested
+// lock on the same file only counts up, so a procedure that locks may call another that
+// locks too.  A lock that cannot be had (no lock file can be created) reports its errno
+// and the caller goes on unlocked, as the files were used before locking existed.
+class SharedFileLock {
+ public:
+  explicit SharedFileLock(const std::string& dataPath);
+  ~SharedFileLock();
+  SharedFileLock(const SharedFileLock&) = delete;
+  SharedFileLock& operator=(const SharedFileLock&) = delete;
+  bool Held() const { return held_; }
+  int Error() const { return error_; }
+
+ private:
+  std::string lockPath_;
+  bool held_ = false;
+  int error_ = 0;
+};
+
+// The whole file into out.  A missing file gives ENOENT; opened tells a file that could not
+// be opened from one that failed while being read.
+FileStatus ReadWholeFile(const std::string& path, std::string& out, bool* opened = nullptr);
+
+// Replaces the file with bytes: written to a fresh temporary file in the same directory,
+// flushed to disk, then renamed over the old one.  On failure the old file is untouched.
+FileStatus ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Deletes a file; a file that is already gone counts as deleted.
+FileStatus DeleteFile(const std::string& path);
+
+// Number of whole records of recordSize bytes in the file (a trailing partial record, as a
+// torn write leaves it, does not count).  A missing file gives ENOENT.
+FileStatus CountRecords(const std::string& path, size_t recordSize, int64_t& count);
+
+// Record index (from 0) into out, exactly recordSize bytes; past the end gives ENODATA.
+FileStatus ReadRecord(const std::string& path, int64_t index, size_t recordSize, std::string& out);
+
+// Writes one record over an existing one.  A short write puts the old bytes back, so the
+// record is either wholly new or wholly old.  An index at or past the end gives ENODATA.
+FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view bytes);
+
+// Adds one record after the last whole record (over any torn tail), creating the file when
+// missing; index gives the new record's position.  Call it under the file's lock so that two
+// nodes never get the same position.
+FileStatus AppendRecord(const std::string& path, std::string_view bytes, int64_t& index);
+
+// A readable text for an error of the functions above.
+std::string FileErrorText(int error);
+
+}  // namespace lnr

@@ -1,0 +1,113 @@
+#include "players/shared_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "scratch_dir.h"
+
+namespace lnr {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+TEST(SharedFile, LockFileTakesTheDataFilesName) {
+  struct Case {
+    const char* name;
+    const char* data;
+    const char* lock;
+  };
+  const Case cases[] = {
+      {"extension replaced", "PLAYER.DAT", "PLAYER.LCK"},
+      {"directory kept", "/bbs/text/LNROLL.ANS", "/bbs/text/LNROLL.LCK"},
+      {"no extension", "bulletin", "bulletin.LCK"},
+      {"dot in directory only", "/a.b/BULL", "/a.b/BULL.LCK"},
+      {"hidden file", "/x/.rc", "/x/.rc.LCK"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LockPathFor(c.data), c.lock) << c.name;
+}
+
+TEST(SharedFile, ReplaceFileSwapsTheWholeFileAndLeavesNoTemporary) {
+  ScratchDir dir;
+  WriteBytes("LNRWIN.DAT", "old contents that are longer\r\n");
+  ASSERT_TRUE(ReplaceFile("LNRWIN.DAT", "new\r\n").Ok());
+  EXPECT_EQ(ReadBytes("LNRWIN.DAT"), "new\r\n");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+  // A directory that does not exist fails and reports why.
+  FileStatus bad = ReplaceFile("no/such/dir/X.DAT", "x");
+  EXPECT_EQ(bad.Error, ENOENT);
+}
+
+TEST(SharedFile, RecordsAreWholeOrNotAtAll) {
+  ScratchDir dir;
+  int64_t index = -1;
+  ASSERT_TRUE(AppendRecord("R.DAT", "aaaa", index).Ok());
+  EXPECT_EQ(index, 0);
+  ASSERT_TRUE(AppendRecord("R.DAT", "bbbb", index).Ok());
+  EXPECT_EQ(index, 1);
+
+  // A torn tail (a record cut short) is written over by the next append.
+  WriteBytes("R.DAT", ReadBytes("R.DAT") + "cc");
+  int64_t count = 0;
+  ASSERT_TRUE(CountRecords("R.DAT", 4, count).Ok());
+  EXPECT_EQ(count, 2);
+  ASSERT_TRUE(AppendRecord("R.DAT", "dddd", index).Ok());
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(ReadBytes("R.DAT"), "aaaabbbbdddd");
+
+  ASSERT_TRUE(WriteRecord("R.DAT", 1, "BBBB").Ok());
+  std::string got;
+  ASSERT_TRUE(ReadRecord("R.DAT", 1, 4, got).Ok());
+  EXPECT_EQ(got, "BBBB");
+
+  // Past the end neither reads nor writes, and the file stays as it was.
+  EXPECT_EQ(ReadRecord("R.DAT", 3, 4, got).Error, ENODATA);
+  EXPECT_EQ(WriteRecord("R.DAT", 3, "eeee").Error, ENODATA);
+  EXPECT_EQ(ReadBytes("R.DAT"), "aaaaBBBBdddd");
+  EXPECT_EQ(ReadRecord("MISSING.DAT", 0, 4, got).Error, ENOENT);
+  EXPECT_EQ(CountRecords("MISSING.DAT", 4, count).Error, ENOENT);
+}
+
+// Whether another process could take the lock right now.
+bool OtherProcessCanLock(const std::string& lockPath) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    _exit(fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(SharedFile, LockKeepsOtherProcessesOutAndNestsWithinOne) {
+  ScratchDir dir;
+  {
+    SharedFileLock outer("PLAYER.DAT");
+    ASSERT_TRUE(outer.Held());
+    {
+      SharedFileLock inner("PLAYER.DAT");  // must not wait for itself
+      EXPECT_TRUE(inner.Held());
+    }
+    EXPECT_FALSE(OtherProcessCanLock("PLAYER.LCK"));  // still held after the inner one ended
+    EXPECT_TRUE(OtherProcessCanLock("LNROLL.LCK"));   // other files are not blocked
+  }
+  EXPECT_TRUE(OtherProcessCanLock("PLAYER.LCK"));
+}
+
+}  // namespace
+}  // namespace lnr
