@@ -12,7 +12,8 @@
 #include "door/door_config.h"
 #include "door/line/line.h"
 #include "door/local/keyboard.h"
-#include "door/local_mirror.h"
+#include "door/local/ansi_screen.h"
+#include "door/local/console.h"
 #include "door/supervision.h"
 
 namespace lnr {
@@ -47,6 +48,12 @@ constexpr Prefix kPrefix[4][4] = {
 
 std::string Esc(const std::string& body) { return "\033[" + body; }
 
+// With the local display off the cursor still moves as if the text had been drawn.
+void LocalAdvance(size_t columns) {
+  int col = LocalWhereX() + static_cast<int>(std::min<size_t>(columns, kScreenCols));
+  LocalGotoXY(std::min(col, kScreenCols), LocalWhereY());
+}
+
 std::string_view Cut(std::string_view text) { return text.substr(0, kMaxText); }
 
 // Next element of the command stack: what stands before the first ";".
@@ -67,7 +74,7 @@ DoorSession& Session() {
 
 void SetDoorLine(Line* line) { doorLine = line; }
 Line* DoorLine() { return doorLine; }
-Screen& LocalScreen() { return MirrorScreen(); }
+Screen& LocalScreen() { return LocalConsole().screen; }
 
 void DoorSendRaw(std::string_view bytes) {
   if (Session().LocalSession || !doorLine) return;
@@ -77,38 +84,38 @@ void DoorSendRaw(std::string_view bytes) {
 
 void DoorWrite(std::string_view text) {
   text = Cut(text);
-  MirrorHideCursor();
+  LocalHideCursor();
   if (!Session().LocalSession) DoorSendRaw(text);
   if (Session().LocalDisplayOff) {
-    MirrorAdvance(static_cast<int>(text.size()));
+    LocalAdvance(text.size());
   } else if (Session().LocalAnsiActive) {
-    MirrorAnsi(text);
+    LocalAnsiWrite(text);
   } else {
-    MirrorPlain(text);
+    LocalPutText(text);
   }
-  MirrorHideCursor();
+  LocalHideCursor();
 }
 
 void DoorWriteLine(std::string_view text) {
   text = Cut(text);
-  MirrorHideCursor();
+  LocalHideCursor();
   if (!Session().LocalSession) {
     std::string out(text);
     out += "\r\n";
     DoorSendRaw(out);
   }
   if (Session().LocalDisplayOff) {
-    MirrorAdvance(static_cast<int>(text.size()));
-    MirrorNewLine();
+    LocalAdvance(text.size());
+    LocalPutText("\r\n");
   } else if (Session().LocalAnsiActive) {
     std::string out(text);
     out += "\r\n";
-    MirrorAnsi(out);
+    LocalAnsiWrite(out);
   } else {
-    MirrorPlain(text);
-    MirrorNewLine();
+    LocalPutText(text);
+    LocalPutText("\r\n");
   }
-  MirrorHideCursor();
+  LocalHideCursor();
 }
 
 void DoorSetColorAt(int fore, int back, int row, int col) {
@@ -122,13 +129,13 @@ void DoorSetColorAt(int fore, int back, int row, int col) {
   }
   DoorWrite(Esc(attr + ";" + std::to_string(BackCode(back)) + "m") +
             Esc(std::to_string(row) + ";" + std::to_string(col) + "H"));
-  MirrorHideCursor();
+  LocalHideCursor();
 }
 
 void DoorSetForeground(int fore) {
   DoorSession& s = Session();
   if (fore < 0 || fore > 31 || fore == s.CurrentFore) return;
-  if (!s.LocalDisplayOff) MirrorSetFore(fore);
+  if (!s.LocalDisplayOff) LocalSetTextColour(fore);
   if (!s.LocalSession) {
     if (fore == 7 && s.CurrentBack == 0) {
       DoorSendRaw("\033[0m");
@@ -145,7 +152,7 @@ void DoorSetForeground(int fore) {
 void DoorSetBackground(int back) {
   DoorSession& s = Session();
   if (back < 0 || back > 7 || back == s.CurrentBack) return;
-  if (!s.LocalDisplayOff) MirrorSetBack(back);
+  if (!s.LocalDisplayOff) LocalSetTextBackground(back);
   s.CurrentBack = static_cast<uint8_t>(back);
   if (!s.LocalSession) {
     if (s.CurrentFore == 7 && back == 0) {
@@ -165,8 +172,8 @@ void DoorSetColor(int fore, int back) {
   if (!foreDiffers) return DoorSetBackground(back);
   if (!backDiffers) return DoorSetForeground(fore);
   if (!s.LocalDisplayOff) {
-    MirrorSetFore(fore);
-    MirrorSetBack(back);
+    LocalSetTextColour(fore);
+    LocalSetTextBackground(back);
   }
   if (!s.LocalSession) {
     if (fore == 7 && back == 0) {
@@ -185,18 +192,18 @@ void DoorSetColor(int fore, int back) {
 void DoorClearScreen() {
   DoorSession& s = Session();
   if (!s.LocalSession) DoorSendRaw("\033[2J");
-  if (s.LocalDisplayOff) MirrorSetStatusColours();
-  MirrorClearScreen();
-  if (s.LocalDisplayOff) MirrorDisplayOffNotice();
+  if (s.LocalDisplayOff) LocalSetTextAttr(LocalConsole().statusAttr);
+  LocalClearScreen();
+  if (s.LocalDisplayOff) ShowLocalDisplayOff();
 }
 
 void DoorClearEol() {
   if (!Session().LocalSession) DoorSendRaw("\033[K");
-  MirrorClearEol();
+  LocalClearEol();
 }
 
 void DoorGotoXY(int col, int row) {
-  MirrorGotoXY(col, row);
+  LocalGotoXY(col, row);
   if (!Session().LocalSession) DoorSendRaw(Esc(std::to_string(row) + ";" + std::to_string(col) + "f"));
 }
 
@@ -239,7 +246,7 @@ std::string DoorReadLine(int maxLen, bool highlight) {
   if (field) {
     DoorSetColor(7, 1);
     DoorWrite(std::string(limit, ' ') + std::string(limit, '\b'));
-    fieldCol = MirrorScreen().cursorCol;
+    fieldCol = LocalConsole().screen.cursorCol;
   }
 
   std::string line;
@@ -247,7 +254,7 @@ std::string DoorReadLine(int maxLen, bool highlight) {
     uint8_t key = DoorReadKey();
     if (key == 13) break;
     if (key != 0 && key != 8 && key != 9 && (key < 32 || key > 126)) key = '.';
-    const Screen& local = MirrorScreen();
+    const Screen& local = LocalConsole().screen;
     if (key == 8) {
       if (line.empty()) continue;
       line.pop_back();
@@ -262,7 +269,7 @@ std::string DoorReadLine(int maxLen, bool highlight) {
 
   if (field) {
     DoorSetColor(15, backBefore);
-    int back = MirrorScreen().cursorCol - fieldCol;
+    int back = LocalConsole().screen.cursorCol - fieldCol;
     DoorWrite(std::string(back > 0 ? static_cast<size_t>(back) : 0, '\b') + line +
               std::string(limit - line.size(), ' '));
     DoorSetForeground(foreBefore);
@@ -293,7 +300,7 @@ bool FileExists(const std::string& name) {
 
 void DoorFlush() {
   if (doorLine && !Session().LocalSession) doorLine->Flush();
-  MirrorPresent();
+  LocalPresent();
 }
 
 namespace {

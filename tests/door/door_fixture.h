@@ -10,7 +10,8 @@
 #include "door/door_io.h"
 #include "door/line/memory_line.h"
 #include "door/local/keyboard.h"
-#include "door/local_mirror.h"
+#include "door/local/ansi_screen.h"
+#include "door/local/console.h"
 #include "door/supervision.h"
 
 namespace lnr::test {
@@ -33,12 +34,12 @@ class DoorFixture : public ::testing::Test {
   void SetUp() override {
     Session() = DoorSession{};
     Session().LocalSession = false;
+    Session().LocalAnsiActive = true;  // as after start-up
     SetDoorLine(&line);
     SetLocalKeyboard(&keyboard);
     SetDoorClock(&clock);
-    MirrorSetFore(7);
-    MirrorSetBack(0);
-    MirrorClearScreen();
+    LocalConsole() = Console{};
+    LocalAnsiReset();
   }
   void TearDown() override {
     SetDoorLine(nullptr);

@@ -151,6 +151,15 @@ TEST_F(DoorFixture, WriteMirrorsOnLocalScreen) {
   EXPECT_EQ(LocalScreen().cursorCol, 11);
 }
 
+TEST_F(DoorFixture, LocalScreenInterpretsAnsiOnlyOnceStartUpIsDone) {
+  Session().LocalAnsiActive = false;
+  DoorWrite("\033[2;2HA");
+  EXPECT_EQ(LocalScreen().At(1, 1).glyph, 27);  // shown unchanged
+  Session().LocalAnsiActive = true;
+  DoorWrite("\033[5;3HB");
+  EXPECT_EQ(LocalScreen().At(5, 3).glyph, 'B');
+}
+
 TEST_F(DoorFixture, DisplayOffDrawsNothingButMovesTheCursor) {
   Session().LocalDisplayOff = true;
   DoorGotoXY(10, 4);
@@ -222,6 +231,31 @@ TEST_F(DoorFixture, ReadLineIgnoresOverflowAndEmptyBackspace) {
 TEST_F(DoorFixture, ReadLineReplacesUnprintableBytes) {
   line.Type(std::string("a\x1b\x7f\xc4\tb\r"));
   EXPECT_EQ(DoorReadLine(10, false), "a...\tb");
+}
+
+TEST_F(DoorFixture, ReadLineEchoesBrightWhiteOnBlue) {
+  line.Type("ab\bc\r");
+  EXPECT_EQ(DoorReadLine(5, false), "ac");
+  EXPECT_EQ(Sent(),
+            "\033[1;37;44m\033[1;1Ha"
+            "\033[1;37;44m\033[1;2Hb"
+            "\033[1;37;44m\033[1;3H\b \b"
+            "\033[1;37;44m\033[1;2Hc"
+            "\r\n");
+}
+
+TEST_F(DoorFixture, ReadLineHighlightedField) {
+  line.Type("ab\r");
+  EXPECT_EQ(DoorReadLine(3, true), "ab");
+  EXPECT_EQ(Sent(),
+            "\033[44m   \b\b\b"
+            "\033[1;37;44m\033[1;1Ha"
+            "\033[1;37;44m\033[1;2Hb"
+            "\033[1;37;40m\b\bab "
+            "\033[0m"
+            "\r\n");
+  EXPECT_EQ(Session().CurrentFore, 7);
+  EXPECT_EQ(Session().CurrentBack, 0);
 }
 
 TEST_F(DoorFixture, ReadLineHighlightNeedsAnAnsiCaller) {
