@@ -1,0 +1,349 @@
+#include "players/banter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <fstream>
+
+#include "door/clock.h"
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "door/local_mirror.h"
+#include "door/supervision.h"
+#include "players/markup.h"
+#include "players/player_record.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr const char* kWallFile = "LNROLL.MSG";
+constexpr const char* kCensorFile = "CENSOR.DAT";
+constexpr const char* kDefaultWallLine = "`9Pinboy: `2Hey, where did all the bowlers go?";
+constexpr std::array<const char*, 3> kDefaultCensorWords = {"FUCK", "SHIT", "CUNT"};
+
+constexpr std::array<char, 14> kRemarkCodes = {'1', '2', '3', '4', '5', '6', '7',
+                                               '8', '9', '0', '!', '@', '#', '$'};
+
+// "Would you like to add a line? [y/N]": first letters, "?" and the answers white.
+constexpr const char* kQuestionPieces[] = {
+    "`%W", "`9o", "u",    "l",    "d",   " `%y", "`9o", "u",    " `%l", "`9i",
+    "k",   "e",   " `%t", "`9o",  " `%a", "`9d", "d",   " `%a", " `%l", "`9i",
+    "n",   "e",   "`%?",  " `9[", "`%y", "`9/",  "`%N", "`9]"};
+
+// "Slam any key!" in blues and "Press any key!" in reds, between light-grey brackets.
+constexpr const char* kSlamAnyKey[] = {"`7<", "`9S", "`1l", "`1a", "`1m", " ", "`9a", "`1n",
+                                       "`1y", " ",   "`9k", "`1e", "`1y", "`9!", "`7>"};
+constexpr const char* kPressAnyKey[] = {"`7<", "`@P", "`4r", "`4e", "`4s", "`4s",
+                                        " ",   "`@a", "`4n", "`4y", " ",   "`@k",
+                                        "`4e", "`4y", "`@!", "`7>"};
+
+constexpr std::array<const char*, 4> kCensorNotice = {
+    "Your message contains language that has been",
+    "deemed unacceptable by the proprietor of this",
+    "bowling establishment.  If you believe that",
+    "this is an error, contact the management!",
+};
+
+const std::string kBox = "\xC4";  // ─
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperText(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = UpperAscii(c);
+  return out;
+}
+
+// Text lines of a file; CR LF or LF alone.  False when the file cannot be opened.
+bool ReadLines(const char* path, std::vector<std::string>& lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return true;
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+bool WriteWhole(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Replaces a file as a whole: write a temporary beside it, then rename over it.
+bool ReplaceFile(const std::string& path, const std::string& data) {
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteWhole(fd, data) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+// An advisory lock on a companion lock file, held across a read-modify-write of the wall.
+// The lock file is never replaced, so every node locks the same inode.
+class WallLock {
+ public:
+  WallLock() {
+    fd_ = ::open("LNROLL.MSG.LCK", O_RDWR | O_CREAT, 0644);
+    if (fd_ < 0) return;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    while (::fcntl(fd_, F_OFD_SETLKW, &fl) < 0 && errno == EINTR) {
+    }
+  }
+  ~WallLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  WallLock(const WallLock&) = delete;
+  WallLock& operator=(const WallLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// A wall or censor file that cannot be read or written stops the run, after the exit
+// sequence has saved the player and restored the terminal, so the report stays visible.
+[[noreturn]] void FatalFileError(const char* path) {
+  int err = errno;
+  ExitSequence();
+  std::fprintf(stderr, "lnroll: I/O error on %s: %s\n", path, std::strerror(err));
+  DoorExit(2);
+}
+
+void EnsureDefaultFiles() {
+  if (!FileExists(kWallFile)) {
+    WallLock lock;
+    if (!FileExists(kWallFile) && !ReplaceFile(kWallFile, JoinCrLf({kDefaultWallLine})))
+      FatalFileError(kWallFile);
+  }
+  if (!FileExists(kCensorFile)) {
+    std::vector<std::string> words(kDefaultCensorWords.begin(), kDefaultCensorWords.end());
+    if (!ReplaceFile(kCensorFile, JoinCrLf(words))) FatalFileError(kCensorFile);
+  }
+}
+
+std::string BanterName() {
+  const PlayerRecord& rec = CurrentPlayer();
+  std::string name = (Config().AliasAllowed && !rec.Alias.empty()) ? rec.Alias : Caller().FirstName;
+  return name.substr(0, 20);
+}
+
+void HideLocalCursor() { MirrorHideCursor(); }
+
+void WritePieces(const std::vector<const char*>& pieces, int pauseMs, bool lastEndsLine) {
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    bool last = i + 1 == pieces.size();
+    if (last && lastEndsLine)
+      DoorWriteCodedLine(pieces[i]);
+    else
+      DoorWriteCoded(pieces[i]);
+    if (!last) DoorDelay(pauseMs);
+  }
+}
+
+// Shows the wall; returns the row of its bottom border.
+int ShowWall() {
+  DoorClearScreen();
+  DoorGotoXY(1, 1);
+  DoorSetColor(4 + 16, 1);
+  DoorWrite(Repeat(kBox, 25));
+  DoorSetColor(15, 1);
+  DoorWrite(" Bowlers Online Banter 1.01 ");
+  DoorSetColor(4 + 16, 1);
+  DoorWrite(" " + Repeat(kBox, 26));
+  DoorSetColor(0, 0);
+  DoorGotoXY(1, 2);
+  DoorWriteCoded("`1\xD5" + Repeat("\xCD", 78) + "\xB8");
+
+  std::vector<std::string> wall;
+  std::vector<std::string> lines;
+  if (!ReadLines(kWallFile, lines)) FatalFileError(kWallFile);
+  for (const std::string& raw : lines) {
+    if (static_cast<int>(wall.size()) == kBanterWallLines) break;
+    wall.push_back(PrintableText(raw.substr(0, kBanterLineLength)));
+    DoorGotoXY(2, 2 + static_cast<int>(wall.size()));
+    DoorWriteCodedLine(wall.back());
+  }
+  int bottom = 3 + static_cast<int>(wall.size());
+  DoorGotoXY(1, bottom);
+  DoorWriteCoded("`1\xD4" + Repeat("\xCD", 78) + "\xBE");
+  return bottom;
+}
+
+bool AskToAddLine(int row) {
+  DoorGotoXY(2, row);
+  WritePieces({std::begin(kQuestionPieces), std::end(kQuestionPieces)}, 50, false);
+  for (;;) {
+    uint8_t key = DoorReadKey();
+    if (key == 13 || key == 'N' || key == 'n') return false;
+    if (key == 'Y' || key == 'y') return true;
+  }
+}
+
+void ShowCensorNotice();
+
+}  // namespace
+
+char BanterColourCode(int draw) {
+  return kRemarkCodes[static_cast<size_t>(std::clamp(draw, 0, 13))];
+}
+
+std::string ComposeBanterLine(std::string_view name, std::string_view typed, char colourCode,
+                              Bystander bystander) {
+  const std::string n(name);
+  const std::string c = std::string("`") + colourCode;
+  std::string line;
+  switch (bystander) {
+    case Bystander::None: line = "`%" + n + ": " + c + std::string(typed); break;
+    case Bystander::Manager: line = "`%Manager: " + c + n + " has a dirty mouth!"; break;
+    case Bystander::OldLady: line = "`%Old lady: " + c + "I slapped " + n + " silly for cursing!"; break;
+    case Bystander::OldMan:
+      line = "`%Old man: " + c + "Foul mouthed people like " + n + " are scum!";
+      break;
+    case Bystander::LittleKid:
+      line = "`%Little kid: " + c + "Uhmmm... I tellin..." + n + " said a dirty word!";
+      break;
+  }
+  return line.substr(0, kBanterLineLength);
+}
+
+std::string PrintableText(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    auto b = static_cast<unsigned char>(ch);
+    out.push_back((b < 32 || b == 127) ? '.' : ch);
+  }
+  return out;
+}
+
+std::vector<std::string> ParseCensorList(const std::vector<std::string>& fileLines) {
+  std::vector<std::string> words;
+  for (const std::string& l : fileLines) {
+    if (static_cast<int>(words.size()) == kCensorWords) break;
+    words.push_back(l.substr(0, kCensorWordLength));
+  }
+  return words;
+}
+
+bool ContainsCensoredWord(std::string_view text, const std::vector<std::string>& words) {
+  const std::string upper = UpperText(text);
+  for (const std::string& w : words)
+    if (!w.empty() && upper.find(UpperText(w)) != std::string::npos) return true;
+  return false;
+}
+
+std::vector<std::string> WallAfterPost(std::vector<std::string> current, const std::string& line) {
+  current.push_back(line);
+  if (current.size() > static_cast<size_t>(kBanterWallLines))
+    current.erase(current.begin(), current.end() - kBanterWallLines);
+  return current;
+}
+
+namespace {
+
+void ShowCensorNotice() {
+  DoorClearScreen();
+  // The message-box frame is drawn by hand here: rows 6 to 12, columns 18 to 66.
+  DoorSetColorAt(0, 7, 6, 18);
+  DoorWrite("\xDA" + Repeat(kBox, 47) + "\xBF");
+  for (int r = 7; r <= 11; ++r) {
+    DoorSetColorAt(0, 7, r, 18);
+    DoorWrite("\xB3" + std::string(47, ' ') + "\xB3");
+  }
+  DoorSetColorAt(0, 7, 12, 18);
+  DoorWrite("\xC0" + Repeat(kBox, 47) + "\xD9");
+  for (size_t i = 0; i < kCensorNotice.size(); ++i) {
+    DoorSetColorAt(1, 7, 7 + static_cast<int>(i), 20);
+    DoorWrite(kCensorNotice[i]);
+  }
+  DoorSetColorAt(0, 0, 12, 20);
+  DoorGotoXY(35, 14);
+  AnyKeyPrompt();
+}
+
+// Appends a line to the wall under the lock, from the wall as it is now, so a line another
+// node posted meanwhile is kept.
+void PostLine(const std::string& line) {
+  WallLock lock;
+  std::vector<std::string> current;
+  ReadLines(kWallFile, current);
+  for (std::string& l : current) l = PrintableText(l.substr(0, kBanterLineLength));
+  if (!ReplaceFile(kWallFile, JoinCrLf(WallAfterPost(current, line)))) FatalFileError(kWallFile);
+}
+
+}  // namespace
+
+void AnyKeyPrompt() {
+  if (DoorRandom().Next(2) == 0)
+    WritePieces({std::begin(kSlamAnyKey), std::end(kSlamAnyKey)}, 75, true);
+  else
+    WritePieces({std::begin(kPressAnyKey), std::end(kPressAnyKey)}, 75, true);
+  DoorReadKey();
+  HideLocalCursor();
+}
+
+void RunBanter() {
+  DoorSetColorAt(0, 0, 1, 1);
+  DoorClearScreen();
+  EnsureDefaultFiles();
+
+  std::vector<std::string> censorLines;
+  if (!ReadLines(kCensorFile, censorLines)) FatalFileError(kCensorFile);
+  const std::vector<std::string> censor = ParseCensorList(censorLines);
+
+  int bottom = ShowWall();
+  if (!AskToAddLine(bottom + 1)) return;
+
+  const std::string name = BanterName();
+  DoorGotoXY(2, bottom + 1);
+  DoorGotoXY(2, bottom + 2);
+  DoorWriteCodedLine("`4Enter your thoughts now:            ");
+  std::string typed = PrintableText(DoorReadLine(76 - static_cast<int>(name.size()), true));
+  DoorClearScreen();
+  if (typed.empty()) return;
+
+  bool censored = ContainsCensoredWord(typed, censor);
+  if (censored) ShowCensorNotice();
+
+  char code = BanterColourCode(DoorRandom().Next(14));
+  Bystander who = Bystander::None;
+  if (censored) who = static_cast<Bystander>(DoorRandom().Next(4));
+  PostLine(ComposeBanterLine(name, typed, code, who));
+
+  bottom = ShowWall();
+  DoorGotoXY(2, bottom + 1);
+  AnyKeyPrompt();
+  DoorSetColorAt(0, 0, 1, 1);
+  DoorClearScreen();
+}
+
+}  // namespace lnr
