@@ -1,22 +1,20 @@
 #include "players/banter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <fstream>
 
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
-#include "door/local_mirror.h"
+#include "door/local/console.h"
 #include "door/supervision.h"
+#include "players/file_error.h"
 #include "players/markup.h"
+#include "players/shared_file.h"
 #include "players/player_record.h"
 
 namespace lnr {
@@ -69,12 +67,19 @@ std::string UpperText(std::string_view s) {
 
 // Text lines of a file; CR LF or LF alone.  False when the file cannot be opened.
 bool ReadLines(const char* path, std::vector<std::string>& lines) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string text;
+  bool opened = false;
+  FileStatus st = ReadWholeFile(path, text, &opened);
+  if (!opened) return false;
+  if (!st.Ok()) StopOnFileError(path, "reading", st.Error);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
+    start = end + 1;
   }
   return true;
 }
@@ -85,70 +90,18 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
-bool WriteWhole(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Replaces a file as a whole: write a temporary beside it, then rename over it.
-bool ReplaceFile(const std::string& path, const std::string& data) {
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteWhole(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
-}
-
-// An advisory lock on a companion lock file, held across a read-modify-write of the wall.
-// The lock file is never replaced, so every node locks the same inode.
-class WallLock {
- public:
-  WallLock() {
-    fd_ = ::open("LNROLL.MSG.LCK", O_RDWR | O_CREAT, 0644);
-    if (fd_ < 0) return;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    while (::fcntl(fd_, F_OFD_SETLKW, &fl) < 0 && errno == EINTR) {
-    }
-  }
-  ~WallLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  WallLock(const WallLock&) = delete;
-  WallLock& operator=(const WallLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
-// A wall or censor file that cannot be read or written stops the run, after the exit
-// sequence has saved the player and restored the terminal, so the report stays visible.
-[[noreturn]] void FatalFileError(const char* path) {
-  int err = errno;
-  ExitSequence();
-  std::fprintf(stderr, "lnroll: I/O error on %s: %s\n", path, std::strerror(err));
-  DoorExit(2);
+void Replace(const char* path, const std::vector<std::string>& lines) {
+  FileStatus st = ReplaceFile(path, JoinCrLf(lines));
+  if (!st.Ok()) StopOnFileError(path, "writing", st.Error);
 }
 
 void EnsureDefaultFiles() {
   if (!FileExists(kWallFile)) {
-    WallLock lock;
-    if (!FileExists(kWallFile) && !ReplaceFile(kWallFile, JoinCrLf({kDefaultWallLine})))
-      FatalFileError(kWallFile);
+    SharedFileLock lock(kWallFile);
+    if (!FileExists(kWallFile)) Replace(kWallFile, {kDefaultWallLine});
   }
-  if (!FileExists(kCensorFile)) {
-    std::vector<std::string> words(kDefaultCensorWords.begin(), kDefaultCensorWords.end());
-    if (!ReplaceFile(kCensorFile, JoinCrLf(words))) FatalFileError(kCensorFile);
-  }
+  if (!FileExists(kCensorFile))
+    Replace(kCensorFile, {kDefaultCensorWords.begin(), kDefaultCensorWords.end()});
 }
 
 std::string BanterName() {
@@ -157,7 +110,7 @@ std::string BanterName() {
   return name.substr(0, 20);
 }
 
-void HideLocalCursor() { MirrorHideCursor(); }
+void HideLocalCursor() { LocalHideCursor(); }
 
 void WritePieces(const std::vector<const char*>& pieces, int pauseMs, bool lastEndsLine) {
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -186,7 +139,7 @@ int ShowWall() {
 
   std::vector<std::string> wall;
   std::vector<std::string> lines;
-  if (!ReadLines(kWallFile, lines)) FatalFileError(kWallFile);
+  if (!ReadLines(kWallFile, lines)) StopOnFileError(kWallFile, "opening", errno);
   for (const std::string& raw : lines) {
     if (static_cast<int>(wall.size()) == kBanterWallLines) break;
     wall.push_back(PrintableText(raw.substr(0, kBanterLineLength)));
@@ -290,17 +243,15 @@ void ShowCensorNotice() {
   AnyKeyPrompt();
 }
 
-// Appends a line to the wall under the lock, from the wall as it is now, so a line another
-// node posted meanwhile is kept.
-void PostLine(const std::string& line) {
-  WallLock lock;
+}  // namespace
+
+void PostBanterLine(const std::string& line) {
+  SharedFileLock lock(kWallFile);
   std::vector<std::string> current;
   ReadLines(kWallFile, current);
   for (std::string& l : current) l = PrintableText(l.substr(0, kBanterLineLength));
-  if (!ReplaceFile(kWallFile, JoinCrLf(WallAfterPost(current, line)))) FatalFileError(kWallFile);
+  Replace(kWallFile, WallAfterPost(current, line));
 }
-
-}  // namespace
 
 void AnyKeyPrompt() {
   if (DoorRandom().Next(2) == 0)
@@ -317,7 +268,7 @@ void RunBanter() {
   EnsureDefaultFiles();
 
   std::vector<std::string> censorLines;
-  if (!ReadLines(kCensorFile, censorLines)) FatalFileError(kCensorFile);
+  if (!ReadLines(kCensorFile, censorLines)) StopOnFileError(kCensorFile, "opening", errno);
   const std::vector<std::string> censor = ParseCensorList(censorLines);
 
   int bottom = ShowWall();
@@ -337,7 +288,7 @@ void RunBanter() {
   char code = BanterColourCode(DoorRandom().Next(14));
   Bystander who = Bystander::None;
   if (censored) who = static_cast<Bystander>(DoorRandom().Next(4));
-  PostLine(ComposeBanterLine(name, typed, code, who));
+  PostBanterLine(ComposeBanterLine(name, typed, code, who));
 
   bottom = ShowWall();
   DoorGotoXY(2, bottom + 1);

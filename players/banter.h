@@ -34,6 +34,10 @@ bool ContainsCensoredWord(std::string_view text, const std::vector<std::string>&
 // that at most 16 remain.
 std::vector<std::string> WallAfterPost(std::vector<std::string> current, const std::string& line);
 
+// Adds a line to the wall file under its lock, from the wall as it is at that moment, so a
+// line another node posted meanwhile is kept.
+void PostBanterLine(const std::string& line);
+
 // The in-game O key: show the wall, maybe take one line, post it.
 void RunBanter();
 // The animated "Slam any key!" / "Press any key!" prompt, then a key.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -133,6 +134,35 @@ TEST_F(BanterTest, EscapeSequencesInAHandEditedWallAreShownAsDots) {
   line.Type("n");
   RunBanter();
   EXPECT_EQ(LocalScreen().RowText(3).substr(0, 16), " evil.[2J line  ");
+}
+
+}  // namespace
+}  // namespace lnr
+
+namespace lnr {
+namespace {
+
+TEST_F(BanterTest, PostsFromManyNodesAtOnceLoseNoLine) {
+  WriteWall("first\r\n");
+  constexpr int kNodes = 8;
+  std::vector<pid_t> kids;
+  for (int n = 0; n < kNodes; ++n) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      PostBanterLine("node" + std::to_string(n));
+      ::_exit(0);
+    }
+    kids.push_back(pid);
+  }
+  for (pid_t pid : kids) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string file = ReadFile("LNROLL.MSG");
+  EXPECT_EQ(file.rfind("first\r\n", 0), 0u);
+  for (int n = 0; n < kNodes; ++n)
+    EXPECT_NE(file.find("node" + std::to_string(n) + "\r\n"), std::string::npos) << n;
 }
 
 }  // namespace
