@@ -1,0 +1,365 @@
+#include "players/player_file.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "door/clock.h"
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "game/game_state.h"
+#include "players/file_error.h"
+
+namespace lnr {
+
+const char kPlayerFile[] = "PLAYER.DAT";
+
+namespace {
+
+// Field offsets within a record.
+constexpr size_t kNameAt = 0, kNameSize = 30;
+constexpr size_t kAliasAt = 31, kAliasSize = 15;
+constexpr size_t kLastPlayedAt = 47, kLastPlayedSize = 10;
+constexpr size_t kTotalPinsAt = 58;
+constexpr size_t kHighGameAt = 60;
+constexpr size_t kAverageAt = 62;
+constexpr size_t kGamesLeftAt = 64;
+constexpr size_t kGamesAt = 95;
+constexpr size_t kSparesAt = 97;
+constexpr size_t kStrikesAt = 99;
+constexpr size_t kGuttersAt = 101;
+constexpr size_t kBallsAt = 103;
+static_assert(kBallsAt + 2 == kPlayerRecordSize);
+static_assert(kGamesLeftAt + 31 == kGamesAt);
+
+void PutText(std::string& out, size_t at, size_t size, std::string_view text) {
+  size_t n = std::min(text.size(), size);
+  out[at] = static_cast<char>(n);
+  for (size_t i = 0; i < n; ++i) out[at + 1 + i] = text[i];
+}
+
+void PutInt16(std::string& out, size_t at, int16_t value) {
+  auto u = static_cast<uint16_t>(value);
+  out[at] = static_cast<char>(u & 0xFF);
+  out[at + 1] = static_cast<char>(u >> 8);
+}
+
+uint8_t ByteAt(std::string_view in, size_t at) {
+  return at < in.size() ? static_cast<uint8_t>(in[at]) : 0;
+}
+
+std::string GetText(std::string_view in, size_t at, size_t size) {
+  size_t n = std::min<size_t>(ByteAt(in, at), size);
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(ByteAt(in, at + 1 + i)));
+  return s;
+}
+
+int16_t GetInt16(std::string_view in, size_t at) {
+  return static_cast<int16_t>(static_cast<uint16_t>(ByteAt(in, at) | (ByteAt(in, at + 1) << 8)));
+}
+
+// A whole-number setting text as the game reads it: a number, or 0.
+int WholeNumber(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty() || text.size() > 4) return 0;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// Decodes every whole record of the file's bytes.
+void ForEachRecord(std::string_view bytes, auto&& visit) {
+  int64_t count = static_cast<int64_t>(bytes.size() / kPlayerRecordSize);
+  for (int64_t i = 0; i < count; ++i)
+    visit(i, DecodePlayerRecord(bytes.substr(static_cast<size_t>(i) * kPlayerRecordSize, kPlayerRecordSize)));
+}
+
+void SortRange(StandingsTable& t, StandingsField field, int lo, int hi) {
+  int16_t pivot = FieldValue(t[static_cast<size_t>((lo + hi) / 2)], field);
+  int i = lo, j = hi;
+  do {
+    while (FieldValue(t[static_cast<size_t>(i)], field) > pivot) ++i;
+    while (FieldValue(t[static_cast<size_t>(j)], field) < pivot) --j;
+    if (i <= j) {
+      std::swap(t[static_cast<size_t>(i)], t[static_cast<size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (lo < j) SortRange(t, field, lo, j);
+  if (i < hi) SortRange(t, field, i, hi);
+}
+
+std::string TwoDigits(int v) {
+  std::string s = std::to_string(v);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+}  // namespace
+
+std::string EncodePlayerRecord(const PlayerRecord& r) {
+  std::string out(kPlayerRecordSize, '\0');
+  PutText(out, kNameAt, kNameSize, r.Name);
+  PutText(out, kAliasAt, kAliasSize, r.Alias);
+  PutText(out, kLastPlayedAt, kLastPlayedSize, r.LastPlayed);
+  PutInt16(out, kTotalPinsAt, r.TotalPins);
+  PutInt16(out, kHighGameAt, r.HighGame);
+  PutInt16(out, kAverageAt, r.Average);
+  for (size_t d = 0; d < r.GamesLeft.size(); ++d) out[kGamesLeftAt + d] = static_cast<char>(r.GamesLeft[d]);
+  PutInt16(out, kGamesAt, r.Games);
+  PutInt16(out, kSparesAt, r.Spares);
+  PutInt16(out, kStrikesAt, r.Strikes);
+  PutInt16(out, kGuttersAt, r.Gutters);
+  PutInt16(out, kBallsAt, r.Balls);
+  return out;
+}
+
+PlayerRecord DecodePlayerRecord(std::string_view in) {
+  PlayerRecord r;
+  r.Name = GetText(in, kNameAt, kNameSize);
+  r.Alias = GetText(in, kAliasAt, kAliasSize);
+  r.LastPlayed = GetText(in, kLastPlayedAt, kLastPlayedSize);
+  r.TotalPins = GetInt16(in, kTotalPinsAt);
+  r.HighGame = GetInt16(in, kHighGameAt);
+  r.Average = GetInt16(in, kAverageAt);
+  for (size_t d = 0; d < r.GamesLeft.size(); ++d) r.GamesLeft[d] = ByteAt(in, kGamesLeftAt + d);
+  r.Games = GetInt16(in, kGamesAt);
+  r.Spares = GetInt16(in, kSparesAt);
+  r.Strikes = GetInt16(in, kStrikesAt);
+  r.Gutters = GetInt16(in, kGuttersAt);
+  r.Balls = GetInt16(in, kBallsAt);
+  return r;
+}
+
+StandingsTable& Standings() {
+  static StandingsTable table;
+  return table;
+}
+
+int16_t FieldValue(const PlayerRecord& r, StandingsField field) {
+  switch (field) {
+    case StandingsField::TotalPins: return r.TotalPins;
+    case StandingsField::HighGame: return r.HighGame;
+    case StandingsField::Average: return r.Average;
+    case StandingsField::Strikes: return r.Strikes;
+    case StandingsField::Spares: return r.Spares;
+    case StandingsField::Gutters: return r.Gutters;
+    case StandingsField::Games: return r.Games;
+    case StandingsField::Balls: return r.Balls;
+  }
+  return 0;
+}
+
+StandingsField CategoryField(int category) {
+  if (category < 1 || category > 8) return StandingsField::TotalPins;
+  return static_cast<StandingsField>(category);
+}
+
+void SortStandings(StandingsTable& table, StandingsField field) { SortRange(table, field, 1, kStandingsSlots); }
+void SortStandings(StandingsField field) { SortStandings(Standings(), field); }
+
+FileStatus ReadStandingsTable(StandingsTable& table, int& count) {
+  table.fill(PlayerRecord{});
+  count = 0;
+  std::string bytes;
+  FileStatus read;
+  {
+    SharedFileLock lock(kPlayerFile);
+    read = ReadWholeFile(kPlayerFile, bytes);
+  }
+  if (read.Error == ENOENT) return {};
+  if (!read.Ok()) return read;
+  ForEachRecord(bytes, [&](int64_t i, PlayerRecord r) {
+    if (i < kStandingsSlots) table[static_cast<size_t>(i + 1)] = std::move(r);
+  });
+  count = std::min<int>(kStandingsSlots, static_cast<int>(bytes.size() / kPlayerRecordSize));
+  return {};
+}
+
+int LoadStandingsTable() {
+  int count = 0;
+  FileStatus read = ReadStandingsTable(Standings(), count);
+  if (!read.Ok()) StopOnFileError(kPlayerFile, "reading", read.Error);
+  return count;
+}
+
+int PlayerFileRecordCount() {
+  int64_t count = 0;
+  FileStatus st = CountRecords(kPlayerFile, kPlayerRecordSize, count);
+  if (st.Error == ENOENT) return 0;
+  if (!st.Ok()) StopOnFileError(kPlayerFile, "reading", st.Error);
+  return static_cast<int>(std::min<int64_t>(count, 32767));
+}
+
+std::string StandingsName(const PlayerRecord& r, bool aliasAllowed, bool cutTo20) {
+  std::string name = aliasAllowed && !r.Alias.empty() ? r.Alias : r.Name;
+  if (cutTo20 && name.size() > 20) name.resize(20);
+  return name;
+}
+
+std::string DisplayName() {
+  const PlayerRecord& r = CurrentPlayer();
+  std::string name = Config().AliasAllowed && !r.Alias.empty() ? r.Alias : Caller().FirstName;
+  if (name.size() > 20) name.resize(20);
+  return name;
+}
+
+std::string CapitalisedName(std::string_view name) {
+  std::string s(name.substr(0, 16));
+  for (size_t i = 0; i < s.size(); ++i) {
+    char& c = s[i];
+    if (i == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (i > 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+void FormatCallerName() {
+  Caller().FirstName = CapitalisedName(Caller().FirstName);
+  Caller().LastName = CapitalisedName(Caller().LastName);
+}
+
+std::string CallerFullName() {
+  std::string name = Caller().FirstName + " " + Caller().LastName;
+  if (name.size() > 30) name.resize(30);
+  return name;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+int GamesPerDayValue() { return std::min(255, WholeNumber(Config().GamesPerDay)); }
+
+PlayerRecord MakePlayerRecord(const std::string& fullName, const std::string& alias, int gamesPerDay) {
+  PlayerRecord r;
+  r.Name = fullName.substr(0, 30);
+  r.Alias = alias.substr(0, 15);
+  r.GamesLeft.fill(static_cast<uint8_t>(std::clamp(gamesPerDay, 0, 255)));
+  return r;
+}
+
+void NewPlayerRecord(const std::string& alias) {
+  CurrentPlayer() = MakePlayerRecord(CallerFullName(), alias, GamesPerDayValue());
+}
+
+bool PlayerFileExists() { return FileExists(kPlayerFile); }
+
+void LoadPlayer() {
+  std::string bytes;
+  FileStatus read;
+  {
+    SharedFileLock lock(kPlayerFile);
+    read = ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes);
+  }
+  if (read.Ok()) CurrentPlayer() = DecodePlayerRecord(bytes);
+}
+
+void SavePlayer() {
+  const PlayerRecord& current = CurrentPlayer();
+  if (current.Name.empty()) return;  // never loaded: nothing of ours to write
+  SharedFileLock lock(kPlayerFile);
+  std::string bytes;
+  if (!ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) return;
+  if (UpperAscii(DecodePlayerRecord(bytes).Name) != UpperAscii(current.Name)) return;
+  WriteRecord(kPlayerFile, PlayerIndex(), EncodePlayerRecord(current));
+}
+
+FileStatus FindPlayer(const std::string& upperName, int64_t& index) {
+  index = -1;
+  std::string bytes;
+  FileStatus read;
+  {
+    SharedFileLock lock(kPlayerFile);
+    read = ReadWholeFile(kPlayerFile, bytes);
+  }
+  if (!read.Ok()) return read;
+  ForEachRecord(bytes, [&](int64_t i, const PlayerRecord& r) {
+    if (UpperAscii(r.Name) == upperName) index = i;  // no early stop: the last match wins
+  });
+  return {};
+}
+
+FileStatus AddPlayer(const PlayerRecord& record, int64_t& index) {
+  SharedFileLock lock(kPlayerFile);
+  return AppendRecord(kPlayerFile, EncodePlayerRecord(record), index);
+}
+
+FileStatus AliasInUse(const std::string& alias, bool& inUse) {
+  inUse = false;
+  std::string bytes;
+  FileStatus read;
+  {
+    SharedFileLock lock(kPlayerFile);
+    read = ReadWholeFile(kPlayerFile, bytes);
+  }
+  if (read.Error == ENOENT) return {};
+  if (!read.Ok()) return read;
+  ForEachRecord(bytes, [&](int64_t, const PlayerRecord& r) {
+    if (r.Alias == alias) inUse = true;
+  });
+  return {};
+}
+
+void AddToCounter(int16_t& counter, int amount) {
+  counter = static_cast<int16_t>(std::clamp(static_cast<int>(counter) + amount, -32768, 32767));
+}
+
+void RecordGameResult(int score) {
+  PlayerRecord& r = CurrentPlayer();
+  r.LastPlayed = TodayText().Date;
+  AddToCounter(r.TotalPins, score);
+  if (score > r.HighGame) r.HighGame = static_cast<int16_t>(std::min(score, 32767));
+  r.Average = r.Games > 0 ? static_cast<int16_t>(r.TotalPins / r.Games) : 0;
+  SavePlayer();
+}
+
+int SalvageInterruptedGame() {
+  const GameState& g = Game();
+  int frame = std::clamp<int>(g.Frame, 1, static_cast<int>(g.Total.size()) - 1);
+  int score = 0;
+  for (int f = frame; f >= 1; --f) {
+    if (g.Total[static_cast<size_t>(f)] != 0) {
+      score = g.Total[static_cast<size_t>(f)];
+      break;
+    }
+  }
+  if (score < 1) score = 0;
+  PlayerRecord& r = CurrentPlayer();
+  if (!g.GameCounted && r.Games == 0) r.Games = 1;
+  SavePlayer();
+  return score;
+}
+
+TodayInfo TodayText() {
+  static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+  DateTime now = DoorClock().Now();
+  TodayInfo t;
+  t.Date = TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year);
+  t.MonthName = kMonths[std::clamp(now.month, 1, 12) - 1];
+  return t;
+}
+
+void TidyPlayerFile() {
+  SharedFileLock lock(kPlayerFile);
+  if (!PlayerFileExists()) return;
+  if (LoadStandingsTable() == 0) {
+    FileStatus del = DeleteFile(kPlayerFile);
+    if (!del.Ok()) StopOnFileError(kPlayerFile, "deleting", del.Error);
+  }
+}
+
+bool& NewPlayerFileCreated() {
+  static bool created = false;
+  return created;
+}
+
+}  // namespace lnr

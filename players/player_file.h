@@ -1,0 +1,99 @@
+// PLAYER.DAT, the month's player file: 105-byte records, one per caller, shared by all nodes.
+// The current caller's record lives in CurrentPlayer() at position PlayerIndex().
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "players/player_record.h"
+#include "players/shared_file.h"
+
+namespace lnr {
+
+inline constexpr size_t kPlayerRecordSize = 105;
+inline constexpr int kStandingsSlots = 100;
+extern const char kPlayerFile[];  // "PLAYER.DAT" in the game's working directory
+
+// The record codec, field by field at the file's offsets.  Decoding never fails: a length
+// byte larger than its field is taken as the field's size, missing bytes read as zero.
+std::string EncodePlayerRecord(const PlayerRecord& record);
+PlayerRecord DecodePlayerRecord(std::string_view bytes);
+
+// Slots 1..100 (slot 0 unused) for the standings, the bulletins and the month rollover.
+using StandingsTable = std::array<PlayerRecord, kStandingsSlots + 1>;
+StandingsTable& Standings();
+
+// The eight ranking fields, in standings category order (category 1 = TotalPins).
+enum class StandingsField { TotalPins = 1, HighGame, Average, Strikes, Spares, Gutters, Games, Balls };
+int16_t FieldValue(const PlayerRecord& record, StandingsField field);
+StandingsField CategoryField(int category);  // 1-8
+
+// Quicksort of slots 1..100, largest first; equal values land where this exact sort puts them.
+void SortStandings(StandingsTable& table, StandingsField field);
+void SortStandings(StandingsField field);
+
+// Clears the table and reads the file's records in file order into slots 1, 2, ... (the
+// first 100 records; a file with more keeps them, they are only not ranked).  Gives the
+// number read; a missing file reads as none; any other failure ends the run.
+int LoadStandingsTable();
+FileStatus ReadStandingsTable(StandingsTable& table, int& count);
+
+// Number of whole records in the player file (0 when it is missing); ends the run on error.
+int PlayerFileRecordCount();
+
+// The name of a record on the standings, bulletins and monthly winners: its alias when
+// aliases are allowed and it has one, else the full name; cut to 20 unless told otherwise.
+std::string StandingsName(const PlayerRecord& record, bool aliasAllowed, bool cutTo20 = true);
+// The current caller's name in the game: alias (when allowed and set) or the first name.
+std::string DisplayName();
+
+// First letter a-z upper, the rest A-Z lower, cut to 16 characters.
+std::string CapitalisedName(std::string_view name);
+void FormatCallerName();
+// "First Last" cut to 30, as the record stores it.
+std::string CallerFullName();
+std::string UpperAscii(std::string_view text);
+
+// The games-per-day setting as a number (0 when it is not one).
+int GamesPerDayValue();
+PlayerRecord MakePlayerRecord(const std::string& fullName, const std::string& alias, int gamesPerDay);
+void NewPlayerRecord(const std::string& alias);  // fills the current record
+
+bool PlayerFileExists();
+
+// The current record from / to the file at PlayerIndex.  Errors are ignored, and a save
+// writes only over the caller's own record: when the record at PlayerIndex holds another
+// name (the file was rolled over and started again) or is gone, nothing is written.
+void LoadPlayer();
+void SavePlayer();
+
+// The file-level steps of identifying the caller.  FindPlayer gives the last record whose
+// name matches upperName (-1 for none); AddPlayer appends under the lock, so two new
+// callers at once get different positions.
+FileStatus FindPlayer(const std::string& upperName, int64_t& index);
+FileStatus AddPlayer(const PlayerRecord& record, int64_t& index);
+FileStatus AliasInUse(const std::string& alias, bool& inUse);
+
+// Adds amount to a 16-bit counter, stopping at 32767 (and -32768) instead of wrapping, so a
+// busy month never turns a leader's total negative.
+void AddToCounter(int16_t& counter, int amount);
+
+void RecordGameResult(int score);
+int SalvageInterruptedGame();
+
+struct TodayInfo {
+  std::string Date;       // "MM-DD-YYYY"
+  std::string MonthName;  // "January" ...
+};
+TodayInfo TodayText();
+
+// Start-up removal of a player file that holds no whole record.
+void TidyPlayerFile();
+
+// Set when this run created the player file (a new caller of a new month).
+bool& NewPlayerFileCreated();
+
+}  // namespace lnr

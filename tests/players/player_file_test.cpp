@@ -1,0 +1,352 @@
+#include "players/player_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+
+#include "door/clock.h"
+#include "door/door_config.h"
+#include "game/game_state.h"
+#include "scratch_dir.h"
+
+namespace lnr {
+namespace {
+
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+class DateClock final : public Clock {
+ public:
+  DateTime Now() override { return now; }
+  int64_t MonotonicMs() override { return 0; }
+  void SleepMs(int64_t) override {}
+  DateTime now;
+};
+
+PlayerRecord Sample() {
+  PlayerRecord r;
+  r.Name = "Ann Example";
+  r.Alias = "Strike";
+  r.LastPlayed = "03-07-2026";
+  r.TotalPins = 0x1234;
+  r.HighGame = 201;
+  r.Average = -2;
+  for (size_t d = 0; d < 31; ++d) r.GamesLeft[d] = static_cast<uint8_t>(d + 1);
+  r.Games = 3;
+  r.Spares = 0x0102;
+  r.Strikes = 7;
+  r.Gutters = 8;
+  r.Balls = 32767;
+  return r;
+}
+
+TEST(PlayerFile, RecordBytesSitAtTheirOffsets) {
+  std::string bytes = EncodePlayerRecord(Sample());
+  ASSERT_EQ(bytes.size(), 105u);
+  std::string expected(105, '\0');
+  auto put = [&](size_t at, std::string_view s) { expected.replace(at, s.size(), s); };
+  put(0, "\x0B" "Ann Example");
+  put(31, "\x06" "Strike");
+  put(47, "\x0A" "03-07-2026");
+  put(58, std::string("\x34\x12\xC9\x00\xFE\xFF", 6));
+  for (size_t d = 0; d < 31; ++d) expected[64 + d] = static_cast<char>(d + 1);
+  put(95, std::string("\x03\x00\x02\x01\x07\x00\x08\x00\xFF\x7F", 10));
+  EXPECT_EQ(bytes, expected);
+
+  PlayerRecord back = DecodePlayerRecord(bytes);
+  EXPECT_EQ(EncodePlayerRecord(back), bytes);
+  EXPECT_EQ(back.Name, "Ann Example");
+  EXPECT_EQ(back.Average, -2);
+  EXPECT_EQ(back.Spares, 0x0102);
+}
+
+TEST(PlayerFile, GarbledRecordsDecodeToSomethingDefined) {
+  std::string bytes = EncodePlayerRecord(Sample());
+  bytes[0] = static_cast<char>(200);  // length over the 30-character field
+  bytes[31] = static_cast<char>(16);
+  PlayerRecord r = DecodePlayerRecord(bytes);
+  EXPECT_EQ(r.Name.size(), 30u);
+  EXPECT_EQ(r.Name.substr(0, 11), "Ann Example");
+  EXPECT_EQ(r.Alias.size(), 15u);
+  // Re-encoding keeps the fields within their places.
+  EXPECT_EQ(EncodePlayerRecord(r).size(), 105u);
+  EXPECT_EQ(EncodePlayerRecord(r).substr(58), bytes.substr(58));
+
+  PlayerRecord shortOne = DecodePlayerRecord(bytes.substr(0, 60));
+  EXPECT_EQ(shortOne.HighGame, 0);
+  EXPECT_EQ(shortOne.Balls, 0);
+}
+
+TEST(PlayerFile, CallerNamesAreCapitalised) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"JOHN", "John"}, {"mary", "Mary"}, {"mCdONALD", "Mcdonald"}, {"", ""},
+      {"o'BRIEN", "O'brien"}, {"ABCDEFGHIJKLMNOPQRST", "Abcdefghijklmnop"}, {"\x8E" "LAN", "\x8E" "lan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CapitalisedName(c.in), c.out) << c.in;
+}
+
+TEST(PlayerFile, NewRecordTakesNameAliasAndAllowance) {
+  PlayerRecord r = MakePlayerRecord("A Very Long First Name Last Name Here", "AnAliasLongerThan15", 3);
+  EXPECT_EQ(r.Name, "A Very Long First Name Last Na");
+  EXPECT_EQ(r.Alias, "AnAliasLongerTh");
+  EXPECT_EQ(r.LastPlayed, "");
+  for (uint8_t g : r.GamesLeft) EXPECT_EQ(g, 3);
+  struct Case {
+    const char* setting;
+    int value;
+  };
+  for (Case c : {Case{"3", 3}, Case{"20", 20}, Case{"x", 0}, Case{"", 0}, Case{"3x", 0}}) {
+    Config().GamesPerDay = c.setting;
+    EXPECT_EQ(GamesPerDayValue(), c.value) << c.setting;
+  }
+  Config() = DoorConfig{};
+}
+
+PlayerRecord Scored(const char* name, int16_t pins) {
+  PlayerRecord r;
+  r.Name = name;
+  r.TotalPins = pins;
+  return r;
+}
+
+TEST(PlayerFile, SortPutsLargestFirstAndEqualValuesWhereTheQuicksortLeavesThem) {
+  StandingsTable t{};
+  t[1] = Scored("A", 10);
+  t[2] = Scored("B", 20);
+  t[3] = Scored("C", 10);
+  SortStandings(t, StandingsField::TotalPins);
+  // A stable sort would give B, A, C.
+  EXPECT_EQ(t[1].Name, "B");
+  EXPECT_EQ(t[2].Name, "C");
+  EXPECT_EQ(t[3].Name, "A");
+  for (size_t i = 4; i <= 100; ++i) EXPECT_EQ(t[i].Name, "") << i;
+
+  // Any other field ranks the same way.
+  StandingsTable g{};
+  for (int i = 1; i <= 100; ++i) g[static_cast<size_t>(i)].Gutters = static_cast<int16_t>(i % 7);
+  SortStandings(g, StandingsField::Gutters);
+  for (size_t i = 1; i < 100; ++i) EXPECT_GE(g[i].Gutters, g[i + 1].Gutters);
+}
+
+TEST(PlayerFile, GameResultsAddUp) {
+  DateClock clock;
+  clock.now.year = 2026;
+  clock.now.month = 3;
+  clock.now.day = 7;
+  SetDoorClock(&clock);
+  PlayerRecord& r = CurrentPlayer();
+  r = PlayerRecord{};
+  r.Games = 1;
+  RecordGameResult(0);
+  EXPECT_EQ(r.TotalPins, 0);
+  EXPECT_EQ(r.HighGame, 0);
+  EXPECT_EQ(r.Average, 0);
+  EXPECT_EQ(r.LastPlayed, "03-07-2026");
+
+  r = PlayerRecord{};
+  r.Games = 1;
+  RecordGameResult(100);
+  r.Games = 2;
+  RecordGameResult(101);
+  EXPECT_EQ(r.TotalPins, 201);
+  EXPECT_EQ(r.HighGame, 101);
+  EXPECT_EQ(r.Average, 100);
+
+  // Totals stop at the top of their range instead of turning negative.
+  r.TotalPins = 32700;
+  RecordGameResult(250);
+  EXPECT_EQ(r.TotalPins, 32767);
+  r.Games = 0;
+  RecordGameResult(10);  // an uncounted game never divides by zero
+  EXPECT_EQ(r.Average, 0);
+
+  EXPECT_EQ(TodayText().MonthName, "March");
+  clock.now.month = 12;
+  clock.now.day = 25;
+  EXPECT_EQ(TodayText().Date, "12-25-2026");
+  EXPECT_EQ(TodayText().MonthName, "December");
+  SetDoorClock(nullptr);
+  r = PlayerRecord{};
+}
+
+TEST(PlayerFile, InterruptedGameScoresTheLastRunningTotal) {
+  struct Case {
+    const char* name;
+    int frame;
+    std::map<int, int16_t> totals;
+    bool counted;
+    int16_t gamesBefore;
+    int score;
+    int16_t gamesAfter;
+  };
+  const Case cases[] = {
+      {"current frame has a total", 4, {{3, 30}, {4, 41}}, true, 2, 41, 2},
+      {"current frame still open", 5, {{3, 30}, {4, 41}}, true, 2, 41, 2},
+      {"nothing scored in first frame", 1, {}, false, 0, 0, 1},
+      {"uncounted game of a player with games", 1, {}, false, 4, 0, 4},
+      {"negative total counts as nothing", 2, {{1, -5}}, true, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    Game() = GameState{};
+    Game().Frame = static_cast<int16_t>(c.frame);
+    for (auto [f, t] : c.totals) Game().Total[static_cast<size_t>(f)] = t;
+    Game().GameCounted = c.counted;
+    CurrentPlayer() = PlayerRecord{};
+    CurrentPlayer().Games = c.gamesBefore;
+    EXPECT_EQ(SalvageInterruptedGame(), c.score) << c.name;
+    EXPECT_EQ(CurrentPlayer().Games, c.gamesAfter) << c.name;
+  }
+  Game() = GameState{};
+  CurrentPlayer() = PlayerRecord{};
+}
+
+TEST(PlayerFile, FindsTheLastRecordWithTheCallersNameInAnyCase) {
+  ScratchDir dir;
+  int64_t index = 0;
+  EXPECT_EQ(FindPlayer("ANN EXAMPLE", index).Error, ENOENT);
+  for (const char* name : {"Ann Example", "Bob Other", "ANN example", "Cy Third"}) {
+    PlayerRecord r;
+    r.Name = name;
+    r.Alias = std::string("al") + name[0];
+    ASSERT_TRUE(AddPlayer(r, index).Ok());
+  }
+  EXPECT_EQ(index, 3);
+  ASSERT_TRUE(FindPlayer("ANN EXAMPLE", index).Ok());
+  EXPECT_EQ(index, 2);
+  ASSERT_TRUE(FindPlayer("NOBODY HERE", index).Ok());
+  EXPECT_EQ(index, -1);
+
+  bool inUse = false;
+  ASSERT_TRUE(AliasInUse("alB", inUse).Ok());
+  EXPECT_TRUE(inUse);
+  ASSERT_TRUE(AliasInUse("ALB", inUse).Ok());  // aliases compare exactly
+  EXPECT_FALSE(inUse);
+  EXPECT_EQ(PlayerFileRecordCount(), 4);
+}
+
+TEST(PlayerFile, SaveWritesOnlyOverTheCallersOwnRecord) {
+  ScratchDir dir;
+  int64_t index = 0;
+  ASSERT_TRUE(AddPlayer(MakePlayerRecord("Ann Example", "", 3), index).Ok());
+  ASSERT_TRUE(AddPlayer(MakePlayerRecord("Bob Other", "", 3), index).Ok());
+  PlayerIndex() = 1;
+  LoadPlayer();
+  EXPECT_EQ(CurrentPlayer().Name, "Bob Other");
+  CurrentPlayer().TotalPins = 150;
+  SavePlayer();
+  std::string before = ReadBytes("PLAYER.DAT");
+  EXPECT_EQ(DecodePlayerRecord(before.substr(105)).TotalPins, 150);
+
+  // A record that is not the caller's (the month started again meanwhile) is left alone.
+  PlayerIndex() = 0;
+  SavePlayer();
+  EXPECT_EQ(ReadBytes("PLAYER.DAT"), before);
+  // Past the end of a shortened file nothing is written either.
+  PlayerIndex() = 5;
+  SavePlayer();
+  EXPECT_EQ(ReadBytes("PLAYER.DAT"), before);
+
+  // A failed load keeps the record in memory; a never-loaded caller saves nothing.
+  LoadPlayer();
+  EXPECT_EQ(CurrentPlayer().Name, "Bob Other");
+  CurrentPlayer() = PlayerRecord{};
+  PlayerIndex() = 0;
+  SavePlayer();
+  EXPECT_EQ(ReadBytes("PLAYER.DAT"), before);
+  PlayerIndex() = 0;
+}
+
+TEST(PlayerFile, ShortOrGarbledFilesGiveDefinedTables) {
+  ScratchDir dir;
+  std::string a = EncodePlayerRecord(Scored("Ann", 120));
+  std::string b = EncodePlayerRecord(Scored("Bob", 90));
+  b[0] = static_cast<char>(255);
+  WriteBytes("PLAYER.DAT", a + b + "torn tail");
+  EXPECT_EQ(LoadStandingsTable(), 2);
+  EXPECT_EQ(Standings()[1].Name, "Ann");
+  EXPECT_EQ(Standings()[2].Name.size(), 30u);
+  EXPECT_EQ(Standings()[2].TotalPins, 90);
+  EXPECT_EQ(Standings()[3].Name, "");
+
+  // A new player goes after the last whole record, over the torn tail.
+  int64_t index = 0;
+  ASSERT_TRUE(AddPlayer(Scored("Cy", 1), index).Ok());
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(ReadBytes("PLAYER.DAT").size(), 315u);
+
+  // More than 100 records: the first 100 are ranked, all are counted.
+  std::string many;
+  for (int i = 0; i < 103; ++i) many += EncodePlayerRecord(Scored("P", static_cast<int16_t>(i)));
+  WriteBytes("PLAYER.DAT", many);
+  EXPECT_EQ(LoadStandingsTable(), 100);
+  EXPECT_EQ(Standings()[100].TotalPins, 99);
+  EXPECT_EQ(PlayerFileRecordCount(), 103);
+}
+
+TEST(PlayerFile, TidyRemovesOnlyAFileWithoutRecords) {
+  ScratchDir dir;
+  TidyPlayerFile();  // no file: nothing happens
+  EXPECT_FALSE(Exists("PLAYER.DAT"));
+  WriteBytes("PLAYER.DAT", "");
+  TidyPlayerFile();
+  EXPECT_FALSE(Exists("PLAYER.DAT"));
+  WriteBytes("PLAYER.DAT", "short");
+  TidyPlayerFile();
+  EXPECT_FALSE(Exists("PLAYER.DAT"));
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(Scored("Ann", 0)));
+  TidyPlayerFile();
+  EXPECT_TRUE(Exists("PLAYER.DAT"));
+}
+
+// Many nodes at once: each process is a new caller who plays 50 games.
+TEST(PlayerFile, ConcurrentNewCallersKeepTheirOwnRecordsAndTotals) {
+  ScratchDir dir;
+  constexpr int kNodes = 16, kGames = 50;
+  std::vector<pid_t> children;
+  for (int n = 0; n < kNodes; ++n) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      std::string name = "Node" + std::to_string(n) + " Caller";
+      int64_t index = -1;
+      if (!AddPlayer(MakePlayerRecord(name, "", kGames), index).Ok()) _exit(2);
+      PlayerIndex() = static_cast<int>(index);
+      LoadPlayer();
+      if (CurrentPlayer().Name != name) _exit(3);
+      for (int g = 1; g <= kGames; ++g) {
+        AddToCounter(CurrentPlayer().Games, 1);
+        RecordGameResult(n + g);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string bytes = ReadBytes("PLAYER.DAT");
+  ASSERT_EQ(bytes.size(), kNodes * 105u);
+  std::set<std::string> names;
+  for (int i = 0; i < kNodes; ++i) {
+    PlayerRecord r = DecodePlayerRecord(bytes.substr(static_cast<size_t>(i) * 105, 105));
+    names.insert(r.Name);
+    int n = std::stoi(r.Name.substr(4));
+    EXPECT_EQ(r.Games, kGames) << r.Name;
+    EXPECT_EQ(r.TotalPins, kGames * n + kGames * (kGames + 1) / 2) << r.Name;
+    EXPECT_EQ(r.HighGame, n + kGames) << r.Name;
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(kNodes));
+}
+
+}  // namespace
+}  // namespace lnr
