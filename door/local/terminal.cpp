@@ -1,0 +1,225 @@
+#include "door/local/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "door/local/console.h"
+
+namespace lnr {
+
+namespace {
+
+int64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+dev_t TerminalDevice(int fd) {
+  struct stat st {};
+  if (fd < 0 || !isatty(fd) || fstat(fd, &st) != 0) return 0;
+  return st.st_rdev;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, 1000) <= 0) return;  // a stuck terminal must not hang the door
+    } else {
+      return;  // gone: the sysop's screen is lost, the game goes on
+    }
+  }
+}
+
+// Everything the restore needs, prepared while the terminal is taken so that restoring is
+// nothing but a write and a tcsetattr.
+struct Taken {
+  int inFd = -1, outFd = -1;
+  bool ownFd = false;
+  termios saved{};
+  bool haveSaved = false;
+};
+Taken taken;
+volatile sig_atomic_t active = 0;
+std::unique_ptr<TerminalRenderer> renderer;
+std::unique_ptr<TerminalKeyboard> keyboard;
+
+void EnterRaw() {
+  if (!taken.haveSaved) return;
+  termios raw = taken.saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(taken.inFd, TCSANOW, &raw);
+}
+
+bool LocaleIsUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) {
+      std::string_view s(v);
+      return s.find("UTF-8") != s.npos || s.find("utf8") != s.npos || s.find("UTF8") != s.npos ||
+             s.find("utf-8") != s.npos;
+    }
+  }
+  return true;  // no locale said: today's terminals speak UTF-8
+}
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, bool utf8, NowMs now)
+    : fd_(fd), now_(now ? std::move(now) : NowMs(SteadyMs)), decoder_(utf8) {}
+
+void TerminalKeyboard::Pump(int timeoutMs) {
+  if (gone_) return;
+  pollfd p{fd_, POLLIN, 0};
+  int r = poll(&p, 1, timeoutMs);
+  while (r > 0) {
+    if (!(p.revents & POLLIN)) {
+      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) gone_ = true;
+      return;
+    }
+    char buf[64];
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0 || errno != EAGAIN) gone_ = true;
+      return;
+    }
+    int64_t t = now_();
+    for (ssize_t i = 0; i < n; ++i) decoder_.Feed(static_cast<uint8_t>(buf[i]), t);
+    r = poll(&p, 1, 0);
+  }
+}
+
+bool TerminalKeyboard::KeyWaiting() {
+  Pump(0);
+  decoder_.Tick(now_());
+  if (!decoder_.KeyWaiting() && decoder_.Deadline() >= 0) {
+    // An ESC on its own so far: wait the few milliseconds that decide what it is.
+    int64_t left = decoder_.Deadline() - now_();
+    if (left > 0) Pump(static_cast<int>(left));
+    decoder_.Tick(now_());
+  }
+  return decoder_.KeyWaiting();
+}
+
+int TerminalKeyboard::ReadKey() {
+  if (!decoder_.KeyWaiting()) KeyWaiting();
+  return decoder_.ReadKey();
+}
+
+SysopTerminalSource ChooseSysopTerminal(const TerminalFacts& f) {
+  if (f.localSession) {
+    if (f.stdinTty && f.stdoutTty) return SysopTerminalSource::Stdio;
+    return f.devTtyOpens ? SysopTerminalSource::DevTty : SysopTerminalSource::Headless;
+  }
+  // With a caller on the line, the controlling terminal is the sysop's only when it is not
+  // the caller's line itself (a board running the door on a pty hands it that pty).
+  if (!f.devTtyOpens) return SysopTerminalSource::Headless;
+  if (f.devTtyDevice != 0 && (f.devTtyDevice == f.callerInDevice || f.devTtyDevice == f.callerOutDevice))
+    return SysopTerminalSource::Headless;
+  return SysopTerminalSource::DevTty;
+}
+
+TerminalFacts GatherTerminalFacts(bool localSession, int callerInFd, int callerOutFd) {
+  TerminalFacts f;
+  f.localSession = localSession;
+  f.stdinTty = isatty(STDIN_FILENO);
+  f.stdoutTty = isatty(STDOUT_FILENO);
+  int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    f.devTtyOpens = true;
+    f.devTtyDevice = TerminalDevice(fd);
+    close(fd);
+  }
+  f.callerInDevice = TerminalDevice(callerInFd);
+  f.callerOutDevice = TerminalDevice(callerOutFd);
+  return f;
+}
+
+TerminalKeyboard* StartSysopTerminal(const SysopTerminalOptions& options) {
+  if (active || options.headless) return keyboard.get();
+  SysopTerminalSource source =
+      ChooseSysopTerminal(GatherTerminalFacts(options.localSession, options.callerInFd, options.callerOutFd));
+  if (source == SysopTerminalSource::Headless) return nullptr;
+  taken = Taken{};
+  if (source == SysopTerminalSource::Stdio) {
+    taken.inFd = STDIN_FILENO;
+    taken.outFd = STDOUT_FILENO;
+  } else {
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    taken.inFd = taken.outFd = fd;
+    taken.ownFd = true;
+  }
+  taken.haveSaved = tcgetattr(taken.inFd, &taken.saved) == 0;
+  EnterRaw();
+  WriteAll(taken.outFd, kTerminalEnterBytes);
+
+  RendererOptions ro;
+  const char* cp437 = std::getenv("LNR_CP437");
+  ro.cp437 = (cp437 && *cp437 && *cp437 != '0') || !LocaleIsUtf8();
+  const char* term = std::getenv("TERM");
+  ro.brightAsBold = term && std::string_view(term) == "linux";  // the console shows bold as bright
+  int out = taken.outFd;
+  renderer = std::make_unique<TerminalRenderer>([out](std::string_view s) { WriteAll(out, s); }, ro);
+  renderer->Invalidate();
+  keyboard = std::make_unique<TerminalKeyboard>(taken.inFd, !ro.cp437);
+  SetLocalPresenter(renderer.get());
+  active = 1;
+  static bool atExitInstalled = false;
+  if (!atExitInstalled) {
+    atExitInstalled = true;
+    std::atexit(RestoreSysopTerminal);
+  }
+  return keyboard.get();
+}
+
+void RestoreSysopTerminal() {
+  if (!active) return;
+  active = 0;
+  if (renderer) renderer->Stop();
+  WriteAll(taken.outFd, kTerminalRestoreBytes);
+  if (taken.haveSaved) tcsetattr(taken.inFd, TCSANOW, &taken.saved);
+}
+
+void SuspendSysopTerminal() {
+  if (!active) return;
+  WriteAll(taken.outFd, kTerminalRestoreBytes);
+  if (taken.haveSaved) tcsetattr(taken.inFd, TCSANOW, &taken.saved);
+}
+
+void ResumeSysopTerminal() {
+  if (!active) return;
+  EnterRaw();
+  WriteAll(taken.outFd, kTerminalEnterBytes);
+  if (renderer) {
+    renderer->Invalidate();
+    renderer->Present(LocalConsole());
+  }
+}
+
+TerminalRenderer* SysopRenderer() { return active ? renderer.get() : nullptr; }
+TerminalKeyboard* SysopKeyboard() { return active ? keyboard.get() : nullptr; }
+
+}  // namespace lnr

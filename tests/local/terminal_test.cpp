@@ -1,0 +1,161 @@
+#include "door/local/terminal.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "door/local/console.h"
+
+namespace lnr {
+namespace {
+
+struct ChoiceCase {
+  const char* name;
+  TerminalFacts facts;
+  SysopTerminalSource source;
+};
+
+TEST(SysopTerminal, WhereTheSysopsScreenIs) {
+  const ChoiceCase cases[] = {
+      {"local on a terminal", {.localSession = true, .stdinTty = true, .stdoutTty = true}, SysopTerminalSource::Stdio},
+      {"local, output piped, controlling tty",
+       {.localSession = true, .stdinTty = true, .stdoutTty = false, .devTtyOpens = true},
+       SysopTerminalSource::DevTty},
+      {"local without any terminal", {.localSession = true}, SysopTerminalSource::Headless},
+      {"caller on the board's pty, which is also /dev/tty",
+       {.localSession = false, .stdinTty = true, .stdoutTty = true, .devTtyOpens = true, .devTtyDevice = 7,
+        .callerInDevice = 7, .callerOutDevice = 7},
+       SysopTerminalSource::Headless},
+      {"caller on a socket, sysop's terminal is /dev/tty",
+       {.localSession = false, .stdinTty = true, .stdoutTty = true, .devTtyOpens = true, .devTtyDevice = 7},
+       SysopTerminalSource::DevTty},
+      {"caller on a serial device, sysop on another terminal",
+       {.localSession = false, .devTtyOpens = true, .devTtyDevice = 7, .callerInDevice = 64, .callerOutDevice = 64},
+       SysopTerminalSource::DevTty},
+      {"caller on stdio, no controlling terminal (daemon board)",
+       {.localSession = false, .stdinTty = false, .stdoutTty = false}, SysopTerminalSource::Headless},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChooseSysopTerminal(c.facts), c.source) << c.name;
+}
+
+struct Pipe {
+  int fd[2];
+  Pipe() { EXPECT_EQ(pipe(fd), 0); }
+  ~Pipe() {
+    if (fd[0] >= 0) close(fd[0]);
+    if (fd[1] >= 0) close(fd[1]);
+  }
+  void Write(const std::string& s) { ASSERT_EQ(write(fd[1], s.data(), s.size()), ssize_t(s.size())); }
+};
+
+std::vector<int> ReadAll(TerminalKeyboard& kb) {
+  std::vector<int> keys;
+  while (kb.KeyWaiting()) keys.push_back(kb.ReadKey());
+  return keys;
+}
+
+TEST(TerminalKeyboard, DecodesWhatTheTerminalSends) {
+  Pipe p;
+  int64_t now = 0;
+  TerminalKeyboard kb(p.fd[0], true, [&now] { return now += 25; });  // time runs on per look
+  EXPECT_FALSE(kb.KeyWaiting());
+  EXPECT_EQ(kb.ReadKey(), -1);
+  p.Write("a\x1bOP\x1b[21~\xe2\x94\x80");
+  EXPECT_EQ(ReadAll(kb), (std::vector<int>{'a', 0, 59, 0, 68, 0xC4}));
+  p.Write("\x1b");  // a lone ESC comes out once its moment has passed
+  EXPECT_EQ(ReadAll(kb), (std::vector<int>{27}));
+  EXPECT_EQ(kb.WaitFd(), p.fd[0]);
+  close(p.fd[1]);
+  p.fd[1] = -1;
+  EXPECT_FALSE(kb.KeyWaiting());
+  EXPECT_TRUE(kb.Gone());
+  EXPECT_EQ(kb.WaitFd(), -1);  // a hung-up terminal is not polled again
+}
+
+// Runs body in a child on a fresh pseudo-terminal and returns everything it wrote there.
+std::string RunOnPty(void (*body)()) {
+  int master = -1;
+  winsize ws{25, 80, 0, 0};
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    body();
+    _exit(99);  // body must end the process itself
+  }
+  EXPECT_GT(pid, 0);
+  std::string out;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    char buf[4096];
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  out += "\nexit=" + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  return out;
+}
+
+void ReportModes() {
+  termios t{};
+  tcgetattr(STDIN_FILENO, &t);
+  const char* s = (t.c_lflag & ICANON) && (t.c_lflag & ECHO) ? "[cooked]" : "[raw]";
+  ssize_t ignored = write(STDOUT_FILENO, s, strlen(s));
+  (void)ignored;
+}
+
+TEST(SysopTerminal, TakesTheTerminalAndGivesItBackOnExit) {
+  std::string out = RunOnPty([] {
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LNR_CP437");
+    TerminalKeyboard* kb = StartSysopTerminal({.localSession = true});
+    if (!kb) _exit(3);
+    ReportModes();
+    LocalPutText("\xC9\xCD\xBB hello");
+    LocalPresent();
+    std::exit(0);  // the restore runs from atexit as well
+  });
+  size_t enter = out.find(std::string(kTerminalEnterBytes));
+  size_t raw = out.find("[raw]");
+  size_t text = out.find("╔═╗\x1b[Chello");  // the blank was already there
+  size_t restore = out.find(std::string(kTerminalRestoreBytes));
+  ASSERT_NE(enter, std::string::npos) << out;
+  EXPECT_LT(enter, raw);
+  EXPECT_LT(raw, text);
+  EXPECT_LT(text, restore);
+  EXPECT_NE(restore, std::string::npos) << out;
+  EXPECT_NE(out.find("exit=0"), std::string::npos) << out;
+}
+
+TEST(SysopTerminal, RestoreFromASignalHandlerIsComplete) {
+  std::string out = RunOnPty([] {
+    setenv("LANG", "C.UTF-8", 1);
+    if (!StartSysopTerminal({.localSession = true})) _exit(3);
+    signal(SIGTERM, [](int) {
+      RestoreSysopTerminal();
+      RestoreSysopTerminal();  // a second restore (the exit sequence after the handler) is harmless
+      ReportModes();
+      _exit(7);
+    });
+    raise(SIGTERM);
+    _exit(1);
+  });
+  EXPECT_NE(out.find(std::string(kTerminalRestoreBytes) + "[cooked]"), std::string::npos) << out;
+  EXPECT_EQ(out.find(std::string(kTerminalRestoreBytes), out.find(std::string(kTerminalRestoreBytes)) + 1),
+            std::string::npos)
+      << "restored twice";
+  EXPECT_NE(out.find("exit=7"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace lnr
