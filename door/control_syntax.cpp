@@ -21,8 +21,8 @@ std::string_view TrimBlanks(std::string_view s) {
 }  // namespace
 
 std::optional<ControlLine> ParseControlLine(std::string_view line) {
-  if (line.size() > 255) line = line.substr(0, 255);
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  if (line.size() > 255) line = line.substr(0, 255);
   if (line.empty()) return std::nullopt;
   if (line[0] == ';' || (line.size() > 1 && line[1] == ';')) return std::nullopt;
 

@@ -18,7 +18,8 @@ struct ControlLine {
 // first or second character ";", or no word.  Only the blank separates words.
 std::optional<ControlLine> ParseControlLine(std::string_view line);
 
-// A decimal number as the readers take it: leading digits; anything unreadable gives 0.
+// A decimal number as the readers take it: an optional sign and digits, nothing else;
+// anything unreadable (or beyond 32 bits) gives 0.
 long ReadDecimal(std::string_view word);
 
 }  // namespace lnr

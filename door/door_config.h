@@ -56,6 +56,7 @@ struct DoorConfig {
   int SocketHandle = -1;
   bool TelnetOff = false;
   std::string SerialDevice;
+  friend bool operator==(const DoorConfig&, const DoorConfig&) = default;
 };
 
 struct CallerInfo {
@@ -65,6 +66,7 @@ struct CallerInfo {
   uint16_t ConnectSpeed = 0;
   uint8_t GraphicsMode = 3;  // 1 plain, 3 ANSI, 5 RIP
   bool LocalSession = true;
+  friend bool operator==(const CallerInfo&, const CallerInfo&) = default;
 };
 
 // The one configuration and caller of this run.

@@ -1,0 +1,94 @@
+#include "door/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include "door/control_syntax.h"
+
+namespace lnr {
+
+namespace {
+
+template <typename T>
+T Clamp(long v) {
+  return static_cast<T>(std::clamp<long>(v, 0, static_cast<long>(std::numeric_limits<T>::max())));
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cmd;
+  if (!args.empty()) cmd.FirstNumber = ReadDecimal(args.front());
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "/?" || arg == "-?") {
+      cmd.Help = true;
+      continue;
+    }
+    if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) continue;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+    const std::string rest = arg.substr(2);
+    switch (letter) {
+      case 'B': cmd.LockedBaud = ReadDecimal(Upper(rest)); break;
+      case 'C': cmd.ComPort = ReadDecimal(Upper(rest)); break;
+      case 'E': break;
+      case 'F':
+      case 'H': cmd.Mode = SessionMode::Maintenance; break;
+      case 'L': cmd.Mode = SessionMode::Local; break;
+      case 'M': cmd.ControlSuffix = Upper(rest.substr(0, 2)); break;
+      case 'N': cmd.NodeNumber = ReadDecimal(Upper(rest)); break;
+      case 'P':
+        // Linux paths keep their case; an empty path stays the current directory.
+        cmd.DropFilePath = rest.empty() || rest.back() == '/' ? rest : rest + "/";
+        break;
+      case 'R': cmd.ForceRip = true; break;
+      case 'V': cmd.LocalDisplayOff = true; break;
+      case 'W': cmd.NetworkRelease = true; break;
+      default: break;
+    }
+  }
+  return cmd;
+}
+
+void ApplyCommandLine(const CommandLine& cmd, DoorConfig& config) {
+  if (cmd.LockedBaud) config.LockedBaud = static_cast<int32_t>(*cmd.LockedBaud);
+  if (cmd.ComPort) config.ComPort = Clamp<uint8_t>(*cmd.ComPort);
+  if (cmd.NodeNumber) config.NodeNumber = Clamp<uint8_t>(*cmd.NodeNumber);
+  if (cmd.DropFilePath) config.DropFilePath = *cmd.DropFilePath;
+  config.ForceRip = cmd.ForceRip;
+  config.LocalDisplayOff = cmd.LocalDisplayOff;
+  config.NetworkRelease = cmd.NetworkRelease;
+}
+
+CommandLine& DoorCommandLine() {
+  static CommandLine cmd;
+  return cmd;
+}
+
+std::string CommandLineHelp() {
+  return "lnroll - a ten-pin bowling door for BBS nodes\n"
+         "\n"
+         "usage: lnroll [switches]      (switches start with / or -, any case)\n"
+         "\n"
+         "  /L        local session: the sysop plays at this terminal (local logon)\n"
+         "  /F, /H    maintenance session (SYSTEM MAINTENANCE, nothing asked)\n"
+         "  /Mxx      read LNROLLxx.CTL instead of LNROLL.CTL (per-node settings)\n"
+         "  /Ppath    directory of the BBS drop file (DOOR.SYS, DORINFOn.DEF, ...)\n"
+         "  /Nn       node number\n"
+         "  /Cn       COM port when the drop file does not give one (COM n = /dev/ttyS(n-1))\n"
+         "  /Bn       open the line at this locked speed\n"
+         "  /R        RIP graphics in a local session\n"
+         "  /V        draw nothing on the local screen\n"
+         "  /W        network release of idle time (accepted)\n"
+         "  /E        accepted, no effect\n"
+         "\n"
+         "The door reads LNROLL.CTL (written by lnrcfg) from the current directory.\n"
+         "With FOSSIL or XFOSSIL in it, the caller's line is the door's stdin/stdout.\n";
+}
+
+}  // namespace lnr

@@ -1,0 +1,43 @@
+// The door's command-line switches.  A switch starts with "/" (or "-", as Linux users type
+// it) and at least one more character; its letter is case-insensitive.  Other parameters
+// are ignored, except that a first parameter holding a number names the node of a local
+// logon.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "door/door_config.h"
+
+namespace lnr {
+
+enum class SessionMode : uint8_t { Normal, Local, Maintenance };
+
+struct CommandLine {
+  std::optional<long> LockedBaud;          // /B
+  std::optional<long> ComPort;             // /C
+  SessionMode Mode = SessionMode::Normal;  // /L local, /F or /H maintenance
+  std::string ControlSuffix;               // /M, at most 2 characters, upper case
+  std::optional<long> NodeNumber;          // /N
+  std::optional<std::string> DropFilePath; // /P, ending in "/" (empty: current directory)
+  bool ForceRip = false;                   // /R
+  bool LocalDisplayOff = false;            // /V
+  bool NetworkRelease = false;             // /W
+  long FirstNumber = 0;                    // the first parameter read as a number
+  bool Help = false;                       // --help, /? or -?
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The switches that go into DoorConfig before the control file is read.
+void ApplyCommandLine(const CommandLine& cmd, DoorConfig& config);
+
+// The run's command line, kept for the readers of the control and drop files.
+CommandLine& DoorCommandLine();
+
+// What --help prints.
+std::string CommandLineHelp();
+
+}  // namespace lnr

@@ -1,0 +1,168 @@
+#include "door/control_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <optional>
+
+#include "door/command_line.h"
+#include "door/control_syntax.h"
+#include "door/error_report.h"
+#include "door/file_lookup.h"
+#include "door/supervision.h"
+
+namespace lnr {
+
+namespace {
+
+struct DropKeyword {
+  std::string_view keyword;
+  uint8_t code;
+};
+constexpr DropKeyword kDropKeywords[] = {
+    {"LOCAL", kDropLocal},       {"QUICK", kDropQuick},     {"PCB12", kDropPcb12},
+    {"WWIV", kDropWwiv},         {"PCB15", kDropPcb15},     {"RBBS", kDropRbbs},
+    {"PHOENIX", kDropPhoenix},   {"DORINFO1", kDropDorinfo1}, {"PCB14", kDropPcb14},
+    {"DOORSYS", kDropDoorSys},   {"SPITFIRE", kDropSpitfire}, {"2AM", kDrop2am},
+    {"TRIBBS", kDropTribbs},
+};
+
+template <typename T>
+T Clamp(long v) {
+  return static_cast<T>(std::clamp<long>(v, 0, static_cast<long>(std::numeric_limits<T>::max())));
+}
+
+std::string Cut(const std::string& text, size_t n) { return text.substr(0, n); }
+
+bool YesText(const std::string& text) {
+  return !text.empty() && std::toupper(static_cast<unsigned char>(text[0])) == 'Y';
+}
+
+// A hexadecimal word; anything that is not one gives 0.
+long ReadHex(std::string_view word) {
+  if (word.empty() || word.size() > 8) return 0;
+  long v = 0;
+  for (char c : word) {
+    int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+            : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+            : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                                                        : -1;
+    if (d < 0) return 0;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// Texts kept until the last line, as the file may give a key more than once.
+struct YesNoTexts {
+  std::string bulletins, straight, alias, localOut, pins;
+  std::string col[4];
+  std::optional<std::string> comments;
+};
+
+}  // namespace
+
+int DropFileCodeOf(std::string_view keyword) {
+  for (const DropKeyword& k : kDropKeywords)
+    if (k.keyword == keyword) return k.code;
+  return -1;
+}
+
+void SetControlDefaults(DoorConfig& config) {
+  config = DoorConfig{};
+  config.SysopFirst = "The";
+  config.SysopLast = "Sysop";
+  config.BbsName = "A LaNeRoLLeR Board";
+}
+
+ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfig& c) {
+  YesNoTexts t;
+  for (const std::string& raw : lines) {
+    auto parsed = ParseControlLine(raw);
+    if (!parsed) continue;
+    const ControlLine& l = *parsed;
+    const std::string& k = l.Key;
+    if (k == "SYSOPFIRST") c.SysopFirst = Cut(l.ValueText, 31);
+    else if (k == "SYSOPLAST") c.SysopLast = Cut(l.ValueText, 31);
+    else if (k == "BBSNAME") c.BbsName = Cut(l.ValueText, 71);
+    else if (k == "BBSTYPE") {
+      int code = DropFileCodeOf(l.Word2);
+      if (code < 0) return ControlStatus::InvalidParameter;
+      c.DropFileType = static_cast<uint8_t>(code);
+    } else if (k == "STATUS") {
+      if (l.Word2 == "ON") c.StatusLineOn = true;
+      else if (l.Word2 == "OFF") c.StatusLineOn = false;
+      else return ControlStatus::InvalidParameter;
+    } else if (k == "STATFORE") c.StatusFore = Clamp<uint8_t>(ReadDecimal(l.Word2));
+    else if (k == "STATBACK") c.StatusBack = Clamp<uint8_t>(ReadDecimal(l.Word2));
+    else if (k == "MAXTIME") c.MaxMinutes = Clamp<uint16_t>(ReadDecimal(l.Word2));
+    else if (k == "COMPORT") c.ComPort = Clamp<uint8_t>(ReadDecimal(l.Word2));
+    else if (k == "LOCKBAUD") c.LockedBaud = static_cast<int32_t>(std::max(0L, ReadDecimal(l.Word2)));
+    else if (k == "FOSSIL") c.Fossil = true;
+    else if (k == "XFOSSIL") c.Fossil = c.ExtendedFossil = true;
+    else if (k == "DIGI") c.DigiBoard = true;
+    else if (k.size() == 5 && k.starts_with("PORT") && k[4] >= '1' && k[4] <= '4') {
+      int n = k[4] - '0';
+      c.PortBase[n] = Clamp<uint16_t>(ReadHex(l.Word2));
+      c.PortIrq[n] = Clamp<uint8_t>(ReadDecimal(l.Word3));
+    } else if (k == "COLOR1") c.AnsiFlagIsOne = true;
+    else if (k == "ANSIBULL") c.AnsiBulletin = Cut(l.ValueText, 80);
+    else if (k == "ASCIIBULL") c.AsciiBulletin = Cut(l.ValueText, 80);
+    else if (k == "BULLITENS") t.bulletins = l.ValueText;
+    else if (k == "GAMES") c.GamesPerDay = Cut(l.ValueText, 2);
+    else if (k == "STRAIGHT") t.straight = l.ValueText;
+    else if (k == "ALIAS") t.alias = l.ValueText;
+    else if (k == "IDLEOUT") c.IdleMinutes = Cut(l.ValueText, 10);
+    else if (k == "LOCALOUT") t.localOut = l.ValueText;
+    else if (k == "PINS") t.pins = l.ValueText;
+    else if (k.size() == 4 && k.starts_with("COL") && k[3] >= '1' && k[3] <= '4') t.col[k[3] - '1'] = Cut(l.ValueText, 2);
+    else if (k == "COMMENTS") t.comments = Cut(l.ValueText, 1);
+    // COLOR, MONO, PAUSECODE, LANES and unknown keys: no effect.
+  }
+  c.BulletinsOn = YesText(t.bulletins);
+  c.StraightAllowed = YesText(t.straight);
+  c.AliasAllowed = YesText(t.alias);
+  c.LocalTimeout = YesText(t.localOut);
+  c.PinStyleOne = YesText(t.pins);
+  uint8_t* colours[4] = {&c.Colour1, &c.Colour2, &c.Colour3, &c.Colour4};
+  for (int i = 0; i < 4; ++i) *colours[i] = Clamp<uint8_t>(ReadDecimal(t.col[i]));
+  if (t.comments) c.CommentaryOn = !(!t.comments->empty() && std::toupper(static_cast<unsigned char>((*t.comments)[0])) == 'N');
+  return ControlStatus::Ok;
+}
+
+std::string ControlFileNameWith(std::string_view name, std::string_view suffix) {
+  suffix = suffix.substr(0, 2);
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::string(name) + std::string(suffix);
+  return std::string(name.substr(0, dot)) + std::string(suffix) + std::string(name.substr(dot));
+}
+
+void ReadControlFile(const std::string& name) {
+  DoorConfig& config = Config();
+  SetControlDefaults(config);
+  const CommandLine& cmd = DoorCommandLine();
+  ApplyCommandLine(cmd, config);
+
+  const std::string fileName = ControlFileNameWith(name, cmd.ControlSuffix);
+  std::vector<std::string> lines;
+  if (!ReadTextLines(fileName, lines) && !ReadTextLines(std::string(kFallbackControlFile), lines)) {
+    std::string upper = fileName;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    char cwd[4096];
+    std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    DoorErrorReport("Configuration file, " + upper + ", is missing!");
+    DoorErrorReport("Expecting it in: " + dir);
+    DoorExit(1);
+  }
+  if (ApplyControlLines(lines, config) != ControlStatus::Ok) {
+    DoorErrorReport("Invalid parameter");
+    DoorExit(0);
+  }
+  if (cmd.Mode == SessionMode::Local) config.DropFileType = kDropLocal;
+  if (cmd.Mode == SessionMode::Maintenance) config.DropFileType = kDropMaintenance;
+  config.ControlFileName = fileName.substr(0, 12);
+}
+
+}  // namespace lnr

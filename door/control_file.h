@@ -1,0 +1,36 @@
+// The control file LNROLL.CTL (or LNROLL<n>.CTL for a node): the door's settings, read once
+// at start-up into DoorConfig.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/door_config.h"
+
+namespace lnr {
+
+enum class ControlStatus : uint8_t { Ok, InvalidParameter };
+
+// The settings of a run before any file or switch is applied.
+void SetControlDefaults(DoorConfig& config);
+
+// Applies the lines of a control file, in order, to config.  Stops at the first BBSTYPE or
+// STATUS value it does not know and reports it as InvalidParameter.
+ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfig& config);
+
+// The /M rule: up to two characters go in before the extension (LNROLL.CTL, "2" ->
+// LNROLL2.CTL).
+std::string ControlFileNameWith(std::string_view name, std::string_view suffix);
+
+// The drop-file code of a BBSTYPE keyword, or -1 for an unknown one.
+int DropFileCodeOf(std::string_view keyword);
+
+// The fallback tried when the named file is missing.
+inline constexpr std::string_view kFallbackControlFile = "Kestrel.ctl";
+
+// Defaults, the run's switches (DoorCommandLine), then the file.  Does not return when
+// neither the file nor the fallback exists (exit code 1) or a value is invalid (exit code 0).
+void ReadControlFile(const std::string& name);
+
+}  // namespace lnr

@@ -1,0 +1,26 @@
+#include "door/error_report.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "door/door_io.h"
+#include "door/local/console.h"
+
+namespace lnr {
+
+void DoorErrorReport(std::string_view message) {
+  std::string line = "ERROR: " + std::string(message);
+  LocalPutText("\a\a");
+  LocalPutText(line);
+  LocalPutText("\r\n");
+  LocalPutText("\a\a");
+  if (!LocalPresenter() && !isatty(STDERR_FILENO)) {
+    std::string out = "lnroll: " + line + "\n";
+    ssize_t ignored = write(STDERR_FILENO, out.data(), out.size());
+    (void)ignored;
+  }
+  DoorDelay(2000);
+}
+
+}  // namespace lnr

@@ -1,0 +1,86 @@
+#include "door/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/file_lookup.h"
+#include "scratch_dir.h"
+
+namespace lnr::test {
+namespace {
+
+TEST(CommandLineTest, SwitchesAreCaseInsensitiveWithEitherPrefix) {
+  CommandLine c = ParseCommandLine({"/l"});
+  EXPECT_EQ(c.Mode, SessionMode::Local);
+  EXPECT_EQ(ParseCommandLine({"-F"}).Mode, SessionMode::Maintenance);
+  EXPECT_EQ(ParseCommandLine({"/h"}).Mode, SessionMode::Maintenance);
+  c = ParseCommandLine({"-n4", "/C2", "/b38400", "/r", "/v", "/W", "/E"});
+  EXPECT_EQ(c.NodeNumber, 4);
+  EXPECT_EQ(c.ComPort, 2);
+  EXPECT_EQ(c.LockedBaud, 38400);
+  EXPECT_TRUE(c.ForceRip && c.LocalDisplayOff && c.NetworkRelease);
+}
+
+TEST(CommandLineTest, OtherParametersAreIgnoredButAFirstNumberIsKept) {
+  CommandLine c = ParseCommandLine({"3", "/", "x", "/Nabc"});
+  EXPECT_EQ(c.FirstNumber, 3);
+  EXPECT_EQ(c.Mode, SessionMode::Normal);
+  EXPECT_EQ(c.NodeNumber, 0);  // not a number
+  EXPECT_EQ(ParseCommandLine({"/L", "3"}).FirstNumber, 0);
+}
+
+TEST(CommandLineTest, ControlSuffixIsAtMostTwoCharacters) {
+  EXPECT_EQ(ParseCommandLine({"/M12"}).ControlSuffix, "12");
+  EXPECT_EQ(ParseCommandLine({"/M123"}).ControlSuffix, "12");
+  EXPECT_EQ(ParseCommandLine({"/ma"}).ControlSuffix, "A");
+}
+
+TEST(CommandLineTest, DropFilePathKeepsItsCaseAndEndsInSlash) {
+  EXPECT_EQ(ParseCommandLine({"/P/srv/BBS/node1"}).DropFilePath, "/srv/BBS/node1/");
+  EXPECT_EQ(ParseCommandLine({"-p/srv/BBS/node1/"}).DropFilePath, "/srv/BBS/node1/");
+  EXPECT_EQ(ParseCommandLine({"/Pnode2"}).DropFilePath, "node2/");
+  EXPECT_EQ(ParseCommandLine({"/P"}).DropFilePath, "");  // not the root directory
+}
+
+TEST(CommandLineTest, HelpIsNotTheMaintenanceSwitch) {
+  CommandLine c = ParseCommandLine({"--help"});
+  EXPECT_TRUE(c.Help);
+  EXPECT_EQ(c.Mode, SessionMode::Normal);
+  EXPECT_TRUE(ParseCommandLine({"/?"}).Help);
+}
+
+TEST(CommandLineTest, AppliesToTheConfig) {
+  DoorConfig config;
+  ApplyCommandLine(ParseCommandLine({"/N300", "/C3", "/P/tmp", "/V"}), config);
+  EXPECT_EQ(config.NodeNumber, 255);
+  EXPECT_EQ(config.ComPort, 3);
+  EXPECT_EQ(config.DropFilePath, "/tmp/");
+  EXPECT_TRUE(config.LocalDisplayOff);
+}
+
+TEST(FileLookupTest, AsWrittenThenAnyCase) {
+  ScratchDir dir;
+  dir.Write("door.sys", "lower\n");
+  dir.Write("sub/PCBoard.SYS", "mixed");
+  dir.Write("DOOR.SYS", "upper\r\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadTextLines("door.sys", lines));
+  EXPECT_EQ(lines, std::vector<std::string>{"lower"});
+  ASSERT_TRUE(ReadTextLines("Door.Sys", lines));
+  EXPECT_EQ(lines, std::vector<std::string>{"upper"});  // first spelling in name order
+  EXPECT_EQ(FindFile("sub/pcboard.sys"), "sub/PCBoard.SYS");
+  EXPECT_EQ(FindFile(dir.Path() + "/SUB/pcboard.sys"), std::nullopt);  // directories as written
+  EXPECT_EQ(FindFile("sub"), std::nullopt);
+  EXPECT_FALSE(ReadTextLines("missing.txt", lines));
+}
+
+TEST(FileLookupTest, LinesEndWithCrLfOrLf) {
+  EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+  EXPECT_TRUE(SplitLines("").empty());
+}
+
+}  // namespace
+}  // namespace lnr::test

@@ -1,0 +1,192 @@
+#include "door/control_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "door/command_line.h"
+#include "door/control_syntax.h"
+#include "door/error_report.h"
+#include "door/local/console.h"
+#include "door_fixture.h"
+#include "scratch_dir.h"
+
+namespace lnr::test {
+namespace {
+
+DoorConfig Read(const std::vector<std::string>& lines, ControlStatus expect = ControlStatus::Ok) {
+  DoorConfig c;
+  SetControlDefaults(c);
+  EXPECT_EQ(ApplyControlLines(lines, c), expect);
+  return c;
+}
+
+struct LineCase {
+  const char* name;
+  std::string line;
+  std::function<bool(const DoorConfig&)> holds;
+};
+
+class ControlLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ControlLineTest, HasItsEffect) {
+  const LineCase& c = GetParam();
+  EXPECT_TRUE(c.holds(Read({c.line}))) << "line: " << c.line;
+}
+
+const DoorConfig kDefaults = [] {
+  DoorConfig c;
+  SetControlDefaults(c);
+  return c;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ControlLineTest,
+    ::testing::Values(
+        LineCase{"KeysAreCaseInsensitive", "bbstype doorsys", [](auto& c) { return c.DropFileType == kDropDoorSys; }},
+        LineCase{"KeywordsAreCaseInsensitive", "BBSTYPE Doorsys", [](auto& c) { return c.DropFileType == kDropDoorSys; }},
+        LineCase{"TwoAm", "BBSTYPE 2AM", [](auto& c) { return c.DropFileType == kDrop2am; }},
+        LineCase{"BlanksThenSemicolonIsAnUnknownKey", "  ; comment", [](auto& c) { return c == kDefaults; }},
+        LineCase{"SemicolonInsideKey", "ab;c 5", [](auto& c) { return c == kDefaults; }},
+        LineCase{"SecondCharacterSemicolon", "a;b 5", [](auto& c) { return c == kDefaults; }},
+        LineCase{"CommentLine", ";x 5", [](auto& c) { return c == kDefaults; }},
+        LineCase{"CommentedSecondCharacter", "M;AXTIME 5", [](auto& c) { return c.MaxMinutes == 999; }},
+        LineCase{"StraightLowerY", "STRAIGHT y", [](auto& c) { return c.StraightAllowed; }},
+        LineCase{"StraightYes", "STRAIGHT Yes", [](auto& c) { return c.StraightAllowed; }},
+        LineCase{"StraightNo", "STRAIGHT No", [](auto& c) { return !c.StraightAllowed; }},
+        LineCase{"CommentsOff", "COMMENTS n", [](auto& c) { return !c.CommentaryOn; }},
+        LineCase{"CommentsBare", "COMMENTS", [](auto& c) { return c.CommentaryOn; }},
+        LineCase{"PortWithIrq", "PORT2 2F8 3", [](auto& c) { return c.PortBase[2] == 0x2F8 && c.PortIrq[2] == 3; }},
+        LineCase{"PortWithoutIrq", "PORT2 2F8", [](auto& c) { return c.PortBase[2] == 0x2F8 && c.PortIrq[2] == 0; }},
+        LineCase{"PortLowerHex", "port3 3e8 15", [](auto& c) { return c.PortBase[3] == 0x3E8 && c.PortIrq[3] == 15; }},
+        LineCase{"GamesCutToTwo", "GAMES 123", [](auto& c) { return c.GamesPerDay == "12"; }},
+        LineCase{"MaxTimeUnreadable", "MAXTIME abc", [](auto& c) { return c.MaxMinutes == 0; }},
+        LineCase{"MaxTimeBeyondSixteenBits", "MAXTIME 70000", [](auto& c) { return c.MaxMinutes == 65535; }},
+        LineCase{"BbsNameCommentCut", "BBSNAME The Pin Palace ; our board", [](auto& c) { return c.BbsName == "The Pin Palace"; }},
+        LineCase{"SysopNameKeepsCaseAndIsCut", "SYSOPFIRST " + std::string(40, 'x'),
+                 [](auto& c) { return c.SysopFirst == std::string(31, 'x'); }},
+        LineCase{"StatusOff", "STATUS off", [](auto& c) { return !c.StatusLineOn; }},
+        LineCase{"StatusColours", "STATFORE 14", [](auto& c) { return c.StatusFore == 14 && c.StatusBack == 1; }},
+        LineCase{"Fossil", "FOSSIL", [](auto& c) { return c.Fossil && !c.ExtendedFossil; }},
+        LineCase{"ExtendedFossilSetsBoth", "xfossil", [](auto& c) { return c.Fossil && c.ExtendedFossil; }},
+        LineCase{"Digi", "DIGI", [](auto& c) { return c.DigiBoard; }},
+        LineCase{"ColourOne", "COLOR1", [](auto& c) { return c.AnsiFlagIsOne; }},
+        LineCase{"ColourNumbers", "COL3 123", [](auto& c) { return c.Colour3 == 12; }},
+        LineCase{"IdleOutText", "IDLEOUT 5 ; minutes", [](auto& c) { return c.IdleMinutes == "5"; }},
+        LineCase{"BulletinPathKeepsCase", "ANSIBULL /bbs/Text/Bowl.ans", [](auto& c) { return c.AnsiBulletin == "/bbs/Text/Bowl.ans"; }},
+        LineCase{"TabIsPartOfAWord", "PINS\tY", [](auto& c) { return !c.PinStyleOne; }},
+        LineCase{"RecognisedWithoutEffect", "LANES Y", [](auto& c) { return c == kDefaults; }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ControlFileTest, DefaultsAreTheStandardBoard) {
+  const DoorConfig& c = kDefaults;
+  EXPECT_EQ(c.MaxMinutes, 999);
+  EXPECT_EQ(c.DropFileType, kDropLocal);
+  EXPECT_TRUE(c.StatusLineOn);
+  EXPECT_EQ(c.StatusFore, 7);
+  EXPECT_EQ(c.StatusBack, 1);
+  EXPECT_EQ(c.PortBase[4], 0x2E8);
+  EXPECT_EQ(c.PortIrq[1], 4);
+  EXPECT_TRUE(c.CommentaryOn);
+  EXPECT_FALSE(c.Fossil);
+}
+
+TEST(ControlFileTest, LaterLinesWinAndYesNoIsDecidedAtTheEnd) {
+  DoorConfig c = Read({"GAMES 3", "ALIAS Y", "GAMES 5", "ALIAS N", "COMMENTS N", "COMMENTS Y\r"});
+  EXPECT_EQ(c.GamesPerDay, "5");
+  EXPECT_FALSE(c.AliasAllowed);
+  EXPECT_TRUE(c.CommentaryOn);
+}
+
+TEST(ControlFileTest, InvalidValuesStopTheReader) {
+  Read({"BBSTYPE FIDO"}, ControlStatus::InvalidParameter);
+  Read({"STATUS MAYBE"}, ControlStatus::InvalidParameter);
+  Read({"STATUS"}, ControlStatus::InvalidParameter);
+}
+
+TEST(ControlFileTest, LongLinesAreCutAt255) {
+  std::string line = "BBSNAME " + std::string(300, 'b');
+  EXPECT_EQ(Read({line}).BbsName, std::string(71, 'b'));
+  std::string longComment = "GAMES 4 " + std::string(260, ' ') + "7";
+  EXPECT_EQ(Read({longComment}).GamesPerDay, "4");
+}
+
+TEST(ControlFileTest, NodeSuffixGoesBeforeTheExtension) {
+  EXPECT_EQ(ControlFileNameWith("LNROLL.CTL", ""), "LNROLL.CTL");
+  EXPECT_EQ(ControlFileNameWith("LNROLL.CTL", "2"), "LNROLL2.CTL");
+  EXPECT_EQ(ControlFileNameWith("LNROLL.CTL", "123"), "LNROLL12.CTL");
+}
+
+TEST(ReadDecimalTest, WholeWordOrZero) {
+  EXPECT_EQ(ReadDecimal("42"), 42);
+  EXPECT_EQ(ReadDecimal("-3"), -3);
+  EXPECT_EQ(ReadDecimal("4x"), 0);
+  EXPECT_EQ(ReadDecimal(""), 0);
+  EXPECT_EQ(ReadDecimal("99999999999"), 0);
+}
+
+class ControlFileReadTest : public DoorFixture {
+ protected:
+  void SetUp() override {
+    DoorFixture::SetUp();
+    DoorCommandLine() = CommandLine{};
+  }
+  void TearDown() override {
+    DoorCommandLine() = CommandLine{};
+    DoorFixture::TearDown();
+  }
+  ScratchDir dir;
+};
+
+TEST_F(ControlFileReadTest, LinesOverrideSwitchesAndSessionSwitchesOverrideBbsType) {
+  dir.Write("LNROLL3.CTL", "BBSTYPE DOORSYS\r\nCOMPORT 2\r\n");
+  DoorCommandLine() = ParseCommandLine({"/m3", "/c4", "/b19200", "/L"});
+  ReadControlFile("LNROLL.CTL");
+  EXPECT_EQ(Config().ComPort, 2);
+  EXPECT_EQ(Config().LockedBaud, 19200);
+  EXPECT_EQ(Config().DropFileType, kDropLocal);
+  EXPECT_EQ(Config().ControlFileName, "LNROLL3.CTL");
+}
+
+TEST_F(ControlFileReadTest, FindsALowerCaseFileAndFallsBack) {
+  dir.Write("lnroll.ctl", "GAMES 7\n");
+  ReadControlFile("LNROLL.CTL");
+  EXPECT_EQ(Config().GamesPerDay, "7");
+
+  dir.Write("Kestrel.ctl", "GAMES 9\n");
+  DoorCommandLine() = ParseCommandLine({"/M7"});
+  ReadControlFile("LNROLL.CTL");
+  EXPECT_EQ(Config().GamesPerDay, "9");
+  EXPECT_EQ(Config().ControlFileName, "LNROLL7.CTL");
+}
+
+TEST_F(ControlFileReadTest, MaintenanceSwitchWins) {
+  dir.Write("LNROLL.CTL", "BBSTYPE PCB15\r\n");
+  DoorCommandLine() = ParseCommandLine({"-h"});
+  ReadControlFile("LNROLL.CTL");
+  EXPECT_EQ(Config().DropFileType, kDropMaintenance);
+}
+
+using ControlFileDeathTest = ControlFileReadTest;
+
+TEST_F(ControlFileDeathTest, MissingFileIsReportedLocallyAndEndsWithNonZeroCode) {
+  DoorCommandLine() = ParseCommandLine({"/M7"});
+  EXPECT_EXIT(
+      {
+        ReadControlFile("LNROLL.CTL");
+      },
+      ::testing::ExitedWithCode(1), "ERROR: Configuration file, LNROLL7.CTL, is missing!\n.*ERROR: Expecting it in: /");
+}
+
+TEST_F(ControlFileReadTest, ErrorReportIsForTheSysopOnly) {
+  DoorErrorReport("Invalid parameter");
+  EXPECT_EQ(Sent(), "");
+  EXPECT_EQ(LocalScreen().RowText(1).substr(0, 25), "ERROR: Invalid parameter ");
+  EXPECT_EQ(LocalConsole().bells, 4u);
+  EXPECT_EQ(clock.slept, 2000);
+}
+
+}  // namespace
+}  // namespace lnr::test
