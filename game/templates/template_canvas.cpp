@@ -1,0 +1,184 @@
+#include "game/templates/template_canvas.h"
+
+#include <algorithm>
+
+namespace lnr {
+
+namespace {
+
+// DOS colour numbers used by the art: 0 black, 1 blue, 4 red, 6 brown, 7 light grey,
+// 8 dark grey, 9 light blue, 12 light red, 14 yellow, 15 white.
+constexpr PaletteEntry kPalette[] = {
+    {'k', 0, 7},   // frames and plain text: black on light grey
+    {'K', 8, 7},   // dark grey on light grey
+    {'y', 14, 7},  // key letters, frame numbers: yellow on light grey
+    {'n', 6, 7},   // brown accent
+    {'r', 4, 7},   // red accent
+    {'R', 12, 7},  // light red accent
+    {'b', 1, 7},   // blue titles
+    {'B', 9, 7},   // light blue accent
+    {'w', 15, 7},  // white on light grey
+    {'L', 0, 6},   // the lane: black on brown
+    {'P', 15, 6},  // pins: white on brown
+    {'x', 0, 0},   // gutters and shadows: black
+    {'W', 15, 1},  // white on blue
+    {'U', 1, 1},   // blue patch
+};
+
+constexpr uint8_t kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // DOS colour -> ANSI index
+
+// CP437 bytes 128-255 as Unicode.
+constexpr char32_t kHighHalf[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// Decodes one UTF-8 character; false on a malformed sequence.
+bool NextUtf8(std::string_view s, size_t& i, char32_t& out) {
+  auto b = static_cast<unsigned char>(s[i]);
+  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+  if (extra < 0) return false;
+  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if (i + static_cast<size_t>(k) >= s.size()) return false;
+    auto cont = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((cont & 0xC0) != 0x80) return false;
+    c = (c << 6) | (cont & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+  out = c;
+  return true;
+}
+
+std::string Where(const TemplatePaint& p) {
+  return "row " + std::to_string(p.row) + " col " + std::to_string(p.col) + ": ";
+}
+
+}  // namespace
+
+std::span<const PaletteEntry> TemplatePalette() { return kPalette; }
+
+std::optional<uint8_t> PaletteAttr(char letter) {
+  for (const auto& e : kPalette)
+    if (e.letter == letter) return static_cast<uint8_t>((e.back << 4) | e.fore);
+  return std::nullopt;
+}
+
+std::optional<uint8_t> Cp437FromUnicode(char32_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<uint8_t>(ch);
+  for (int i = 0; i < 128; ++i)
+    if (kHighHalf[i] == ch) return static_cast<uint8_t>(128 + i);
+  return std::nullopt;
+}
+
+void PaintCanvas(TemplateCanvas& canvas, std::span<const TemplatePaint> paints,
+                 std::vector<std::string>& errors) {
+  for (const auto& p : paints) {
+    std::vector<uint8_t> glyphs;
+    size_t i = 0;
+    bool ok = true;
+    while (i < p.text.size()) {
+      char32_t ch = 0;
+      if (!NextUtf8(p.text, i, ch)) {
+        errors.push_back(Where(p) + "malformed UTF-8");
+        ok = false;
+        break;
+      }
+      auto g = Cp437FromUnicode(ch);
+      if (!g) {
+        errors.push_back(Where(p) + "character U+" + std::to_string(static_cast<uint32_t>(ch)) +
+                         " is not in CP437");
+        ok = false;
+        break;
+      }
+      glyphs.push_back(*g);
+    }
+    if (!ok) continue;
+    if (p.colours.size() != 1 && p.colours.size() != glyphs.size()) {
+      errors.push_back(Where(p) + "colour string has " + std::to_string(p.colours.size()) +
+                       " letters for " + std::to_string(glyphs.size()) + " characters");
+      continue;
+    }
+    if (p.row < 1 || p.row > 24 || p.col < 1 || p.col + static_cast<int>(glyphs.size()) - 1 > 80) {
+      errors.push_back(Where(p) + "text leaves the screen");
+      continue;
+    }
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      char letter = p.colours.size() == 1 ? p.colours[0] : p.colours[k];
+      if (letter == '.') continue;
+      auto attr = PaletteAttr(letter);
+      if (!attr) {
+        errors.push_back(Where(p) + "unknown colour letter '" + std::string(1, letter) + "'");
+        break;
+      }
+      CanvasCell& cell = canvas.At(p.row, p.col + static_cast<int>(k));
+      cell.painted = true;
+      cell.glyph = glyphs[k];
+      cell.attr = *attr;
+    }
+  }
+}
+
+void SetPinGlyph(TemplateCanvas& canvas, uint8_t glyph) {
+  const uint8_t pinAttr = *PaletteAttr('P');
+  for (auto& cell : canvas.cells)
+    if (cell.painted && cell.attr == pinAttr && cell.glyph == 'o') cell.glyph = glyph;
+}
+
+std::string SgrForAttr(uint8_t attr) {
+  int fore = attr & 15;
+  int back = (attr >> 4) & 7;
+  return "\x1B[" + std::string(fore >= 8 ? "1;" : "0;") + std::to_string(30 + kAnsiOrder[fore & 7]) +
+         ";" + std::to_string(40 + kAnsiOrder[back]) + "m";
+}
+
+std::vector<std::string> EncodeCanvas(const TemplateCanvas& canvas, bool clearScreen) {
+  std::vector<std::string> blocks(1);
+  auto put = [&](std::string_view piece) {
+    if (blocks.back().size() + piece.size() > kTemplateBlockLimit) blocks.emplace_back();
+    blocks.back() += piece;
+  };
+  int currentAttr = -1;
+  if (clearScreen) {
+    put(SgrForAttr(0x07));
+    put("\x1B[2J");
+    currentAttr = 0x07;
+  }
+  for (int row = 1; row <= 24; ++row) {
+    int nextCol = -1;  // column the cursor stands on after the last glyph of this row
+    for (int col = 1; col <= 80; ++col) {
+      const CanvasCell& cell = canvas.At(row, col);
+      if (!cell.painted) continue;
+      if (col != nextCol) {
+        std::string jump = "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+        int gap = col - nextCol;
+        std::string skip = "\x1B[" + std::to_string(gap) + "C";
+        put(nextCol > 0 && gap <= 99 && skip.size() < jump.size() ? skip : jump);
+      }
+      // A blank shows only its background, so a foreground change can wait.
+      bool needs = currentAttr < 0 ||
+                   (cell.glyph == ' ' ? ((currentAttr >> 4) & 7) != ((cell.attr >> 4) & 7)
+                                      : currentAttr != cell.attr);
+      if (needs) {
+        put(SgrForAttr(cell.attr));
+        currentAttr = cell.attr;
+      }
+      put(std::string_view(reinterpret_cast<const char*>(&cell.glyph), 1));
+      nextCol = col + 1;
+    }
+  }
+  if (blocks.back().empty()) blocks.pop_back();
+  return blocks;
+}
+
+}  // namespace lnr
