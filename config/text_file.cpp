@@ -9,7 +9,7 @@
 
 namespace lnr {
 
-int ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+int ReadTextFileLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return errno ? errno : EIO;

@@ -7,7 +7,7 @@
 namespace lnr {
 
 // Reads every line (CR LF or LF ends, lines cut at 255 characters).  Returns 0 or the errno.
-int ReadTextLines(const std::string& path, std::vector<std::string>& lines);
+int ReadTextFileLines(const std::string& path, std::vector<std::string>& lines);
 
 // Replaces the file with the bytes through a temporary file in the same directory and a
 // rename, so an interrupted write never leaves half a file.  An existing file keeps its

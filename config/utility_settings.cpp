@@ -162,7 +162,7 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
 
 FileResult LoadSettingsInto(const std::string& path, UtilitySettings& out) {
   std::vector<std::string> lines;
-  int err = ReadTextLines(path, lines);
+  int err = ReadTextFileLines(path, lines);
   if (err != 0) return {err, "reading " + path};
   out = SettingsFromLines(lines);
   return {};

@@ -1,0 +1,126 @@
+#include "config/file_picker.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "config/node_files.h"
+#include "config/toolkit.h"
+
+namespace lnr {
+
+bool NameMatches(const std::string& pattern, const std::string& name) {
+  return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0;
+}
+
+bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::vector<PickEntry>& out) {
+  out.clear();
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (!NameMatches(pattern, name)) continue;
+    struct stat st{};
+    std::string path = PathInDirectory(dir, name);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    PickEntry p;
+    p.Name = name;
+    p.Size = st.st_size;
+    p.Modified = st.st_mtime;
+    p.ReadOnly = ::access(path.c_str(), W_OK) != 0;
+    p.Hidden = !name.empty() && name[0] == '.';
+    out.push_back(p);
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), [](const PickEntry& a, const PickEntry& b) { return a.Name < b.Name; });
+  return true;
+}
+
+std::string DetailRow(const PickEntry& e) {
+  struct tm tm{};
+  localtime_r(&e.Modified, &tm);
+  char buf[96];
+  int hour = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+  std::snprintf(buf, sizeof buf, "%-12.12s %9lld  %02d-%02d-%02d  %2d:%02d%c  %c%c-a", e.Name.c_str(),
+                static_cast<long long>(e.Size), tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100, hour, tm.tm_min,
+                tm.tm_hour < 12 ? 'a' : 'p', e.ReadOnly ? 'r' : '-', e.Hidden ? 'h' : '-');
+  return buf;
+}
+
+namespace {
+
+constexpr int kFrameFg = 15, kFrameBg = 1;
+constexpr int kNameWidth = 12;
+
+}  // namespace
+
+PickFileResult PickFile(const std::string& pattern, const PickFileSettings& settings) {
+  PickFileResult result;
+  std::string dir = CurrentDirectory();
+  std::vector<PickEntry> entries;
+  if (!ListMatchingFiles(dir, pattern, entries)) {
+    result.Code = kPickNoDir;
+    return result;
+  }
+  if (entries.empty()) {
+    OpenPanel(20, 11, 60, 13, 15, 4, kPanelSingle);
+    PutCentred(12, 15, 4, "No files found.... press any key");
+    WaitKey();
+    ClosePanel();
+    result.Code = kPickNoMatch;
+    return result;
+  }
+
+  bool detail = settings.DetailView;
+  int n = static_cast<int>(entries.size());
+  int rows = std::max(settings.Rows, 1);
+  int current = 0, top = 0;
+  Console& con = TkConsole();
+  bool saveVisible = con.screen.cursorVisible;
+  HideCursor();
+  for (;;) {
+    int width = detail ? static_cast<int>(DetailRow(entries[0]).size()) : kNameWidth;
+    int x1 = settings.Col, y1 = settings.Row, x2 = x1 + width + 3, y2 = y1 + rows + 1;
+    OpenPanel(x1, y1, x2, y2, kFrameFg, kFrameBg, kPanelSingle);
+
+    if (current < top) top = current;
+    if (current >= top + rows) top = current - rows + 1;
+    for (int i = 0; i < rows; ++i) {
+      int idx = top + i;
+      std::string text;
+      if (idx < n) text = detail ? DetailRow(entries[static_cast<size_t>(idx)]) : entries[static_cast<size_t>(idx)].Name;
+      text.resize(static_cast<size_t>(width), ' ');
+      bool cur = idx == current;
+      PutAt(x1 + 2, y1 + 1 + i, cur ? 0 : 15, cur ? 7 : kFrameBg, text);
+    }
+    int k = WaitKey();
+    ClosePanel();
+    if (k == kKeyEnter) {
+      result.Code = kPickChosen;
+      result.Path = PathInDirectory(dir, entries[static_cast<size_t>(current)].Name);
+      break;
+    }
+    if (k == kKeyEsc && settings.EscAllowed) {
+      result.Code = kPickEscaped;
+      break;
+    }
+    switch (k) {
+      case ' ': detail = !detail; break;
+      case kKeyUp: current = std::max(current - 1, 0); break;
+      case kKeyDown: current = std::min(current + 1, n - 1); break;
+      case kKeyPgUp: current = std::max(current - rows, 0); break;
+      case kKeyPgDn: current = std::min(current + rows, n - 1); break;
+      case kKeyHome: case kKeyCtrlHome: current = 0; break;
+      case kKeyEnd: case kKeyCtrlEnd: current = n - 1; break;
+      default: break;
+    }
+  }
+  con.screen.cursorVisible = saveVisible;
+  return result;
+}
+
+}  // namespace lnr

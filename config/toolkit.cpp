@@ -1,0 +1,277 @@
+#include "config/toolkit.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "door/clock.h"
+
+namespace lnr {
+
+namespace {
+
+Toolkit toolkit;
+Console fallbackConsole;
+QueueKeyboard fallbackKeyboard;
+
+struct FrameChars {
+  uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+};
+constexpr FrameChars kSingleFrame{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
+constexpr FrameChars kDoubleTopFrame{0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3};
+
+const FrameChars& FrameFor(int style) { return style == kPanelDoubleTop ? kDoubleTopFrame : kSingleFrame; }
+
+void SetCell(int col, int row, uint8_t glyph, uint8_t attr) {
+  if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return;
+  TkConsole().screen.At(row, col) = Cell{glyph, attr};
+}
+
+void DrawFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
+  const FrameChars& f = FrameFor(style);
+  uint8_t attr = MakeAttr(fg, bg);
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) {
+      uint8_t g = ' ';
+      bool top = y == y1, bottom = y == y2, left = x == x1, right = x == x2;
+      if (top && left) g = f.topLeft;
+      else if (top && right) g = f.topRight;
+      else if (bottom && left) g = f.bottomLeft;
+      else if (bottom && right) g = f.bottomRight;
+      else if (top || bottom) g = f.horizontal;
+      else if (left || right) g = f.vertical;
+      SetCell(x, y, g, attr);
+    }
+  }
+}
+
+void DrawShadow(int x1, int y1, int x2, int y2) {
+  for (int y = y1 + 1; y <= y2 + 1; ++y) SetCell(x1 - 1, y, 219, kShadowAttr);
+  for (int x = x1; x <= x2 - 2; ++x) SetCell(x, y2 + 1, 219, kShadowAttr);
+}
+
+void SavePanel(int x1, int y1, int x2, int y2) {
+  const Screen& s = TkConsole().screen;
+  OpenPanelRecord p;
+  p.Left = std::max(x1 - 1, 1);
+  p.Top = std::max(y1, 1);
+  p.Right = std::min(x2, kScreenCols);
+  p.Bottom = std::min(y2 + 1, kScreenRows);
+  for (int y = p.Top; y <= p.Bottom; ++y)
+    for (int x = p.Left; x <= p.Right; ++x) p.Saved.push_back(s.At(y, x));
+  p.CursorCol = s.cursorCol;
+  p.CursorRow = s.cursorRow;
+  p.CursorVisible = s.cursorVisible;
+  p.Shape = TkConsole().cursorShape;
+  if (static_cast<int>(toolkit.Panels.size()) >= kMaxPanels) {
+    toolkit.Error = kTkTooManyPanels;
+    return;
+  }
+  toolkit.Panels.push_back(std::move(p));
+}
+
+bool SlotUsable(int slot) {
+  if (slot < 1 || slot > kMaxSlots) {
+    toolkit.Error = kTkBadSlot;
+    return false;
+  }
+  return true;
+}
+
+void Present() {
+  if (toolkit.Presenter) toolkit.Presenter->Present(TkConsole());
+}
+
+int ReadByte() {
+  while (!toolkit.Keyboard->KeyWaiting()) {
+    Present();
+    int fd = toolkit.Keyboard->WaitFd();
+    if (fd < 0) {
+      // Only a test keyboard has no descriptor; running dry means the script was too short.
+      std::fprintf(stderr, "lnrcfg: waiting for a key that will never come\n");
+      std::abort();
+    }
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, 50);
+  }
+  return toolkit.Keyboard->ReadKey();
+}
+
+}  // namespace
+
+Toolkit& Tk() { return toolkit; }
+
+void AttachToolkit(Console& con, LocalKeyboard& keyboard, ConsolePresenter* presenter) {
+  toolkit = Toolkit{};
+  toolkit.Con = &con;
+  toolkit.Keyboard = &keyboard;
+  toolkit.Presenter = presenter;
+  ConsoleSetWindow(con, 1, kScreenRows);
+}
+
+Console& TkConsole() {
+  if (!toolkit.Con) {
+    toolkit.Con = &fallbackConsole;
+    toolkit.Keyboard = &fallbackKeyboard;
+  }
+  return *toolkit.Con;
+}
+
+void SetTextColour(int fore) { ConsoleSetColour(TkConsole(), fore); }
+void SetTextBackground(int back) { ConsoleSetBackground(TkConsole(), back); }
+void ClearScreen() { ConsoleClearScreen(TkConsole()); }
+void GotoXY(int col, int row) { ConsoleGotoXY(TkConsole(), col, row); }
+void WriteText(std::string_view text) { ConsolePutText(TkConsole(), text); }
+
+void FillBackdrop() {
+  SetTextBackground(0);
+  ClearScreen();
+  std::string shade(79, static_cast<char>(177));
+  for (int row = 1; row <= 24; ++row) ConsolePutAt(TkConsole(), 1, row, shade, MakeAttr(0, 7));
+}
+
+void OpenPanel(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
+  SavePanel(x1, y1, x2, y2);
+  DrawFrame(x1, y1, x2, y2, fg, bg, style);
+  DrawShadow(x1, y1, x2, y2);
+}
+
+void OpenPanelGrowing(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
+  SavePanel(x1, y1, x2, y2);
+  int midX = (x1 + x2) / 2, midY = (y1 + y2) / 2;
+  int l = midX - 1, r = midX + 1, t = midY - 1, b = midY + 1;
+  l = std::max(l, x1), r = std::min(r, x2), t = std::max(t, y1), b = std::min(b, y2);
+  for (;;) {
+    DrawFrame(l, t, r, b, fg, bg, style);
+    if (l == x1 && r == x2 && t == y1 && b == y2) break;
+    Pause(toolkit.GrowStepMs);
+    t = std::max(t - 1, y1);
+    b = std::min(b + 1, y2);
+    l = std::max(l - 2, x1);
+    r = std::min(r + 2, x2);
+  }
+  DrawShadow(x1, y1, x2, y2);
+}
+
+void ClosePanel() {
+  if (toolkit.Panels.empty()) return;
+  OpenPanelRecord p = std::move(toolkit.Panels.back());
+  toolkit.Panels.pop_back();
+  Console& con = TkConsole();
+  size_t i = 0;
+  for (int y = p.Top; y <= p.Bottom; ++y)
+    for (int x = p.Left; x <= p.Right; ++x) con.screen.At(y, x) = p.Saved[i++];
+  con.screen.cursorCol = p.CursorCol;
+  con.screen.cursorRow = p.CursorRow;
+  con.screen.cursorVisible = p.CursorVisible;
+  con.cursorShape = p.Shape;
+  con.wrapPending = false;
+}
+
+int OpenPanelCount() { return static_cast<int>(toolkit.Panels.size()); }
+
+void StoreScreen(int slot) {
+  if (!SlotUsable(slot)) return;
+  toolkit.Slots[static_cast<size_t>(slot)] = StoredScreen{TkConsole().screen, TkConsole().cursorShape};
+}
+
+namespace {
+
+const StoredScreen* Stored(int slot) {
+  if (!SlotUsable(slot)) return nullptr;
+  const auto& s = toolkit.Slots[static_cast<size_t>(slot)];
+  if (!s) {
+    toolkit.Error = kTkEmptySlot;
+    return nullptr;
+  }
+  return &*s;
+}
+
+void RestoreCursorFrom(const StoredScreen& s) {
+  Console& con = TkConsole();
+  con.screen.cursorCol = s.Copy.cursorCol;
+  con.screen.cursorRow = s.Copy.cursorRow;
+  con.screen.cursorVisible = s.Copy.cursorVisible;
+  con.cursorShape = s.Shape;
+  con.wrapPending = false;
+}
+
+}  // namespace
+
+void RecallScreen(int slot) {
+  const StoredScreen* s = Stored(slot);
+  if (!s) return;
+  TkConsole().screen = s->Copy;
+  RestoreCursorFrom(*s);
+}
+
+void SlideInScreen(int slot, int direction) {
+  const StoredScreen* s = Stored(slot);
+  if (!s) return;
+  Screen& screen = TkConsole().screen;
+  for (int step = 1; step <= kScreenRows; ++step) {
+    for (int i = 1; i <= step; ++i) {
+      int from = direction == kSlideDown ? kScreenRows - step + i : i;
+      int to = direction == kSlideDown ? i : kScreenRows - step + i;
+      for (int col = 1; col <= kScreenCols; ++col) screen.At(to, col) = s->Copy.At(from, col);
+    }
+    Pause(50);
+  }
+  RestoreCursorFrom(*s);
+}
+
+void DropScreen(int slot) {
+  if (!SlotUsable(slot)) return;
+  toolkit.Slots[static_cast<size_t>(slot)].reset();
+}
+
+void PutAt(int x, int y, int fg, int bg, std::string_view text) {
+  ConsolePutAt(TkConsole(), x, y, text.substr(0, 80), MakeAttr(fg, bg, fg > 15));
+}
+
+void PutCentred(int row, int fg, int bg, std::string_view text) {
+  PutAt(40 - static_cast<int>(text.size()) / 2, row, fg, bg, text);
+}
+
+void PutBetween(int x1, int x2, int row, int fg, int bg, std::string_view text) {
+  int w = x2 - x1 + 1;
+  int len = static_cast<int>(text.size());
+  PutAt(len < w ? x1 + (w - len) / 2 : x1, row, fg, bg, text);
+}
+
+void ClearArea(int x1, int y1, int x2, int y2, int fg, int bg) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) SetCell(x, y, ' ', MakeAttr(fg, bg));
+}
+
+void HideCursor() { ConsoleSetCursor(TkConsole(), CursorShape::Hidden); }
+void NormalCursor() { ConsoleSetCursor(TkConsole(), CursorShape::Underline); }
+void BlockCursor() { ConsoleSetCursor(TkConsole(), CursorShape::Block); }
+
+int WaitKey() {
+  TkConsole();
+  int k = ReadByte();
+  if (k == 0) return 128 + ReadByte();
+  return k;
+}
+
+bool KeyPressed() {
+  TkConsole();
+  return toolkit.Keyboard->KeyWaiting();
+}
+
+void FlushKeyboard() {
+  TkConsole();
+  while (toolkit.Keyboard->KeyWaiting()) toolkit.Keyboard->ReadKey();
+}
+
+void Bell() { ++TkConsole().bells; }
+
+void Pause(int ms) {
+  Present();
+  DoorClock().SleepMs(ms);
+}
+
+}  // namespace lnr
