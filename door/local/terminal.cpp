@@ -57,7 +57,22 @@ struct Taken {
 };
 Taken taken;
 volatile sig_atomic_t active = 0;
+volatile sig_atomic_t resized = 0;
 std::unique_ptr<TerminalRenderer> renderer;
+
+// The renderer behind the console, repainting everything after the window changed size.
+class SysopPresenter final : public ConsolePresenter {
+ public:
+  void Present(const Console& con) override {
+    if (!renderer) return;
+    if (resized) {
+      resized = 0;
+      renderer->Invalidate();
+    }
+    renderer->Present(con);
+  }
+};
+SysopPresenter presenter;
 std::unique_ptr<TerminalKeyboard> keyboard;
 
 void EnterRaw() {
@@ -185,7 +200,12 @@ TerminalKeyboard* StartSysopTerminal(const SysopTerminalOptions& options) {
   renderer = std::make_unique<TerminalRenderer>([out](std::string_view s) { WriteAll(out, s); }, ro);
   renderer->Invalidate();
   keyboard = std::make_unique<TerminalKeyboard>(taken.inFd, !ro.cp437);
-  SetLocalPresenter(renderer.get());
+  SetLocalPresenter(&presenter);
+  struct sigaction sa {};
+  sa.sa_handler = [](int) { resized = 1; };
+  sa.sa_flags = SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
   active = 1;
   static bool atExitInstalled = false;
   if (!atExitInstalled) {

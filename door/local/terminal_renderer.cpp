@@ -97,9 +97,11 @@ void TerminalRenderer::PutGlyph(std::string& out, uint8_t glyph) {
 std::string TerminalRenderer::Paint(const Console& con) {
   std::string out;
   const Screen& want = con.screen;
+  // After an invalidation every cell is sent, in explicit colours: the terminal's own
+  // default colours (a light theme, say) must not show through as "black".
+  bool everyCell = !valid_;
   if (!valid_) {
-    out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-    painted_.Clear(0x07);
+    out += "\x1b[0;37;40m\x1b[?25l\x1b[H\x1b[2J";
     attr_ = 0x07;
     row_ = col_ = 1;
     cursorShown_ = false;
@@ -109,7 +111,7 @@ std::string TerminalRenderer::Paint(const Console& con) {
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
       const Cell& cell = want.At(r, c);
-      if (cell == painted_.At(r, c)) continue;
+      if (!everyCell && cell == painted_.At(r, c)) continue;
       if (cursorShown_ && !hidDuringPaint) {
         out += "\x1b[?25l";
         hidDuringPaint = true;

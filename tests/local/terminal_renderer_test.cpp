@@ -10,6 +10,15 @@
 namespace lnr {
 namespace {
 
+constexpr const char* kFirst = "\x1b[0;37;40m\x1b[?25l\x1b[H\x1b[2J";
+
+// Rows from..25 painted blank after a full-width row.
+std::string BlankRows(int from) {
+  std::string s;
+  for (int r = from; r <= kScreenRows; ++r) s += "\x1b[" + std::to_string(r) + "H" + std::string(80, ' ');
+  return s;
+}
+
 struct Painter {
   Console con;
   std::vector<std::string> writes;
@@ -26,13 +35,14 @@ struct Painter {
   }
 };
 
-TEST(TerminalRenderer, FirstPaintClearsAndDrawsOnlyNonBlankCells) {
+TEST(TerminalRenderer, FirstPaintSendsEveryCellInExplicitColours) {
   Console con;
   ConsolePutAt(con, 3, 2, "Hi", MakeAttr(15, 1));
   std::string out;
   TerminalRenderer r([&out](std::string_view s) { out += s; });
   r.Present(con);
-  EXPECT_EQ(out, "\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[2;3H\x1b[97;44mHi\x1b[1H\x1b[?25h");
+  EXPECT_EQ(out, kFirst + std::string(80, ' ') + "\x1b[2H  \x1b[97;44mHi\x1b[37;40m" + std::string(76, ' ') +
+                     BlankRows(3) + "\x1b[1H\x1b[?25h");
 }
 
 TEST(TerminalRenderer, NoChangeSendsNothing) {
@@ -89,7 +99,7 @@ TEST(TerminalRenderer, BrightAsBoldAndRawCp437) {
   TerminalRenderer r([&out](std::string_view s) { out += s; }, {.cp437 = true, .brightAsBold = true});
   r.Present(con);
   // No control byte reaches a CP437 terminal: ESC is drawn as a stand-in.
-  EXPECT_EQ(out, "\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[1;31m\xC4\x1b[22mo<");
+  EXPECT_EQ(out, kFirst + std::string("\x1b[1;31m\xC4\x1b[22mo<\x1b[37m") + std::string(77, ' ') + BlankRows(2));
 }
 
 TEST(TerminalRenderer, Utf8GlyphsCursorShapeAndBell) {
@@ -108,7 +118,7 @@ TEST(TerminalRenderer, InvalidateRedrawsAndStopSilences) {
   ConsolePutAt(p.con, 1, 1, "A", 0x07);
   p.Paint();
   p.renderer.Invalidate();
-  EXPECT_EQ(p.Paint(), "\x1b[0m\x1b[?25l\x1b[H\x1b[2JA\x1b[1H\x1b[?25h");
+  EXPECT_EQ(p.Paint(), kFirst + std::string("A") + std::string(79, ' ') + BlankRows(2) + "\x1b[1H\x1b[?25h");
   p.renderer.Stop();
   ConsolePutAt(p.con, 1, 1, "B", 0x07);
   EXPECT_EQ(p.Paint(), "");

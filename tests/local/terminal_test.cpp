@@ -127,7 +127,7 @@ TEST(SysopTerminal, TakesTheTerminalAndGivesItBackOnExit) {
   });
   size_t enter = out.find(std::string(kTerminalEnterBytes));
   size_t raw = out.find("[raw]");
-  size_t text = out.find("╔═╗\x1b[Chello");  // the blank was already there
+  size_t text = out.find("╔═╗ hello");
   size_t restore = out.find(std::string(kTerminalRestoreBytes));
   ASSERT_NE(enter, std::string::npos) << out;
   EXPECT_LT(enter, raw);
