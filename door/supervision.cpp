@@ -1,69 +1,321 @@
-// First cut of the supervised wait: a key from the line or the local keyboard, blocking in
-// poll() so that an idle door uses no CPU.  Time limit, idle-out, status line and sysop keys
-// are layered on here.
+// The supervised wait blocks in poll() on the caller's line, the sysop's keyboard and the
+// signal pipe, waking at least every second for the status line, the time limit and the
+// inactivity time-out; an idle door uses no measurable processor time.
 #include "door/supervision.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
+#include "door/clock.h"
+#include "door/control_syntax.h"
+#include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/line/fd_line.h"
 #include "door/line/line.h"
+#include "door/local/console.h"
 #include "door/local/keyboard.h"
+#include "door/sysop_keys.h"
 
 namespace lnr {
 
 namespace {
+
 LocalKeyboard* localKeyboard = nullptr;
-bool exitDone = false;
+bool exitStarted = false;
+std::function<void(int)> processEnd;
+
+int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t pendingSignal = 0;
+
+constexpr const char* kTitle = "LaNeRoLLeR/v1.01";
+constexpr int kSliceMs = 100;  // longest sleep between checks in a pause
+
+void OnSignal(int sig) {
+  int savedErrno = errno;
+  if (sig == SIGHUP) NoteHangupSignal();
+  if (pendingSignal == 0) pendingSignal = sig;
+  if (signalPipe[1] >= 0) {
+    char b = 1;
+    ssize_t ignored = write(signalPipe[1], &b, 1);
+    (void)ignored;
+  }
+  errno = savedErrno;
+}
+
+void DrainSignalPipe() {
+  if (signalPipe[0] < 0) return;
+  char buf[64];
+  while (read(signalPipe[0], buf, sizeof buf) > 0) {
+  }
+}
+
+Line* RemoteLine() { return Session().LocalSession ? nullptr : DoorLine(); }
+
+int ClockSeconds(const DateTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
+
+// Whole seconds since the start; an hour below the start hour means the session crossed
+// midnight.
+int ElapsedSeconds() {
+  const SupervisionState& s = Supervision();
+  DateTime now = DoorClock().Now();
+  int start = s.StartHour * 3600 + s.StartMinute * 60 + s.StartSecond;
+  int elapsed = ClockSeconds(now) - start;
+  if (now.hour < s.StartHour) elapsed += 24 * 3600;
+  return elapsed;
+}
+
+// Inactivity: armed for every session when LOCALOUT is on; otherwise for remote callers
+// whenever IDLEOUT is above 0, so an idle caller always goes back to the BBS.
+bool IdleArmed() {
+  const DoorConfig& c = Config();
+  if (c.LocalTimeout) return true;
+  return !Session().LocalSession && ReadDecimal(c.IdleMinutes) > 0;
+}
+
+int ClockMinutes(const DateTime& t) { return t.hour * 60 + t.minute; }
+
+int IdleMinutesPassed(const DateTime& idleStart) {
+  int passed = ClockMinutes(DoorClock().Now()) - ClockMinutes(idleStart);
+  if (passed < 0) passed += 24 * 60;
+  return passed;
+}
+
+[[noreturn]] void EndForInactivity() {
+  DoorClearScreen();
+  if (Hooks().DrawTimeoutFrame) Hooks().DrawTimeoutFrame();
+  DoorSetColorAt(15, 4, 9, 34);
+  DoorWrite("INACTIVITY TIMEOUT!");
+  SupervisedSleep(2000);
+  if (Hooks().InactivityEnd) Hooks().InactivityEnd();
+  DoorClearScreen();
+  DoorExit(0);
+}
+
+std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+// Waits for input on the line, the keyboard or the signal pipe, at most timeoutMs.  With no
+// descriptor to wait on (test back ends) the time passes through the clock.
+void WaitForInput(Line* line, int timeoutMs) {
+  pollfd fds[3];
+  nfds_t n = 0;
+  if (line && line->WaitFd() >= 0) fds[n++] = {line->WaitFd(), POLLIN, 0};
+  if (localKeyboard && localKeyboard->WaitFd() >= 0) fds[n++] = {localKeyboard->WaitFd(), POLLIN, 0};
+  bool anyInput = n > 0;
+  if (signalPipe[0] >= 0) fds[n++] = {signalPipe[0], POLLIN, 0};
+  if (!anyInput) {
+    DoorClock().SleepMs(timeoutMs);
+    return;
+  }
+  poll(fds, n, timeoutMs);
+}
+
+// Milliseconds to the next change of the clock second, so the countdown moves on time.
+int MsToNextSecond() {
+  int ms = (100 - DoorClock().Now().hundredths) * 10;
+  if (ms < 20) ms = 20;
+  if (ms > 1000) ms = 1000;
+  return ms;
+}
+
 }  // namespace
 
 void SetLocalKeyboard(LocalKeyboard* keyboard) { localKeyboard = keyboard; }
 LocalKeyboard* DoorLocalKeyboard() { return localKeyboard; }
+
+SupervisionState& Supervision() {
+  static SupervisionState state;
+  return state;
+}
 
 DoorHooks& Hooks() {
   static DoorHooks hooks;
   return hooks;
 }
 
+void NoteStartTime() {
+  DateTime now = DoorClock().Now();
+  SupervisionState& s = Supervision();
+  s.StartHour = now.hour;
+  s.StartMinute = now.minute;
+  s.StartSecond = now.second;
+}
+
+int16_t MinutesLeft() {
+  int e = ElapsedSeconds();
+  int used = (e / 3600) * 60 + (e / 60) % 60;
+  return static_cast<int16_t>(Caller().MinutesLeft + Supervision().TimeAdjust - used);
+}
+
+void StatusRefresh() {
+  if (!Config().StatusLineOn) return;
+  SupervisionState& s = Supervision();
+  const CallerInfo& caller = Caller();
+  Console& con = LocalConsole();
+  const uint8_t attr = con.statusAttr;
+  LocalHideCursor();
+  if (s.StatusRedraw) {
+    LocalClearStatus(attr);
+    LocalWriteStatus(1, caller.FirstName + " " + caller.LastName, attr);
+    std::string title = std::string(kTitle) + " - Node " + std::to_string(Config().NodeNumber);
+    LocalWriteStatus(40 - static_cast<int>(title.size()) / 2, title, attr);
+    s.StatusRedraw = false;
+    s.LastSecondsShown = 999;
+  }
+  if (s.TimeLimitArmed && MinutesLeft() < 1) {
+    LocalShowCursor();
+    DoorWriteLine("");
+    DoorExit(0);
+  }
+  int minutes = MinutesLeft() - 1;
+  int seconds = 60 - ElapsedSeconds() % 60;
+  if (seconds != s.LastSecondsShown) {
+    ConsoleClearRow(con, kStatusRow, 74, attr);
+    LocalWriteStatus(74, std::to_string(minutes) + ":" + TwoDigits(seconds), attr);
+    s.LastSecondsShown = static_cast<int16_t>(seconds);
+  }
+  if (!Session().LocalDisplayOff) LocalShowCursor();
+}
+
 uint8_t DoorWaitKey() {
-  DoorFlush();
+  SupervisionState& s = Supervision();
+  s.WaitCounter = 0;
+  s.FromRemote = false;
+  const DateTime idleStart = DoorClock().Now();
   for (;;) {
-    Line* line = Session().LocalSession ? nullptr : DoorLine();
+    ServicePendingSignal();
+    if (IdleArmed() && IdleMinutesPassed(idleStart) > ReadDecimal(Config().IdleMinutes)) EndForInactivity();
+
+    Line* line = RemoteLine();
+    if (!line && !localKeyboard) DoorExit(0);  // nothing could ever arrive: do not hang
+    int key = -1;
     if (line) {
       if (!line->Carrier()) CarrierLossEnd();
       if (line->ByteWaiting()) {
-        int b = line->Receive();
-        if (b >= 0) return static_cast<uint8_t>(b);
+        key = line->Receive();
+        if (key >= 0) s.FromRemote = true;
       }
     }
-    if (localKeyboard && localKeyboard->KeyWaiting()) {
+    if (key < 0 && localKeyboard && localKeyboard->KeyWaiting()) {
       int k = localKeyboard->ReadKey();
-      if (k >= 0) return static_cast<uint8_t>(k);
+      if (k == 0) {
+        int scan = localKeyboard->KeyWaiting() ? localKeyboard->ReadKey() : -1;
+        if (scan >= 59 && scan <= 68) key = RunSysopKey(scan - 58);
+      } else if (k > 0) {
+        key = k;
+      }
     }
-    pollfd fds[2];
-    int n = 0;
-    if (line && line->WaitFd() >= 0) fds[n++] = {line->WaitFd(), POLLIN, 0};
-    if (localKeyboard && localKeyboard->WaitFd() >= 0) fds[n++] = {localKeyboard->WaitFd(), POLLIN, 0};
-    if (n == 0) DoorExit(0);  // nothing can ever arrive: do not hang
-    poll(fds, static_cast<nfds_t>(n), 1000);
+    ++s.WaitCounter;
+    StatusRefresh();  // at the start of every wait, then on every wake (at least once a second)
+    if (key >= 0) {
+      DoorFlush();
+      return static_cast<uint8_t>(key);
+    }
+    DoorFlush();
+    if ((line && line->ByteWaiting()) || (localKeyboard && localKeyboard->KeyWaiting())) continue;
+    // A local keyboard may hold a lone ESC until its timeout: look again soon.
+    WaitForInput(line, localKeyboard && localKeyboard->WaitFd() >= 0 ? 100 : MsToNextSecond());
   }
 }
 
-int16_t MinutesLeft() { return 0; }
-
-void CarrierLossEnd() { DoorExit(0); }
+void CarrierLossEnd() {
+  Supervision().CarrierLost = true;
+  LocalPutText("\r\nCarrier Dropped, returning to BBS.");
+  DoorExit(0);
+}
 
 void ExitSequence() {
-  if (exitDone) return;
-  exitDone = true;
+  if (exitStarted) return;
+  exitStarted = true;
+  SupervisionState& s = Supervision();
+  // The record first: nothing that follows may lose it.
   if (Hooks().SavePlayer) Hooks().SavePlayer();
-  DoorFlush();
+
+  Line* line = RemoteLine();
+  if (line && !s.CarrierLost && line->Carrier()) {
+    // Sent straight to the line: a carrier lost now must not re-enter the exit.
+    std::string bytes = "\033[0;37;40m\033[1;1H\033[2J";
+    line->Send(bytes.data(), bytes.size());
+  }
+  if (line) {
+    if (!s.CarrierLost) line->Drain();
+    if (!Config().ExtendedFossil) line->Close();
+  }
+  Console& con = LocalConsole();
+  LocalSetWindow(1, kStatusRow);
+  LocalClearStatus(0x07);
+  LocalSetTextAttr(0x07);
+  LocalClearScreen();
+  LocalSetWindow(1, kStatusRow - 1);
+  (void)con;
+  LocalSetCursorShape(CursorShape::Underline);
+  LocalShowCursor();
+  LocalPresent();
+  if (Hooks().RestoreTerminal) Hooks().RestoreTerminal();
 }
 
 void DoorExit(int code) {
   ExitSequence();
+  if (processEnd) processEnd(code);
   std::exit(code);
 }
+
+namespace {
+void ExitSequenceAtExit() { ExitSequence(); }
+}  // namespace
+
+void InstallExitSequence() {
+  // Touch the records the exit sequence uses, so they outlive the at-exit handler.
+  Supervision();
+  Hooks();
+  Session();
+  Config();
+  LocalConsole();
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
+  struct sigaction sa{};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::atexit(ExitSequenceAtExit);
+  Supervision().StatusRedraw = true;
+}
+
+void ServicePendingSignal() {
+  int sig = pendingSignal;
+  if (sig == 0) return;
+  pendingSignal = 0;
+  DrainSignalPipe();
+  if (sig == SIGHUP) CarrierLossEnd();  // the caller's line is gone
+  DoorExit(0);
+}
+
+void SupervisedSleep(int ms) {
+  Line* line = RemoteLine();
+  while (ms > 0) {
+    ServicePendingSignal();
+    if (line && !line->Carrier()) CarrierLossEnd();
+    int slice = ms < kSliceMs ? ms : kSliceMs;
+    DoorClock().SleepMs(slice);
+    ms -= slice;
+  }
+  ServicePendingSignal();
+}
+
+void ReleaseTimeSlice() { sched_yield(); }
+
+void ResetExitSequence() { exitStarted = false; }
+void SetProcessEnd(std::function<void(int)> end) { processEnd = std::move(end); }
 
 }  // namespace lnr

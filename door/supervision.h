@@ -1,8 +1,11 @@
-// Session supervision: the supervised key wait, time left, carrier loss and the exit sequence.
+// Session supervision: the supervised key wait (time limit, inactivity, carrier, status line,
+// the sysop's function keys and the chat), time left, carrier loss, signals and the exit
+// sequence that every way out of the door runs exactly once.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace lnr {
 
@@ -11,21 +14,63 @@ class LocalKeyboard;
 void SetLocalKeyboard(LocalKeyboard* keyboard);  // nullptr: no local keyboard
 LocalKeyboard* DoorLocalKeyboard();
 
+// What the supervision keeps for one run.
+struct SupervisionState {
+  int StartHour = 0, StartMinute = 0, StartSecond = 0;  // clock time taken at start-up
+  int16_t TimeAdjust = 0;       // the sysop's F7/F8 minutes
+  bool TimeLimitArmed = false;  // set at the end of start-up
+  bool StatusRedraw = true;     // the next refresh draws the whole status line
+  int16_t LastSecondsShown = 999;
+  bool HelpLineShown = false;
+  bool InfoLineShown = false;
+  bool InChat = false;
+  bool CarrierLost = false;
+  uint16_t WaitCounter = 0;
+  bool FromRemote = false;  // the last key came from the caller's line
+  // For the sysop's F3 and F5 lines: what the speed tuning files gave, and whether the
+  // alternate delay method (marker file UseNew.Del) is in use.
+  bool SpeedFileUsed = false;
+  std::string BallText, CurveText, SpeedText;
+  bool AlternateDelay = false;
+};
+SupervisionState& Supervision();
+
+// Takes the start time (the clock now) for the elapsed-time count.
+void NoteStartTime();
+
 uint8_t DoorWaitKey();
 int16_t MinutesLeft();
 [[noreturn]] void CarrierLossEnd();
 void ExitSequence();
 [[noreturn]] void DoorExit(int code);  // runs the exit sequence once, then ends the process
 
-// What the game lends the door driver: the chat's redraw, the idle-out salvage, the
-// record saved by the exit sequence.  Each may be empty.
+// Installs the exit sequence for every way out: at process exit, and for SIGTERM, SIGHUP and
+// SIGINT (their handlers only note the signal; the waits run the exit from normal context).
+// SIGPIPE is ignored, so a write to a gone caller reports EPIPE.
+void InstallExitSequence();
+// Runs the exit for a signal that has arrived (the waits and pauses call this).
+void ServicePendingSignal();
+// A pause that still ends the door promptly for a signal or a lost carrier: the time passes
+// through DoorClock() in short slices.
+void SupervisedSleep(int ms);
+// Gives the processor back for a moment (an idle wait that must not spin).
+void ReleaseTimeSlice();
+
+// What the game lends the door driver.  Each may be empty.
 struct DoorHooks {
-  std::function<void()> RedrawGameScreen;
-  std::function<void()> InactivityEnd;
-  std::function<void()> SavePlayer;
+  std::function<void()> RedrawGameScreen;  // after the chat: the lane screen and scorecard
+  std::function<void()> DrawTimeoutFrame;  // the inactivity end's message-box frame
+  std::function<void()> InactivityEnd;     // close the interrupted game and save the record
+  std::function<void()> SavePlayer;        // the exit sequence's save of the current record
   std::function<bool()> InGame;
   std::function<bool()> LaneScreenUp;
+  std::function<void()> RestoreTerminal;   // the sysop's terminal back as it was found
 };
 DoorHooks& Hooks();
+
+// Test support: forget that the exit sequence ran, and replace the process end (a test
+// throws from it, so nothing after DoorExit runs).
+void ResetExitSequence();
+void SetProcessEnd(std::function<void(int)> end);  // empty: std::exit
 
 }  // namespace lnr
