@@ -1,0 +1,19 @@
+// The high-score bulletins the BBS shows its callers: this month's top ten by total pins,
+// once with ANSI colour and cursor sequences and once as plain code page 437 text.
+#pragma once
+
+#include <string>
+
+#include "players/player_file.h"
+
+namespace lnr {
+
+// The files' whole contents for a table (sorted here by total pins).
+std::string AnsiBulletinText(StandingsTable& table, bool aliasAllowed);
+std::string AsciiBulletinText(StandingsTable& table, bool aliasAllowed);
+
+// Rewrites both bulletins when BULLITENS is on; a bulletin whose path is empty is not
+// written.  A file that cannot be written ends the run.
+void WriteBulletins();
+
+}  // namespace lnr

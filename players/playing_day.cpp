@@ -1,0 +1,35 @@
+#include "players/playing_day.h"
+
+#include "players/player_record.h"
+
+namespace lnr {
+
+int& TodayDay() {
+  static int day = 1;
+  return day;
+}
+int& PlayingDay() {
+  static int day = 1;
+  return day;
+}
+int& GamesLeftNow() {
+  static int games = 0;
+  return games;
+}
+bool& PlayedOutToday() {
+  static bool played = false;
+  return played;
+}
+bool& MakingUp() {
+  static bool making = false;
+  return making;
+}
+
+void CountDayGame() {
+  int day = PlayingDay();
+  if (day < 1 || day > 31) return;
+  uint8_t& left = CurrentPlayer().GamesLeft[static_cast<size_t>(day - 1)];
+  if (left > 0) --left;  // counters only go down, and never wrap to 255
+}
+
+}  // namespace lnr

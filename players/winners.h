@@ -1,0 +1,31 @@
+// LNRWIN.DAT, last month's winners, written at the first start-up of a new month just before
+// the player file is deleted.
+#pragma once
+
+#include <string>
+
+#include "players/player_file.h"
+
+namespace lnr {
+
+extern const char kWinnersFile[];  // "LNRWIN.DAT"
+
+// Decimal, with "," before the last three digits of a number of four or five digits.
+std::string WithComma(int value);
+
+// The sixteen lines (CR LF) for a table; the table is sorted by each category in turn.
+std::string WinnersFileText(StandingsTable& table, bool aliasAllowed);
+
+// Sets today's day and PlayingDay from the date; when the player file was last written in
+// another month, writes LNRWIN.DAT and deletes the player file.  The check is made again
+// under the player file's lock, so two nodes starting at once roll over only once.
+void CheckMonthRollover();
+
+struct MonthWinner {
+  std::string Name;
+  std::string Value;
+};
+// Last month's winner of a category (1-8); "UnKnown" and "000" without a winners file.
+MonthWinner LastMonthWinner(int category);
+
+}  // namespace lnr
