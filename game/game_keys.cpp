@@ -1,0 +1,150 @@
+#include "game/game_keys.h"
+
+#include <array>
+#include <string>
+
+#include "door/clock.h"
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "door/local/console.h"
+#include "door/supervision.h"
+#include "game/game_state.h"
+#include "game/templates/templates.h"
+#include "players/banter.h"
+#include "players/player_file.h"
+#include "players/speed_files.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr std::array<const char*, 8> kHints = {
+    "Bowl everyday to become a champ!",
+    "Bad ass game huh?",
+    "Press \"O\" to check out more of the bowling alley!",
+    "Press and hold ctl-3, alt-tab, del-shift to enable cheats!",
+    "Try throwing a curve ball for higher scores!",
+    "Press \"C\" to enable or disable commentary!",
+    "Got something to say?  Press \"O\" for Bowlers Banter!",
+    "Experiment to find your favorite spot on the lane!",
+};
+
+void WriteAt(int fore, int back, int row, int col, const std::string& text) {
+  DoorSetColorAt(fore, back, row, col);
+  DoorWrite(text);
+}
+
+struct CursorSpot {
+  int row, col;
+};
+CursorSpot RememberCursor() { return {LocalWhereY(), LocalWhereX()}; }
+void RestoreCursor(CursorSpot at) { DoorSetColorAt(0, 6, at.row, at.col); }
+
+struct PinCell {
+  int row, col;
+};
+constexpr std::array<PinCell, 11> kPinCells = {
+    {{0, 0}, {5, 11}, {4, 9}, {4, 13}, {3, 7}, {3, 11}, {3, 15}, {2, 5}, {2, 9}, {2, 13}, {2, 17}}};
+
+uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
+
+void DrawBallOnApproach() {
+  WriteAt(0, 6, 22, 11, "O");
+}
+
+void VisitBanter() {
+  DoorSetColor(7, 0);
+  Flags().LaneScreenUp = false;
+  RunBanter();
+  DoorSetColor(7, 0);
+  DoorClearScreen();
+  Flags().LaneScreenUp = true;
+  RedrawGameScreen();
+}
+
+// Q at the approach: Y scores the game so far and ends the run; N changes nothing.
+void ConfirmGameQuit() {
+  CursorSpot at = RememberCursor();
+  WriteAt(15, 7, 8, 49, "\xC4\xC4\xC4 Are you Sure [Y/N] \xC4\xC4\xC4");
+  WriteAt(14, 7, 9, 49, "Current Score will be Used!");
+  for (;;) {
+    uint8_t key = UpperKey(DoorReadKey());
+    if (key == 'N') break;
+    if (key == 'Y') {
+      RecordGameResult(SalvageInterruptedGame());
+      SavePlayer();
+      DoorClearScreen();
+      DoorExit(0);
+    }
+  }
+  WriteAt(0, 7, 8, 49, std::string(26, ' '));
+  WriteAt(0, 7, 9, 49, std::string(27, ' '));
+  RestoreCursor(at);
+}
+
+}  // namespace
+
+const char* HelpHint(int number) {
+  if (number < 1 || number > 8) return "";
+  return kHints[static_cast<size_t>(number - 1)];
+}
+
+void ToggleCommentary() {
+  CursorSpot at = RememberCursor();
+  WriteAt(15, 7, 8, 49, "Comments are now ");
+  DoorConfig& cfg = Config();
+  cfg.CommentaryOn = !cfg.CommentaryOn;
+  WriteAt(14, 7, 8, 66, cfg.CommentaryOn ? "ACTIVE" : "INACTIVE");
+  DoorDelay(MessageDelay());
+  WriteAt(15, 7, 8, 49, std::string(25, ' '));
+  RestoreCursor(at);
+}
+
+void ShowHelpScreen() {
+  Flags().LaneScreenUp = false;
+  DoorSetColorAt(0, 0, 1, 1);
+  DoorClearScreen();
+  DrawTemplate(TemplateId::HelpScreen);
+  WriteAt(4, 7, 18, 15, HelpHint(DoorRandom().Next(8) + 1));
+  while (UpperKey(DoorReadKey()) != 'X') {
+  }
+  Flags().LaneScreenUp = true;
+  RedrawGameScreen();
+}
+
+void RedrawGameScreen() {
+  const DoorConfig& cfg = Config();
+  DrawTemplate(GameScreenTemplate(cfg.StraightAllowed, cfg.PinStyleOne));
+  DoorSetColorAt(15, 7, 23, 29);
+  DoorSetColorAt(15, 0, 24, 1);
+  for (int row = 8; row <= 10; ++row) WriteAt(15, 7, row, 48, std::string(29, ' '));
+  const GameState& g = Game();
+  for (int pin = 1; pin <= 10; ++pin)
+    if (g.PinDown[static_cast<size_t>(pin)]) WriteAt(15, 6, kPinCells[static_cast<size_t>(pin)].row, kPinCells[static_cast<size_t>(pin)].col, "  ");
+  DrawBallOnApproach();
+}
+
+GameKeyOutcome HandleGameKey(uint8_t key) {
+  if (Flags().PracticeMode) return GameKeyOutcome::Ignored;
+  switch (UpperKey(key)) {
+    case 'C':
+      ToggleCommentary();
+      return GameKeyOutcome::BallStays;
+    case 'H':
+      ShowHelpScreen();
+      return GameKeyOutcome::BallReset;
+    case 'O':
+      VisitBanter();
+      return GameKeyOutcome::BallReset;
+    case 'R':
+      RedrawGameScreen();
+      return GameKeyOutcome::BallReset;
+    case 'Q':
+      ConfirmGameQuit();
+      return GameKeyOutcome::BallStays;
+    default:
+      return GameKeyOutcome::Ignored;
+  }
+}
+
+}  // namespace lnr
