@@ -80,6 +80,12 @@ uint8_t UnicodeToCp437(char32_t cp) {
   return it->second;
 }
 
+uint8_t GlyphToCp437(char32_t cp) {
+  for (int b = 1; b < 0x20; ++b)
+    if (kLow[b] == cp) return static_cast<uint8_t>(b);
+  return UnicodeToCp437(cp);
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {

@@ -15,6 +15,10 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // so text typed in UTF-8 never turns into a control byte.
 uint8_t UnicodeToCp437(char32_t cp);
 
+// The byte whose cell shows this glyph, the pictures of 0x01-0x1F included (what a screen
+// reader needs); '.' when no cell shows it.
+uint8_t GlyphToCp437(char32_t cp);
+
 // Appends the UTF-8 form of a code point (invalid ones as U+FFFD).
 void AppendUtf8(std::string& out, char32_t cp);
 // A CP437 text as UTF-8, every byte drawn as its glyph.

@@ -64,6 +64,21 @@ TEST(KeyDecoder, SequencesToPcKeys) {
   for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
 }
 
+// What tmux 3.3 (default-terminal tmux-256color) sent for send-keys F1 ... F12, Up, Down, Left,
+// Right, Home, End, PageUp, PageDown, IC, DC, BTab, each followed by "|".
+TEST(KeyDecoder, CapturedFromTmux) {
+  const std::string captured =
+      "\x1bOP|\x1bOQ|\x1bOR|\x1bOS|\x1b[15~|\x1b[17~|\x1b[18~|\x1b[19~|\x1b[20~|\x1b[21~|\x1b[23~|\x1b[24~|"
+      "\x1b[A|\x1b[B|\x1b[D|\x1b[C|\x1b[1~|\x1b[4~|\x1b[5~|\x1b[6~|\x1b[2~|\x1b[3~|\x1b[Z|";
+  std::vector<int> want;
+  for (int scan : {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134, 72, 80, 75, 77, 71, 79, 73, 81, 82, 83, 15}) {
+    want.push_back(0);
+    want.push_back(scan);
+    want.push_back('|');
+  }
+  EXPECT_EQ(Decode(captured), want);
+}
+
 TEST(KeyDecoder, RawCp437Terminal) {
   EXPECT_EQ(Decode("\x82\xC4\x7f", false), (std::vector<int>{0x82, 0xC4, 8}));
   EXPECT_EQ(Decode("\x1bOQ", false), (std::vector<int>{0, 60}));
