@@ -87,16 +87,11 @@ void EnterRaw() {
   tcsetattr(taken.inFd, TCSANOW, &raw);
 }
 
-bool LocaleIsUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* v = std::getenv(name);
-    if (v && *v) {
-      std::string_view s(v);
-      return s.find("UTF-8") != s.npos || s.find("utf8") != s.npos || s.find("UTF8") != s.npos ||
-             s.find("utf-8") != s.npos;
-    }
-  }
-  return true;  // no locale said: today's terminals speak UTF-8
+// A sysop whose terminal shows CP437 itself (SyncTERM, a DOS-era console) says so with
+// LNR_CP437=1.  The locale is no guide: boards and cron often run with LANG=C on UTF-8 terminals.
+bool WantsCp437() {
+  const char* v = std::getenv("LNR_CP437");
+  return v && *v && std::string_view(v) != "0";
 }
 
 }  // namespace
@@ -192,8 +187,7 @@ TerminalKeyboard* StartSysopTerminal(const SysopTerminalOptions& options) {
   WriteAll(taken.outFd, kTerminalEnterBytes);
 
   RendererOptions ro;
-  const char* cp437 = std::getenv("LNR_CP437");
-  ro.cp437 = (cp437 && *cp437 && *cp437 != '0') || !LocaleIsUtf8();
+  ro.cp437 = WantsCp437();
   const char* term = std::getenv("TERM");
   ro.brightAsBold = term && std::string_view(term) == "linux";  // the console shows bold as bright
   int out = taken.outFd;

@@ -116,8 +116,7 @@ void ReportModes() {
 
 TEST(SysopTerminal, TakesTheTerminalAndGivesItBackOnExit) {
   std::string out = RunOnPty([] {
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LNR_CP437");
+    unsetenv("LNR_CP437");  // UTF-8 unless the sysop says otherwise
     TerminalKeyboard* kb = StartSysopTerminal({.localSession = true});
     if (!kb) _exit(3);
     ReportModes();
@@ -139,7 +138,6 @@ TEST(SysopTerminal, TakesTheTerminalAndGivesItBackOnExit) {
 
 TEST(SysopTerminal, RestoreFromASignalHandlerIsComplete) {
   std::string out = RunOnPty([] {
-    setenv("LANG", "C.UTF-8", 1);
     if (!StartSysopTerminal({.localSession = true})) _exit(3);
     signal(SIGTERM, [](int) {
       RestoreSysopTerminal();
