@@ -1,0 +1,502 @@
+#include "door/drop_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/command_line.h"
+#include "door/control_file.h"
+#include "door/door_io.h"
+#include "door/local/console.h"
+#include "door/local_logon.h"
+#include "door_fixture.h"
+#include "scratch_dir.h"
+
+namespace lnr::test {
+namespace {
+
+// Lines joined with CR LF, as DOS boards write them.
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+struct Parsed {
+  DoorConfig config;
+  CallerInfo caller;
+};
+
+Parsed Parse(uint8_t type, const std::string& bytes, DoorConfig config = {}) {
+  Parsed p{config, {}};
+  p.config.DropFileType = type;
+  EXPECT_TRUE(ParseDropFile(type, bytes, p.config, p.caller));
+  FinishDropFile(p.config, p.caller);
+  return p;
+}
+
+// A DOOR.SYS with the lines this door reads filled in.
+std::string DoorSys(const std::string& port, const std::string& name, const std::string& minutes,
+                    const std::string& mode, const char* end = "\r\n") {
+  std::vector<std::string> l(20, "");
+  l[0] = port;
+  l[1] = "38400";
+  l[4] = "19200";
+  l[9] = name;
+  l[18] = minutes;
+  l[19] = mode;
+  std::string s;
+  for (const auto& x : l) s += x + end;
+  return s;
+}
+
+TEST(DoorSysTest, PortSelectsLineOrLocalSession) {
+  struct Case {
+    const char* name;
+    const char* line1;
+    int port;
+    bool local;
+  };
+  const Case cases[] = {
+      {"LocalPort", "COM0:", 0, true},
+      {"SecondPort", "COM2:", 2, false},
+      {"WithoutColon", "COM2", 2, false},
+      {"LowerCase", "com1:", 1, false},
+      {"TwoDigits", "COM10:", 10, false},
+      {"Garbage", "LOCAL", 0, true},
+  };
+  for (const Case& c : cases) {
+    Parsed p = Parse(kDropDoorSys, DoorSys(c.line1, "JOHN PUBLIC", "30", "GR"));
+    EXPECT_EQ(p.config.ComPort, c.port) << c.name;
+    EXPECT_EQ(p.caller.LocalSession, c.local) << c.name;
+  }
+}
+
+TEST(DoorSysTest, CallerFieldsFromAnLfOnlyFile) {
+  Parsed p = Parse(kDropDoorSys, DoorSys("COM1:", "john q public", "45", "GR", "\n"));
+  EXPECT_EQ(p.caller.FirstName, "JOHN");
+  EXPECT_EQ(p.caller.LastName, "QPUBLIC");
+  EXPECT_EQ(p.caller.MinutesLeft, 45);
+  EXPECT_EQ(p.caller.ConnectSpeed, 38400);
+  EXPECT_EQ(p.caller.Baud, 19200);
+  EXPECT_EQ(p.caller.GraphicsMode, 3);
+}
+
+TEST(DoorSysTest, GraphicsModeAndTimeCap) {
+  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "5", "RIP")).caller.GraphicsMode, 5);
+  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "5", "NG")).caller.GraphicsMode, 1);
+  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "5", "GR ")).caller.GraphicsMode, 3);
+  DoorConfig capped;
+  capped.MaxMinutes = 60;
+  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "200", "GR"), capped).caller.MinutesLeft, 60);
+  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "45 ", "GR")).caller.MinutesLeft, 45);
+}
+
+TEST(DoorSysTest, ShortFileGivesEmptyValues) {
+  Parsed p = Parse(kDropDoorSys, "COM1:\r\n");
+  EXPECT_EQ(p.caller.FirstName, "");
+  EXPECT_EQ(p.caller.MinutesLeft, 0);
+  EXPECT_EQ(p.caller.GraphicsMode, 1);
+}
+
+TEST(DropNameTest, FirstWordThenTheRestRunTogether) {
+  std::string first, last;
+  SplitName("JOHN Q PUBLIC", first, last);
+  EXPECT_EQ(first, "JOHN");
+  EXPECT_EQ(last, "QPUBLIC");
+  SplitName("CHER", first, last);
+  EXPECT_EQ(first, "CHER");
+  EXPECT_EQ(last, "");
+  SplitName(std::string(40, 'A') + " " + std::string(40, 'B'), first, last);
+  EXPECT_EQ(first.size(), 31u);
+  EXPECT_EQ(last.size(), 31u);
+}
+
+std::vector<std::string> Dorinfo(const std::string& port, const std::string& speed, const std::string& graphics) {
+  return {"THE PIN PALACE", "JOE", "SYSOP", port, speed, "0", "Jane", "Doe", "Springfield", graphics, "100", "75"};
+}
+
+TEST(DorinfoTest, GraphicsByBoardType) {
+  struct Case {
+    const char* name;
+    uint8_t type;
+    bool colour1;
+    const char* value;
+    int mode;
+  };
+  const Case cases[] = {
+      {"RbbsPlain", kDropRbbs, false, "0", 1}, {"RbbsColour", kDropRbbs, false, "1", 2},
+      {"RbbsAnsi", kDropRbbs, false, "2", 3},  {"RbbsColour1", kDropRbbs, true, "1", 3},
+      {"QuickAnsi", kDropQuick, false, "1", 3}, {"QuickPlain", kDropQuick, false, "0", 2},
+      {"PaddedNumber", kDropRbbs, false, " 2 ", 3},
+  };
+  for (const Case& c : cases) {
+    DoorConfig config;
+    config.AnsiFlagIsOne = c.colour1;
+    Parsed p = Parse(c.type, Crlf(Dorinfo("COM1", "19200 BAUD,N,8,1", c.value)), config);
+    EXPECT_EQ(p.caller.GraphicsMode, c.mode) << c.name;
+  }
+}
+
+TEST(DorinfoTest, PortSpeedNameAndTime) {
+  Parsed p = Parse(kDropRbbs, Crlf(Dorinfo("COM2", "19200 BAUD,N,8,1", "2")));
+  EXPECT_EQ(p.config.ComPort, 2);
+  EXPECT_EQ(p.caller.Baud, 19200);
+  EXPECT_EQ(p.caller.ConnectSpeed, 19200);
+  EXPECT_FALSE(p.caller.LocalSession);
+  EXPECT_EQ(p.caller.FirstName, "JANE");
+  EXPECT_EQ(p.caller.LastName, "DOE");
+  EXPECT_EQ(p.caller.MinutesLeft, 75);
+  EXPECT_TRUE(Parse(kDropRbbs, Crlf(Dorinfo("COM0", "19200 BAUD", "2"))).caller.LocalSession);
+  EXPECT_TRUE(Parse(kDropRbbs, Crlf(Dorinfo("COM1", "0 BAUD", "2"))).caller.LocalSession);
+  EXPECT_TRUE(Parse(kDropRbbs, Crlf(Dorinfo("COM1", "local baud", "2"))).caller.LocalSession);
+}
+
+TEST(DorinfoTest, NodeNamesInBaseThirtySix) {
+  EXPECT_EQ(DropFileName(kDropRbbs, 3), "DORINFO3.DEF");
+  EXPECT_EQ(DropFileName(kDropQuick, 12), "DORINFOC.DEF");
+  EXPECT_EQ(DropFileName(kDropRbbs, 10), "DORINFOA.DEF");
+  EXPECT_EQ(DropFileName(kDropRbbs, 35), "DORINFOZ.DEF");
+  EXPECT_EQ(DropFileError(kDropRbbs, 12), "Can't open DORINFOC.DEF");
+}
+
+std::vector<std::string> Chain(const std::string& seconds) {
+  std::vector<std::string> l(23, "");
+  l[1] = "Mary Ann Smith";
+  l[13] = "1";
+  l[14] = "1";
+  l[15] = seconds;
+  l[19] = "2400";
+  l[20] = "2";
+  l[21] = "Lucky Strike BBS";
+  l[22] = "Big Al Jones";
+  return l;
+}
+
+TEST(ChainTxtTest, SecondsLeftInTheirSeveralForms) {
+  struct Case {
+    const char* name;
+    const char* seconds;
+    int minutes;
+  };
+  const Case cases[] = {
+      {"TwoBlanksAndDecimals", "  3600.00", 60},
+      {"RoundsDown", "150.75", 2},
+      {"BareInteger", "2700", 45},
+      {"OneDecimal", "3600.0", 60},
+      {"Unreadable", "lots", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Parse(kDropWwiv, Crlf(Chain(c.seconds))).caller.MinutesLeft, c.minutes) << c.name;
+}
+
+TEST(ChainTxtTest, ReplacesBoardAndSysopNames) {
+  Parsed p = Parse(kDropWwiv, Crlf(Chain("600.00")));
+  EXPECT_EQ(p.caller.FirstName, "MARY");
+  EXPECT_EQ(p.caller.LastName, "ANNSMITH");
+  EXPECT_EQ(p.caller.GraphicsMode, 3);
+  EXPECT_FALSE(p.caller.LocalSession);
+  EXPECT_EQ(p.caller.Baud, 2400);
+  EXPECT_EQ(p.config.ComPort, 2);
+  EXPECT_EQ(p.config.BbsName, "Lucky Strike BBS");
+  EXPECT_EQ(p.config.SysopFirst, "Big");
+  EXPECT_EQ(p.config.SysopLast, "AlJones");
+  auto local = Chain("600.00");
+  local[13] = "0";
+  local[14] = "0";
+  p = Parse(kDropWwiv, Crlf(local));
+  EXPECT_TRUE(p.caller.LocalSession);
+  EXPECT_EQ(p.caller.GraphicsMode, 1);
+}
+
+TEST(InfoBbsTest, Fields) {
+  Parsed p = Parse(kDropPhoenix, Crlf({"Ann Lee", "9600", "3", "", "false", "", "33", "TRUE"}));
+  EXPECT_EQ(p.caller.FirstName, "ANN");
+  EXPECT_EQ(p.caller.Baud, 9600);
+  EXPECT_EQ(p.config.ComPort, 3);
+  EXPECT_FALSE(p.caller.LocalSession);
+  EXPECT_EQ(p.caller.MinutesLeft, 33);
+  EXPECT_EQ(p.caller.GraphicsMode, 3);
+  p = Parse(kDropPhoenix, Crlf({"Ann Lee", "9600", "3", "", "True", "", "33", "true"}));
+  EXPECT_TRUE(p.caller.LocalSession);
+  EXPECT_EQ(p.caller.GraphicsMode, 1);  // only an exact TRUE is ANSI
+}
+
+TEST(CallinfoBbsTest, Fields) {
+  std::vector<std::string> l(31, "");
+  l[0] = "Bo Didd Ley";
+  l[4] = "50";
+  l[5] = "color";
+  l[27] = "remote";
+  l[28] = "COM4";
+  l[30] = "14400";
+  Parsed p = Parse(kDropDorinfo1, Crlf(l));
+  EXPECT_EQ(p.caller.LastName, "DIDDLEY");
+  EXPECT_EQ(p.caller.MinutesLeft, 50);
+  EXPECT_EQ(p.caller.GraphicsMode, 3);
+  EXPECT_FALSE(p.caller.LocalSession);
+  EXPECT_EQ(p.config.ComPort, 4);
+  EXPECT_EQ(p.caller.ConnectSpeed, 14400);
+  l[27] = "LOCAL";
+  EXPECT_TRUE(Parse(kDropDorinfo1, Crlf(l)).caller.LocalSession);
+}
+
+TEST(SfdoorsDatTest, PortDecidesLocal) {
+  std::vector<std::string> l = {"7", "sam spade", "", "", "0", "1", "20", "", "", "true"};
+  Parsed p = Parse(kDropSpitfire, Crlf(l));
+  EXPECT_EQ(p.caller.FirstName, "SAM");
+  EXPECT_FALSE(p.caller.LocalSession);  // the port line replaces the speed line's verdict
+  EXPECT_EQ(p.caller.MinutesLeft, 20);
+  EXPECT_EQ(p.caller.GraphicsMode, 3);
+  l[5] = "0";
+  EXPECT_TRUE(Parse(kDropSpitfire, Crlf(l)).caller.LocalSession);
+}
+
+TEST(JumperDatTest, GraphicsFromTwoLines) {
+  auto make = [](const char* colour, const char* ansi) {
+    std::vector<std::string> l(16, "");
+    l[4] = "Pat";
+    l[5] = "O Brien";
+    l[7] = "40";
+    l[8] = "1";
+    l[9] = "2400";
+    l[14] = colour;
+    l[15] = ansi;
+    return Crlf(l);
+  };
+  Parsed p = Parse(kDrop2am, make("FALSE", "TRUE"));
+  EXPECT_EQ(p.caller.FirstName, "PAT");
+  EXPECT_EQ(p.caller.LastName, "O BRIEN");  // the whole line
+  EXPECT_EQ(p.caller.GraphicsMode, 3);
+  EXPECT_FALSE(p.caller.LocalSession);
+  EXPECT_EQ(Parse(kDrop2am, make("TRUE", "FALSE")).caller.GraphicsMode, 2);
+  EXPECT_EQ(Parse(kDrop2am, make("FALSE", "FALSE")).caller.GraphicsMode, 1);
+}
+
+TEST(TribbsSysTest, NodeAndLockedSpeed) {
+  std::vector<std::string> l(14, "");
+  l[1] = "lee van cleef";
+  l[5] = "Y";
+  l[6] = "25";
+  l[10] = "0";
+  l[11] = "2";
+  l[12] = "28800";
+  l[13] = "57600";
+  Parsed p = Parse(kDropTribbs, Crlf(l));
+  EXPECT_EQ(p.config.NodeNumber, 1);  // node 0 counts as 1
+  EXPECT_EQ(p.config.ComPort, 2);
+  EXPECT_EQ(p.config.LockedBaud, 57600);
+  EXPECT_EQ(p.caller.Baud, 57600);
+  EXPECT_EQ(p.caller.ConnectSpeed, 28800);
+  EXPECT_EQ(p.caller.GraphicsMode, 3);
+  EXPECT_EQ(p.caller.LastName, "VANCLEEF");
+  EXPECT_FALSE(p.caller.LocalSession);
+  l[13] = "0";
+  EXPECT_TRUE(Parse(kDropTribbs, Crlf(l)).caller.LocalSession);
+}
+
+TEST(MbfTest, ExactValues) {
+  const uint8_t one[4] = {0, 0, 0, 0x81}, half[4] = {0, 0, 0, 0x80}, minusOne[4] = {0, 0, 0x80, 0x81},
+                ten[4] = {0, 0, 0x20, 0x84}, zero[4] = {0x12, 0x34, 0x56, 0}, big[4] = {0, 0xA0, 0x0C, 0x8F};
+  EXPECT_EQ(MbfToDouble(one), 1.0);
+  EXPECT_EQ(MbfToDouble(half), 0.5);
+  EXPECT_EQ(MbfToDouble(minusOne), -1.0);
+  EXPECT_EQ(MbfToDouble(ten), 10.0);
+  EXPECT_EQ(MbfToDouble(zero), 0.0);
+  EXPECT_EQ(MbfToDouble(big), 18000.0);
+}
+
+// A PCBoard 12 record: speed at 10, name at 14, graphics at 57, three MBF times at 72.
+std::string Pcb12(const std::string& speed, const std::string& name, char graphics,
+                  const std::string& t72, const std::string& t76, const std::string& t80) {
+  std::string r(128, ' ');
+  r.replace(10, speed.size(), speed);
+  std::string n = name + std::string(25 - name.size(), '\0');
+  r.replace(14, 25, n);
+  r[57] = graphics;
+  r.replace(72, 4, t72);
+  r.replace(76, 4, t76);
+  r.replace(80, 4, t80);
+  return r;
+}
+const std::string k3600("\x00\x00\x61\x8C", 4), k1800("\x00\x00\x61\x8B", 4), k90("\x00\x00\x34\x87", 4),
+    k18000("\x00\xA0\x0C\x8F", 4), kZero(4, '\0');
+
+TEST(Pcboard12Test, SpeedNameAndMinutes) {
+  Parsed p = Parse(kDropPcb12, Pcb12("19", "JOHN PUBLIC", '1', k3600, k1800, kZero));
+  EXPECT_EQ(p.caller.Baud, 19200);
+  EXPECT_FALSE(p.caller.LocalSession);
+  EXPECT_EQ(p.caller.FirstName, "JOHN");
+  EXPECT_EQ(p.caller.LastName, "PUBLIC");  // no NULs from the padding
+  EXPECT_EQ(p.caller.GraphicsMode, 3);
+  EXPECT_EQ(p.caller.MinutesLeft, 90);
+  EXPECT_EQ(Parse(kDropPcb12, Pcb12("12", "A B", '0', k90, kZero, kZero)).caller.MinutesLeft, 2);  // 1.5 rounds up
+  EXPECT_EQ(Parse(kDropPcb12, Pcb12("24", "A B", '0', k18000, kZero, kZero)).caller.MinutesLeft, 255);
+  EXPECT_EQ(Parse(kDropPcb12, Pcb12("12", "A B", '0', k3600, kZero, k1800)).caller.MinutesLeft, 30);
+  EXPECT_EQ(Parse(kDropPcb12, Pcb12("24", "A", '0', kZero, kZero, kZero)).caller.GraphicsMode, 1);
+}
+
+TEST(Pcboard12Test, SpeedCodes) {
+  const std::pair<const char*, int> cases[] = {{"12", 1200}, {"24", 2400}, {"48", 4800}, {"96", 9600},
+                                               {"19", 19200}, {"38", 300}, {"L ", 0}};
+  for (auto [code, bps] : cases) {
+    Parsed p = Parse(kDropPcb12, Pcb12(code, "A B", '1', kZero, kZero, kZero));
+    EXPECT_EQ(p.caller.Baud, bps) << code;
+    EXPECT_EQ(p.caller.LocalSession, code[0] == 'L') << code;
+  }
+}
+
+// A PCBoard 14/15 record.
+std::string Pcb14(char ansi, const std::string& speed, const std::string& first, const std::string& full,
+                  int minutes, char port, uint8_t flags) {
+  std::string r(128, ' ');
+  r[11] = ansi;
+  r.replace(13, 5, (speed + "     ").substr(0, 5));
+  r.replace(25, 15, (first + std::string(15, '\0')).substr(0, 15));
+  r.replace(84, 25, (full + std::string(25, '\0')).substr(0, 25));
+  r[109] = static_cast<char>(minutes & 0xFF);
+  r[110] = static_cast<char>((minutes >> 8) & 0xFF);
+  r[125] = port;
+  r[127] = static_cast<char>(flags);
+  return r;
+}
+
+TEST(Pcboard14Test, Fields) {
+  Parsed p = Parse(kDropPcb14, Pcb14('Y', "14400", "  BETTY", "BETTY RUBBLE", 300, '2', 2));
+  EXPECT_EQ(p.caller.GraphicsMode, 3);  // the RIP flag counts for PCB15 only
+  EXPECT_EQ(p.caller.Baud, 14400);
+  EXPECT_EQ(p.caller.FirstName, "BETTY");
+  EXPECT_EQ(p.caller.LastName, "RUBBLE");
+  EXPECT_EQ(p.caller.MinutesLeft, 300);
+  EXPECT_EQ(p.config.ComPort, 2);
+  EXPECT_FALSE(p.caller.LocalSession);
+  EXPECT_EQ(Parse(kDropPcb15, Pcb14('Y', "14400", "B", "B R", 1, '2', 2)).caller.GraphicsMode, 5);
+  EXPECT_EQ(Parse(kDropPcb15, Pcb14('N', "14400", "B", "B R", 1, '2', 0)).caller.GraphicsMode, 1);
+}
+
+TEST(Pcboard14Test, NoSpeedOrPortIsLocal) {
+  std::string local = Pcb14('Y', "0", "B", "B R", 1, '2', 0);
+  local.replace(18, 5, "Local");
+  Parsed p = Parse(kDropPcb14, local);
+  EXPECT_TRUE(p.caller.LocalSession);
+  EXPECT_EQ(p.config.ComPort, 0);  // a speed of 0 drops the port
+  EXPECT_TRUE(Parse(kDropPcb14, Pcb14('Y', "2400", "B", "B R", 1, '0', 0)).caller.LocalSession);
+}
+
+TEST(PcboardTest, ShortRecordIsAnError) {
+  DoorConfig config;
+  CallerInfo caller;
+  EXPECT_FALSE(ParseDropFile(kDropPcb12, std::string(127, ' '), config, caller));
+  EXPECT_FALSE(ParseDropFile(kDropPcb15, "", config, caller));
+}
+
+class ReadDropFileTest : public DoorFixture {
+ protected:
+  void SetUp() override {
+    DoorFixture::SetUp();
+    Config() = DoorConfig{};
+    Caller() = CallerInfo{};
+    DoorCommandLine() = CommandLine{};
+  }
+  void TearDown() override {
+    DoorCommandLine() = CommandLine{};
+    Config() = DoorConfig{};
+    Caller() = CallerInfo{};
+    DoorFixture::TearDown();
+  }
+  ScratchDir dir;
+};
+
+TEST_F(ReadDropFileTest, FindsTheBoardsSpellingUnderThePath) {
+  dir.Write("node1/door.sys", DoorSys("COM0:", "Ed Wood", "200", "NG", "\n"));
+  Config().DropFileType = kDropDoorSys;
+  Config().DropFilePath = "node1/";
+  Config().MaxMinutes = 90;
+  ReadDropFile();
+  EXPECT_EQ(Caller().FirstName, "ED");
+  EXPECT_EQ(Caller().MinutesLeft, 90);
+  EXPECT_TRUE(Session().LocalSession);
+  EXPECT_FALSE(Session().AnsiCaller);
+  EXPECT_NE(LocalScreen().Text().find("Opening \"DOOR.SYS\"."), std::string::npos);
+}
+
+TEST_F(ReadDropFileTest, MaintenanceSessionAsksNothing) {
+  Config().DropFileType = kDropMaintenance;
+  ReadDropFile();
+  EXPECT_EQ(Caller().FirstName, "SYSTEM");
+  EXPECT_EQ(Caller().LastName, "MAINTENANCE");
+  EXPECT_EQ(Caller().MinutesLeft, 120);
+  EXPECT_TRUE(Session().LocalSession);
+  EXPECT_TRUE(Session().AnsiCaller);
+}
+
+void TypeLocally(QueueKeyboard& keyboard, const std::string& keys) {
+  for (char c : keys) keyboard.keys.push_back(static_cast<unsigned char>(c));
+}
+
+TEST_F(ReadDropFileTest, LocalLogonTakesATypedName) {
+  SetControlDefaults(Config());
+  Config().DropFileType = kDropLocal;
+  DoorCommandLine().FirstNumber = 3;
+  TypeLocally(keyboard, "jo\bohn q  public\r");
+  ReadDropFile();
+  EXPECT_EQ(Caller().FirstName, "JOHN");
+  EXPECT_EQ(Caller().LastName, "QPUBLIC");
+  EXPECT_EQ(Caller().MinutesLeft, 120);
+  EXPECT_EQ(Caller().GraphicsMode, 3);
+  EXPECT_EQ(Config().NodeNumber, 3);
+  EXPECT_TRUE(Session().LocalSession);
+  const Screen& s = LocalScreen();
+  EXPECT_EQ(s.RowText(2).substr(0, 33), "\xDA" + std::string(31, '\xC4') + "\xBF");
+  EXPECT_EQ(s.RowText(3).substr(0, 33), "\xB3          Local Logon          \xB3");
+  EXPECT_EQ(s.RowText(6).substr(0, 55), "Please enter your name below (or leave blank for The Sy");
+  EXPECT_EQ(s.RowText(7).substr(0, 15), ">john q  public");
+  EXPECT_EQ(Sent(), "");  // the logon is the sysop's, not the caller's
+}
+
+TEST_F(ReadDropFileTest, LocalLogonAsksForAMissingLastName) {
+  Config().DropFileType = kDropLocal;
+  TypeLocally(keyboard, "cher\rvan dyke\r");
+  ReadDropFile();
+  EXPECT_EQ(Caller().FirstName, "CHER");
+  EXPECT_EQ(Caller().LastName, "VANDYKE");
+  EXPECT_NE(LocalScreen().Text().find("Please enter your last name:"), std::string::npos);
+}
+
+TEST_F(ReadDropFileTest, LocalLogonEmptyAnswerIsTheSysop) {
+  SetControlDefaults(Config());
+  Config().SysopFirst = "Big";
+  Config().SysopLast = "Al";
+  Config().DropFileType = kDropLocal;
+  keyboard.keys = {0, 59, '\r'};  // F1 is no text
+  ReadDropFile();
+  EXPECT_EQ(Caller().FirstName, "BIG");
+  EXPECT_EQ(Caller().LastName, "AL");
+}
+
+TEST_F(ReadDropFileTest, LocalLogonWithoutKeyboardIsTheSysop) {
+  SetLocalKeyboard(nullptr);
+  SetControlDefaults(Config());
+  Config().DropFileType = kDropLocal;
+  ReadDropFile();
+  EXPECT_EQ(Caller().FirstName, "THE");
+}
+
+using ReadDropFileDeathTest = ReadDropFileTest;
+
+TEST_F(ReadDropFileDeathTest, MissingFileEndsWithItsReport) {
+  Config().DropFileType = kDropDoorSys;
+  EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0), "ERROR: Cannot load DOOR.SYS");
+  Config().DropFileType = kDropPcb15;
+  EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0), "ERROR: \\.\\.\\. Unable to open pcboard.sys file\\.\\.\\.");
+}
+
+TEST_F(ReadDropFileDeathTest, TruncatedRecordIsAReadError) {
+  dir.Write("PCBOARD.SYS", std::string(100, ' '));
+  Config().DropFileType = kDropPcb12;
+  EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0), "ERROR: Read error in PCBOARD.SYS");
+}
+
+}  // namespace
+}  // namespace lnr::test
