@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fnmatch.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@ bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::
     out.push_back(p);
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(), [](const PickEntry& a, const PickEntry& b) { return a.Name < b.Name; });
+  std::sort(out.begin(), out.end(), [](const PickEntry& a, const PickEntry& b) { return ::strcasecmp(a.Name.c_str(), b.Name.c_str()) < 0; });
   return true;
 }
 

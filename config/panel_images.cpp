@@ -143,7 +143,7 @@ PanelImage BuildDropFile() {
     b.TextAt(30, row, kBlack, kGrey, "-");
     b.TextAt(33, row, kBlue, kGrey, d.file).Colour(kBlack, kGrey).Text(std::string(" ") + d.description);
   }
-  b.TextAt(13, 18, kBlack, kGrey, "Note: DOOR.SYS works with nearly all BBS's ");
+  b.TextAt(13, 18, kBlack, kGrey, "Note: DOOR.SYS works with nearly all BBS's");
   b.Colour(kRed, kGrey).Text("\xAFRecommended\xAE");
   return b.Lines();
 }
@@ -164,15 +164,15 @@ PanelImage BuildColour() {
       b.Colour(colour, kGrey).Text(Repeat(4, kBlock));
   }
   // A sample frame of the scorecard.
-  b.TextAt(48, 6, kBlue, kGrey, "Frame Scores");
-  b.TextAt(49, 7, kBlack, kGrey, "\xDA\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xBF");
-  b.TextAt(49, 8, kBlack, kGrey, "\xB3").Colour(11, kGrey).Text(" 9 ");
+  b.TextAt(45, 6, kBlue, kGrey, "Frame Scores");
+  b.TextAt(45, 7, kBlack, kGrey, "\xDA\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xC2\xC4\xC4\xC4\xBF");
+  b.TextAt(45, 8, kBlack, kGrey, "\xB3").Colour(11, kGrey).Text(" 9 ");
   b.Colour(kBlack, kGrey).Text("\xB3").Colour(11, kGrey).Text(" / ");
   b.Colour(kBlack, kGrey).Text("\xB3").Colour(11, kGrey).Text(" X ");
   b.Colour(kBlack, kGrey).Text("\xB3 ").Colour(kBlue, kGrey).Text("\x11 Color 1");
-  b.TextAt(49, 9, kBlack, kGrey, "\xB3").Colour(kWhite, kGrey).Text("    105    ");
+  b.TextAt(45, 9, kBlack, kGrey, "\xB3").Colour(kWhite, kGrey).Text("    105    ");
   b.Colour(kBlack, kGrey).Text("\xB3 ").Colour(kBlue, kGrey).Text("\x11 Color 2");
-  b.TextAt(49, 10, kBlack, kGrey, "\xC0" + std::string(11, '\xC4') + "\xD9");
+  b.TextAt(45, 10, kBlack, kGrey, "\xC0" + std::string(11, '\xC4') + "\xD9");
 
   b.TextAt(14, 12, kRed, kGrey, "Select Colors or");
   b.TextAt(14, 13, kRed, kGrey, "press ENTER to skip");

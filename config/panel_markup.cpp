@@ -23,10 +23,14 @@ void PutPanelMarkup(std::string_view text) {
   Toolkit& tk = Tk();
   Screen& s = TkConsole().screen;
   int col = s.cursorCol;
-  for (const CodedRun& run : ScanCodedText(text.substr(0, 80), true)) {
+  // The limit is on what is written, so the codes do not eat into a full-width line.
+  int room = 80;
+  for (const CodedRun& run : ScanCodedText(text, true)) {
     if (run.Fore >= 0) tk.MarkupFore = run.Fore;
-    PutAt(col, s.cursorRow, tk.MarkupFore, tk.PanelBackground, run.Text);
-    col += static_cast<int>(run.Text.size());
+    std::string_view part = std::string_view(run.Text).substr(0, static_cast<size_t>(room));
+    PutAt(col, s.cursorRow, tk.MarkupFore, tk.PanelBackground, part);
+    col += static_cast<int>(part.size());
+    room -= static_cast<int>(part.size());
   }
   s.cursorCol = std::clamp(col, 1, kScreenCols);
   TkConsole().wrapPending = false;

@@ -1,0 +1,443 @@
+#include "config/settings_editor.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/input_field.h"
+#include "config/node_files.h"
+#include "config/panel_images.h"
+#include "config/panel_markup.h"
+#include "config/toolkit.h"
+#include "config/utility_settings.h"
+#include "door/clock.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr int kWhite = 15, kGrey = 7, kBlue = 1, kRed = 4, kBlack = 0;
+
+constexpr std::string_view kDropFileKeywords[12] = {
+    "DOORSYS", "QUICK", "RBBS", "DORINFO1", "WWIV", "PCB12", "PCB14", "PCB15", "PHOENIX", "SPITFIRE", "2AM", "TRIBBS",
+};
+
+int UpperKey() {
+  int k = WaitKey();
+  return k < 128 ? std::toupper(k) : k;
+}
+
+void Panel(int x1, int y1, int x2, int y2, int fg, int bg) { OpenPanel(x1, y1, x2, y2, fg, bg, kPanelSingle); }
+
+const char* YesNo(bool b) { return b ? "Yes" : "No"; }
+
+}  // namespace
+
+UtilityPlatform& Platform() {
+  static UtilityPlatform platform{
+      [](int code, const std::string&) { std::exit(code); },
+      [] {},
+      [] {},
+  };
+  return platform;
+}
+
+void FailOnIoError(int error, const std::string& what) {
+  std::string message = "I/O error " + std::to_string(error) + " (" + std::strerror(error) + ") " + what;
+  Panel(5, 10, 75, 14, kWhite, kRed);
+  PutBetween(5, 75, 11, kWhite, kRed, "ERROR");
+  PutBetween(5, 75, 12, kWhite, kRed, message.substr(0, 69));
+  Bell();
+  Bell();
+  Pause(2000);
+  Platform().Exit(1, message);
+}
+
+std::string_view DropFileKeyword(int n) { return n >= 1 && n <= 12 ? kDropFileKeywords[n - 1] : std::string_view(); }
+
+bool AskYesNo() {
+  for (;;) {
+    int k = UpperKey();
+    if (k == 'Y') return true;
+    if (k == 'N') return false;
+  }
+}
+
+void ShowErrorBox(std::string_view validChoices, bool keepOpen) {
+  Panel(15, 8, 65, 12, kWhite, kRed);
+  PutBetween(15, 65, 8, kWhite, kRed, "[ Incorrect Input! ]");
+  PutBetween(15, 67, 10, kWhite, kRed, validChoices);
+  PutBetween(15, 65, 12, kWhite, kRed, "[ Slap any key! ]");
+  WaitKey();
+  if (!keepOpen) ClosePanel();
+}
+
+// ---- the editor screen ----
+
+namespace {
+
+void DrawEditor() {
+  UtilitySettings& s = Settings();
+  ClosePanel();
+  FillBackdrop();
+  Panel(5, 2, 75, 22, kWhite, kGrey);
+  Tk().PanelBackground = 7;
+  PutCentred(2, kWhite, kBlue, "[ Now editing " + Utility().EditedPath + " ]");
+
+  PutPanelMarkupAt(7, 3, "`4General Info:");
+  PutPanelMarkupAt(7, 4, "`^[`%A`^] `1Dropfile Type       : `^" + s.BbsType);
+  PutPanelMarkupAt(45, 4, std::string("`^[`%H`^] `1Comments       : `^") + (s.CommentaryOff ? "Inactive" : "Active"));
+  PutPanelMarkupAt(7, 5, "`^[`%B`^] `1Inactivity Timeout  : `^" + s.IdleMinutes + " min.");
+  PutPanelMarkupAt(45, 5, std::string("`^[`%I`^] `1Local timeout? : `^") + (s.LocalTimeout ? "Active" : "Inactive"));
+  PutPanelMarkupAt(7, 6, "`^[`%C`^] `1Max time per session: `^" + (s.MaxTime.empty() ? "online time" : s.MaxTime + " min."));
+  PutPanelMarkupAt(45, 6, "`^[`%J`^] `1Games per day  : `^" + s.GamesPerDay);
+  PutPanelMarkupAt(7, 7, std::string("`^[`%D`^] `1Handles allowed?    : `^") + YesNo(s.AliasAllowed));
+  PutPanelMarkupAt(45, 7, std::string("`^[`%K`^] `1Straight throw?: `^") + YesNo(s.StraightAllowed));
+  PutPanelMarkupAt(7, 8, "`^[`%E`^] `1Change Colors");
+  PutPanelMarkupAt(45, 8, std::string("`^[`%L`^] `1Pin type used  : `^") + (s.PinStyleOne ? "\xAD \xAD \xAD" : "o o o"));
+  PutPanelMarkupAt(45, 9, "`^[`%M`^] `1Random lanes?  :`^ N/A");
+  PutPanelMarkupAt(7, 9, "`^[`%F`^] `4Bulletin Info:");
+  PutPanelMarkupAt(7, 10, std::string("`1Create Bulletins?  : `^") + YesNo(s.BulletinsOn));
+  PutPanelMarkupAt(7, 11, "`1Ansibull path/name : `^" + (s.AnsiBulletin.empty() ? "N/A" : s.AnsiBulletin));
+  PutPanelMarkupAt(7, 12, "`1Asciibull path/name: `^" + (s.AsciiBulletin.empty() ? "N/A" : s.AsciiBulletin));
+  PutPanelMarkupAt(7, 14, "`^[`%G`^] `4ComPort Info:");
+  PutPanelMarkupAt(7, 15, "`1Comport      : `^" + (s.ComPort.empty() ? "N/A" : s.ComPort));
+  PutPanelMarkupAt(7, 16, "`1Locked Baud  : `^" + (s.LockedBaud.empty() ? "N/A" : s.LockedBaud));
+  PutPanelMarkupAt(7, 17, std::string("`1Fossil Type  : `^") +
+                              (s.Fossil ? "Regular" : s.ExtendedFossil ? "Extended" : "Inactive"));
+  PutPanelMarkupAt(7, 18, std::string("`1Digi Support?: `^") + YesNo(s.DigiBoard));
+  bool driver = s.Fossil || s.ExtendedFossil || s.DigiBoard;
+  PutPanelMarkupAt(31, 15, std::string("`1Internal com routines?    : `^") + (driver ? "Inactive" : "Active"));
+  if (driver) {
+    s.PortNumber.clear();
+    s.PortHex.clear();
+    s.PortIrq.clear();
+  }
+  if (!s.PortNumber.empty()) {
+    PutPanelMarkupAt(31, 16, "`1Non-standard port settings:");
+    PutPanelMarkupAt(33, 17, "`1Port : `^" + s.PortNumber + " `1Hex : `^" + s.PortHex + " `1IRQ : `^" + s.PortIrq);
+  } else if (s.InternalRoutines) {
+    PutPanelMarkupAt(31, 16, "`1Standard comport setting are being used");
+  }
+  PutPanelMarkupAt(7, 22,
+                   "`4[ Press `^'Q' `4to `1QUIT and SAVE, `^'X' `4to `1ABORT, `^'Z' `4for `1GLOBAL SAVE `4]");
+}
+
+void NotYetImplemented() {
+  ClosePanel();
+  Panel(10, 10, 70, 12, kWhite, kGrey);
+  PutCentred(11, kBlue, kGrey, "Not yet implemented!");
+  Pause(2000);
+  ClosePanel();
+}
+
+}  // namespace
+
+void EditSettings() {
+  FillBackdrop();
+  for (;;) {
+    DrawEditor();
+    switch (UpperKey()) {
+      case 'A': AskDropFileType(); break;
+      case 'B': AskIdleTimeout(); break;
+      case 'C': AskMaxTime(); break;
+      case 'D': AskAliases(); break;
+      case 'E': AskChangeColours(); break;
+      case 'F': AskBulletins(); break;
+      case 'G': AskComPort(); break;
+      case 'H': AskCommentary(); break;
+      case 'I': AskLocalTimeout(); break;
+      case 'J': AskGamesPerDay(); break;
+      case 'K': AskStraightThrow(); break;
+      case 'L': AskPinStyle(); break;
+      case 'Q': {
+        FileResult r = SaveSettings(Utility().EditedPath);
+        if (!r.Ok()) FailOnIoError(r.Error, r.What);
+        return;
+      }
+      case 'X': return;
+      case 'Z': NotYetImplemented(); break;
+      case 'S': ShellToDos(); break;
+      default: break;
+    }
+  }
+}
+
+void ShellToDos() {
+  const char* shell = std::getenv("COMSPEC");
+  if (!shell || !*shell) shell = std::getenv("SHELL");
+  if (!shell || !*shell) shell = "/bin/sh";
+  Platform().SuspendTerminal();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(shell, shell, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (pid > 0) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  Platform().ResumeTerminal();
+}
+
+// ---- the prompts ----
+
+void AskSysopInfo() {
+  UtilitySettings& s = Settings();
+  ShowAnsiScreen(SysopInfoScreen());
+  do s.SysopFirst = ReadField(31, 6, 20, s.SysopFirst); while (s.SysopFirst.empty());
+  do s.SysopLast = ReadField(31, 8, 20, s.SysopLast); while (s.SysopLast.empty());
+  do s.BbsName = ReadField(31, 12, 20, s.BbsName); while (s.BbsName.empty());
+}
+
+void AskDropFileType() {
+  ShowAnsiScreen(DropFileScreen());
+  SetTextColour(kBlack);
+  SetTextBackground(kGrey);
+  PutMarkupAt(51, 10, "WWIV");
+  for (;;) {
+    std::string text = ReadField(14, 5, 2, "");
+    long n = FieldNumber(text);
+    bool bad = HasNonDigit(text);
+    if (n < 0 || n > 12 || bad) ShowErrorBox("Valid choices are 1 through 12");
+    if (n == 0 || n > 12 || bad) continue;
+    Settings().BbsType = std::string(DropFileKeyword(static_cast<int>(n)));
+    return;
+  }
+}
+
+void AskMaxTime() {
+  FillBackdrop();
+  Panel(11, 6, 69, 16, kWhite, kGrey);
+  PutPanelMarkupAt(14, 8, "`1Enter the `4MAXIMUM `1amount of minutes a player can stay");
+  PutPanelMarkupAt(14, 9, "`1in the game.  Just press ENTER if you want the player ");
+  PutPanelMarkupAt(14, 10, "`1to have all of their available BBS time in the game.");
+  PutPanelMarkupAt(14, 12, "`1Enter MAX minutes:");
+  StoreScreen(2);
+  for (;;) {
+    std::string text = ReadField(33, 12, 3, "");
+    long n = FieldNumber(text);
+    if (text.empty() || (!HasNonDigit(text) && n >= 1 && n <= 500)) {
+      Settings().MaxTime = text;
+      DropScreen(2);
+      return;
+    }
+    Panel(11, 6, 69, 16, kWhite, kRed);
+    SetTextBackground(kRed);
+    PutBetween(13, 67, 6, kWhite, kRed, "Incorrect Input!");
+    PutMarkupAt(13, 9, "`%Valid choices are:");
+    PutMarkupAt(13, 11, "`%1. Pressing ENTER for all available bbs time.");
+    PutMarkupAt(13, 12, "`%2. Entering a number between 1 and 500");
+    PutBetween(13, 67, 16, kWhite, kRed, "Slap any key!");
+    WaitKey();
+    FlushKeyboard();
+    SlideInScreen(2, DoorRandom().Next(2) == 0 ? kSlideDown : kSlideUp);
+  }
+}
+
+void AskGamesPerDay() {
+  OpenPanelGrowing(13, 8, 68, 14, kWhite, kGrey, kPanelDoubleTop);
+  PutPanelMarkupAt(15, 10, "`1Enter the `4MAXIMUM `1number of games you wish have");
+  PutPanelMarkupAt(15, 11, "`1each day, just press ENTER for only 1 game:");
+  StoreScreen(2);
+  for (;;) {
+    std::string text = ReadField(59, 11, 2, "");
+    long n = FieldNumber(text);
+    if (text.empty() || (!HasNonDigit(text) && n >= 1 && n <= 20)) {
+      Settings().GamesPerDay = text.empty() ? "1" : text;
+      DropScreen(2);
+      return;
+    }
+    ShowErrorBox("Valid choices are 1 through 20", true);
+    FlushKeyboard();
+    SlideInScreen(2, DoorRandom().Next(2) == 0 ? kSlideDown : kSlideUp);
+  }
+}
+
+void AskBulletins() {
+  UtilitySettings& s = Settings();
+  s.BulletinsOn = false;
+  OpenPanelGrowing(15, 10, 67, 12, kWhite, kGrey, kPanelDoubleTop);
+  PutPanelMarkupAt(17, 11, "`1Do you want to create high score bulletins? [Y/N]");
+  if (AskYesNo()) {
+    s.BulletinsOn = true;
+    s.AnsiBulletin = AskBulletinPath("ANSI", "LNROLL.ANS");
+    s.AsciiBulletin = AskBulletinPath("ASCII", "LNROLL.ASC");
+  }
+  SetTextBackground(kBlack);
+}
+
+bool BulletinPathUsable(const std::string& path) {
+  if (path.empty() || path.back() == '/') return false;
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st{};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return false;
+  // An existing entry of that name must be a file the game can rewrite.
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+  return true;
+}
+
+std::string AskBulletinPath(const std::string& kind, const std::string& defaultName) {
+  Panel(11, 6, 69, 16, kWhite, kGrey);
+  PutPanelMarkupAt(13, 9, "`1Enter the FULL PATH and FILENAME of your " + kind + " bulletin ");
+  PutPanelMarkupAt(13, 10, "`1Example:`4 " + PathInDirectory(CurrentDirectory(), defaultName));
+  PutPanelMarkupAt(13, 11, "`$Enter path AND filename or press enter to use the path");
+  PutPanelMarkupAt(13, 12, "`$and filename shown above");
+  SetTextBackground(kBlue);
+  auto message = [](const char* text) {
+    ClearArea(13, 13, 67, 13, kWhite, kBlue);
+    PutBetween(13, 67, 13, kWhite, kBlue, text);
+    Pause(2000);
+  };
+  std::string path;
+  for (;;) {
+    ClearArea(13, 13, 67, 13, kWhite, kBlue);
+    SetTextColour(kWhite);
+    GotoXY(13, 13);
+    std::string line = ReadTextLine(67);
+    if (line.empty()) {
+      path = defaultName;
+      message("Using default bulletin");
+      break;
+    }
+    if (line.find('.') == std::string::npos) {
+      message("You forgot the filename!");
+      continue;
+    }
+    if (!BulletinPathUsable(line)) {
+      message("Path does not exist, try again!");
+      continue;
+    }
+    message("Path verified good!");
+    path = line;
+    break;
+  }
+  SetTextBackground(kBlack);
+  return path.substr(0, 67);
+}
+
+void AskStraightThrow() {
+  FillBackdrop();
+  Panel(15, 6, 66, 17, kWhite, kGrey);
+  PutPanelMarkupAt(17, 7, "`1Do you want the straight throw key option to be");
+  PutPanelMarkupAt(17, 8, "turned on? [Y/N] `7\xB1");
+  PutPanelMarkupAt(17, 10, "`1This allows the player to press a key to roll a");
+  PutPanelMarkupAt(17, 11, "`1straight ball.  This is kinda cheating but many");
+  PutPanelMarkupAt(17, 12, "`1requested this option to be included.");
+  PutPanelMarkupAt(17, 14, "`1If you want the game to be more challenging just");
+  PutPanelMarkupAt(17, 15, "`1select \"N\" and only spacebar control is used.");
+  Settings().StraightAllowed = AskYesNo();
+}
+
+void AskAliases() {
+  Panel(17, 7, 64, 15, kWhite, kGrey);
+  PutPanelMarkupAt(19, 8, "LaNeRoLLeR has the ability to associate an");
+  PutPanelMarkupAt(19, 9, "alias name to the player name read from the");
+  PutPanelMarkupAt(19, 10, "dropfile.  The player then has the option");
+  PutPanelMarkupAt(19, 11, "to use an alias upon entering the game.");
+  PutPanelMarkupAt(19, 13, "Allow Alias Names? [Y/N] ");
+  Settings().AliasAllowed = AskYesNo();
+}
+
+void AskLocalTimeout() {
+  Panel(14, 6, 72, 9, kWhite, kGrey);
+  PutPanelMarkupAt(16, 7, "`1Do you want the inactivity timeout that you have set");
+  PutPanelMarkupAt(16, 8, "`1to be active in LOCAL sessions? [Y/N]");
+  Settings().LocalTimeout = AskYesNo();
+}
+
+void AskIdleTimeout() {
+  Panel(12, 5, 70, 14, kWhite, kGrey);
+  PutPanelMarkupAt(14, 6, "`1Enter the player inactivity timeout in minutes or press");
+  PutPanelMarkupAt(14, 7, "`1ENTER for the default of `45 `1minutes.");
+  PutPanelMarkupAt(14, 9, "`1This is the amount of time given to the player should");
+  PutPanelMarkupAt(14, 10, "`1they fall asleep/die while online.");
+  PutPanelMarkupAt(14, 12, "`1Press ENTER for Default or enter Number of minutes:");
+  StoreScreen(2);
+  for (;;) {
+    std::string text = ReadField(66, 12, 3, "");
+    long n = FieldNumber(text);
+    if (n < 0 || n >= 1000 || HasNonDigit(text)) {
+      ShowErrorBox("Valid choices are 0 through 999");
+      RecallScreen(2);
+      continue;
+    }
+    // Zero in any spelling ("", "0", "00") means the default.
+    Settings().IdleMinutes = n == 0 ? "5" : text;
+    DropScreen(2);
+    return;
+  }
+}
+
+void AskPinStyle() {
+  FillBackdrop();
+  Panel(15, 6, 67, 17, kWhite, kGrey);
+  PutBetween(17, 64, 7, kBlue, kGrey, "What type of Bowling pins do you wish to display?");
+  PutBetween(17, 64, 9, 14, kGrey, "Option #1            Option #2");
+  const char* rows[4] = {
+      " \xAD \xAD \xAD \xAD              o o o o ",
+      "  \xAD \xAD \xAD                o o o  ",
+      "   \xAD \xAD                  o o   ",
+      "    \xAD                    o    ",
+  };
+  for (int i = 0; i < 4; ++i) PutBetween(17, 64, 11 + i, 6, kGrey, rows[i]);
+  PutBetween(17, 64, 16, 14, kGrey, "Enter your choice of pin type [1/2]");
+  for (;;) {
+    int k = WaitKey();
+    if (k == '1' || k == '2') {
+      Settings().PinStyleOne = k == '1';
+      return;
+    }
+  }
+}
+
+void AskChangeColours() {
+  FillBackdrop();
+  Panel(15, 12, 67, 14, kWhite, kGrey);
+  PutBetween(15, 67, 13, kBlue, kGrey, "Do you wish to change Game colors? [Y/N]");
+  if (AskYesNo()) {
+    Settings().ColoursSet = true;
+    AskColours();
+  } else {
+    Settings().ColoursSet = false;
+  }
+}
+
+void AskColours() {
+  UtilitySettings& s = Settings();
+  std::string* colours[4] = {&s.Colour1, &s.Colour2, &s.Colour3, &s.Colour4};
+  ShowAnsiScreen(ColourScreen());
+  for (int k = 1; k <= 4; ++k) {
+    for (;;) {
+      std::string text = ReadField(28, 13 + k, 2, "");
+      if (text.empty()) {
+        *colours[k - 1] = std::string(kDefaultColours[k - 1]);
+        break;
+      }
+      long n = FieldNumber(text);
+      if (!HasNonDigit(text) && n >= 0 && n <= 15 && n != 7) {
+        *colours[k - 1] = text;
+        break;
+      }
+      OpenPanel(31, 15, 71, 17, kWhite, kRed, kPanelDoubleTop);
+      PutBetween(31, 71, 16, kWhite, kRed, "Valid color choices are shown above!");
+    }
+  }
+}
+
+void AskCommentary() {
+  FillBackdrop();
+  Panel(12, 10, 69, 12, kWhite, kGrey);
+  PutBetween(12, 69, 11, kBlue, kGrey, "Do you wish to commentary turned OFF by default? [Y/N]");
+  Settings().CommentaryOff = AskYesNo();
+}
+
+}  // namespace lnr

@@ -1,0 +1,59 @@
+// The settings editor screen and the questions that change the working record.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lnr {
+
+// Returns after Q (saved to EditedPath) or X (nothing written).
+void EditSettings();
+
+void AskSysopInfo();
+void AskDropFileType();
+void AskComPort();
+void AskMaxTime();
+void AskGamesPerDay();
+void AskBulletins();
+std::string AskBulletinPath(const std::string& kind, const std::string& defaultName);
+void AskStraightThrow();
+void AskAliases();
+void AskIdleTimeout();
+void AskLocalTimeout();
+void AskPinStyle();
+void AskChangeColours();
+void AskColours();
+void AskCommentary();
+
+// Runs the command interpreter ($COMSPEC, else $SHELL, else /bin/sh) with the terminal
+// handed back while it runs.
+void ShellToDos();
+
+// True when a file of that name could be created in its directory.  Creates, replaces and
+// removes nothing.
+bool BulletinPathUsable(const std::string& path);
+
+// The drop-file keyword of choice n (1-12), empty otherwise.
+std::string_view DropFileKeyword(int n);
+
+// Y/N questions: keys, upper-cased, until Y or N; true for Y.
+bool AskYesNo();
+
+// The standard error box (15,8)-(65,12) with the prompt's line of valid choices, waiting for a
+// key; the box stays open when keepOpen is set.
+void ShowErrorBox(std::string_view validChoices, bool keepOpen = false);
+
+// How the utility ends on an I/O error and how it hands the terminal over to a shell;
+// lnrcfg_main sets these to the real terminal's procedures.
+struct UtilityPlatform {
+  std::function<void(int code, const std::string& message)> Exit;  // does not return
+  std::function<void()> SuspendTerminal;
+  std::function<void()> ResumeTerminal;
+};
+UtilityPlatform& Platform();
+
+// Reports an I/O error on screen and ends the program.
+void FailOnIoError(int error, const std::string& what);
+
+}  // namespace lnr
