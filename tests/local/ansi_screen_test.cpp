@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace lnr {
@@ -85,6 +86,23 @@ TEST(AnsiScreen, Colours) {
   }
 }
 
+// The door's colour-and-position text: ESC[attr;bgm ESC[row;colH with attr "0;3x" for the normal
+// colours, "1;30" for dark grey and "1;3x" for the bright ones.  Every pair shows as asked.
+TEST(AnsiScreen, DoorColourAndPositionTexts) {
+  const char* fore[8] = {"30", "34", "32", "36", "31", "35", "33", "37"};
+  const char* back[8] = {"40", "44", "42", "46", "41", "45", "43", "47"};
+  Term t;
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      std::string attr = fg < 8 ? std::string("0;") + fore[fg] : std::string("1;") + fore[fg - 8];
+      t.Push("\x1b[" + attr + ";" + back[bg] + "m\x1b[9;34Hx");
+      EXPECT_EQ(t.con.screen.At(9, 34).attr, MakeAttr(fg, bg)) << "fg " << fg << " bg " << bg;
+      EXPECT_EQ(t.Row(), 9);
+      EXPECT_EQ(t.Col(), 35);
+    }
+  }
+}
+
 TEST(AnsiScreen, ClearsScreenAndLine) {
   Term t;
   t.Push("\x1b[44mfirst line\r\nsecond line");
@@ -123,6 +141,15 @@ TEST(AnsiScreen, HostileInputStaysBounded) {
   t.Push(all);
   EXPECT_GE(t.Row(), 1);
   EXPECT_LE(t.Row(), 25);
+  // Random bytes, ESC and "[" and digits made common.
+  std::minstd_rand rnd(7);
+  std::string noise;
+  const char common[] = "\x1b[;0123456789mHJKABCDsu\t\r\n\b";
+  for (int i = 0; i < 200000; ++i)
+    noise.push_back(rnd() % 2 ? common[rnd() % (sizeof common - 1)] : static_cast<char>(rnd() % 256));
+  t.Push(noise);
+  EXPECT_LE(t.st.SequenceText.size(), kMaxSequence);
+  EXPECT_TRUE(t.Row() >= 1 && t.Row() <= 24 && t.Col() >= 1 && t.Col() <= 80);
 }
 
 TEST(AnsiScreen, ResetClearsEscapeAndAttributes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,16 @@ TEST(KeyDecoder, HostileInputStaysBounded) {
   EXPECT_EQ(keys[keys.size() - 2], 0);
   EXPECT_EQ(keys.back(), 61);
   EXPECT_LE(keys.size(), 10002u);
+
+  std::minstd_rand rnd(3);
+  const char common[] = "\x1b[O;0123456789~ABCDPQRSZ";
+  for (int i = 0; i < 100000; ++i) {
+    d.Feed(static_cast<uint8_t>(rnd() % 2 ? common[rnd() % (sizeof common - 1)] : rnd() % 256), i / 10);
+    while (d.KeyWaiting()) {
+      int k = d.ReadKey();
+      ASSERT_TRUE(k >= 0 && k <= 255);
+    }
+  }
 }
 
 }  // namespace
