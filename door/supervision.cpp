@@ -218,8 +218,7 @@ uint8_t DoorWaitKey() {
     }
     DoorFlush();
     if ((line && line->ByteWaiting()) || (localKeyboard && localKeyboard->KeyWaiting())) continue;
-    // A local keyboard may hold a lone ESC until its timeout: look again soon.
-    WaitForInput(line, localKeyboard && localKeyboard->WaitFd() >= 0 ? 100 : MsToNextSecond());
+    WaitForInput(line, MsToNextSecond());
   }
 }
 
