@@ -1,6 +1,7 @@
 #include "players/speed_files.h"
 
 #include "door/door_config.h"
+#include "door/supervision.h"
 #include "players/file_error.h"
 
 namespace lnr {
@@ -8,6 +9,12 @@ namespace lnr {
 void LoadSpeedSettings() {
   FileStatus read = ReadSpeedSettings(Speed(), Caller().ConnectSpeed);
   if (!read.Ok()) StopOnFileError(kBallSpeedFile, "reading", read.Error);
+  // What the sysop's F3 line shows.
+  SupervisionState& shown = Supervision();
+  shown.SpeedFileUsed = Speed().BallSpeedFileUsed;
+  shown.BallText = Speed().BallDelayText;
+  shown.CurveText = Speed().CurveDelayText;
+  shown.SpeedText = Speed().SpeedText;
 }
 
 }  // namespace lnr

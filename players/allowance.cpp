@@ -1,0 +1,151 @@
+#include "players/allowance.h"
+
+#include <algorithm>
+
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "game/templates/templates.h"
+#include "players/player_file.h"
+#include "players/speed_files.h"
+#include "players/standings.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr int kBlack = 0, kBlue = 1, kRed = 4, kGrey = 7, kDarkGrey = 8, kYellow = 14, kWhite = 15;
+constexpr int kLastChoosableDay = 30;  // the calendar has thirty cells
+
+void WriteAt(int fore, int back, int row, int col, const std::string& text) {
+  DoorSetColorAt(fore, back, row, col);
+  DoorWrite(text);
+}
+
+char UpperKey(uint8_t key) { return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key); }
+
+bool DayPlayed(int day) { return CurrentPlayer().GamesLeft[static_cast<size_t>(day - 1)] == 0; }
+
+// A typed number as the game reads it: digits only, else 0.
+int TypedNumber(const std::string& text) {
+  if (text.empty()) return 0;
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+void ShowNotice(const std::string& text) {
+  WriteAt(kRed, kGrey, 22, 40, text);
+  DoorDelay(MessageDelay());
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) line += "\xC4";
+  WriteAt(kBlack, kGrey, 22, 40, line);
+  WriteAt(kWhite, kGrey, 19, 72, "\xB1\xB1");
+}
+
+void ShowSelectionPrompt() {
+  WriteAt(kBlack, kGrey, 15, 60, "Please select a ");
+  WriteAt(kBlack, kGrey, 16, 60, "Date to make up ");
+  WriteAt(kBlack, kGrey, 17, 60, "or ");
+  WriteAt(kRed, kGrey, 17, 63, "Q ");
+  WriteAt(kBlack, kGrey, 17, 65, "to quit,  ");
+  WriteAt(kBlack, kGrey, 18, 60, "then");
+  WriteAt(kYellow, kGrey, 18, 65, "PrEsS EnTeR");
+}
+
+void DrawCalendar() {
+  DrawTemplate(TemplateId::MakeUpCalendar);
+  WriteAt(kBlack, kGrey, 12, 60, TodayText().MonthName + " ");
+  // Day 31 has no cell and can never be chosen, so it is not drawn.
+  int last = std::min(TodayDay(), kLastChoosableDay);
+  for (int day = 1; day <= last; ++day) {
+    int row = 16 + 2 * ((day - 1) / 10);
+    int col = 27 + 3 * ((day - 1) % 10) + (day < 10 ? 1 : 0);
+    WriteAt(DayPlayed(day) ? kDarkGrey : kWhite, kGrey, row, col, std::to_string(day));
+  }
+}
+
+}  // namespace
+
+std::string DayEnding(int day) {
+  switch (day) {
+    case 1: case 21: case 31: return "st day of the month!";
+    case 2: case 22: return "nd day of the month!";
+    case 3: case 23: return "rd day of the month!";
+    default: return "th day of the month!";
+  }
+}
+
+void ShowDayGreeting() {
+  int day = PlayingDay();
+  bool known = day >= 1 && day <= 31;
+  int left = known ? CurrentPlayer().GamesLeft[static_cast<size_t>(day - 1)] : 0;
+  if (left > 0)
+    GamesLeftNow() = left;
+  else
+    PlayedOutToday() = true;
+  DoorSetColorAt(kBlack, kBlack, 1, 1);
+  DoorClearScreen();
+  DrawTemplate(TemplateId::MessageBox);
+  if (known)
+    WriteAt(kBlue, kGrey, 8, 20,
+            std::string(MakingUp() ? "Making up the " : "Today is the ") + std::to_string(day) + DayEnding(day));
+  WriteAt(kBlue, kGrey, 10, 20, "You have " + std::to_string(GamesLeftNow()) + " game(s) left to play for this day!");
+  DoorSetColorAt(kBlack, kBlack, 1, 1);
+  DoorDelay(MessageDelay());
+}
+
+void StartupDayGreeting() {
+  ShowDayGreeting();
+  CurrentPlayer().LastPlayed = TodayText().Date;
+}
+
+void MakeUpDays() {
+  DrawCalendar();
+  char key;
+  do {
+    key = UpperKey(DoorReadKey());
+  } while (key != 'M' && key != 'Q');
+  if (key == 'Q') SeeHighScores(HighScoresLayout::MakeUp);
+
+  int last = std::min(TodayDay(), kLastChoosableDay);
+  bool anyLeft = false;
+  for (int day = 1; day <= last; ++day) anyLeft = anyLeft || !DayPlayed(day);
+  if (!anyLeft) {
+    ShowNotice(" You have none to make up! ");
+    SeeHighScores(HighScoresLayout::MakeUp);
+  }
+
+  int chosen = 0;
+  while (chosen == 0) {
+    ShowSelectionPrompt();
+    int day = 0;
+    while (day == 0) {
+      DoorSetColorAt(kWhite, kGrey, 19, 72);
+      std::string typed = DoorReadLine(2, true);
+      if (typed == "Q" || typed == "q") SeeHighScores(HighScoresLayout::MakeUp);
+      day = TypedNumber(typed);
+      if (day > kLastChoosableDay) {
+        ShowNotice(" Invalid Date. Try again. ");
+        day = 0;
+      }
+    }
+    if (day > TodayDay())
+      ShowNotice(" Invalid Date. Try again. ");
+    else if (DayPlayed(day))
+      ShowNotice(" That day has been played! ");
+    else
+      chosen = day;
+  }
+
+  PlayingDay() = chosen;
+  MakingUp() = true;
+  ShowDayGreeting();
+  MakingUp() = false;
+  DrawTemplate(MainScreenTemplate(Config().PinStyleOne));
+  DrawTemplate(TemplateId::TitleOverlay);
+}
+
+}  // namespace lnr

@@ -1,0 +1,103 @@
+#include "players/player_identify.h"
+
+#include <cerrno>
+
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "game/templates/templates.h"
+#include "players/file_error.h"
+#include "players/player_file.h"
+#include "players/speed_files.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr int kBlue = 1, kRed = 4, kGrey = 7;
+const std::string kBlankRow(43, ' ');
+
+char UpperKey(uint8_t key) { return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key); }
+
+void WriteAt(int fore, int back, int row, int col, const std::string& text) {
+  DoorSetColorAt(fore, back, row, col);
+  DoorWrite(text);
+}
+
+void AliasComplaint(const char* text) {
+  WriteAt(kRed, kGrey, 7, 20, text);
+  WriteAt(kRed, kGrey, 8, 20, kBlankRow);
+  WriteAt(kRed, kGrey, 9, 20, kBlankRow);
+}
+
+// Adds the caller's new record under the lock, unless the same caller was added meanwhile
+// (on another node); gives its position.
+int64_t AddCallerRecord(const std::string& upperName) {
+  SharedFileLock lock(kPlayerFile);
+  int64_t index = -1;
+  if (PlayerFileExists()) {
+    FileStatus found = FindPlayer(upperName, index);
+    if (!found.Ok() && found.Error != ENOENT) StopOnFileError(kPlayerFile, "reading", found.Error);
+  }
+  if (index >= 0) return index;
+  FileStatus added = AddPlayer(CurrentPlayer(), index);
+  if (!added.Ok()) StopOnFileError(kPlayerFile, "writing", added.Error);
+  return index;
+}
+
+}  // namespace
+
+std::string AskForAlias() {
+  if (!Config().AliasAllowed) return (Caller().FirstName + " " + Caller().LastName).substr(0, 15);
+  DoorClearScreen();
+  DrawTemplate(TemplateId::MessageBox);
+  WriteAt(kBlue, kGrey, 7, 20, "Welcome new player!");
+  WriteAt(kBlue, kGrey, 9, 20, "Would you like to use an alias? Y/N");
+  char key;
+  do {
+    key = UpperKey(DoorReadKey());
+  } while (key != 'Y' && key != 'N');
+  if (key == 'N') return "";
+  for (;;) {
+    WriteAt(kRed, kGrey, 10, 20, "Enter your alias.");
+    DoorGotoXY(20, 11);
+    std::string alias = DoorReadLine(15, false);
+    if (alias.empty()) {
+      AliasComplaint("Duh! Try typing something in this time!    ");
+      DoorDelay(MessageDelay());
+      continue;
+    }
+    bool inUse = false;
+    FileStatus checked = AliasInUse(alias, inUse);
+    if (!checked.Ok()) StopOnFileError(kPlayerFile, "reading", checked.Error);
+    if (!inUse) return alias;
+    AliasComplaint("Name is already in use, try something else!");
+  }
+}
+
+void IdentifyPlayer() {
+  bool createdNow = false;
+  const std::string upperName = UpperAscii(CallerFullName());
+  if (!PlayerFileExists()) {
+    NewPlayerRecord(AskForAlias());
+    PlayerIndex() = static_cast<int>(AddCallerRecord(upperName));
+    createdNow = true;
+    NewPlayerFileCreated() = true;
+  }
+  int64_t index = -1;
+  FileStatus found = FindPlayer(upperName, index);
+  if (!found.Ok() && found.Error != ENOENT) StopOnFileError(kPlayerFile, "reading", found.Error);
+  if (index < 0) {
+    NewPlayerRecord(AskForAlias());
+    PlayerIndex() = static_cast<int>(AddCallerRecord(upperName));
+    return;
+  }
+  PlayerIndex() = static_cast<int>(index);
+  if (createdNow) return;
+  DoorClearScreen();
+  DrawTemplate(TemplateId::MessageBox);
+  WriteAt(kBlue, kGrey, 9, 36, "Welcome back!");
+  DoorSetColorAt(0, 0, 11, 40);
+  DoorDelay(MessageDelay());
+}
+
+}  // namespace lnr

@@ -1,0 +1,375 @@
+#include "players/standings.h"
+
+#include <array>
+
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "door/supervision.h"
+#include "game/templates/templates.h"
+#include "players/bulletins.h"
+#include "players/player_file.h"
+#include "players/winners.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown = 6, kGrey = 7, kDarkGrey = 8,
+              kLightBlue = 9, kLightGreen = 10, kLightRed = 12, kYellow = 14, kWhite = 15;
+constexpr int kNoticePauseMs = 2000;
+constexpr int kPagePlaces = 10;
+constexpr int kMaxPages = 5;
+
+void WriteAt(int fore, int back, int row, int col, const std::string& text) {
+  DoorSetColorAt(fore, back, row, col);
+  DoorWrite(text);
+}
+
+char UpperKey(uint8_t key) { return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key); }
+
+char WaitForKeyOf(std::string_view keys) {
+  for (;;) {
+    char key = UpperKey(DoorReadKey());
+    if (keys.find(key) != std::string_view::npos) return key;
+  }
+}
+
+// What each category's board writes around the figures.
+struct CategoryHeads {
+  const char* MenuText;
+  StandingsField TestField;  // "Nobody" test
+  const char* LastMonthHead;
+  int NameColumn;
+  const char* WithText;
+  int WithColumn;
+  const char* ThisMonthHead;
+  int LastColumn;
+  const char* TableHead;
+  int LeaderValueColumn;
+  int ValueEndColumn;  // categories 2-8: where the figure ends on a row
+};
+
+constexpr std::array<CategoryHeads, 9> kHeads{{
+    {},
+    {"Total Pins", StandingsField::TotalPins, "Last Month's Winner:", 30, "With:          Pins", 51,
+     "This Month's Highest Total:", 27, " Game/Avge ", 36, 72},
+    {"High Game", StandingsField::TotalPins, "Last Month's High Game:", 33, "With:          Game", 51,
+     "This Month's Highest Game:", 27, " High Game", 35, 46},
+    {"Average", StandingsField::TotalPins, "Last Month's High Avg:", 32, "With:       Average", 51,
+     "This Month's High Average:", 27, " Average ", 35, 45},
+    {"Strike Masters", StandingsField::Strikes, "Last Month's Strike Champ:", 36, "With:       Strikes", 51,
+     "This Month's Most Strikes:", 28, " Strikes ", 35, 45},
+    {"Spare Masters", StandingsField::Spares, "Last Month's Spare Champ:", 35, "With:     Spares", 54,
+     "This Month's Most Spares:", 28, " Spares ", 34, 45},
+    {"Gutter Chumps", StandingsField::Gutters, "Last Month's Gutter Champ:", 36, "With:       Gutters", 51,
+     "This Month's Most Gutters:", 28, " Gutters ", 35, 45},
+    {"Games Played", StandingsField::TotalPins, "Last Month's Most Games:", 34, "With:         Games", 51,
+     "This Month's Most Games:", 28, " Games ", 33, 43},
+    {"Ball Busters", StandingsField::Balls, "Last Month's Most Balls:", 34, "With:         Balls", 51,
+     "This Month's Most Balls:", 28, " Balls ", 33, 45},
+}};
+
+// Figures of four or five digits get their comma for total pins and balls.
+std::string FigureText(int category, int value) {
+  if (category == 1 || category == 8) return WithComma(value);
+  return std::to_string(value);
+}
+
+bool AnyoneAbove0(StandingsField field) {
+  for (int slot = 1; slot <= kStandingsSlots; ++slot)
+    if (FieldValue(Standings()[static_cast<size_t>(slot)], field) > 0) return true;
+  return false;
+}
+
+void RedrawMenuTitle() {
+  WriteAt(kBlack, kGrey, 13, 31, " ");
+  WriteAt(kBrown, kGrey, 13, 32, "\xC4");
+  WriteAt(kBlue, kGrey, 13, 33, "\xC4");
+  WriteAt(kBlue, kGrey, 13, 34, "\xCD\xCD");
+  WriteAt(kLightBlue, kGrey, 13, 36, "\xCD");
+  WriteAt(kBlack, kGrey, 13, 37, " LaNeRoLLeR ScOReBOaRD ");
+  WriteAt(kLightBlue, kGrey, 13, 60, "\xCD");
+  WriteAt(kBlue, kGrey, 13, 61, "\xCD\xCD");
+  WriteAt(kBlue, kGrey, 13, 63, "\xC4");
+  WriteAt(kBrown, kGrey, 13, 64, "\xC4      ");
+}
+
+void RedrawScoreboardTitle() {
+  WriteAt(kBlack, kGrey, 3, 22, "\xC4\xC4");
+  WriteAt(kBrown, kGrey, 3, 24, "\xC4");
+  WriteAt(kBlue, kGrey, 3, 25, "\xC4");
+  WriteAt(kBlue, kGrey, 3, 26, "\xCD\xCD");
+  WriteAt(kLightBlue, kGrey, 3, 28, "\xCD");
+  WriteAt(kBlue, kGrey, 3, 29, " LaNeRoLLeR ScOReBOaRD ");
+  WriteAt(kLightBlue, kGrey, 3, 52, "\xCD");
+  WriteAt(kBlue, kGrey, 3, 53, "\xCD\xCD");
+  WriteAt(kBlue, kGrey, 3, 55, "\xC4");
+  WriteAt(kBrown, kGrey, 3, 56, "\xC4");
+  WriteAt(kBlack, kGrey, 3, 57, "\xC4");
+  WriteAt(kBlack, kGrey, 3, 58, "\xC4\xC4");
+}
+
+// A notice in the layout of the screen now shown, for two seconds, then the title again.
+void ShowNotice(const std::string& menuText, const std::string& boardText) {
+  if (StandingsBoardShown()) {
+    WriteAt(kRed, kGrey, 3, 22, boardText);
+    DoorDelay(kNoticePauseMs);
+    RedrawScoreboardTitle();
+  } else {
+    WriteAt(kRed, kGrey, 13, 31, menuText);
+    DoorDelay(kNoticePauseMs);
+    RedrawMenuTitle();
+  }
+}
+
+const char kBowledMenu[] = "      Nobody has bowled yet!          ";
+const char kBowledBoard[] = "      Nobody has bowled yet!        ";
+
+void NobodyNotice(int category) {
+  switch (category) {
+    case 1: case 2: case 3: {
+      bool shown = StandingsBoardShown();
+      StandingsBoardShown() = false;  // these always use the menu's place
+      ShowNotice(kBowledMenu, kBowledBoard);
+      StandingsBoardShown() = shown;
+      return;
+    }
+    case 4: return ShowNotice("Noboby has slammed all 10 down yet!   ", " Noboby has slammed all 10 down yet! ");
+    case 5: return ShowNotice("    Nobody has made a spare yet!      ", "    Nobody has made a spare yet!    ");
+    case 6: return ShowNotice("  Nobody has thrown a gutter yet!     ", "  Nobody has thrown a gutter yet!  ");
+    default: return ShowNotice(kBowledMenu, kBowledBoard);
+  }
+}
+
+void PlayersNotice() {
+  int n = PlayerFileRecordCount();
+  std::string count = std::to_string(n);
+  if (n == 1)
+    ShowNotice("   There is " + count + " player in the game   ", "  There is " + count + " player in the game  ");
+  else
+    ShowNotice("   There are " + count + " players in the game ", "  There are " + count + " players in the game  ");
+}
+
+void WriteRightAligned(int fore, int row, int endColumn, const std::string& text) {
+  WriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
+}
+
+void WritePlaceNumber(int fore, int row, int place) {
+  WriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place));
+}
+
+void WriteBoardRow(int category, int row, int place, const PlayerRecord& p) {
+  const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
+  WritePlaceNumber(kLightRed, row, place);
+  DoorSetColor(kWhite, kBlack);
+  DoorWrite(" " + StandingsName(p, Config().AliasAllowed));
+  WriteAt(kYellow, kBlack, row, 25, p.LastPlayed);
+  if (category == 1) {
+    WriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(p.HighGame, 3) + "/");
+    WriteAt(kGreen, kBlack, row, 46, ZeroPadded(p.Average, 3));
+    WriteAt(kMagenta, kBlack, row, 58, ZeroPadded(p.Games, 2));
+    WriteRightAligned(kWhite, row, 72, WithComma(p.TotalPins));
+  } else {
+    WriteRightAligned(kMagenta, row, h.ValueEndColumn, FigureText(category, FieldValue(p, CategoryField(category))));
+  }
+}
+
+void WriteFillerRow(int category, int row, int place) {
+  const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
+  WritePlaceNumber(kDarkGrey, row, place);
+  DoorSetColor(kDarkGrey, kBlack);
+  DoorWrite(std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
+  WriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
+  if (category == 1) {
+    WriteAt(kDarkGrey, kBlack, row, 42, "000/000");
+    WriteAt(kDarkGrey, kBlack, row, 58, "00");
+    WriteAt(kDarkGrey, kBlack, row, 72, "0");
+  } else {
+    WriteAt(kDarkGrey, kBlack, row, h.ValueEndColumn, "0");
+  }
+}
+
+void WriteBoardHeads(int category) {
+  const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
+  StandingsField field = CategoryField(category);
+  SortStandings(field);
+  const PlayerRecord& leader = Standings()[1];
+  WriteAt(kYellow, kGrey, 8, h.LeaderValueColumn, FigureText(category == 1 ? 1 : 0, FieldValue(leader, field)));
+  WriteAt(kYellow, kGrey, 8, 52, StandingsName(leader, Config().AliasAllowed, false));
+
+  MonthWinner last = LastMonthWinner(category);
+  WriteAt(kWhite, kGrey, 5, 9, h.LastMonthHead);
+  WriteAt(kDarkGrey, kGrey, 5, h.NameColumn, last.Name);
+  WriteAt(kWhite, kGrey, 5, h.WithColumn, h.WithText);
+  WriteAt(kDarkGrey, kGrey, 5, h.WithColumn + 6, last.Value);
+  WriteAt(kBlack, kGrey, 8, 8, h.ThisMonthHead);
+  WriteAt(kBlack, kGrey, 8, 48, "By:");
+  WriteAt(kRed, kGrey, 10, h.LastColumn, "Last");
+  WriteAt(kRed, kGrey, 11, 10, " Name ");
+  WriteAt(kRed, kGrey, 11, 26, " Played ");
+  WriteAt(kRed, kGrey, 11, 40, h.TableHead);
+  if (category == 1) {
+    WriteAt(kRed, kGrey, 10, 43, "High");
+    WriteAt(kRed, kGrey, 10, 56, "Games");
+    WriteAt(kRed, kGrey, 10, 69, "Pin");
+    WriteAt(kRed, kGrey, 11, 55, " Played ");
+    WriteAt(kRed, kGrey, 11, 67, " Total ");
+  }
+}
+
+void WaitForEnterPrompt() {
+  WriteAt(kLightBlue, kBlack, 23, 26, "Press ");
+  DoorSetColor(kWhite, kBlack);
+  DoorWrite("[");
+  DoorSetColor(kLightBlue, kBlack);
+  DoorWrite("Enter");
+  DoorSetColor(kWhite, kBlack);
+  DoorWrite("]");
+  DoorSetColor(kLightBlue, kBlack);
+  DoorWrite(" to Continue:");
+  while (DoorReadKey() != 13) {
+  }
+}
+
+void DrawScoreboardMenu() {
+  DoorClearScreen();
+  DrawTemplate(TemplateId::ScoreboardFrame);
+  static constexpr const char* kLeft[] = {"Total Pins", "High Game", "Average", "Strike Masters", "Spare Masters",
+                                          "Gutter Chumps"};
+  for (int i = 0; i < 6; ++i) {
+    WriteAt(kBlack, kGrey, 5 + i, 3, "[ ]");
+    WriteAt(kYellow, kGrey, 5 + i, 4, std::to_string(i + 1));
+    WriteAt(kBlue, kGrey, 5 + i, 7, kLeft[i]);
+  }
+  static constexpr const char* kKeys[] = {"7", "8", "9", "X"};
+  static constexpr const char* kRight[] = {"Games Played   ", "Ball Busters", "Players In Game", "to EXIT"};
+  for (int i = 0; i < 4; ++i) {
+    WriteAt(kBlack, kGrey, 5 + i, 23, "[ ]");
+    WriteAt(kYellow, kGrey, 5 + i, 24, kKeys[i]);
+    WriteAt(i == 3 ? kBlack : kBlue, kGrey, 5 + i, 27, kRight[i]);
+  }
+}
+
+}  // namespace
+
+std::string ZeroPadded(int value, size_t width) {
+  std::string s = std::to_string(value);
+  return s.size() < width ? std::string(width - s.size(), '0') + s : s;
+}
+
+bool& StandingsBoardShown() {
+  static bool shown = false;
+  return shown;
+}
+
+void ShowStatistics() {
+  DrawTemplate(TemplateId::StatisticsFrame);
+  const PlayerRecord& r = CurrentPlayer();
+  const struct {
+    const char* label;
+    int16_t value;
+  } rows[] = {{"Total Pins", r.TotalPins}, {"Highest Game", r.HighGame}, {"Average", r.Average},
+              {"Strikes", r.Strikes},      {"Spares", r.Spares},         {"Gutters", r.Gutters},
+              {"Balls Thrown", r.Balls},   {"Games", r.Games}};
+  int row = 14;
+  for (const auto& line : rows) {
+    WriteAt(kBlue, kGrey, row, 29, line.label);
+    WriteAt(Config().Colour4, kGrey, row, 44, std::to_string(line.value));
+    ++row;
+  }
+  WaitForKeyOf("X");
+}
+
+void SeeHighScores(HighScoresLayout layout) {
+  if (layout == HighScoresLayout::PlayAnother) {
+    WriteAt(kWhite, kGrey, 8, 50, "         ");
+    WriteAt(kWhite, kGrey, 8, 50, "    See High Scores         ");
+    WriteAt(kWhite, kGrey, 9, 50, "        [y/n]               ");
+    WriteAt(kWhite, kGrey, 10, 50, "                         ");
+  } else {
+    WriteAt(kBlack, kGrey, 14, 58, "                   ");
+    WriteAt(kWhite, kGrey, 15, 58, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
+    DoorSetColor(kBlack, kGrey);
+    DoorWrite("\xBF");
+    WriteAt(kBlack, kGrey, 16, 60, "                ");
+    WriteAt(kBlack, kGrey, 17, 60, "See High Scores ");
+    WriteAt(kYellow, kGrey, 18, 60, "     [y/n]      ");
+    WriteAt(kBlack, kGrey, 19, 60, "                ");
+  }
+  char key = WaitForKeyOf("YN");
+  SavePlayer();
+  if (key == 'Y') StandingsMenu();
+  if (layout == HighScoresLayout::MakeUp) WriteBulletins();  // only when BULLITENS is on
+  ShowClosingScreen();
+  DoorExit(0);
+}
+
+void StandingsMenu() {
+  DrawTemplate(TemplateId::StandingsMenu);
+  WriteAt(kYellow, kGrey, 14, 27, "1");
+  WriteAt(kBlue, kGrey, 14, 30, kHeads[1].MenuText);
+  WriteAt(kYellow, kGrey, 14, 49, "9");
+  WriteAt(kBlue, kGrey, 14, 52, "Players in Game");
+  for (int c = 2; c <= 8; ++c) {
+    WriteAt(kYellow, kGrey, 13 + c, 27, std::to_string(c));
+    WriteAt(kBlue, kGrey, 13 + c, 30, kHeads[static_cast<size_t>(c)].MenuText);
+    if (c <= 7) WriteAt(kBlack, kGrey, 13 + c, 48, "   ");
+  }
+  for (;;) {
+    LoadStandingsTable();
+    char key = WaitForKeyOf("123456789X");
+    if (key == 'X') return;
+    if (key == '9') {
+      PlayersNotice();
+      continue;
+    }
+    int category = key - '0';
+    if (AnyoneAbove0(kHeads[static_cast<size_t>(category)].TestField))
+      CategoryBoard(category);
+    else
+      NobodyNotice(category);
+  }
+}
+
+void CategoryBoard(int category) {
+  if (category < 1 || category > 8) return;
+  StandingsField field = CategoryField(category);
+  StandingsBoardShown() = true;
+  DrawTemplate(TemplateId::HighScoreFrame);
+  WriteBoardHeads(category);
+
+  LoadStandingsTable();
+  SortStandings(field);
+  for (int page = 0; page < kMaxPages; ++page) {
+    int first = page * kPagePlaces + 1;
+    int row = 12;
+    for (int place = first; place < first + kPagePlaces; ++place) {
+      const PlayerRecord& p = Standings()[static_cast<size_t>(place)];
+      if (FieldValue(p, field) == 0) continue;
+      WriteBoardRow(category, row++, place, p);
+    }
+    for (int place = first + (row - 12); place < first + kPagePlaces; ++place) WriteFillerRow(category, row++, place);
+    WaitForEnterPrompt();
+    int next = first + kPagePlaces;
+    if (page + 1 >= kMaxPages || FieldValue(Standings()[static_cast<size_t>(next)], field) <= 0) break;
+    DoorSetColor(kGrey, kBlack);
+    for (int r = 12; r <= 24; ++r) {
+      DoorGotoXY(1, r);
+      DoorClearEol();
+    }
+  }
+  DrawScoreboardMenu();
+}
+
+void ShowClosingScreen() {
+  DrawTemplate(TemplateId::ClosingFrame);
+  const DoorConfig& c = Config();
+  std::string joined = c.SysopFirst + " - " + c.BbsName;
+  const std::string& shown = joined.size() <= 36 ? joined : c.SysopFirst;
+  WriteAt(kWhite, kGrey, 6, 40 - static_cast<int>(shown.size() / 2), shown);
+  DoorDelay(2500);
+  DoorWrite("\x1B[0;37;40m\x1B[2J");
+  DoorDelay(500);
+}
+
+}  // namespace lnr

@@ -1,0 +1,87 @@
+// A players screen under test: a supervised door session on a memory line (keys typed by the
+// test), the local screen showing what the caller sees, a scratch game directory, and the
+// door's end caught as an exception.  A wait for keys that never come ends the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "door/supervision_fixture.h"
+#include "players/playing_day.h"
+#include "players/player_file.h"
+#include "players/speed_files.h"
+#include "players/standings.h"
+#include "scratch_dir.h"
+
+namespace lnr::test {
+
+struct OutOfKeys {};
+
+class PlayersScreen : public SupervisionFixture {
+ protected:
+  void SetUp() override {
+    SupervisionFixture::SetUp();
+    Hooks().SavePlayer = nullptr;
+    Speed() = SpeedSettings{};
+    Speed().MessageDelay = 0;
+    CurrentPlayer() = PlayerRecord{};
+    PlayerIndex() = 0;
+    NewPlayerFileCreated() = false;
+    StandingsBoardShown() = false;
+    PlayingDay() = TodayDay() = 1;
+    GamesLeftNow() = 0;
+    PlayedOutToday() = MakingUp() = false;
+    Caller().FirstName = "John";
+    Caller().LastName = "Doe";
+    clock.start.year = 2026;
+    clock.start.month = 3;
+    clock.start.day = 14;
+    clock.onSleep = [this](int64_t) {
+      if (!line.input.empty()) {
+        idleMs = clock.ms;
+      } else if (clock.ms - idleMs > 60000) {
+        throw OutOfKeys{};
+      }
+    };
+  }
+  void TearDown() override {
+    clock.onSleep = nullptr;
+    Config() = DoorConfig{};
+    Caller() = CallerInfo{};
+    CurrentPlayer() = PlayerRecord{};
+    SupervisionFixture::TearDown();
+  }
+  // Runs a screen; gives the exit code when it ended the program, -1 when it returned.
+  int Run(const std::function<void()>& screen) {
+    idleMs = clock.ms;
+    try {
+      screen();
+    } catch (const DoorEnded& e) {
+      return e.code;
+    } catch (const OutOfKeys&) {
+      ADD_FAILURE() << "the screen waited for more keys";
+      return -2;
+    }
+    return -1;
+  }
+  std::string At(int row, int col, size_t len) { return Row(row).substr(static_cast<size_t>(col - 1), len); }
+  void WritePlayers(std::initializer_list<PlayerRecord> players) {
+    std::string bytes;
+    for (const auto& p : players) bytes += EncodePlayerRecord(p);
+    testing::WriteBytes(kPlayerFile, bytes);
+  }
+  std::vector<PlayerRecord> ReadPlayers() {
+    std::string bytes = testing::ReadBytes(kPlayerFile);
+    std::vector<PlayerRecord> out;
+    for (size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize)
+      out.push_back(DecodePlayerRecord(bytes.substr(at, kPlayerRecordSize)));
+    return out;
+  }
+
+  testing::ScratchDir dir;
+  int64_t idleMs = 0;
+};
+
+}  // namespace lnr::test
