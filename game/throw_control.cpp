@@ -1,0 +1,147 @@
+#include "game/throw_control.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "door/line/line.h"
+#include "door/local/keyboard.h"
+#include "door/supervision.h"
+#include "game/game_keys.h"
+#include "game/game_state.h"
+#include "players/speed_files.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr const char* kBallColour = "\x1b[1;0;30;43m";  // black on the lane's yellow
+constexpr const char* kBarBlock = "\x1b[0;37;40m\xB0";  // light shade, grey on black
+
+constexpr std::array<HookRows, 9> kHookRows = {{
+    {0, 0},  // straight: not used
+    {8, 2},
+    {8, 3},
+    {12, 7},
+    {13, 7},
+    {15, 8},
+    {15, 9},
+    {18, 11},
+    {18, 12},
+}};
+
+void DrawBallAt(int column, const char* cells) {
+  DoorGotoXY(column, kBallRow);
+  DoorWrite(std::string(kBallColour) + cells);
+}
+
+void DrawBarBlock(int column) {
+  DoorWrite("\x1b[" + std::to_string(kBarRow) + ";" + std::to_string(column) + "H" + kBarBlock);
+}
+
+}  // namespace
+
+uint8_t ReadGameKey() {
+  uint8_t key = DoorReadKey();
+  if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+  GameKey() = key;
+  GameKeyText() = std::string(1, static_cast<char>(key));
+  return key;
+}
+
+void DiscardPendingInput() {
+  Line* line = DoorLine();
+  if (line != nullptr && !Session().LocalSession)
+    while (line->ByteWaiting() && line->Receive() >= 0) {
+    }
+  LocalKeyboard* keyboard = DoorLocalKeyboard();
+  if (keyboard != nullptr)
+    while (keyboard->KeyWaiting() && keyboard->ReadKey() >= 0) {
+    }
+}
+
+uint8_t ReadGameKeyPurged() {
+  uint8_t key = ReadGameKey();
+  DiscardPendingInput();
+  return key;
+}
+
+void WaitForEnter() {
+  while (ReadGameKeyPurged() != 13) {
+  }
+}
+
+HookRows HookRowsFor(int curve) {
+  int d = std::abs(curve - kStraightCurve);
+  if (d > 8) d = 8;
+  return kHookRows[static_cast<size_t>(d)];
+}
+
+void PlaceBall() {
+  GameState& game = Game();
+  int column = kMiddleColumn;
+  DrawBallAt(column, "O");
+  for (;;) {
+    uint8_t key = ReadGameKey();
+    if (key == '4') {
+      if (column > kFirstLaneColumn) {
+        --column;
+        DrawBallAt(column, "O ");
+        DoorGotoXY(column + 1, kBallRow);
+      }
+    } else if (key == '6') {
+      if (column < kLastLaneColumn) {
+        DrawBallAt(column, " O");
+        ++column;
+      }
+    } else if (key == ' ') {
+      game.StartColumn = game.BallColumn = static_cast<uint8_t>(column);
+      GameKeyText().clear();  // this space releases; only a later one stops the bar
+      return;
+    } else if (key == '5') {
+      if (Config().StraightAllowed) {
+        game.StartColumn = game.BallColumn = static_cast<uint8_t>(column);
+        return;
+      }
+    } else if (key == 'X' && Flags().PracticeMode) {
+      return;
+    } else if (HandleGameKey(key) == GameKeyOutcome::BallReset) {
+      column = kMiddleColumn;
+    }
+  }
+}
+
+void RunCurveBar() {
+  GameState& game = Game();
+  if (Flags().PracticeMode && GameKeyText() == "X") {
+    Flags().PracticeExit = true;
+    return;
+  }
+  if (Config().StraightAllowed && GameKeyText() == "5") {
+    GameKeyText().clear();
+    for (int column = kFirstBarColumn; column <= kStraightCurve; ++column) {
+      DrawBarBlock(column);
+      DoorDelay(CurveDelay());
+    }
+    game.Curve = kStraightCurve;
+    return;  // a straight ball keeps the hook rows it had; they are not used
+  }
+  int column = kFirstBarColumn;
+  for (;;) {
+    DrawBarBlock(column);
+    DoorDelay(CurveDelay());
+    ++column;
+    if (DoorKeyPressed()) ReadGameKeyPurged();
+    DiscardPendingInput();  // keys buffered on a slow line must not stop the bar late
+    if (GameKeyText() == " " || column > kLastBarColumn) break;
+  }
+  game.Curve = static_cast<int16_t>(column - 1);
+  if (game.Curve != kStraightCurve) {
+    HookRows rows = HookRowsFor(game.Curve);
+    game.HookStartRow = rows.start;
+    game.HookEndRow = rows.end;
+  }
+}
+
+}  // namespace lnr
