@@ -87,6 +87,25 @@ TEST(PinTable, EntriesCoverExactlyTheWindowOfEachRow) {
   }
 }
 
+// All ten pins stand for a first ball: its conditions look only at the draws, and each is
+// one test, two or three joined by "&", or two alternatives; it never ends an entry early.
+TEST(PinTable, FirstBallLayerLooksOnlyAtTheDraws) {
+  for (int column = 3; column <= 19; ++column)
+    for (const PinEntry& entry : PinTableRow(1, column))
+      for (const PinStep& step : entry.steps) {
+        SCOPED_TRACE("column " + std::to_string(column) + " curve " + std::to_string(entry.firstCurve));
+        EXPECT_EQ(step.kind, PinStepKind::Fell);
+        const auto& anyOf = step.when.anyOf;
+        EXPECT_LE(anyOf.size(), 2u);
+        for (const auto& all : anyOf) {
+          EXPECT_LE(all.size(), anyOf.size() == 2 ? 1u : 3u);
+          for (const PinTest& t : all)
+            EXPECT_TRUE(t.kind == PinTestKind::Rand3 || t.kind == PinTestKind::RandA ||
+                        t.kind == PinTestKind::RandB || t.kind == PinTestKind::RandC);
+        }
+      }
+}
+
 TEST(PinTable, CurveOutsideTheWindowFellsNothingOnEitherBall) {
   testing::ScriptedRandom random;
   for (int ball = 1; ball <= 2; ++ball)
