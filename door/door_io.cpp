@@ -288,7 +288,7 @@ void DoorDelay(int ms) {
   if (ms < 0) ms = 0;
   if (ms > 65535) ms = 65535;
   DoorFlush();
-  DoorClock().SleepMs(ms);
+  SupervisedSleep(ms);  // a signal or a lost carrier still ends the door during a pause
 }
 
 bool FileExists(const std::string& name) {

@@ -1,0 +1,175 @@
+#include "door/startup.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "door/clock.h"
+#include "door/command_line.h"
+#include "door/control_file.h"
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "door/drop_files.h"
+#include "door/line/caller_line.h"
+#include "door/line/line.h"
+#include "door/local/ansi_screen.h"
+#include "door/local/console.h"
+#include "door/local/terminal.h"
+#include "door/rip_detect.h"
+#include "door/supervision.h"
+
+namespace lnr {
+
+namespace {
+
+std::unique_ptr<Line> callerLine;
+std::string lineIdent;  // what the FOSSIL or DigiBoard back end calls itself
+bool sysopTerminalStarted = false;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Puts the local console on the sysop's terminal (when there is one) and takes its keys.
+void StartSysopSide(bool localSession, int callerIn, int callerOut) {
+  if (sysopTerminalStarted) return;
+  sysopTerminalStarted = true;
+  SysopTerminalOptions options;
+  options.localSession = localSession;
+  options.callerInFd = callerIn;
+  options.callerOutFd = callerOut;
+  options.headless = DoorCommandLine().LocalDisplayOff;
+  if (TerminalKeyboard* keyboard = StartSysopTerminal(options)) SetLocalKeyboard(keyboard);
+  Hooks().RestoreTerminal = RestoreSysopTerminal;
+}
+
+void ShowHelp() {
+  std::string text = CommandLineHelp();
+  ssize_t ignored = write(STDOUT_FILENO, text.data(), text.size());
+  (void)ignored;
+}
+
+}  // namespace
+
+void SetDoorArguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  SetDoorArguments(args);
+}
+
+void SetDoorArguments(const std::vector<std::string>& args) { DoorCommandLine() = ParseCommandLine(args); }
+
+void DoorStart(const std::string& controlFileName) {
+  const CommandLine& cmd = DoorCommandLine();
+  if (cmd.Help) {
+    ShowHelp();
+    DoorExit(0);
+  }
+
+  // What the PC did at load time: the delay method in use.
+  Supervision().AlternateDelay = FileExists("UseNew.Del");
+
+  // 1-2: a fresh interpreter, session and local screen.
+  LocalAnsiReset();
+  DoorSession& session = Session();
+  session.CommandStack.clear();
+  session.LocalAnsiActive = false;
+  Supervision().HelpLineShown = false;
+  Supervision().InChat = false;
+  Supervision().CarrierLost = false;
+  LocalSetWindow(1, kStatusRow - 1);
+  LocalClearScreen();
+
+  // 4: every way out from here on runs the exit sequence.
+  InstallExitSequence();
+  Supervision().StatusRedraw = true;
+
+  // A local session named on the command line shows its reports on the sysop's terminal.
+  if (cmd.Mode != SessionMode::Normal) StartSysopSide(true, -1, -1);
+
+  // 3, 5, 6: defaults, the port table, switches and the control file.
+  ReadControlFile(controlFileName);
+  DoorConfig& config = Config();
+  session.LocalDisplayOff = config.LocalDisplayOff;
+
+  // 7
+  LocalSetWindow(1, kStatusRow - 1);
+  LocalSetTextAttr(0x07);
+  LocalClearScreen();
+  session.CurrentFore = 7;
+  session.CurrentBack = 0;
+
+  // 8
+  NoteStartTime();
+
+  // 9: the local logon needs the sysop's keyboard before the drop file is "read".
+  if (config.DropFileType == kDropLocal || config.DropFileType == kDropMaintenance)
+    StartSysopSide(true, -1, -1);
+  ReadDropFile();
+  CallerInfo& caller = Caller();
+
+  // 10-12: the caller's line.
+  if (!session.LocalSession) {
+    OpenedLine opened = OpenCallerLine(config, caller);
+    callerLine = std::move(opened.line);
+    lineIdent = opened.ident;
+    SetDoorLine(callerLine.get());
+    const bool stdioLine = opened.kind == LineKind::Fossil || opened.kind == LineKind::ExtendedFossil;
+    if (stdioLine) {
+      StartSysopSide(false, STDIN_FILENO, STDOUT_FILENO);
+    } else if (opened.kind == LineKind::TelnetSocket) {
+      StartSysopSide(false, config.SocketHandle, config.SocketHandle);
+    } else {
+      StartSysopSide(false, -1, -1);
+    }
+    if (!opened.opened) {
+      SetDoorLine(nullptr);
+      LocalPutText("\r\n");
+      for (const std::string& text : LineOpenFailureText(opened.kind)) {
+        LocalPutText(text);
+        LocalPutText("\r\n");
+      }
+      LocalPresent();
+      SupervisedSleep(3000);
+      session.LocalSession = true;  // nothing was opened, so nothing is sent or closed
+      DoorExit(1);
+    }
+    session.LocalSession = false;
+  } else {
+    StartSysopSide(true, -1, -1);
+  }
+
+  // 13-14: RIP.
+  if (config.ForceRip && session.LocalSession) caller.GraphicsMode = 5;
+  if (caller.GraphicsMode != 5 && DetectRip()) caller.GraphicsMode = 5;
+  session.AnsiCaller = caller.GraphicsMode >= 3;
+
+  // 16: the caller's first colour.
+  if (caller.GraphicsMode == 3) {
+    DoorSetForeground(config.StatusFore);
+    DoorSetBackground(config.StatusBack);
+  }
+
+  // 17-18
+  Supervision().TimeLimitArmed = true;
+  Supervision().TimeAdjust = 0;
+  caller.FirstName = Upper(caller.FirstName).substr(0, 30);
+  caller.LastName = Upper(caller.LastName).substr(0, 30);
+
+  // 20-21: the multitasker line.
+  DoorSetColor(2, 0);
+  LocalPutText(std::string(kMultitaskerText) + "\r\n");
+  if (config.Fossil || config.DigiBoard) {
+    if (DoorLine()) {
+      DoorSetForeground(10);
+      LocalPutText(lineIdent + "\r\n");
+    }
+  }
+  DoorSetColor(7, 0);
+  ReleaseTimeSlice();
+}
+
+}  // namespace lnr
