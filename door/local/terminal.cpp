@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -73,6 +74,30 @@ class SysopPresenter final : public ConsolePresenter {
   }
 };
 SysopPresenter presenter;
+
+// A crash must not leave the sysop's terminal raw: restore it, then let the signal go on to the
+// handler that was there before (the default, or a sanitizer's report).
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction previousCrash[std::size(kCrashSignals)];
+
+void OnCrash(int sig) {
+  RestoreSysopTerminal();
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+    if (kCrashSignals[i] == sig) sigaction(sig, &previousCrash[i], nullptr);
+  raise(sig);
+}
+
+void InstallCrashRestore() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    struct sigaction sa {};
+    sa.sa_handler = OnCrash;
+    sigemptyset(&sa.sa_mask);
+    sigaction(kCrashSignals[i], &sa, &previousCrash[i]);
+  }
+}
 std::unique_ptr<TerminalKeyboard> keyboard;
 
 void EnterRaw() {
@@ -200,6 +225,7 @@ TerminalKeyboard* StartSysopTerminal(const SysopTerminalOptions& options) {
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
+  InstallCrashRestore();
   active = 1;
   static bool atExitInstalled = false;
   if (!atExitInstalled) {

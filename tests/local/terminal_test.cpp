@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -153,6 +154,17 @@ TEST(SysopTerminal, RestoreFromASignalHandlerIsComplete) {
             std::string::npos)
       << "restored twice";
   EXPECT_NE(out.find("exit=7"), std::string::npos) << out;
+}
+
+TEST(SysopTerminal, ACrashStillGivesTheTerminalBack) {
+  std::string out = RunOnPty([] {
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (!StartSysopTerminal({.localSession = true})) _exit(3);
+    std::abort();
+  });
+  EXPECT_NE(out.find(std::string(kTerminalRestoreBytes)), std::string::npos) << out;
+  EXPECT_NE(out.find("exit=-1"), std::string::npos) << "the abort still ends the process";
 }
 
 }  // namespace
