@@ -39,6 +39,7 @@ constexpr int kSliceMs = 100;  // longest sleep between checks in a pause
 void OnSignal(int sig) {
   int savedErrno = errno;
   if (sig == SIGHUP) NoteHangupSignal();
+  NoteStopSignal();
   if (pendingSignal == 0) pendingSignal = sig;
   if (signalPipe[1] >= 0) {
     char b = 1;

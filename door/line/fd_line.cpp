@@ -9,6 +9,7 @@ namespace lnr {
 
 namespace {
 volatile sig_atomic_t hangupSignal = 0;
+volatile sig_atomic_t stopSignal = 0;
 
 ssize_t SysRead(int fd, void* buf, size_t len) { return ::read(fd, buf, len); }
 ssize_t SysWrite(int fd, const void* buf, size_t len) { return ::write(fd, buf, len); }
@@ -16,6 +17,7 @@ int SysPoll(pollfd* fds, nfds_t n, int timeoutMs) { return ::poll(fds, n, timeou
 
 // How long one flush waits for a line that will not take output before calling it gone.
 constexpr int kWriteStallMs = 30000;
+constexpr int kStoppingStallMs = 200;  // once the door is ending
 }  // namespace
 
 LineSys SystemLineSys() { return LineSys{SysRead, SysWrite, SysPoll}; }
@@ -23,6 +25,9 @@ LineSys SystemLineSys() { return LineSys{SysRead, SysWrite, SysPoll}; }
 void NoteHangupSignal() { hangupSignal = 1; }
 bool HangupSignalled() { return hangupSignal != 0; }
 void ClearHangupSignal() { hangupSignal = 0; }
+void NoteStopSignal() { stopSignal = 1; }
+bool StopSignalled() { return stopSignal != 0; }
+void ClearStopSignal() { stopSignal = 0; }
 
 void FdLine::PollInput() {
   if (hungUp_ || inFd_ < 0) return;
@@ -93,9 +98,9 @@ void FdLine::Flush() {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       pollfd p{outFd_, POLLOUT, 0};
-      int r = sys_.Poll(&p, 1, kWriteStallMs);
+      int r = sys_.Poll(&p, 1, StopSignalled() ? kStoppingStallMs : kWriteStallMs);
       if (r > 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL))) continue;
-      if (r < 0 && errno == EINTR) continue;
+      if (r < 0 && errno == EINTR && !StopSignalled() && !HangupSignalled()) continue;
     }
     HangUp();  // EPIPE, EIO, a line that no longer moves
     return;

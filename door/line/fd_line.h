@@ -26,6 +26,11 @@ LineSys SystemLineSys();
 void NoteHangupSignal();
 bool HangupSignalled();
 void ClearHangupSignal();  // tests
+// Set from a termination signal's handler: a flush waiting for a line that takes no output
+// gives up instead of holding the door's end back.
+void NoteStopSignal();
+bool StopSignalled();
+void ClearStopSignal();  // tests
 
 class FdLine : public Line {
  public:

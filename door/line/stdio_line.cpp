@@ -31,7 +31,7 @@ bool StdioLine::Open(int) {
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(inFd_, TCSAFLUSH, &raw) == 0) rawSet_ = true;
+  if (tcsetattr(inFd_, TCSADRAIN, &raw) == 0) rawSet_ = true;  // type-ahead is kept
   return true;
 }
 

@@ -1,16 +1,25 @@
 #include "door/line/telnet_socket_line.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace lnr {
+
+namespace {
+// Never blocks (a stalled caller is waited for in poll(), which a signal interrupts) and never
+// raises SIGPIPE.
+ssize_t SocketWrite(int fd, const void* buf, size_t len) { return ::send(fd, buf, len, MSG_DONTWAIT | MSG_NOSIGNAL); }
+}  // namespace
 
 bool IsSocket(int fd) {
   struct stat st{};
   return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-TelnetSocketLine::TelnetSocketLine(int fd, bool telnetLayer) : FdLine(fd, fd), telnet_(telnetLayer) {}
+TelnetSocketLine::TelnetSocketLine(int fd, bool telnetLayer) : FdLine(fd, fd), telnet_(telnetLayer) {
+  sys_.Write = SocketWrite;
+}
 
 TelnetSocketLine::~TelnetSocketLine() { Close(); }
 

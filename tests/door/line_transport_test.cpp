@@ -141,6 +141,17 @@ TEST_F(SocketPair, TelnetBothWaysAndHangUp) {
   EXPECT_FALSE(line.Carrier());
 }
 
+TEST_F(SocketPair, EndingDoorGivesUpOnACallerWhoTakesNoOutput) {
+  TelnetSocketLine line(fds[0], true);
+  ASSERT_TRUE(line.Open(0));
+  std::string flood(4 << 20, 'x');  // far more than the socket buffers hold; the far end never reads
+  NoteStopSignal();
+  line.Send(flood.data(), flood.size());
+  line.Flush();
+  EXPECT_FALSE(line.Carrier());
+  ClearStopSignal();
+}
+
 TEST_F(SocketPair, TelnetLayerOffPassesBytesAsTheyAre) {
   TelnetSocketLine line(fds[0], false);
   ASSERT_TRUE(line.Open(0));

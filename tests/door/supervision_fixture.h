@@ -12,6 +12,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/line/fd_line.h"
 #include "door/line/memory_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
@@ -85,6 +86,8 @@ class SupervisionFixture : public ::testing::Test {
     LocalAnsiReset();
     clock.SetTime(12, 0, 0);
     ResetExitSequence();
+    ClearHangupSignal();
+    ClearStopSignal();
     SetProcessEnd([](int code) { throw DoorEnded{code}; });
   }
   void TearDown() override {
