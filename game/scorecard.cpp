@@ -1,0 +1,134 @@
+#include "game/scorecard.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "door/local/screen.h"
+#include "door/supervision.h"
+#include "game/scoring.h"
+#include "game/templates/templates.h"
+#include "players/player_file.h"
+#include "players/player_record.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr int kGrey = 7;
+constexpr int kPanelFigureColumn = 70;
+
+void WriteAt(int fore, int row, int col, const std::string& text) {
+  DoorSetColorAt(fore, kGrey, row, col);
+  DoorWrite(text);
+}
+
+// A colour beyond DoorSetColorAt's range (blinking), sent whole so that the door's colour
+// memory stays true to the caller's terminal.
+void SendColour(int fore, int back) {
+  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::string sgr = "\x1B[0;";
+  if (fore & 8) sgr += "1;";
+  if (fore & 16) sgr += "5;";
+  DoorWrite(sgr + std::to_string(30 + kAnsi[fore & 7]) + ";" + std::to_string(40 + kAnsi[back & 7]) + "m");
+  Session().CurrentFore = static_cast<uint8_t>(fore);
+  Session().CurrentBack = static_cast<uint8_t>(back);
+}
+
+}  // namespace
+
+std::string BallMark(const GameState& game, int cell, int ball) {
+  if (ball == 1) {
+    int pins = game.FirstBall[cell];
+    return pins == 10 ? "X" : pins == 0 ? "-" : std::to_string(pins);
+  }
+  if (game.FrameDown[cell] == 10) return "/";
+  int added = game.FrameDown[cell] - game.FirstBall[cell];
+  return added == 0 ? "-" : std::to_string(added);
+}
+
+int BallsThrownInCell(const GameState& game, int cell) {
+  if (game.Ball == 0 || cell > game.Frame || cell < 1 || cell > 12) return 0;
+  if (cell < game.Frame) return game.Strike[cell] ? 1 : 2;
+  // The current cell: at the approach its first ball is thrown when the second is due.  A
+  // game that is over stands either on the cell of its final first ball (a bonus ball after
+  // a tenth-frame spare, or the third ball after two strikes) or on the cell after its
+  // final second ball.
+  if (!game.GameOver) return game.Ball == 2 ? 1 : 0;
+  bool endedOnFirstBall = (cell == 11 && game.Spare[10]) || (cell == 12 && game.Strike[10] && game.Strike[11]);
+  return endedOnFirstBall ? 1 : 0;
+}
+
+int SettledFrames(const GameState& game) {
+  std::vector<int> balls;
+  for (int cell = 1; cell <= 12; ++cell) {
+    int thrown = BallsThrownInCell(game, cell);
+    if (thrown >= 1) balls.push_back(game.FirstBall[cell]);
+    if (thrown == 2) balls.push_back(game.FrameDown[cell] - game.FirstBall[cell]);
+  }
+  return ComputableFrames(balls);
+}
+
+void DrawBallMark(int cell, int ball) {
+  const GameState& game = Game();
+  bool secondBox = ball == 2 || game.FirstBall[cell] == 10;
+  WriteAt(Config().Colour1, kMarkRow, secondBox ? SecondBallColumn(cell) : FirstBallColumn(cell),
+          BallMark(game, cell, ball));
+}
+
+void DrawFrameTotals(int from, int to) {
+  const GameState& game = Game();
+  for (int frame = std::max(from, 1); frame <= to && frame <= 10; ++frame)
+    WriteAt(Config().Colour2, kTotalRow, TotalColumn(frame, game.Total[frame]), std::to_string(game.Total[frame]));
+}
+
+void DrawBallResult(const BallScore& score) {
+  DrawBallMark(score.cell, score.ball);
+  if (score.SettledAny()) DrawFrameTotals(score.firstSettled, score.lastSettled);
+  if (score.strike) WriteAt(Config().Colour3, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
+  if (score.spare) WriteAt(Config().Colour3, 21, kPanelFigureColumn, std::to_string(Flags().GameSpareCount));
+  ShowMinutesLeft();
+}
+
+void RedrawScorecard() {
+  const GameState& game = Game();
+  for (int cell = 1; cell <= 12; ++cell) {
+    int thrown = BallsThrownInCell(game, cell);
+    if (thrown >= 1) DrawBallMark(cell, 1);
+    if (thrown == 2) DrawBallMark(cell, 2);
+  }
+  DrawFrameTotals(1, SettledFrames(game));
+}
+
+void ShowMinutesLeft() {
+  const std::string text = std::to_string(MinutesLeft()) + "   ";
+  if (MinutesLeft() > 5) {
+    WriteAt(Config().Colour3, 17, kPanelFigureColumn, text);
+    return;
+  }
+  DoorGotoXY(kPanelFigureColumn, 17);
+  SendColour(20, kGrey);  // blinking red
+  DoorWrite(text);
+  SendColour(0, 0);
+}
+
+void ShowPlayerPanel() {
+  const int row = LocalScreen().cursorRow, col = LocalScreen().cursorCol;
+  DrawTemplate(PlayerPanelTemplate(Config().StraightAllowed));
+  WriteAt(0, 21, 26, "[");
+  WriteAt(4, 21, 27, "O");
+  WriteAt(0, 21, 28, "]");
+  WriteAt(14, 21, 32, "-");
+  WriteAt(0, 21, 34, "Bowlers Banter");
+  WriteAt(Config().Colour3, 16, 59, DisplayName());
+  ShowMinutesLeft();
+  const PlayerRecord& player = CurrentPlayer();
+  WriteAt(Config().Colour3, 18, kPanelFigureColumn, std::to_string(player.HighGame));
+  WriteAt(Config().Colour3, 19, kPanelFigureColumn, std::to_string(player.Average));
+  WriteAt(Config().Colour3, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
+  WriteAt(Config().Colour3, 21, kPanelFigureColumn, std::to_string(Flags().GameSpareCount));
+  DoorSetColorAt(0, 6, row, col);
+}
+
+}  // namespace lnr
