@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "door/supervision_fixture.h"
 #include "players/playing_day.h"
@@ -38,7 +39,10 @@ class PlayersScreen : public SupervisionFixture {
     clock.start.year = 2026;
     clock.start.month = 3;
     clock.start.day = 14;
-    clock.onSleep = [this](int64_t) {
+    clock.onSleep = [this](int64_t ms) {
+      int64_t slept = ms - lastMs;
+      lastMs = ms;
+      if (slept >= 2000) pauseScreens.push_back(LocalConsole().screen.Text());
       if (!line.input.empty()) {
         idleMs = clock.ms;
       } else if (clock.ms - idleMs > 60000) {
@@ -66,6 +70,22 @@ class PlayersScreen : public SupervisionFixture {
     }
     return -1;
   }
+  // Runs a screen until it waits for a key that is not typed; true when it got there.
+  bool RunUntilOutOfKeys(const std::function<void()>& screen) {
+    idleMs = clock.ms;
+    try {
+      screen();
+    } catch (const OutOfKeys&) {
+      return true;
+    } catch (const DoorEnded&) {
+    }
+    return false;
+  }
+  // The screen as it stood during the pauses of two seconds or more.
+  std::string PauseRow(size_t pause, int row, int col, size_t len) {
+    if (pause >= pauseScreens.size()) return "(no such pause)";
+    return pauseScreens[pause].substr(static_cast<size_t>((row - 1) * 81 + col - 1), len);
+  }
   std::string At(int row, int col, size_t len) { return Row(row).substr(static_cast<size_t>(col - 1), len); }
   void WritePlayers(std::initializer_list<PlayerRecord> players) {
     std::string bytes;
@@ -81,7 +101,8 @@ class PlayersScreen : public SupervisionFixture {
   }
 
   testing::ScratchDir dir;
-  int64_t idleMs = 0;
+  int64_t idleMs = 0, lastMs = 0;
+  std::vector<std::string> pauseScreens;
 };
 
 }  // namespace lnr::test
