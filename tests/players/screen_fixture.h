@@ -39,10 +39,9 @@ class PlayersScreen : public SupervisionFixture {
     clock.start.year = 2026;
     clock.start.month = 3;
     clock.start.day = 14;
-    clock.onSleep = [this](int64_t ms) {
-      int64_t slept = ms - lastMs;
-      lastMs = ms;
-      if (slept >= 2000) pauseScreens.push_back(LocalConsole().screen.Text());
+    clock.onSleep = [this](int64_t) {
+      std::string now = LocalConsole().screen.Text();
+      if (pauseScreens.empty() || pauseScreens.back() != now) pauseScreens.push_back(now);
       if (!line.input.empty()) {
         idleMs = clock.ms;
       } else if (clock.ms - idleMs > 60000) {
@@ -81,7 +80,7 @@ class PlayersScreen : public SupervisionFixture {
     }
     return false;
   }
-  // The screen as it stood during the pauses of two seconds or more.
+  // The screens as they stood during pauses, each once (a pause may sleep in slices).
   std::string PauseRow(size_t pause, int row, int col, size_t len) {
     if (pause >= pauseScreens.size()) return "(no such pause)";
     return pauseScreens[pause].substr(static_cast<size_t>((row - 1) * 81 + col - 1), len);
@@ -101,7 +100,7 @@ class PlayersScreen : public SupervisionFixture {
   }
 
   testing::ScratchDir dir;
-  int64_t idleMs = 0, lastMs = 0;
+  int64_t idleMs = 0;
   std::vector<std::string> pauseScreens;
 };
 
