@@ -1,0 +1,94 @@
+// The start-up in a real pseudo-terminal: the control file's absence, the local logon on the
+// sysop's terminal, and a DOOR.SYS caller on stdin/stdout.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/local/terminal_renderer.h"
+#include "pty_harness.h"
+
+namespace lnr::e2e {
+namespace {
+
+const std::string kProbe = BinaryPath("door_start_probe");
+
+std::string DoorSys(const std::string& port, const std::string& name, int minutes) {
+  std::string lines[20];
+  lines[0] = port;
+  lines[1] = "38400";
+  lines[4] = "38400";
+  lines[9] = name;
+  lines[18] = std::to_string(minutes);
+  lines[19] = "GR";
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+TEST(StartupE2E, MissingControlFileIsReportedOnTheSysopsScreen) {
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({"/L"}, kProbe));
+  ASSERT_TRUE(door.WaitForText("ERROR: Configuration file, LNROLL.CTL, is missing!")) << door.ScreenText();
+  EXPECT_TRUE(door.WaitForText("ERROR: Expecting it in: /"));
+  EXPECT_EQ(door.WaitForExit(), 1);
+  EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);  // the terminal given back
+}
+
+TEST(StartupE2E, MissingControlFileSendsNothingToACaller) {
+  PtyDoor door(PtyStream::Caller);
+  ASSERT_TRUE(door.Start({"/M4"}, kProbe));
+  EXPECT_EQ(door.WaitForExit(), 1);
+  EXPECT_EQ(door.Raw(), "");
+}
+
+TEST(StartupE2E, LocalLogonOnTheSysopsTerminal) {
+  PtyDoor door;
+  door.WriteFile("LNROLL.CTL", "SYSOPFIRST Big\r\nSYSOPLAST Al\r\nBBSTYPE DOORSYS\r\n");
+  ASSERT_TRUE(door.Start({"5", "-l"}, kProbe));
+  ASSERT_TRUE(door.WaitForText("Local Logon")) << door.ScreenText();
+  EXPECT_TRUE(door.WaitForText("Please enter your name below (or leave blank for Big Al):"));
+  door.Type("john q public\r");
+  ASSERT_TRUE(door.WaitForText("Caller: JOHN QPUBLIC")) << door.ScreenText();
+  EXPECT_TRUE(door.WaitForText("Minutes: 120 Graphics: 3 Local: yes Node: 5"));
+  door.Type("k");
+  EXPECT_TRUE(door.WaitForText("Key: k"));
+  EXPECT_EQ(door.WaitForExit(), 0);
+  EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);
+}
+
+TEST(StartupE2E, DoorSysCallerOnStdinStdout) {
+  PtyDoor door(PtyStream::Caller);
+  door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\nMAXTIME 30\r\n");
+  door.WriteFile("node2/door.sys", DoorSys("COM1:", "Ed Wood", 45));
+  ASSERT_TRUE(door.Start({"/Pnode2"}, kProbe));
+  ASSERT_TRUE(door.WaitForBytes("\033[!")) << door.Raw();  // the RIP query
+  ASSERT_TRUE(door.WaitForText("Caller: ED WOOD")) << door.ScreenText();
+  EXPECT_TRUE(door.WaitForText("Minutes: 30 Graphics: 3 Local: no Node: 1"));
+  door.Type("z");
+  EXPECT_TRUE(door.WaitForBytes("Key: z"));
+  EXPECT_EQ(door.WaitForExit(), 0);
+  EXPECT_EQ(door.Raw().find("Local Logon"), std::string::npos);
+  EXPECT_EQ(door.Raw().find("No Multiplexer"), std::string::npos);  // the sysop's, not the caller's
+}
+
+TEST(StartupE2E, RipTerminalAnswersTheQuery) {
+  PtyDoor door(PtyStream::Caller);
+  door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
+  door.WriteFile("DOOR.SYS", DoorSys("COM1", "Ed Wood", 45));
+  ASSERT_TRUE(door.Start({}, kProbe));
+  ASSERT_TRUE(door.WaitForBytes("\033[!"));
+  door.Type("RIPSCRIP015400");
+  ASSERT_TRUE(door.WaitForText("Graphics: 5")) << door.ScreenText();
+  door.Type("q");
+  EXPECT_EQ(door.WaitForExit(), 0);
+}
+
+TEST(StartupE2E, HelpListsTheSwitches) {
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({"--help"}, kProbe));
+  EXPECT_EQ(door.WaitForExit(), 0);
+  EXPECT_NE(door.Raw().find("/Mxx"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lnr::e2e
