@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,8 @@ struct Toolkit {
   uint8_t FieldFill = 178;   // empty cells of an input field
   int GrowStepMs = 12;       // pause between the steps of a growing panel
   int Error = kTkOk;
+  // Called when a keyboard without a descriptor runs dry; a test refills it and returns true.
+  std::function<bool()> KeysRanOut;
 };
 
 // The toolkit the utility draws with.  Attach points it at a console and a keyboard (tests

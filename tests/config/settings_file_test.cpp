@@ -6,6 +6,8 @@
 
 #include "config/node_files.h"
 #include "config/utility_settings.h"
+#include "door/control_file.h"
+#include "toolkit_fixture.h"
 
 namespace lnr {
 namespace {
@@ -130,29 +132,9 @@ TEST(LineOperations, WordAndValue) {
 
 class ScratchDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("lnrcfg_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  std::filesystem::path dir_, old_;
+  static void Write(const std::string& name, const std::string& bytes) { ScratchDirectory::Write(name, bytes); }
+  static std::string Read(const std::string& name) { return ScratchDirectory::Read(name); }
+  ScratchDirectory scratch_;
 };
 
 TEST_F(ScratchDir, SaveWritesCrLfAndLoadReadsItBack) {
@@ -206,6 +188,81 @@ TEST_F(ScratchDir, EntryExistsForAnyKindAndCase) {
   std::filesystem::create_directory("LNROLL5.CTL");
   EXPECT_TRUE(EntryExists("LNROLL5.CTL"));
   EXPECT_EQ(NodeFileName("07"), "LNROLL07.CTL");
+}
+
+// What the utility writes, the game's reader takes to the same settings.
+TEST(SavedFile, TheGameReadsTheSameSettings) {
+  UtilitySettings s;
+  s.SysopFirst = "Ann";
+  s.SysopLast = "Lee";
+  s.BbsName = "The Pin Palace";
+  s.BbsType = "DOORSYS";
+  s.MaxTime = "60";
+  s.GamesPerDay = "3";
+  s.BulletinsOn = true;
+  s.AnsiBulletin = "/bbs/LNROLL.ANS";
+  s.AsciiBulletin = "LNROLL.ASC";
+  s.StraightAllowed = true;
+  s.IdleMinutes = "7";
+  s.LocalTimeout = true;
+  s.PinStyleOne = true;
+  s.ColoursSet = true;
+  s.Colour1 = "14", s.Colour2 = "12", s.Colour3 = "1", s.Colour4 = "2";
+  s.CommentaryOff = true;
+  s.ComPortGiven = true;
+  s.ComPort = "2";
+  s.BaudLocked = true;
+  s.LockedBaud = "38400";
+  s.InternalRoutines = true;
+  s.PortNumber = "3", s.PortHex = "03E8", s.PortIrq = "15";
+
+  DoorConfig c;
+  SetControlDefaults(c);
+  ASSERT_EQ(ApplyControlLines(SettingsToLines(s), c), ControlStatus::Ok);
+  EXPECT_EQ(c.SysopFirst, "Ann");
+  EXPECT_EQ(c.SysopLast, "Lee");
+  EXPECT_EQ(c.BbsName, "The Pin Palace");
+  EXPECT_EQ(c.DropFileType, kDropDoorSys);
+  EXPECT_EQ(c.MaxMinutes, 60);
+  EXPECT_EQ(c.GamesPerDay, "3");
+  EXPECT_TRUE(c.BulletinsOn);
+  EXPECT_EQ(c.AnsiBulletin, "/bbs/LNROLL.ANS");
+  EXPECT_EQ(c.AsciiBulletin, "LNROLL.ASC");
+  EXPECT_TRUE(c.StraightAllowed);
+  EXPECT_FALSE(c.AliasAllowed);
+  EXPECT_EQ(c.IdleMinutes, "7");
+  EXPECT_TRUE(c.LocalTimeout);
+  EXPECT_TRUE(c.PinStyleOne);
+  EXPECT_EQ(c.Colour1, 14);
+  EXPECT_EQ(c.Colour2, 12);
+  EXPECT_EQ(c.Colour3, 1);
+  EXPECT_EQ(c.Colour4, 2);
+  EXPECT_FALSE(c.CommentaryOn);
+  EXPECT_EQ(c.ComPort, 2);
+  EXPECT_EQ(c.LockedBaud, 38400);
+  EXPECT_FALSE(c.Fossil || c.ExtendedFossil || c.DigiBoard);
+  EXPECT_EQ(c.PortBase[3], 0x3E8);
+  EXPECT_EQ(c.PortIrq[3], 15);
+
+  // The minimal file, and the extended FOSSIL line.
+  UtilitySettings m;
+  m.BbsType = "WWIV";
+  m.GamesPerDay = "1";
+  m.IdleMinutes = "5";
+  m.ExtendedFossil = true;
+  m.FossilKeyword = "XFOSSIL";
+  DoorConfig d;
+  SetControlDefaults(d);
+  ASSERT_EQ(ApplyControlLines(SettingsToLines(m), d), ControlStatus::Ok);
+  EXPECT_EQ(d.DropFileType, kDropWwiv);
+  EXPECT_EQ(d.MaxMinutes, 999);
+  EXPECT_EQ(d.Colour1, 11);
+  EXPECT_EQ(d.Colour2, 15);
+  EXPECT_EQ(d.Colour3, 0);
+  EXPECT_EQ(d.Colour4, 4);
+  EXPECT_TRUE(d.CommentaryOn);
+  EXPECT_TRUE(d.ExtendedFossil);
+  EXPECT_EQ(d.ComPort, 0);
 }
 
 }  // namespace

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "config/input_field.h"
+#include "config/panel_images.h"
+#include "config/settings_editor.h"
+#include "config/utility_settings.h"
+#include "toolkit_fixture.h"
+
+namespace lnr {
+namespace {
+
+class PromptTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    Settings() = UtilitySettings{};
+    Utility() = UtilityState{};
+  }
+  // Keys as text: "\r" is Enter; "~" stands for the key that dismisses an error box.  The
+  // keys after a "~" are typed only once the program waits again, so a flush of the
+  // keyboard after the box cannot eat them.
+  void Keys(const std::string& text) {
+    size_t tilde = text.find('~');
+    Type(text.substr(0, tilde));
+    if (tilde == std::string::npos) return;
+    Type("k");
+    later_ = text.substr(tilde + 1);
+    Tk().KeysRanOut = [this] {
+      if (later_.empty()) return false;
+      std::string rest = later_;
+      later_.clear();
+      Keys(rest);
+      return true;
+    };
+  }
+  std::string later_;
+  void ExpectAllKeysUsed() {
+    EXPECT_TRUE(keys.keys.empty() && later_.empty()) << keys.keys.size() << " keys left";
+  }
+};
+
+// Each row's keys only come out right when exactly the listed error boxes appear: an error
+// box takes the "~" key, so a missing box would type it into the field and a surplus one
+// would swallow the next entry.
+struct NumberCase {
+  const char* name;
+  const char* keys;
+  const char* stored;
+};
+
+TEST_F(PromptTest, MaxTime) {
+  const NumberCase cases[] = {
+      {"empty means all BBS time", "\r", ""},
+      {"500 is the top", "500\r", "500"},
+      {"0, 501, 12a and -5 are refused", "0\r~501\r~12a\r~-5\r~60\r", "60"},
+  };
+  for (const NumberCase& c : cases) {
+    Keys(c.keys);
+    AskMaxTime();
+    EXPECT_EQ(Settings().MaxTime, c.stored) << c.name;
+    ExpectAllKeysUsed();
+  }
+}
+
+TEST_F(PromptTest, GamesPerDay) {
+  const NumberCase cases[] = {
+      {"empty gives one game", "\r", "1"},
+      {"20 is accepted", "20\r", "20"},
+      {"0 and 21 are refused", "0\r~21\r~4\r", "4"},
+  };
+  for (const NumberCase& c : cases) {
+    Keys(c.keys);
+    AskGamesPerDay();
+    EXPECT_EQ(Settings().GamesPerDay, c.stored) << c.name;
+    ExpectAllKeysUsed();
+  }
+}
+
+TEST_F(PromptTest, IdleTimeout) {
+  const NumberCase cases[] = {
+      {"empty gives 5", "\r", "5"},
+      {"0 gives 5", "0\r", "5"},
+      {"00 gives 5", "00\r", "5"},
+      {"999 is accepted", "999\r", "999"},
+      {"a non-digit is refused", "9x\r~12\r", "12"},
+  };
+  for (const NumberCase& c : cases) {
+    Keys(c.keys);
+    AskIdleTimeout();
+    EXPECT_EQ(Settings().IdleMinutes, c.stored) << c.name;
+    ExpectAllKeysUsed();
+  }
+}
+
+TEST_F(PromptTest, DropFileType) {
+  const NumberCase cases[] = {
+      {"0 and empty ask again quietly, 13 is refused", "0\r\r13\r~5\r", "WWIV"},
+      {"1 is DOOR.SYS", "1\r", "DOORSYS"},
+      {"12 is TriBBS", "12\r", "TRIBBS"},
+  };
+  for (const NumberCase& c : cases) {
+    Keys(c.keys);
+    AskDropFileType();
+    EXPECT_EQ(Settings().BbsType, c.stored) << c.name;
+    ExpectAllKeysUsed();
+  }
+}
+
+TEST_F(PromptTest, ColoursRefuseSevenAndKeepDefaults) {
+  // Refused entries leave the message up and ask the same field again (no extra key).
+  Keys("7\r16\r1a\r0\r\r\r9\r");
+  AskColours();
+  UtilitySettings& s = Settings();
+  EXPECT_EQ(s.Colour1, "0");
+  EXPECT_EQ(s.Colour2, "15");
+  EXPECT_EQ(s.Colour3, "0");
+  EXPECT_EQ(s.Colour4, "9");
+  EXPECT_NE(Row(16).find("Valid color choices are shown above!"), std::string::npos);
+  ExpectAllKeysUsed();
+
+  Keys("y\r\r\r\r");
+  AskChangeColours();
+  EXPECT_TRUE(s.ColoursSet);
+  EXPECT_EQ(SettingsToLines(s)[6], "COL1 11");
+  Keys("n");
+  AskChangeColours();
+  EXPECT_FALSE(s.ColoursSet);
+}
+
+TEST_F(PromptTest, YesNoQuestionsIgnoreOtherKeys) {
+  Keys("xqY");
+  AskStraightThrow();
+  EXPECT_TRUE(Settings().StraightAllowed);
+  Keys("n");
+  AskAliases();
+  EXPECT_FALSE(Settings().AliasAllowed);
+  Keys("y");
+  AskLocalTimeout();
+  EXPECT_TRUE(Settings().LocalTimeout);
+  Keys("Y");
+  AskCommentary();
+  EXPECT_TRUE(Settings().CommentaryOff);
+  Keys("x32");
+  AskPinStyle();
+  EXPECT_FALSE(Settings().PinStyleOne);
+  EXPECT_EQ(TextAt(26, 11, " \xAD \xAD \xAD \xAD              o o o o "), " \xAD \xAD \xAD \xAD              o o o o ");
+  ExpectAllKeysUsed();
+}
+
+TEST_F(PromptTest, SysopInfoAsksUntilEachFieldIsFilled) {
+  Keys("\rAnn\r\rLee\rPin Palace\r");
+  AskSysopInfo();
+  EXPECT_EQ(Settings().SysopFirst, "Ann");
+  EXPECT_EQ(Settings().SysopLast, "Lee");
+  EXPECT_EQ(Settings().BbsName, "Pin Palace");
+  EXPECT_EQ(Span(6, 14, 29), "Sysop Firstname:");
+  EXPECT_EQ(Span(12, 31, 40), "Pin Palace");
+  ExpectAllKeysUsed();
+}
+
+TEST_F(PromptTest, BulletinPaths) {
+  ScratchDirectory dir;
+  ScratchDirectory::Write("OLD.ANS", "keep me");
+  struct stat before{};
+  ::stat("OLD.ANS", &before);
+  ::mkdir("ro", 0555);
+
+  Keys("\r");
+  EXPECT_EQ(AskBulletinPath("ANSI", "LNROLL.ANS"), "LNROLL.ANS");
+  Keys("nodot\rmissing/X.ANS\rOLD.ANS\r");
+  EXPECT_EQ(AskBulletinPath("ANSI", "LNROLL.ANS"), "OLD.ANS");
+  ExpectAllKeysUsed();
+  EXPECT_EQ(ScratchDirectory::Read("OLD.ANS"), "keep me");
+  struct stat after{};
+  ::stat("OLD.ANS", &after);
+  EXPECT_EQ(after.st_mtime, before.st_mtime);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+
+  EXPECT_TRUE(BulletinPathUsable(dir.Path() + "/NEW.ASC"));
+  EXPECT_FALSE(BulletinPathUsable("ro"));
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(BulletinPathUsable("ro/X.ASC"));
+  }
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 2);  // nothing was created
+
+  Keys("y\rB.ASC\r");
+  AskBulletins();
+  EXPECT_TRUE(Settings().BulletinsOn);
+  EXPECT_EQ(Settings().AnsiBulletin, "LNROLL.ANS");
+  EXPECT_EQ(Settings().AsciiBulletin, "B.ASC");
+  Keys("n");
+  AskBulletins();
+  EXPECT_FALSE(Settings().BulletinsOn);
+  EXPECT_EQ(Settings().AsciiBulletin, "B.ASC");
+}
+
+TEST_F(PromptTest, EditorScreenShowsTheRecord) {
+  UtilitySettings& s = Settings();
+  s = SettingsFromLines({"BBSTYPE DOORSYS", "IDLEOUT 7", "GAMES 3", "ALIAS Y", "PINS Y", "PORT3 03E8 15",
+                         "LOCKBAUD 19200"});
+  Utility().EditedPath = "/bbs/LNROLL.CTL";
+  Utility().EditMode = true;
+  Keys("MmX");  // two redraws, then leave
+  EditSettings();
+  ExpectAllKeysUsed();
+  EXPECT_EQ(TextAt(25, 2, "[ Now editing /bbs/LNROLL.CTL ]"), "[ Now editing /bbs/LNROLL.CTL ]");
+  EXPECT_EQ(Attr(25, 2), MakeAttr(15, 1));
+  EXPECT_EQ(TextAt(7, 4, "[A] Dropfile Type       : DOORSYS"), "[A] Dropfile Type       : DOORSYS");
+  EXPECT_EQ(Attr(8, 4), MakeAttr(15, 7));
+  EXPECT_EQ(Attr(11, 4), MakeAttr(1, 7));
+  EXPECT_EQ(Attr(33, 4), MakeAttr(0, 7));
+  EXPECT_EQ(TextAt(45, 4, "[H] Comments       : Active"), "[H] Comments       : Active");
+  EXPECT_EQ(TextAt(7, 5, "[B] Inactivity Timeout  : 7 min."), "[B] Inactivity Timeout  : 7 min.");
+  EXPECT_EQ(TextAt(7, 6, "[C] Max time per session: online time"), "[C] Max time per session: online time");
+  EXPECT_EQ(TextAt(7, 7, "[D] Handles allowed?    : Yes"), "[D] Handles allowed?    : Yes");
+  EXPECT_EQ(TextAt(45, 8, "[L] Pin type used  : \xAD \xAD \xAD"), "[L] Pin type used  : \xAD \xAD \xAD");
+  EXPECT_EQ(TextAt(45, 9, "[M] Random lanes?  : N/A"), "[M] Random lanes?  : N/A");
+  EXPECT_EQ(TextAt(7, 11, "Ansibull path/name : N/A"), "Ansibull path/name : N/A");
+  EXPECT_EQ(TextAt(7, 15, "Comport      : N/A"), "Comport      : N/A");
+  EXPECT_EQ(TextAt(7, 16, "Locked Baud  : 19200"), "Locked Baud  : 19200");
+  EXPECT_EQ(TextAt(7, 17, "Fossil Type  : Inactive"), "Fossil Type  : Inactive");
+  EXPECT_EQ(TextAt(31, 15, "Internal com routines?    : Active"), "Internal com routines?    : Active");
+  EXPECT_EQ(TextAt(31, 16, "Non-standard port settings:"), "Non-standard port settings:");
+  EXPECT_EQ(TextAt(33, 17, "Port : 3 Hex : 03E8 IRQ : 15"), "Port : 3 Hex : 03E8 IRQ : 15");
+  EXPECT_EQ(TextAt(7, 22, "[ Press 'Q' to QUIT and SAVE, 'X' to ABORT, 'Z' for GLOBAL SAVE ]"), "[ Press 'Q' to QUIT and SAVE, 'X' to ABORT, 'Z' for GLOBAL SAVE ]");
+}
+
+TEST_F(PromptTest, EditorClearsThePortWhenADriverIsSet) {
+  Settings() = SettingsFromLines({"PORT3 03E8 15", "DIGI"});
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(31, 15, "Internal com routines?    : Inactive"), "Internal com routines?    : Inactive");
+  EXPECT_EQ(TextAt(31, 16, "          "), "          ");
+  EXPECT_EQ(TextAt(7, 18, "Digi Support?: Yes"), "Digi Support?: Yes");
+  EXPECT_TRUE(Settings().PortNumber.empty());
+}
+
+TEST_F(PromptTest, EditorQSavesXAndZWriteNothing) {
+  ScratchDirectory dir;
+  ScratchDirectory::Write("LNROLL.CTL", "games 5\r\nLANES Y\r\n");
+  Utility().EditedPath = dir.Path() + "/LNROLL.CTL";
+  ASSERT_TRUE(LoadSettings(Utility().EditedPath).Ok());
+  Keys("h y X");
+  EditSettings();
+  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"), "games 5\r\nLANES Y\r\n");
+  clock.ms = 0;
+  Keys("zX");
+  EditSettings();
+  EXPECT_EQ(clock.ms, 2000);
+  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"), "games 5\r\nLANES Y\r\n");
+  Keys("hyQ");
+  EditSettings();
+  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"),
+            "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE \r\nGAMES 5\r\nIDLEOUT \r\nCOL1 11\r\nCOL2 15\r\n"
+            "COL3 0\r\nCOL4 4\r\nCOMMENTS N\r\n");
+  ExpectAllKeysUsed();
+}
+
+TEST_F(PromptTest, ShellRunsComspecWithTheTerminalHandedBack) {
+  ScratchDirectory dir;
+  ScratchDirectory::Write("shell.sh", "#!/bin/sh\necho ran > ran.txt\n");
+  ::chmod("shell.sh", 0755);
+  std::string script = dir.Path() + "/shell.sh";
+  ::setenv("COMSPEC", script.c_str(), 1);
+  int suspended = 0, resumed = 0;
+  Platform().SuspendTerminal = [&] { ++suspended; };
+  Platform().ResumeTerminal = [&] { ++resumed; };
+  Keys("sX");
+  EditSettings();
+  ::unsetenv("COMSPEC");
+  Platform().SuspendTerminal = [] {};
+  Platform().ResumeTerminal = [] {};
+  EXPECT_EQ(ScratchDirectory::Read("ran.txt"), "ran\n");
+  EXPECT_EQ(suspended, 1);
+  EXPECT_EQ(resumed, 1);
+}
+
+TEST_F(PromptTest, PanelImagesStayWithinTheirLimits) {
+  for (const PanelImage* image : {&TitleScreen(), &SysopInfoScreen(), &DropFileScreen(), &ColourScreen(),
+                                  &FossilScreen()}) {
+    for (const std::string& line : *image) EXPECT_LE(line.size(), 255u);
+  }
+  ShowAnsiScreen(DropFileScreen());
+  EXPECT_EQ(Span(10, 14, 41), " 5   WWIV       -  CHAIN.TXT");
+  EXPECT_EQ(Attr(19, 10), MakeAttr(4, 7));
+  EXPECT_EQ(Attr(33, 10), MakeAttr(1, 7));
+  EXPECT_EQ(Attr(43, 10), MakeAttr(0, 7));
+  EXPECT_EQ(Span(5, 14, 30), "\xB0\xB0   Enter Choice");
+  ShowAnsiScreen(ColourScreen());
+  for (int row = 14; row <= 17; ++row) {
+    EXPECT_EQ(Glyph(27, row), '[') << row;
+    EXPECT_EQ(Glyph(30, row), ']') << row;
+  }
+  EXPECT_EQ(Span(14, 14, 25), "Color 1 [11]");
+  EXPECT_EQ(Span(10, 34, 35), "15");
+  EXPECT_EQ(Attr(37, 10), MakeAttr(15, 7));
+  // The outer frame: bright white top and left, dark grey bottom and right.
+  EXPECT_EQ(Attr(11, 3), MakeAttr(15, 7));
+  EXPECT_EQ(Attr(11, 10), MakeAttr(15, 7));
+  EXPECT_EQ(Attr(69, 10), MakeAttr(8, 7));
+  EXPECT_EQ(Attr(40, 19), MakeAttr(8, 7));
+}
+
+}  // namespace
+}  // namespace lnr
