@@ -336,6 +336,7 @@ void CategoryBoard(int category) {
   StandingsField field = CategoryField(category);
   StandingsBoardShown() = true;
   DrawTemplate(TemplateId::HighScoreFrame);
+  LoadStandingsTable();
   WriteBoardHeads(category);
 
   LoadStandingsTable();

@@ -144,6 +144,8 @@ TEST_F(Standings, LastMonthsWinnerComesFromTheWinnersFile) {
   EXPECT_EQ(AttrAt(5, 33), MakeAttr(8, 7));
   EXPECT_EQ(At(11, 40, 10), " High Game");
   EXPECT_EQ(At(12, 44, 3), "100");  // high game ends in column 46
+  EXPECT_EQ(At(8, 35, 3), "100");   // this month's leader, read afresh from the file
+  EXPECT_EQ(At(8, 52, 11), "Ann Example");
 }
 
 TEST_F(Standings, SeeHighScoresAfterPlayAnotherWritesNoBulletins) {
