@@ -49,6 +49,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       case 'R': cmd.ForceRip = true; break;
       case 'V': cmd.LocalDisplayOff = true; break;
       case 'W': cmd.NetworkRelease = true; break;
+      case 'S': cmd.SocketHandle = ReadDecimal(rest); break;
+      case 'T': cmd.TelnetOff = true; break;
+      case 'D':
+        if (!rest.empty()) cmd.SerialDevice = rest;  // a device path keeps its case
+        break;
       default: break;
     }
   }
@@ -63,6 +68,9 @@ void ApplyCommandLine(const CommandLine& cmd, DoorConfig& config) {
   config.ForceRip = cmd.ForceRip;
   config.LocalDisplayOff = cmd.LocalDisplayOff;
   config.NetworkRelease = cmd.NetworkRelease;
+  if (cmd.SocketHandle) config.SocketHandle = static_cast<int>(std::clamp<long>(*cmd.SocketHandle, 0, 65535));
+  config.TelnetOff = cmd.TelnetOff;
+  if (cmd.SerialDevice) config.SerialDevice = *cmd.SerialDevice;
 }
 
 CommandLine& DoorCommandLine() {
@@ -86,9 +94,15 @@ std::string CommandLineHelp() {
          "  /V        draw nothing on the local screen\n"
          "  /W        network release of idle time (accepted)\n"
          "  /E        accepted, no effect\n"
+         "  /Sn       the caller is on socket descriptor n, handed over by the BBS (a raw\n"
+         "            telnet connection); a descriptor that is no socket means stdin/stdout\n"
+         "  /T        that socket carries plain bytes (the BBS already speaks telnet)\n"
+         "  /Ddevice  the serial device to open instead of /dev/ttyS(n-1), e.g. /D/dev/ttyUSB0\n"
          "\n"
          "The door reads LNROLL.CTL (written by lnrcfg) from the current directory.\n"
-         "With FOSSIL or XFOSSIL in it, the caller's line is the door's stdin/stdout.\n";
+         "With FOSSIL or XFOSSIL in it, the caller's line is the door's stdin/stdout.\n"
+         "A remote caller idle for more than IDLEOUT minutes goes back to the BBS;\n"
+         "with LOCALOUT on, local sessions are timed out too.\n";
 }
 
 }  // namespace lnr

@@ -27,6 +27,9 @@ struct CommandLine {
   bool NetworkRelease = false;             // /W
   long FirstNumber = 0;                    // the first parameter read as a number
   bool Help = false;                       // --help, /? or -?
+  std::optional<long> SocketHandle;        // /S: a socket descriptor handed over by the BBS
+  bool TelnetOff = false;                  // /T: that socket carries plain bytes, no telnet
+  std::optional<std::string> SerialDevice; // /D: the serial device, named outright
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
