@@ -1,5 +1,7 @@
 #include "game/scoring.h"
 
+#include "game/scorecard.h"
+
 namespace lnr {
 
 namespace {
@@ -102,8 +104,7 @@ BallScore ScoreBall(GameState& game, PlayerRecord& player, GameFlags& flags) {
 }
 
 void UpdateScore() {
-  ScoreBall(Game(), CurrentPlayer(), Flags());
-  // The scorecard drawing joins here once it exists.
+  DrawBallResult(ScoreBall(Game(), CurrentPlayer(), Flags()));
 }
 
 }  // namespace lnr
