@@ -8,6 +8,7 @@
 #include "door/command_line.h"
 #include "door/control_file.h"
 #include "door/door_io.h"
+#include "door/file_lookup.h"
 #include "door/local/console.h"
 #include "door/local_logon.h"
 #include "door_fixture.h"
@@ -496,6 +497,32 @@ TEST_F(ReadDropFileDeathTest, TruncatedRecordIsAReadError) {
   dir.Write("PCBOARD.SYS", std::string(100, ' '));
   Config().DropFileType = kDropPcb12;
   EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0), "ERROR: Read error in PCBOARD.SYS");
+}
+
+}  // namespace
+}  // namespace lnr::test
+
+namespace lnr::test {
+namespace {
+
+TEST(ExamplesTest, SampleFilesReadAsDocumented) {
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(std::string(LNR_SOURCE_DIR) + "/examples/DOOR.SYS", bytes));
+  Parsed p = Parse(kDropDoorSys, bytes);
+  EXPECT_EQ(p.caller.FirstName, "ED");
+  EXPECT_EQ(p.caller.LastName, "WOOD");
+  EXPECT_EQ(p.caller.MinutesLeft, 60);
+  EXPECT_EQ(p.config.ComPort, 1);
+  EXPECT_EQ(p.caller.GraphicsMode, 3);
+
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadTextLines(std::string(LNR_SOURCE_DIR) + "/examples/LNROLL.CTL", lines));
+  DoorConfig c;
+  SetControlDefaults(c);
+  EXPECT_EQ(ApplyControlLines(lines, c), ControlStatus::Ok);
+  EXPECT_EQ(c.DropFileType, kDropLocal);
+  EXPECT_EQ(c.BbsName, "The Pin Palace");
+  EXPECT_FALSE(c.Fossil);
 }
 
 }  // namespace
