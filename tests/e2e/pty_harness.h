@@ -120,7 +120,9 @@ class PtyDoor {
     }
   }
 
-  // Reads until the screen holds the text (true) or the time is up (false).
+  // Reads until the screen holds the text (true) or the time is up (false).  The screen is
+  // looked at between reads, so a screen the door replaces at once (just before it ends, say)
+  // may never be seen: wait for such output with WaitForBytes.
   bool WaitForText(std::string_view text, int timeoutMs = kDefaultTimeoutMs) {
     return WaitUntil([&] { return ScreenText().find(text) != std::string::npos; }, timeoutMs);
   }

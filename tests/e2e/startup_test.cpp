@@ -51,7 +51,8 @@ TEST(StartupE2E, LocalLogonOnTheSysopsTerminal) {
   ASSERT_TRUE(door.WaitForText("Caller: JOHN QPUBLIC")) << door.ScreenText();
   EXPECT_TRUE(door.WaitForText("Minutes: 120 Graphics: 3 Local: yes Node: 5"));
   door.Type("k");
-  EXPECT_TRUE(door.WaitForText("Key: k"));
+  EXPECT_TRUE(door.WaitForText("Key: k")) << door.ScreenText();
+  door.Type("x");
   EXPECT_EQ(door.WaitForExit(), 0);
   EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);
 }
@@ -65,7 +66,8 @@ TEST(StartupE2E, DoorSysCallerOnStdinStdout) {
   ASSERT_TRUE(door.WaitForText("Caller: ED WOOD")) << door.ScreenText();
   EXPECT_TRUE(door.WaitForText("Minutes: 30 Graphics: 3 Local: no Node: 1"));
   door.Type("z");
-  EXPECT_TRUE(door.WaitForBytes("Key: z"));
+  EXPECT_TRUE(door.WaitForText("Key: z"));
+  door.Type("x");
   EXPECT_EQ(door.WaitForExit(), 0);
   EXPECT_EQ(door.Raw().find("Local Logon"), std::string::npos);
   EXPECT_EQ(door.Raw().find("No Multiplexer"), std::string::npos);  // the sysop's, not the caller's
@@ -79,7 +81,7 @@ TEST(StartupE2E, RipTerminalAnswersTheQuery) {
   ASSERT_TRUE(door.WaitForBytes("\033[!"));
   door.Type("RIPSCRIP015400");
   ASSERT_TRUE(door.WaitForText("Graphics: 5")) << door.ScreenText();
-  door.Type("q");
+  door.Type("qx");
   EXPECT_EQ(door.WaitForExit(), 0);
 }
 

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   DoorWrite("Press a key: ");
   uint8_t key = DoorReadKey();
   DoorWriteLine(std::string("Key: ") + static_cast<char>(key));
-  DoorFlush();  // shown before the exit sequence clears the screens
+  DoorWrite("Another key ends: ");
+  DoorReadKey();  // so the screen stays until the test has read it
   DoorExit(0);
 }
