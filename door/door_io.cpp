@@ -54,6 +54,23 @@ void LocalAdvance(size_t columns) {
   LocalGotoXY(std::min(col, kScreenCols), LocalWhereY());
 }
 
+// With the local display off, the caller's cursor is still followed on a screen nobody sees,
+// so that line input echoes where the caller's cursor really is (the visible console only
+// advances by the length of each text, escape sequences included).
+struct CursorShadow {
+  Console console;
+  AnsiState ansi;
+};
+CursorShadow& Shadow() {
+  static CursorShadow shadow;
+  return shadow;
+}
+
+// Where the caller's cursor stands, as the local side knows it.
+const Screen& CallerCursor() {
+  return Session().LocalDisplayOff ? Shadow().console.screen : LocalConsole().screen;
+}
+
 std::string_view Cut(std::string_view text) { return text.substr(0, kMaxText); }
 
 // Next element of the command stack: what stands before the first ";".
@@ -88,6 +105,7 @@ void DoorWrite(std::string_view text) {
   if (!Session().LocalSession) DoorSendRaw(text);
   if (Session().LocalDisplayOff) {
     LocalAdvance(text.size());
+    AnsiWrite(Shadow().ansi, Shadow().console, text);
   } else if (Session().LocalAnsiActive) {
     LocalAnsiWrite(text);
   } else {
@@ -106,7 +124,8 @@ void DoorWriteLine(std::string_view text) {
   }
   if (Session().LocalDisplayOff) {
     LocalAdvance(text.size());
-    LocalPutText("\r\n");
+    LocalGotoXY(1, std::min(LocalWhereY() + 1, kStatusRow - 1));  // a new line, drawing nothing
+    AnsiWrite(Shadow().ansi, Shadow().console, std::string(text) + "\r\n");
   } else if (Session().LocalAnsiActive) {
     std::string out(text);
     out += "\r\n";
@@ -194,7 +213,10 @@ void DoorClearScreen() {
   if (!s.LocalSession) DoorSendRaw("\033[2J");
   if (s.LocalDisplayOff) LocalSetTextAttr(LocalConsole().statusAttr);
   LocalClearScreen();
-  if (s.LocalDisplayOff) ShowLocalDisplayOff();
+  if (s.LocalDisplayOff) {
+    ShowLocalDisplayOff();
+    ConsoleClearScreen(Shadow().console);
+  }
 }
 
 void DoorClearEol() {
@@ -204,6 +226,7 @@ void DoorClearEol() {
 
 void DoorGotoXY(int col, int row) {
   LocalGotoXY(col, row);
+  if (Session().LocalDisplayOff) ConsoleGotoXY(Shadow().console, col, row);
   if (!Session().LocalSession) DoorSendRaw(Esc(std::to_string(row) + ";" + std::to_string(col) + "f"));
 }
 
@@ -246,7 +269,7 @@ std::string DoorReadLine(int maxLen, bool highlight) {
   if (field) {
     DoorSetColor(7, 1);
     DoorWrite(std::string(limit, ' ') + std::string(limit, '\b'));
-    fieldCol = LocalConsole().screen.cursorCol;
+    fieldCol = CallerCursor().cursorCol;
   }
 
   std::string line;
@@ -254,7 +277,7 @@ std::string DoorReadLine(int maxLen, bool highlight) {
     uint8_t key = DoorReadKey();
     if (key == 13) break;
     if (key != 0 && key != 8 && key != 9 && (key < 32 || key > 126)) key = '.';
-    const Screen& local = LocalConsole().screen;
+    const Screen& local = CallerCursor();
     if (key == 8) {
       if (line.empty()) continue;
       line.pop_back();
@@ -269,7 +292,7 @@ std::string DoorReadLine(int maxLen, bool highlight) {
 
   if (field) {
     DoorSetColor(15, backBefore);
-    int back = LocalConsole().screen.cursorCol - fieldCol;
+    int back = CallerCursor().cursorCol - fieldCol;
     DoorWrite(std::string(back > 0 ? static_cast<size_t>(back) : 0, '\b') + line +
               std::string(limit - line.size(), ' '));
     DoorSetForeground(foreBefore);

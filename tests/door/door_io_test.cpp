@@ -171,6 +171,19 @@ TEST_F(DoorFixture, DisplayOffDrawsNothingButMovesTheCursor) {
   EXPECT_EQ(LocalScreen().RowText(12).substr(25, 29), "Local screen mode turned off.");
 }
 
+TEST_F(DoorFixture, DisplayOffEchoesWhereTheCallersCursorIs) {
+  Session().LocalDisplayOff = true;
+  DoorClearScreen();
+  DoorGotoXY(5, 3);
+  DoorSetColorAt(14, 0, 3, 5);  // escape sequences move no cursor
+  DoorWrite("Name: ");
+  Sent();
+  line.Type("ab\r");
+  EXPECT_EQ(DoorReadLine(5, false), "ab");
+  EXPECT_EQ(Sent(), "\033[1;37;44m\033[3;11Ha\033[1;37;44m\033[3;12Hb\r\n");
+  EXPECT_EQ(LocalScreen().RowText(12).substr(25, 29), "Local screen mode turned off.");
+}
+
 TEST_F(DoorFixture, ReadKeyNeverReturnsNulCtrlAOrCtrlN) {
   line.Type(std::string("\x01\x0e\x00" "A\x1b[", 6));
   EXPECT_EQ(DoorReadKey(), 'A');
