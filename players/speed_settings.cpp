@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "door/file_lookup.h"
 #include "players/shared_file.h"
 
 namespace lnr {
@@ -146,7 +147,10 @@ std::string NthLine(std::string_view text, int n) {
 FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
   std::string text;
   bool opened = false;
-  if (ReadWholeFile(kMessageDelayFile, text, &opened).Ok() || opened) {
+  // The sysop writes these files by hand: "ballspd.ctl" counts as BALLSPD.CTL.
+  std::string messagePath = FindFile(kMessageDelayFile).value_or(kMessageDelayFile);
+  std::string ballPath = FindFile(kBallSpeedFile).value_or(kBallSpeedFile);
+  if (ReadWholeFile(messagePath, text, &opened).Ok() || opened) {
     speed.MessageDelay = ParseMessageDelay(NthLine(text, 1));
   } else {
     speed.MessageDelay = 2000;
@@ -155,7 +159,7 @@ FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
 
   speed.SpeedText = ConnectSpeedText(connect);
   int line = BallSpeedLineFor(connect);
-  FileStatus read = ReadWholeFile(kBallSpeedFile, text, &opened);
+  FileStatus read = ReadWholeFile(ballPath, text, &opened);
   if (read.Ok()) {
     BallSpeedPair pair = ParseBallSpeedLine(NthLine(text, line));
     speed.BallDelay = pair.Ball;

@@ -98,8 +98,9 @@ TEST(SpeedFiles, FilesPresentAreRead) {
   EXPECT_EQ((BallSpeedPair{s.BallDelay, s.CurveDelay}), (BallSpeedPair{0, 0}));
   EXPECT_TRUE(s.BallSpeedFileUsed);
 
-  // LF-only line ends are read too.
-  WriteBytes("BALLSPD.CTL", "1,2\n3,4\n");
+  // LF-only line ends are read too, and a name in small letters is found.
+  std::filesystem::remove("BALLSPD.CTL");
+  WriteBytes("ballspd.ctl", "1,2\n3,4\n");
   ASSERT_TRUE(ReadSpeedSettings(s, 1200).Ok());
   EXPECT_EQ((BallSpeedPair{s.BallDelay, s.CurveDelay}), (BallSpeedPair{3, 4}));
 }
