@@ -253,6 +253,7 @@ void BlockCursor() { ConsoleSetCursor(TkConsole(), CursorShape::Block); }
 
 int WaitKey() {
   TkConsole();
+  Present();
   int k = ReadByte();
   if (k == 0) return 128 + ReadByte();
   return k;

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "config/file_picker.h"
+#include "config/node_files.h"
+#include "config/utility.h"
+#include "config/utility_settings.h"
+#include "toolkit_fixture.h"
+
+namespace lnr {
+namespace {
+
+class UtilityFlowTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    Settings() = UtilitySettings{};
+    Utility() = UtilityState{};
+  }
+  ScratchDirectory dir_;
+};
+
+TEST_F(UtilityFlowTest, AddNodeTakesTheDigitsAsTyped) {
+  ScratchDirectory::Write("LNROLL.CTL", "games 5\r\n");
+  // -1 and 5x give the error box (one key each); 0 and an empty field ask again quietly.
+  Type("-1\rk5x\rk0\r\r07\rX");
+  AddNode();
+  EXPECT_TRUE(keys.keys.empty());
+  EXPECT_EQ(Utility().NodeText, "07");
+  EXPECT_EQ(Utility().EditedPath, dir_.Path() + "/LNROLL07.CTL");
+  EXPECT_EQ(ScratchDirectory::Read("LNROLL07.CTL"), "games 5\r\n");
+  EXPECT_EQ(Settings().GamesPerDay, "5");
+  EXPECT_TRUE(Utility().EditMode);
+}
+
+TEST_F(UtilityFlowTest, AddNodeRefusesAnExistingNode) {
+  ScratchDirectory::Write("LNROLL.CTL", "games 5\r\n");
+  ScratchDirectory::Write("lnroll3.ctl", "games 1\r\n");
+  Type("3\rkxt3\rkq");
+  AddNode();
+  EXPECT_TRUE(keys.keys.empty());
+  EXPECT_EQ(ScratchDirectory::Read("lnroll3.ctl"), "games 1\r\n");
+  EXPECT_NE(con.screen.Text().find("Try again?"), std::string::npos);
+}
+
+TEST_F(UtilityFlowTest, PickControlFileFailureAndChoice) {
+  Type("kk");  // the picker's "No files found" and then "You escaped!"
+  EXPECT_EQ(PickControlFile(), "");
+  EXPECT_NE(Row(12).find("You escaped! Press any key."), std::string::npos);
+
+  ScratchDirectory::Write("LNROLL.CTL", "");
+  ScratchDirectory::Write("lnroll2.ctl", "");
+  ScratchDirectory::Write("LNROLL.BAK", "");
+  ::mkdir("LNROLL5.CTL", 0755);
+  Press(kKeyEsc);  // not accepted
+  Type(" ");       // details and back
+  Type(" ");
+  Press(kKeyEnd);
+  Press(kKeyEnter);
+  Type("k");
+  EXPECT_EQ(PickControlFile(), dir_.Path() + "/lnroll2.ctl");
+  EXPECT_NE(Row(12).find("You chose file " + dir_.Path() + "/lnroll2.ctl"), std::string::npos);
+}
+
+TEST_F(UtilityFlowTest, PickerListsMatchingFilesOnly) {
+  ScratchDirectory::Write("LNROLL.CTL", "12345");
+  ScratchDirectory::Write("lnroll12.ctl", "");
+  ScratchDirectory::Write("LNROLL.BAK", "");
+  ScratchDirectory::Write("XLNROLL.CTL", "");
+  ::mkdir("LNROLL5.CTL", 0755);
+  std::vector<PickEntry> entries;
+  ASSERT_TRUE(ListMatchingFiles(".", "LNROLL*.CTL", entries));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].Name, "LNROLL.CTL");
+  EXPECT_EQ(entries[0].Size, 5);
+  EXPECT_EQ(entries[1].Name, "lnroll12.ctl");
+  EXPECT_FALSE(ListMatchingFiles("no/such/dir", "*", entries));
+
+  Type(" ");
+  Press(kKeyEnter);
+  PickFileSettings settings;
+  settings.EscAllowed = false;
+  PickFileResult r;
+  struct Peek final : ConsolePresenter {
+    void Present(const Console& c) override { last = c.screen; }
+    Screen last;
+  } peek;
+  Tk().Presenter = &peek;
+  r = PickFile("LNROLL*.CTL", settings);
+  Tk().Presenter = nullptr;
+  EXPECT_EQ(r.Code, kPickChosen);
+  // The detail view was on screen: one row per file with its size.
+  EXPECT_NE(peek.last.RowText(2).find("LNROLL.CTL"), std::string::npos);
+  EXPECT_NE(peek.last.RowText(2).find("        5  "), std::string::npos);
+
+  settings.EscAllowed = true;
+  Press(kKeyEsc);
+  EXPECT_EQ(PickFile("LNROLL*.CTL", settings).Code, kPickEscaped);
+  Type("k");
+  EXPECT_EQ(PickFile("*.NONE", settings).Code, kPickNoMatch);
+}
+
+TEST_F(UtilityFlowTest, FirstRunWritesTheMainFileAndEnds) {
+  // Sysop info, drop file 5, BBS passes the port, no DigiBoard, unlocked, no FOSSIL, standard
+  // port, all BBS time, 1 game, no bulletins, no straight throw, no aliases, idle 5, no local
+  // timeout, pin type 2, default colours, commentary on.
+  Type("kA\rB\rC\r5\rynnn\r\r\r\r\rnnn\rn2nn");
+  EXPECT_EQ(RunUtility(), 0);
+  EXPECT_TRUE(keys.keys.empty());
+  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"),
+            "SYSOPFIRST A\r\nSYSOPLAST B\r\nBBSNAME C\r\nBBSTYPE WWIV\r\nGAMES 1\r\nIDLEOUT 5\r\nCOL1 11\r\n"
+            "COL2 15\r\nCOL3 0\r\nCOL4 4\r\n");
+  EXPECT_FALSE(Utility().EditMode);
+  // The title and the closing slide, on the fake clock.
+  EXPECT_GE(clock.ms, 1800 + 25 * 50 + 1500);
+  EXPECT_EQ(con.screen.cursorVisible, true);
+  EXPECT_EQ(Row(1), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace lnr
