@@ -24,7 +24,8 @@ int NextLocalKey(LocalKeyboard* keyboard) {
     int fd = keyboard->WaitFd();  // -1 once the terminal is gone
     if (fd < 0) return -1;
     pollfd p{fd, POLLIN, 0};
-    poll(&p, 1, 1000);
+    poll(&p, 1, 200);
+    ServicePendingSignal();  // SIGTERM or SIGHUP during the logon still ends the door
   }
 }
 

@@ -136,6 +136,9 @@ class PtyDoor {
     Drain();
     return exitCode_;
   }
+  void Signal(int sig) {
+    if (pid_ > 0 && !exited_) kill(pid_, sig);
+  }
   bool Running() {
     Reap();
     return !exited_;

@@ -57,6 +57,16 @@ TEST(StartupE2E, LocalLogonOnTheSysopsTerminal) {
   EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);
 }
 
+TEST(StartupE2E, TerminationDuringTheLogonGivesTheTerminalBack) {
+  PtyDoor door;
+  door.WriteFile("LNROLL.CTL", "BBSTYPE LOCAL\r\n");
+  ASSERT_TRUE(door.Start({}, kProbe));
+  ASSERT_TRUE(door.WaitForText("Local Logon"));
+  door.Signal(SIGTERM);
+  EXPECT_NE(door.WaitForExit(3000), -1);
+  EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);
+}
+
 TEST(StartupE2E, DoorSysCallerOnStdinStdout) {
   PtyDoor door(PtyStream::Caller);
   door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\nMAXTIME 30\r\n");
