@@ -47,6 +47,26 @@ std::string At(int row, int col) { return "\x1B[" + std::to_string(row) + ";" + 
 
 void Pause() { DoorDelay(BallDelay()); }
 
+// The pin standing on a lane cell (not yet down, not hit by this ball), or 0.
+int StandingPinAt(int row, int col) {
+  const GameState& game = Game();
+  for (int pin = 1; pin <= 10; ++pin)
+    if (kPinRow[pin] == row && kPinColumn[pin] == col) return game.PinDown[pin] || game.PinHit[pin] ? 0 : pin;
+  return 0;
+}
+
+// Where the ball has passed, the lane shows again, and a standing pin it rolled over stands
+// there again (the pin action decides whether it falls).
+void WipeBall(int row, int col) {
+  if (StandingPinAt(row, col) == 0) {
+    DoorWrite(At(row, col) + " ");
+    return;
+  }
+  DoorSetColorAt(15, 6, row, col);
+  DoorWrite(std::string(1, PinCharacter(Config().PinStyleOne)));
+  DoorWrite(kBallColour);
+}
+
 void RollUpGutter(int side, int fromRow) {
   for (int row = fromRow; row >= kLaneBackRow; --row) {
     if (side < 0) {
@@ -94,7 +114,7 @@ void RollBall() {
     DoorWrite(At(step.row, step.column) + "O");
     game.BallColumn = static_cast<uint8_t>(step.column);
     Pause();
-    DoorWrite(At(from.row, from.column) + " ");
+    WipeBall(from.row, from.column);
     Pause();
     from = step;
   }
@@ -135,6 +155,13 @@ void CleanLane() {
   DoorWrite(" ");
   DoorSetColorAt(0, 6, 2, 3);
   DoorWrite("  " + At(2, 6) + "   " + At(2, 10) + "   " + At(2, 14) + "   " + At(2, 18) + "  ");
+  // A ball that stopped on a back-row pin the pin action left standing gives the pin back.
+  const GameState& game = Game();
+  if (!game.LeftGutter && !game.RightGutter && StandingPinAt(kLaneBackRow, game.BallColumn)) {
+    DoorSetColorAt(15, 6, kLaneBackRow, game.BallColumn);
+    DoorWrite(std::string(1, PinCharacter(Config().PinStyleOne)));
+    DoorSetColorAt(0, 6, 17, 11);
+  }
   DoorWrite(At(17, 11) + "^" + At(18, 8) + "^     ^" + At(19, 5) + "^           ^" + At(7, 5) + "^  ^  ^  ^  ^ ");
   DoorSetColorAt(15, 7, 9, 26);
   DoorWrite(std::string(17, ' '));

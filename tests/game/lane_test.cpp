@@ -148,6 +148,30 @@ TEST_F(LaneDrawing, BallDropsIntoTheGutterJustAfterItsStraightPart) {
   EXPECT_TRUE(Game().LeftGutter);
 }
 
+TEST_F(LaneDrawing, PinsTheBallRollsOverStandUntilThePinActionFellsThem) {
+  Speed().BallDelay = 0;
+  // Straight from column 9: over pin 2 on row 4, stopping on pin 8 on the back row.
+  Throw(9, 34);
+  EXPECT_EQ(CellAt(4, 9), (Cell{'o', MakeAttr(15, 6)})) << "pin 2 stands again behind the ball";
+  EXPECT_EQ(CellAt(2, 9), (Cell{'O', MakeAttr(0, 6)})) << "the ball stands on pin 8's cell";
+  Game().PinHit[2] = true;  // the pin action fells pin 2 only
+  ShowPinFall();
+  CleanLane();
+  EXPECT_EQ(CellAt(4, 9), (Cell{' ', MakeAttr(15, 6)}));
+  EXPECT_EQ(CellAt(2, 9), (Cell{'o', MakeAttr(15, 6)})) << "pin 8 was left standing";
+  EXPECT_EQ(CellAt(17, 11), (Cell{'^', MakeAttr(0, 6)}));
+
+  // Second ball over a pin that is already down: the lane stays blank there.
+  Game().PinDown = Game().PinHit;
+  Game().PinHit = {};
+  Game().PinHit[8] = true;
+  Throw(9, 34);
+  EXPECT_EQ(CellAt(4, 9), (Cell{' ', MakeAttr(0, 6)}));
+  ShowPinFall();
+  CleanLane();
+  EXPECT_EQ(CellAt(2, 9), (Cell{' ', MakeAttr(15, 6)})) << "pin 8 fell and the ball is gone";
+}
+
 TEST_F(LaneDrawing, PinFallAnimatesOnlyNewlyHitPins) {
   Speed().BallDelay = 3;
   // Second ball: pins 1 and 2 went down with the first, this ball hits 2 (again), 3 and 10.
