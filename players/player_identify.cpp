@@ -30,18 +30,35 @@ void AliasComplaint(const char* text) {
 }
 
 // Adds the caller's new record under the lock, unless the same caller was added meanwhile
-// (on another node); gives its position.
+// (on another node); gives its position, or -1 when the alias was taken meanwhile by a
+// caller on another node (the dialogue is then run again).
 int64_t AddCallerRecord(const std::string& upperName) {
   SharedFileLock lock(kPlayerFile);
   int64_t index = -1;
   if (PlayerFileExists()) {
     FileStatus found = FindPlayer(upperName, index);
     if (!found.Ok() && found.Error != ENOENT) StopOnFileError(kPlayerFile, "reading", found.Error);
+    if (index >= 0) return index;
+    const std::string& alias = CurrentPlayer().Alias;
+    if (Config().AliasAllowed && !alias.empty()) {
+      bool inUse = false;
+      FileStatus checked = AliasInUse(alias, inUse);
+      if (!checked.Ok()) StopOnFileError(kPlayerFile, "reading", checked.Error);
+      if (inUse) return -1;
+    }
   }
-  if (index >= 0) return index;
   FileStatus added = AddPlayer(CurrentPlayer(), index);
   if (!added.Ok()) StopOnFileError(kPlayerFile, "writing", added.Error);
   return index;
+}
+
+// The new-player dialogue and the new record; gives its position.
+int NewCaller(const std::string& upperName) {
+  for (;;) {
+    NewPlayerRecord(AskForAlias());
+    int64_t index = AddCallerRecord(upperName);
+    if (index >= 0) return static_cast<int>(index);
+  }
 }
 
 }  // namespace
@@ -78,8 +95,7 @@ void IdentifyPlayer() {
   bool createdNow = false;
   const std::string upperName = UpperAscii(CallerFullName());
   if (!PlayerFileExists()) {
-    NewPlayerRecord(AskForAlias());
-    PlayerIndex() = static_cast<int>(AddCallerRecord(upperName));
+    PlayerIndex() = NewCaller(upperName);
     createdNow = true;
     NewPlayerFileCreated() = true;
   }
@@ -87,8 +103,7 @@ void IdentifyPlayer() {
   FileStatus found = FindPlayer(upperName, index);
   if (!found.Ok() && found.Error != ENOENT) StopOnFileError(kPlayerFile, "reading", found.Error);
   if (index < 0) {
-    NewPlayerRecord(AskForAlias());
-    PlayerIndex() = static_cast<int>(AddCallerRecord(upperName));
+    PlayerIndex() = NewCaller(upperName);
     return;
   }
   PlayerIndex() = static_cast<int>(index);
