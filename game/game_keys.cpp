@@ -9,10 +9,14 @@
 #include "door/local/console.h"
 #include "door/supervision.h"
 #include "game/game_state.h"
+#include "game/lane.h"
+#include "game/scorecard.h"
 #include "game/templates/templates.h"
+#include "game/throw_control.h"
 #include "players/banter.h"
 #include "players/player_file.h"
 #include "players/speed_files.h"
+#include "players/standings.h"
 
 namespace lnr {
 
@@ -40,16 +44,27 @@ struct CursorSpot {
 CursorSpot RememberCursor() { return {LocalWhereY(), LocalWhereX()}; }
 void RestoreCursor(CursorSpot at) { DoorSetColorAt(0, 6, at.row, at.col); }
 
-struct PinCell {
-  int row, col;
-};
-constexpr std::array<PinCell, 11> kPinCells = {
-    {{0, 0}, {5, 11}, {4, 9}, {4, 13}, {3, 7}, {3, 11}, {3, 15}, {2, 5}, {2, 9}, {2, 13}, {2, 17}}};
-
 uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
+
+std::string Repeated(const char* piece, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
 
 void DrawBallOnApproach() {
   WriteAt(0, 6, 22, 11, "O");
+}
+
+void ViewStatistics() {
+  Flags().LaneScreenUp = false;
+  ShowStatistics();
+  // The statistics covered the key-help panel; bring it back before play goes on.
+  ShowPlayerPanel();
+  WriteAt(0, 7, 22, 41, Repeated("\xC4", 19));
+  WriteAt(0, 6, 22, 3, std::string(17, ' '));
+  DrawBallOnApproach();
+  Flags().LaneScreenUp = true;
 }
 
 void VisitBanter() {
@@ -72,6 +87,7 @@ void ConfirmGameQuit() {
     if (key == 'N') break;
     if (key == 'Y') {
       RecordGameResult(SalvageInterruptedGame());
+      ShowClosingScreen();
       SavePlayer();
       DoorClearScreen();
       DoorExit(0);
@@ -117,10 +133,12 @@ void RedrawGameScreen() {
   DrawTemplate(GameScreenTemplate(cfg.StraightAllowed, cfg.PinStyleOne));
   DoorSetColorAt(15, 7, 23, 29);
   DoorSetColorAt(15, 0, 24, 1);
+  RedrawScorecard();
   for (int row = 8; row <= 10; ++row) WriteAt(15, 7, row, 48, std::string(29, ' '));
+  ShowPlayerPanel();
   const GameState& g = Game();
   for (int pin = 1; pin <= 10; ++pin)
-    if (g.PinDown[static_cast<size_t>(pin)]) WriteAt(15, 6, kPinCells[static_cast<size_t>(pin)].row, kPinCells[static_cast<size_t>(pin)].col, "  ");
+    if (g.PinDown[static_cast<size_t>(pin)]) WriteAt(15, 6, kPinRow[pin], kPinColumn[pin], "  ");
   DrawBallOnApproach();
 }
 
@@ -138,6 +156,9 @@ GameKeyOutcome HandleGameKey(uint8_t key) {
       return GameKeyOutcome::BallReset;
     case 'R':
       RedrawGameScreen();
+      return GameKeyOutcome::BallReset;
+    case 'V':
+      ViewStatistics();
       return GameKeyOutcome::BallReset;
     case 'Q':
       ConfirmGameQuit();

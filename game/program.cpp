@@ -1,0 +1,274 @@
+#include "game/program.h"
+
+#include <cstdint>
+#include <string>
+
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "door/local/console.h"
+#include "door/startup.h"
+#include "door/supervision.h"
+#include "game/game_driver.h"
+#include "game/game_keys.h"
+#include "game/game_state.h"
+#include "game/lane.h"
+#include "game/pin_action.h"
+#include "game/scorecard.h"
+#include "game/templates/templates.h"
+#include "game/throw_control.h"
+#include "players/allowance.h"
+#include "players/bulletins.h"
+#include "players/player_file.h"
+#include "players/player_identify.h"
+#include "players/playing_day.h"
+#include "players/speed_files.h"
+#include "players/standings.h"
+#include "players/winners.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr uint8_t kEnter = 13;
+
+void WriteAt(int fore, int back, int row, int col, const std::string& text) {
+  DoorSetColorAt(fore, back, row, col);
+  DoorWrite(text);
+}
+
+uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
+
+// Reads keys until one of the two given (upper-cased) arrives.
+uint8_t ReadOneOf(uint8_t a, uint8_t b) {
+  for (;;) {
+    uint8_t key = UpperKey(DoorReadKey());
+    if (key == a || key == b) return key;
+  }
+}
+
+const std::string kRule3 = "\xC4\xC4\xC4";  // ───
+
+void ClearMessageRows(int width) {
+  for (int row = 8; row <= 10; ++row) WriteAt(15, 7, row, 48, std::string(width, ' '));
+}
+
+void DrawMainScreen() {
+  DrawTemplate(Config().PinStyleOne ? TemplateId::MainScreenPinOne : TemplateId::MainScreen);
+  DrawTemplate(TemplateId::TitleOverlay);
+  DoorSetColorAt(15, 0, 24, 1);
+}
+
+// The "Make Selection" header of the menu box on row 8.
+void RestoreMenuHeader() {
+  WriteAt(4, 7, 8, 49, kRule3);
+  WriteAt(6, 7, 8, 52, "\xCD");
+  WriteAt(12, 7, 8, 53, "\xCD");
+  WriteAt(1, 7, 8, 54, " Make Selection ");
+  WriteAt(12, 7, 8, 70, "\xCD");
+  WriteAt(6, 7, 8, 71, "\xCD");
+  WriteAt(4, 7, 8, 72, kRule3);
+}
+
+[[noreturn]] void QuitFromMenu() {
+  ShowClosingScreen();
+  if (Config().BulletinsOn) WriteBulletins();
+  DoorClearScreen();
+  DoorExit(0);
+}
+
+void ConfirmMenuQuit() {
+  WriteAt(4, 7, 8, 49, kRule3);
+  WriteAt(4, 7, 8, 52, " Are you Sure [Y/N] ");
+  WriteAt(4, 7, 8, 72, kRule3);
+  if (ReadOneOf('Y', 'N') == 'Y') QuitFromMenu();
+  RestoreMenuHeader();
+}
+
+[[noreturn]] void StartGameFromMenu() {
+  if (PlayedOutToday()) {
+    WriteAt(15, 7, 8, 48, " You have already Played for ");
+    WriteAt(15, 7, 9, 48, " today. Taking you straight  ");
+    WriteAt(15, 7, 10, 48, " to MakeUp Days...           ");
+    PlayedOutToday() = false;
+    DoorDelay(MessageDelay());
+    MakeUpDays();
+    PlayGame();
+  }
+  ClearMessageRows(29);
+  ShowPlayerPanel();
+  PlayGame();
+}
+
+// Stands the practice rack again, as before every practice ball.
+void FreshPracticeRack() {
+  GameState& g = Game();
+  g.PinHit.fill(false);
+  g.PinDown.fill(false);
+  g.LeftGutter = false;
+  g.RightGutter = false;
+}
+
+}  // namespace
+
+std::string DoorTitle() { return std::string("LaNeRoLLeR/") + kVersionText; }
+
+void AnsiCheck() {
+  if (Caller().GraphicsMode != 1) return;
+  DoorClearScreen();
+  DoorWriteLine("You are set as a \"Black-and-White\" user on this system.");
+  DoorWriteLine(DoorTitle() + " uses ANSI Only.  Due to the graphic nature of");
+  DoorWriteLine("this game, you MUST have ANSI.SYS (or equivalent) installed");
+  DoorWriteLine("on your system. To test this please answer Y or N to the");
+  DoorWriteLine("following... ");
+  DoorWriteLine(
+      "Can you see these colors?... \x1B[1;31mRED   \x1B[1;33mYELLOW   \x1B[1;32mGREEN");
+  DoorWriteLine(std::string(31, ' '));
+  DoorWriteLine("\x1B[0m[Y]es - Continue and Play " + DoorTitle() + std::string(42, ' '));
+  DoorWriteLine("[N]o - Abort the game and go back to the board");
+  if (ReadOneOf('Y', 'N') == 'N') {
+    DoorClearScreen();
+    DoorExit(0);
+  }
+}
+
+void MainMenu() {
+  DrawMainScreen();
+  Flags().GameStrikeCount = 0;
+  Flags().GameSpareCount = 0;
+  Flags().InGame = false;
+  for (;;) {
+    switch (UpperKey(DoorReadKey())) {
+      case 'S':
+        StartGameFromMenu();
+      case 'H':
+        SavePlayer();
+        StandingsMenu();
+        StandingsBoardShown() = false;
+        CheckMonthRollover();
+        DrawMainScreen();
+        break;
+      case 'I':
+        ShowInstructions();
+        Flags().PracticeExit = false;
+        PracticeThrows();
+        DrawTemplate(TemplateId::MenuBox);
+        Flags().PracticeMode = false;
+        break;
+      case 'Q':
+        ConfirmMenuQuit();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void PracticeThrows() {
+  GameState& g = Game();
+  g.Ball = 1;
+  Flags().PracticeMode = true;
+  WriteAt(0, 7, 20, 33, "              [ ]");
+  WriteAt(14, 7, 20, 48, "X");
+  WriteAt(1, 7, 20, 51, "Exit");
+  for (int n = 1; n <= 4; ++n) {
+    FreshPracticeRack();
+    WriteAt(15, 7, 18, 51, std::to_string(5 - n));
+    PlaceBall();
+    RunCurveBar();
+    if (Flags().PracticeExit) {
+      ShowPinFall();
+      RedrawRack();
+      CleanLane();
+      WriteAt(6, 6, 22, 3, std::string(17, ' '));
+      return;
+    }
+    RollBall();
+    PinAction();
+    ShowPinFall();
+    DoorDelay(1500);
+    RedrawRack();
+    CleanLane();
+  }
+}
+
+void EndOfGame() {
+  const int16_t score = Game().Total[10];
+  WriteAt(15, 7, 5, 74, std::to_string(score));
+  RecordGameResult(score);
+  WriteAt(15, 7, 8, 50, std::to_string(score) + " points ");
+  DoorSetForeground(14);
+  DoorWrite(DisplayName());
+  WriteAt(15, 7, 9, 50, "Your average is: [");
+  DoorSetColor(0, 7);
+  DoorWrite(std::to_string(CurrentPlayer().Average));
+  DoorSetColor(15, 7);
+  DoorWrite("]");
+  WriteAt(8, 7, 10, 50, "    Press [Enter]    ");
+  while (DoorReadKey() != kEnter) {
+  }
+
+  if (GamesLeftNow() != 0) {
+    SavePlayer();
+    WriteAt(15, 7, 8, 50, "You have ");
+    WriteAt(14, 7, 8, 59, std::to_string(GamesLeftNow()));
+    WriteAt(15, 7, 8, 60, " game(s) Left.    ");
+    WriteAt(15, 7, 9, 50, "  Play Another [Y/N]?     ");
+    WriteAt(15, 7, 10, 50, std::string(25, ' '));
+    if (ReadOneOf('Y', 'N') == 'Y') {
+      CleanLane();
+      RedrawRack();
+      DrawTemplate(TemplateId::ScorecardOnly);
+      ClearMessageRows(29);
+      Flags().GameStrikeCount = 0;
+      Flags().GameSpareCount = 0;
+      ShowPlayerPanel();
+      PlayGame();
+    }
+    SeeHighScores(HighScoresLayout::PlayAnother);
+  }
+  WriteAt(15, 7, 8, 48, std::string(30, ' '));
+  WriteAt(4, 7, 9, 48, std::string(30, ' '));
+  WriteAt(4, 7, 10, 48, std::string(30, ' '));
+  MakeUpDays();
+  PlayGame();
+}
+
+void SalvageAndRecordGame() {
+  RecordGameResult(SalvageInterruptedGame());
+  SavePlayer();
+}
+
+void RegisterDoorHooks() {
+  DoorHooks& h = Hooks();
+  h.SavePlayer = [] { SavePlayer(); };
+  h.RedrawGameScreen = [] { RedrawGameScreen(); };
+  h.DrawTimeoutFrame = [] { DrawTemplate(TemplateId::MessageBox); };
+  h.InGame = [] { return Flags().InGame; };
+  h.LaneScreenUp = [] { return Flags().LaneScreenUp; };
+  // The idle-out scores a game left half-way; a finished game was recorded at its end.
+  h.InactivityEnd = [] {
+    if (Flags().InGame && !Game().GameOver) SalvageAndRecordGame();
+    SavePlayer();
+  };
+}
+
+void RunProgram(int argc, char** argv) {
+  SetDoorArguments(argc, argv);
+  DoorStart("LNROLL.CTL");
+  RegisterDoorHooks();
+  LocalSetStatusColours(0, 7);
+  Session().LocalAnsiActive = true;
+  DoorClearScreen();
+  NewPlayerFileCreated() = false;
+  AnsiCheck();
+  FormatCallerName();
+  CheckMonthRollover();
+  TidyPlayerFile();
+  IdentifyPlayer();
+  LoadPlayer();
+  LoadSpeedSettings();
+  StartupDayGreeting();
+  MainMenu();
+}
+
+}  // namespace lnr
