@@ -1,5 +1,6 @@
 #include "config/settings_editor.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,8 +174,16 @@ void ShellToDos() {
   if (!shell || !*shell) shell = std::getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
   Platform().SuspendTerminal();
+  // Ctrl-C in the shell is the shell's: the utility waits it out, as system() does.
+  struct sigaction ignore{}, oldInt{}, oldQuit{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &oldInt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
   pid_t pid = ::fork();
   if (pid == 0) {
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGQUIT, SIG_DFL);
     ::execl(shell, shell, static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -183,6 +192,8 @@ void ShellToDos() {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  ::sigaction(SIGINT, &oldInt, nullptr);
+  ::sigaction(SIGQUIT, &oldQuit, nullptr);
   Platform().ResumeTerminal();
 }
 

@@ -89,6 +89,7 @@ int ReadByte() {
     Present();
     int fd = toolkit.Keyboard->WaitFd();
     if (fd < 0 && toolkit.KeysRanOut && toolkit.KeysRanOut()) continue;
+    if (fd < 0 && toolkit.KeyboardGone) toolkit.KeyboardGone();
     if (fd < 0) {
       // Only a test keyboard has no descriptor; running dry means the script was too short.
       std::fprintf(stderr, "lnrcfg: waiting for a key that will never come\n");

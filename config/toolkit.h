@@ -75,6 +75,8 @@ struct Toolkit {
   int Error = kTkOk;
   // Called when a keyboard without a descriptor runs dry; a test refills it and returns true.
   std::function<bool()> KeysRanOut;
+  // Called when the keyboard is gone for good (the terminal hung up); does not return.
+  std::function<void()> KeyboardGone;
 };
 
 // The toolkit the utility draws with.  Attach points it at a console and a keyboard (tests

@@ -2,6 +2,7 @@
 // then the node menu, a node file and the editor's X and Q.
 #include <gtest/gtest.h>
 
+#include "door/local/terminal_renderer.h"
 #include "pty_harness.h"
 
 namespace lnr::e2e {
@@ -94,6 +95,16 @@ TEST(CfgE2E, AMissingNodeFileEndsWithAnIoError) {
   ASSERT_TRUE(cfg.WaitForText("I/O error")) << cfg.ScreenText();
   EXPECT_EQ(cfg.WaitForExit(), 1);
   EXPECT_FALSE(cfg.ReadFile("LNROLL12.CTL"));
+}
+
+TEST(CfgE2E, KilledItGivesTheTerminalBack) {
+  PtyDoor cfg;
+  ASSERT_TRUE(cfg.Start({}, kUtility));
+  ASSERT_TRUE(cfg.WaitForText("Software Presents:"));
+  cfg.Signal(SIGTERM);
+  EXPECT_EQ(cfg.WaitForExit(), 128 + SIGTERM);
+  EXPECT_NE(cfg.Raw().rfind(kTerminalRestoreBytes), std::string::npos);
+  EXPECT_FALSE(cfg.ReadFile("LNROLL.CTL"));
 }
 
 }  // namespace
