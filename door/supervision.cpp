@@ -92,7 +92,7 @@ int IdleMinutesPassed(const DateTime& idleStart) {
   if (Hooks().DrawTimeoutFrame) Hooks().DrawTimeoutFrame();
   DoorSetColorAt(15, 4, 9, 34);
   DoorWrite("INACTIVITY TIMEOUT!");
-  SupervisedSleep(2000);
+  DoorDelay(2000);
   if (Hooks().InactivityEnd) Hooks().InactivityEnd();
   DoorClearScreen();
   DoorExit(0);

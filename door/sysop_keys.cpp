@@ -44,7 +44,7 @@ void HelpKey() {
   DoorClearScreen();
   DoorWrite("The SYSOP has terminated the game and is returning you to the BBS!");
   ReleaseTimeSlice();
-  SupervisedSleep(1000);
+  DoorDelay(1000);  // flushed first: the caller reads the message during the pause
   ReleaseTimeSlice();
   DoorExit(0);  // the exit sequence saves the player's record
 }

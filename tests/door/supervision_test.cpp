@@ -188,9 +188,11 @@ TEST_F(SupervisionFixture, InactivityScreenReachesTheCaller) {
   Config().IdleMinutes = "1";
   Config().StatusLineOn = false;
   clock.SetTime(9, 0, 0);
+  std::string sentAtSalvage;
+  Hooks().InactivityEnd = [&] { sentAtSalvage = line.output; };
   ASSERT_TRUE(WaitEnds());
-  std::string sent = line.TakeOutput();
-  EXPECT_NE(sent.find("\033[1;37;41m\033[9;34HINACTIVITY TIMEOUT!"), std::string::npos);
+  // On its way before the two-second pause that comes ahead of the salvage.
+  EXPECT_NE(sentAtSalvage.find("\033[1;37;41m\033[9;34HINACTIVITY TIMEOUT!"), std::string::npos);
 }
 
 TEST_F(SupervisionFixture, CarrierLossEndsOnceWithTheRecordSaved) {
@@ -246,7 +248,12 @@ TEST_F(SupervisionFixture, LocalSessionSendsNothingAtExit) {
 
 TEST_F(SupervisionFixture, EjectTellsTheCallerAndSaves) {
   SysopKey(10);
+  std::string sentBeforePause;
+  clock.onSleep = [&](int64_t) {
+    if (sentBeforePause.empty()) sentBeforePause = line.output;
+  };
   EXPECT_TRUE(WaitEnds());
+  EXPECT_NE(sentBeforePause.find("returning you to the BBS!"), std::string::npos) << "on its way before the pause";
   std::string sent = line.TakeOutput();
   const std::string eject =
       "\033[0;37;40m\033[1;1H\033[2JThe SYSOP has terminated the game and is returning you to the BBS!";
