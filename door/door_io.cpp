@@ -71,8 +71,6 @@ const Screen& CallerCursor() {
   return Session().LocalDisplayOff ? Shadow().console.screen : LocalConsole().screen;
 }
 
-std::string_view Cut(std::string_view text) { return text.substr(0, kMaxText); }
-
 // Next element of the command stack: what stands before the first ";".
 std::string PopCommand(std::string& stack) {
   size_t semi = stack.find(';');
@@ -99,8 +97,9 @@ void DoorSendRaw(std::string_view bytes) {
   doorLine->Send(bytes.data(), bytes.size());
 }
 
+// Texts are not cut at 255 characters: the game keeps to that size itself, and a longer text
+// (a whole template block, say) is worth showing whole.
 void DoorWrite(std::string_view text) {
-  text = Cut(text);
   LocalHideCursor();
   if (!Session().LocalSession) DoorSendRaw(text);
   if (Session().LocalDisplayOff) {
@@ -115,7 +114,6 @@ void DoorWrite(std::string_view text) {
 }
 
 void DoorWriteLine(std::string_view text) {
-  text = Cut(text);
   LocalHideCursor();
   if (!Session().LocalSession) {
     std::string out(text);
@@ -338,11 +336,7 @@ class DoorStreamBuf final : public std::streambuf {
     return ch;
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    for (std::streamsize done = 0; done < n;) {
-      std::streamsize part = std::min<std::streamsize>(n - done, static_cast<std::streamsize>(kMaxText));
-      DoorWrite(std::string_view(s + done, static_cast<size_t>(part)));
-      done += part;
-    }
+    DoorWrite(std::string_view(s, static_cast<size_t>(n)));
     return n;
   }
 };

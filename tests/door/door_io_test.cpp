@@ -119,6 +119,13 @@ TEST_F(DoorFixture, OutputWaitsForFlushAndLeavesBeforeEveryPause) {
   EXPECT_EQ(line.flushes, 2);
 }
 
+TEST_F(DoorFixture, LongTextsAreNotCut) {
+  std::string block(300, 'x');
+  DoorWrite(block);
+  DoorWriteLine(block);
+  EXPECT_EQ(Sent(), block + block + "\r\n");
+}
+
 TEST_F(DoorFixture, DelayIsClamped) {
   DoorDelay(-5);
   DoorDelay(70000);
