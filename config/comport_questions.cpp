@@ -128,8 +128,10 @@ void AskComPort() {
     int choice = PickItem(g.x1 + 47, g.y1 + 2, "", kLockedSpeeds, 1);
     static constexpr const char* kSpeeds[] = {"0",     "2400",  "4800",  "7200",  "9600",
                                               "16800", "19200", "38400", "57600", "115200"};
-    if (choice <= 1) s.BaudLocked = false;
-    else s.LockedBaud = kSpeeds[choice - 1];
+    if (choice <= 1)
+      s.BaudLocked = false;
+    else
+      s.LockedBaud = kSpeeds[choice - 1];
     ClosePanel();
   }
   g.Shift();

@@ -25,7 +25,7 @@ bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::
   while (dirent* e = ::readdir(d)) {
     std::string name = e->d_name;
     if (!NameMatches(pattern, name)) continue;
-    struct stat st{};
+    struct stat st {};
     std::string path = PathInDirectory(dir, name);
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     PickEntry p;
@@ -37,18 +37,19 @@ bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::
     out.push_back(p);
   }
   ::closedir(d);
-  std::sort(out.begin(), out.end(), [](const PickEntry& a, const PickEntry& b) { return ::strcasecmp(a.Name.c_str(), b.Name.c_str()) < 0; });
+  std::sort(out.begin(), out.end(),
+            [](const PickEntry& a, const PickEntry& b) { return ::strcasecmp(a.Name.c_str(), b.Name.c_str()) < 0; });
   return true;
 }
 
-std::string DetailRow(const PickEntry& e) {
-  struct tm tm{};
+std::string DetailRow(const PickEntry& e, int nameWidth) {
+  struct tm tm {};
   localtime_r(&e.Modified, &tm);
-  char buf[96];
+  char buf[160];
   int hour = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
-  std::snprintf(buf, sizeof buf, "%-12.12s %9lld  %02d-%02d-%02d  %2d:%02d%c  %c%c-a", e.Name.c_str(),
-                static_cast<long long>(e.Size), tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100, hour, tm.tm_min,
-                tm.tm_hour < 12 ? 'a' : 'p', e.ReadOnly ? 'r' : '-', e.Hidden ? 'h' : '-');
+  std::snprintf(buf, sizeof buf, "%-*.*s %9lld  %02d-%02d-%02d  %2d:%02d%c  %c%c-a", nameWidth, nameWidth,
+                e.Name.c_str(), static_cast<long long>(e.Size), tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100, hour,
+                tm.tm_min, tm.tm_hour < 12 ? 'a' : 'p', e.ReadOnly ? 'r' : '-', e.Hidden ? 'h' : '-');
   return buf;
 }
 
@@ -77,6 +78,9 @@ PickFileResult PickFile(const std::string& pattern, const PickFileSettings& sett
   }
 
   bool detail = settings.DetailView;
+  int nameWidth = kNameWidth;
+  for (const PickEntry& e : entries) nameWidth = std::max(nameWidth, static_cast<int>(e.Name.size()));
+  nameWidth = std::min(nameWidth, 40);
   int n = static_cast<int>(entries.size());
   int rows = std::max(settings.Rows, 1);
   int current = 0, top = 0;
@@ -84,7 +88,7 @@ PickFileResult PickFile(const std::string& pattern, const PickFileSettings& sett
   bool saveVisible = con.screen.cursorVisible;
   HideCursor();
   for (;;) {
-    int width = detail ? static_cast<int>(DetailRow(entries[0]).size()) : kNameWidth;
+    int width = detail ? static_cast<int>(DetailRow(entries[0], nameWidth).size()) : nameWidth;
     int x1 = settings.Col, y1 = settings.Row, x2 = x1 + width + 3, y2 = y1 + rows + 1;
     OpenPanel(x1, y1, x2, y2, kFrameFg, kFrameBg, kPanelSingle);
 
@@ -93,7 +97,9 @@ PickFileResult PickFile(const std::string& pattern, const PickFileSettings& sett
     for (int i = 0; i < rows; ++i) {
       int idx = top + i;
       std::string text;
-      if (idx < n) text = detail ? DetailRow(entries[static_cast<size_t>(idx)]) : entries[static_cast<size_t>(idx)].Name;
+      if (idx < n)
+        text =
+            detail ? DetailRow(entries[static_cast<size_t>(idx)], nameWidth) : entries[static_cast<size_t>(idx)].Name;
       text.resize(static_cast<size_t>(width), ' ');
       bool cur = idx == current;
       PutAt(x1 + 2, y1 + 1 + i, cur ? 0 : 15, cur ? 7 : kFrameBg, text);
@@ -115,8 +121,10 @@ PickFileResult PickFile(const std::string& pattern, const PickFileSettings& sett
       case kKeyDown: current = std::min(current + 1, n - 1); break;
       case kKeyPgUp: current = std::max(current - rows, 0); break;
       case kKeyPgDn: current = std::min(current + rows, n - 1); break;
-      case kKeyHome: case kKeyCtrlHome: current = 0; break;
-      case kKeyEnd: case kKeyCtrlEnd: current = n - 1; break;
+      case kKeyHome:
+      case kKeyCtrlHome: current = 0; break;
+      case kKeyEnd:
+      case kKeyCtrlEnd: current = n - 1; break;
       default: break;
     }
   }

@@ -34,8 +34,8 @@ struct PickEntry {
 bool NameMatches(const std::string& pattern, const std::string& name);
 // The matching regular files of a directory, sorted by name; false when it cannot be read.
 bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::vector<PickEntry>& out);
-// One row of the detail view.
-std::string DetailRow(const PickEntry& e);
+// One row of the detail view, the name padded or cut to nameWidth.
+std::string DetailRow(const PickEntry& e, int nameWidth = 12);
 
 PickFileResult PickFile(const std::string& pattern, const PickFileSettings& settings);
 

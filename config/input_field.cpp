@@ -67,23 +67,19 @@ std::string EditField(int x, int y, int width, std::string_view start, bool uppe
       case kKeyRight:
         if (pos < len && pos < width - 1) ++pos;
         break;
-      case kKeyHome:
-        pos = 0;
-        break;
-      case kKeyEnd:
-        pos = len;
-        break;
-      case kKeyIns:
-        insert = !insert;
-        break;
+      case kKeyHome: pos = 0; break;
+      case kKeyEnd: pos = len; break;
+      case kKeyIns: insert = !insert; break;
       default:
         if (k >= 128) Bell();  // other control characters are ignored quietly
         break;
     }
   }
   DrawField(x, y, width, text);
-  if (wasVisible) ConsoleSetCursor(con, oldShape);
-  else ConsoleSetCursor(con, CursorShape::Hidden);
+  if (wasVisible)
+    ConsoleSetCursor(con, oldShape);
+  else
+    ConsoleSetCursor(con, CursorShape::Hidden);
   con.cursorShape = oldShape;
   return text;
 }
@@ -167,8 +163,10 @@ int PickItem(int x, int y, std::string_view prompt, std::string_view list, int c
     }
     int k = WaitKey();
     if (k == kKeyEnter || k == kKeyEsc) break;
-    if (k == kKeyTab || k == ' ' || k == kKeyRight || k == kKeyDown) current = current % n + 1;
-    else if (k == kKeyShiftTab || k == kKeyLeft || k == kKeyUp) current = current == 1 ? n : current - 1;
+    if (k == kKeyTab || k == ' ' || k == kKeyRight || k == kKeyDown)
+      current = current % n + 1;
+    else if (k == kKeyShiftTab || k == kKeyLeft || k == kKeyUp)
+      current = current == 1 ? n : current - 1;
   }
   con.screen.cursorCol = saveCol;
   con.screen.cursorRow = saveRow;

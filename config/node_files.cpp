@@ -27,7 +27,7 @@ void SplitPath(const std::string& path, std::string& dir, std::string& base) {
 }  // namespace
 
 std::string ResolveEntryName(const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(name.c_str(), &st) == 0) return name;
   std::string dir, base;
   SplitPath(name, dir, base);
@@ -45,7 +45,7 @@ std::string ResolveEntryName(const std::string& name) {
 }
 
 bool EntryExists(const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(ResolveEntryName(name).c_str(), &st) == 0;
 }
 
@@ -54,7 +54,8 @@ int CopyFile(const std::string& source, const std::string& target) {
   std::string from = ResolveEntryName(source);
   int in = ::open(from.c_str(), O_RDONLY);
   if (in < 0) return kCopySourceUnreadable;
-  struct stat src{}, dst{};
+  struct stat src {
+  }, dst{};
   if (::fstat(in, &src) == 0 && ::stat(target.c_str(), &dst) == 0 && src.st_dev == dst.st_dev &&
       src.st_ino == dst.st_ino) {
     ::close(in);

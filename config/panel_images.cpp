@@ -41,9 +41,7 @@ void InnerBox(AnsiImageBuilder& b, int x1, int y1, int x2, int y2) {
       .Text(std::string(static_cast<size_t>(inside), '\xC4') + "\xD9");
 }
 
-int CentreIn(int x1, int x2, const std::string& text) {
-  return x1 + (x2 - x1 + 1 - static_cast<int>(text.size())) / 2;
-}
+int CentreIn(int x1, int x2, const std::string& text) { return x1 + (x2 - x1 + 1 - static_cast<int>(text.size())) / 2; }
 
 // The product name in large letters, three rows of box-drawing characters per letter.
 struct BigLetter {
@@ -114,18 +112,12 @@ struct DropFileLine {
   const char* description;
 };
 constexpr DropFileLine kDropFileLines[12] = {
-    {"DOORSYS", "DOOR.SYS", "for Wildcat v4.xx GAP"},
-    {"QUICK", "DORINFO1.DEF", "for QuickBBS systems"},
-    {"RBBS", "DORINFO1.DEF", "for RBBSv16 systems"},
-    {"DORINFO1", "DORINFO1.DEF", "for RemoteAccess,Force"},
-    {"WWIV", "CHAIN.TXT", "used by WWIV systems"},
-    {"PCB12", "PCBOARD.SYS", "for PCBoard v12.0"},
-    {"PCB14", "PCBOARD.SYS", "for PCBoard v14.0"},
-    {"PCB15", "PCBOARD.SYS", "for PCBoard v15.0"},
-    {"PHOENIX", "INFO.BBS", "for Phoenix systems"},
-    {"SPITFIRE", "SFDOORS.DAT", "for Spitfire systems"},
-    {"2AM", "JUMPER.DAT", "for 2AM systems"},
-    {"TRIBBS", "TRIBBS.BBS", "for TriBBS systems"},
+    {"DOORSYS", "DOOR.SYS", "for Wildcat v4.xx GAP"}, {"QUICK", "DORINFO1.DEF", "for QuickBBS systems"},
+    {"RBBS", "DORINFO1.DEF", "for RBBSv16 systems"},  {"DORINFO1", "DORINFO1.DEF", "for RemoteAccess,Force"},
+    {"WWIV", "CHAIN.TXT", "used by WWIV systems"},    {"PCB12", "PCBOARD.SYS", "for PCBoard v12.0"},
+    {"PCB14", "PCBOARD.SYS", "for PCBoard v14.0"},    {"PCB15", "PCBOARD.SYS", "for PCBoard v15.0"},
+    {"PHOENIX", "INFO.BBS", "for Phoenix systems"},   {"SPITFIRE", "SFDOORS.DAT", "for Spitfire systems"},
+    {"2AM", "JUMPER.DAT", "for 2AM systems"},         {"TRIBBS", "TRIBBS.BBS", "for TriBBS systems"},
 };
 
 PanelImage BuildDropFile() {

@@ -95,12 +95,14 @@ void DrawEditor() {
   PutPanelMarkupAt(45, 4, std::string("`^[`%H`^] `1Comments       : `^") + (s.CommentaryOff ? "Inactive" : "Active"));
   PutPanelMarkupAt(7, 5, "`^[`%B`^] `1Inactivity Timeout  : `^" + s.IdleMinutes + " min.");
   PutPanelMarkupAt(45, 5, std::string("`^[`%I`^] `1Local timeout? : `^") + (s.LocalTimeout ? "Active" : "Inactive"));
-  PutPanelMarkupAt(7, 6, "`^[`%C`^] `1Max time per session: `^" + (s.MaxTime.empty() ? "online time" : s.MaxTime + " min."));
+  PutPanelMarkupAt(7, 6,
+                   "`^[`%C`^] `1Max time per session: `^" + (s.MaxTime.empty() ? "online time" : s.MaxTime + " min."));
   PutPanelMarkupAt(45, 6, "`^[`%J`^] `1Games per day  : `^" + s.GamesPerDay);
   PutPanelMarkupAt(7, 7, std::string("`^[`%D`^] `1Handles allowed?    : `^") + YesNo(s.AliasAllowed));
   PutPanelMarkupAt(45, 7, std::string("`^[`%K`^] `1Straight throw?: `^") + YesNo(s.StraightAllowed));
   PutPanelMarkupAt(7, 8, "`^[`%E`^] `1Change Colors");
-  PutPanelMarkupAt(45, 8, std::string("`^[`%L`^] `1Pin type used  : `^") + (s.PinStyleOne ? "\xAD \xAD \xAD" : "o o o"));
+  PutPanelMarkupAt(45, 8,
+                   std::string("`^[`%L`^] `1Pin type used  : `^") + (s.PinStyleOne ? "\xAD \xAD \xAD" : "o o o"));
   PutPanelMarkupAt(45, 9, "`^[`%M`^] `1Random lanes?  :`^ N/A");
   PutPanelMarkupAt(7, 9, "`^[`%F`^] `4Bulletin Info:");
   PutPanelMarkupAt(7, 10, std::string("`1Create Bulletins?  : `^") + YesNo(s.BulletinsOn));
@@ -109,8 +111,10 @@ void DrawEditor() {
   PutPanelMarkupAt(7, 14, "`^[`%G`^] `4ComPort Info:");
   PutPanelMarkupAt(7, 15, "`1Comport      : `^" + (s.ComPort.empty() ? "N/A" : s.ComPort));
   PutPanelMarkupAt(7, 16, "`1Locked Baud  : `^" + (s.LockedBaud.empty() ? "N/A" : s.LockedBaud));
-  PutPanelMarkupAt(7, 17, std::string("`1Fossil Type  : `^") +
-                              (s.Fossil ? "Regular" : s.ExtendedFossil ? "Extended" : "Inactive"));
+  PutPanelMarkupAt(7, 17,
+                   std::string("`1Fossil Type  : `^") + (s.Fossil           ? "Regular"
+                                                         : s.ExtendedFossil ? "Extended"
+                                                                            : "Inactive"));
   PutPanelMarkupAt(7, 18, std::string("`1Digi Support?: `^") + YesNo(s.DigiBoard));
   bool driver = s.Fossil || s.ExtendedFossil || s.DigiBoard;
   PutPanelMarkupAt(31, 15, std::string("`1Internal com routines?    : `^") + (driver ? "Inactive" : "Active"));
@@ -125,8 +129,7 @@ void DrawEditor() {
   } else if (s.InternalRoutines) {
     PutPanelMarkupAt(31, 16, "`1Standard comport setting are being used");
   }
-  PutPanelMarkupAt(7, 22,
-                   "`4[ Press `^'Q' `4to `1QUIT and SAVE, `^'X' `4to `1ABORT, `^'Z' `4for `1GLOBAL SAVE `4]");
+  PutPanelMarkupAt(7, 22, "`4[ Press `^'Q' `4to `1QUIT and SAVE, `^'X' `4to `1ABORT, `^'Z' `4for `1GLOBAL SAVE `4]");
 }
 
 void NotYetImplemented() {
@@ -175,7 +178,8 @@ void ShellToDos() {
   if (!shell || !*shell) shell = "/bin/sh";
   Platform().SuspendTerminal();
   // Ctrl-C in the shell is the shell's: the utility waits it out, as system() does.
-  struct sigaction ignore{}, oldInt{}, oldQuit{};
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, &oldInt);
@@ -202,9 +206,12 @@ void ShellToDos() {
 void AskSysopInfo() {
   UtilitySettings& s = Settings();
   ShowAnsiScreen(SysopInfoScreen());
-  do s.SysopFirst = ReadField(31, 6, 20, s.SysopFirst); while (s.SysopFirst.empty());
-  do s.SysopLast = ReadField(31, 8, 20, s.SysopLast); while (s.SysopLast.empty());
-  do s.BbsName = ReadField(31, 12, 20, s.BbsName); while (s.BbsName.empty());
+  do s.SysopFirst = ReadField(31, 6, 20, s.SysopFirst);
+  while (s.SysopFirst.empty());
+  do s.SysopLast = ReadField(31, 8, 20, s.SysopLast);
+  while (s.SysopLast.empty());
+  do s.BbsName = ReadField(31, 12, 20, s.BbsName);
+  while (s.BbsName.empty());
 }
 
 void AskDropFileType() {
@@ -288,7 +295,7 @@ bool BulletinPathUsable(const std::string& path) {
   if (path.empty() || path.back() == '/') return false;
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  struct stat st{};
+  struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   if (::access(dir.c_str(), W_OK | X_OK) != 0) return false;
   // An existing entry of that name must be a file the game can rewrite.

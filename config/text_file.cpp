@@ -63,7 +63,7 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes) {
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return errno;
   mode_t mode;
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {

@@ -36,12 +36,18 @@ void DrawFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
     for (int x = x1; x <= x2; ++x) {
       uint8_t g = ' ';
       bool top = y == y1, bottom = y == y2, left = x == x1, right = x == x2;
-      if (top && left) g = f.topLeft;
-      else if (top && right) g = f.topRight;
-      else if (bottom && left) g = f.bottomLeft;
-      else if (bottom && right) g = f.bottomRight;
-      else if (top || bottom) g = f.horizontal;
-      else if (left || right) g = f.vertical;
+      if (top && left)
+        g = f.topLeft;
+      else if (top && right)
+        g = f.topRight;
+      else if (bottom && left)
+        g = f.bottomLeft;
+      else if (bottom && right)
+        g = f.bottomRight;
+      else if (top || bottom)
+        g = f.horizontal;
+      else if (left || right)
+        g = f.vertical;
       SetCell(x, y, g, attr);
     }
   }

@@ -69,9 +69,9 @@ struct Toolkit {
   std::vector<OpenPanelRecord> Panels;
   std::array<std::optional<StoredScreen>, kMaxSlots + 1> Slots;  // [1..10]
   int PanelBackground = 7;
-  int MarkupFore = 0;        // current markup foreground of PutPanelMarkup
-  uint8_t FieldFill = 178;   // empty cells of an input field
-  int GrowStepMs = 12;       // pause between the steps of a growing panel
+  int MarkupFore = 0;       // current markup foreground of PutPanelMarkup
+  uint8_t FieldFill = 178;  // empty cells of an input field
+  int GrowStepMs = 12;      // pause between the steps of a growing panel
   int Error = kTkOk;
   // Called when a keyboard without a descriptor runs dry; a test refills it and returns true.
   std::function<bool()> KeysRanOut;
@@ -116,7 +116,7 @@ void BlockCursor();
 int WaitKey();
 bool KeyPressed();
 void FlushKeyboard();
-void Bell();           // a refused key: the renderer sounds it
-void Pause(int ms);    // paints, then sleeps on the door clock
+void Bell();         // a refused key: the renderer sounds it
+void Pause(int ms);  // paints, then sleeps on the door clock
 
 }  // namespace lnr

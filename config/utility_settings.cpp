@@ -78,31 +78,50 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
     std::string value = Cut(parsed->ValueText, 80);
     std::string first = Cut(value, 1);
 
-    if (key == "SYSOPFIRST") s.SysopFirst = value;
-    else if (key == "SYSOPLAST") s.SysopLast = value;
-    else if (key == "BBSNAME") s.BbsName = value;
-    else if (key == "BBSTYPE") s.BbsType = Cut(value, 10);
-    else if (key == "MAXTIME") s.MaxTime = Cut(value, 3);
-    else if (key == "GAMES") s.GamesPerDay = Cut(value, 3);
-    else if (key == "BULLITENS") bulletins = first;
-    else if (key == "STRAIGHT") straight = first;
-    else if (key == "ALIAS") alias = first;
-    else if (key == "LOCALOUT") localOut = first;
-    else if (key == "PINS") pins = first;
-    else if (key == "COMMENTS") comments = first;
-    else if (key == "ANSIBULL") s.AnsiBulletin = Cut(value, 67);
-    else if (key == "ASCIIBULL") s.AsciiBulletin = Cut(value, 67);
-    else if (key == "IDLEOUT") s.IdleMinutes = Cut(value, 10);
+    if (key == "SYSOPFIRST")
+      s.SysopFirst = value;
+    else if (key == "SYSOPLAST")
+      s.SysopLast = value;
+    else if (key == "BBSNAME")
+      s.BbsName = value;
+    else if (key == "BBSTYPE")
+      s.BbsType = Cut(value, 10);
+    else if (key == "MAXTIME")
+      s.MaxTime = Cut(value, 3);
+    else if (key == "GAMES")
+      s.GamesPerDay = Cut(value, 3);
+    else if (key == "BULLITENS")
+      bulletins = first;
+    else if (key == "STRAIGHT")
+      straight = first;
+    else if (key == "ALIAS")
+      alias = first;
+    else if (key == "LOCALOUT")
+      localOut = first;
+    else if (key == "PINS")
+      pins = first;
+    else if (key == "COMMENTS")
+      comments = first;
+    else if (key == "ANSIBULL")
+      s.AnsiBulletin = Cut(value, 67);
+    else if (key == "ASCIIBULL")
+      s.AsciiBulletin = Cut(value, 67);
+    else if (key == "IDLEOUT")
+      s.IdleMinutes = Cut(value, 10);
     else if (key.size() == 4 && key.compare(0, 3, "COL") == 0 && key[3] >= '1' && key[3] <= '4') {
       int k = key[3] - '1';
       *colours[k] = Cut(value, 3);
       colourSeen[k] = true;
-    }
-    else if (key == "COMPORT") s.ComPort = first;
-    else if (key == "DIGI") s.DigiBoard = true;
-    else if (key == "FOSSIL") s.Fossil = true;
-    else if (key == "XFOSSIL") s.ExtendedFossil = true;
-    else if (key == "LOCKBAUD") s.LockedBaud = Cut(value, 10);
+    } else if (key == "COMPORT")
+      s.ComPort = first;
+    else if (key == "DIGI")
+      s.DigiBoard = true;
+    else if (key == "FOSSIL")
+      s.Fossil = true;
+    else if (key == "XFOSSIL")
+      s.ExtendedFossil = true;
+    else if (key == "LOCKBAUD")
+      s.LockedBaud = Cut(value, 10);
     else if (key.size() == 5 && key.compare(0, 4, "PORT") == 0 && key[4] >= '1' && key[4] <= '4') {
       s.PortNumber = key.substr(4, 1);
       SplitPortValue(value, s.PortHex, s.PortIrq);

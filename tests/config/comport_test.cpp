@@ -33,16 +33,18 @@ TEST_F(ComPortTest, Answers) {
       {"the BBS passes the port, DigiBoard", "yynn", false, "", true, false, "", "", ""},
       {"port 5 refused, 4 taken, FOSSIL 1", "n5\rk4\rnnyy1", true, "4", false, false, "", "FOSSIL", ""},
       {"speed 0 leaves the port unlocked, XFOSSIL", "yny\ry2", false, "", false, false, "", "XFOSSIL", ""},
-      {"speed 38400, FOSSIL screen skipped, port", "ynyvvvvvvv\ry\r3\r03e8\r15\r", false, "", false, true, "38400",
-       "", "PORT3 03E8 15"},
+      {"speed 38400, FOSSIL screen skipped, port", "ynyvvvvvvv\ry\r3\r03e8\r15\r", false, "", false, true, "38400", "",
+       "PORT3 03E8 15"},
       {"IRQ left empty keeps the standard port", "ynnn3\r03E8\r\r", false, "", false, false, "", "", ""},
       {"Enter in the first port field", "ynnn\r\r\r", false, "", false, false, "", "", ""},
   };
   for (const ComPortCase& c : cases) {
     Settings() = UtilitySettings{};
     for (char ch : std::string(c.keys)) {
-      if (ch == 'v') Press(kKeyDown);
-      else Type(std::string(1, ch));
+      if (ch == 'v')
+        Press(kKeyDown);
+      else
+        Type(std::string(1, ch));
     }
     AskComPort();
     const UtilitySettings& s = Settings();
@@ -58,7 +60,8 @@ TEST_F(ComPortTest, Answers) {
       EXPECT_TRUE(has(c.fossilLine)) << c.name;
     }
     EXPECT_EQ(has("FOSSIL") || has("XFOSSIL"), *c.fossilLine != 0) << c.name;
-    bool anyPort = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("PORT", 0) == 0; });
+    bool anyPort =
+        std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("PORT", 0) == 0; });
     EXPECT_EQ(anyPort, *c.portLine != 0) << c.name;
     if (*c.portLine) {
       EXPECT_TRUE(has(c.portLine)) << c.name;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "config/input_field.h"
@@ -36,9 +35,7 @@ class PromptTest : public ToolkitTest {
     };
   }
   std::string later_;
-  void ExpectAllKeysUsed() {
-    EXPECT_TRUE(keys.keys.empty() && later_.empty()) << keys.keys.size() << " keys left";
-  }
+  void ExpectAllKeysUsed() { EXPECT_TRUE(keys.keys.empty() && later_.empty()) << keys.keys.size() << " keys left"; }
 };
 
 // Each row's keys only come out right when exactly the listed error boxes appear: an error
@@ -163,7 +160,7 @@ TEST_F(PromptTest, SysopInfoAsksUntilEachFieldIsFilled) {
 TEST_F(PromptTest, BulletinPaths) {
   ScratchDirectory dir;
   ScratchDirectory::Write("OLD.ANS", "keep me");
-  struct stat before{};
+  struct stat before {};
   ::stat("OLD.ANS", &before);
   ::mkdir("ro", 0555);
 
@@ -173,7 +170,7 @@ TEST_F(PromptTest, BulletinPaths) {
   EXPECT_EQ(AskBulletinPath("ANSI", "LNROLL.ANS"), "OLD.ANS");
   ExpectAllKeysUsed();
   EXPECT_EQ(ScratchDirectory::Read("OLD.ANS"), "keep me");
-  struct stat after{};
+  struct stat after {};
   ::stat("OLD.ANS", &after);
   EXPECT_EQ(after.st_mtime, before.st_mtime);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -200,8 +197,8 @@ TEST_F(PromptTest, BulletinPaths) {
 
 TEST_F(PromptTest, EditorScreenShowsTheRecord) {
   UtilitySettings& s = Settings();
-  s = SettingsFromLines({"BBSTYPE DOORSYS", "IDLEOUT 7", "GAMES 3", "ALIAS Y", "PINS Y", "PORT3 03E8 15",
-                         "LOCKBAUD 19200"});
+  s = SettingsFromLines(
+      {"BBSTYPE DOORSYS", "IDLEOUT 7", "GAMES 3", "ALIAS Y", "PINS Y", "PORT3 03E8 15", "LOCKBAUD 19200"});
   Utility().EditedPath = "/bbs/LNROLL.CTL";
   Utility().EditMode = true;
   Keys("MmX");  // two redraws, then leave
@@ -226,7 +223,8 @@ TEST_F(PromptTest, EditorScreenShowsTheRecord) {
   EXPECT_EQ(TextAt(31, 15, "Internal com routines?    : Active"), "Internal com routines?    : Active");
   EXPECT_EQ(TextAt(31, 16, "Non-standard port settings:"), "Non-standard port settings:");
   EXPECT_EQ(TextAt(33, 17, "Port : 3 Hex : 03E8 IRQ : 15"), "Port : 3 Hex : 03E8 IRQ : 15");
-  EXPECT_EQ(TextAt(7, 22, "[ Press 'Q' to QUIT and SAVE, 'X' to ABORT, 'Z' for GLOBAL SAVE ]"), "[ Press 'Q' to QUIT and SAVE, 'X' to ABORT, 'Z' for GLOBAL SAVE ]");
+  EXPECT_EQ(TextAt(7, 22, "[ Press 'Q' to QUIT and SAVE, 'X' to ABORT, 'Z' for GLOBAL SAVE ]"),
+            "[ Press 'Q' to QUIT and SAVE, 'X' to ABORT, 'Z' for GLOBAL SAVE ]");
 }
 
 TEST_F(PromptTest, EditorClearsThePortWhenADriverIsSet) {
@@ -280,8 +278,8 @@ TEST_F(PromptTest, ShellRunsComspecWithTheTerminalHandedBack) {
 }
 
 TEST_F(PromptTest, PanelImagesStayWithinTheirLimits) {
-  for (const PanelImage* image : {&TitleScreen(), &SysopInfoScreen(), &DropFileScreen(), &ColourScreen(),
-                                  &FossilScreen()}) {
+  for (const PanelImage* image :
+       {&TitleScreen(), &SysopInfoScreen(), &DropFileScreen(), &ColourScreen(), &FossilScreen()}) {
     for (const std::string& line : *image) EXPECT_LE(line.size(), 255u);
   }
   ShowAnsiScreen(DropFileScreen());

@@ -35,49 +35,50 @@ TEST_P(RoundTrip, LoadThenSaveGivesTheUtilitysOwnFile) {
   EXPECT_EQ(Joined(SettingsToLines(SettingsFromLines(c.file))), Joined(c.saved));
 }
 
-const std::vector<std::string> kMinimalSaved = {
-    "SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ",
-    "COL1 11", "COL2 15", "COL3 0", "COL4 4"};
+const std::vector<std::string> kMinimalSaved = {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ",
+                                                "IDLEOUT ",    "COL1 11",    "COL2 15",  "COL3 0",   "COL4 4"};
 
 INSTANTIATE_TEST_SUITE_P(
     ControlFiles, RoundTrip,
     ::testing::Values(
         RoundTripCase{"EmptyFileGivesTheMinimalFile", {}, kMinimalSaved},
-        RoundTripCase{
-            "KeysInOddCaseCommentsAndUnknownKeys",
-            Lines({"; written by hand", "sysopFirst  Ann ; the sysop", "SysopLast Lee", "bbsname The Pin Palace ;x",
-                   " ;GAMES 9", "G;AMES 8", "games 5 ; five a day", "LANES Y", "STATUS OFF", "idleout 10",
-                   "bbstype doorsys", "MAXTIME 60", "WHATEVER 1"}),
-            {"SYSOPFIRST Ann", "SYSOPLAST Lee", "BBSNAME The Pin Palace", "BBSTYPE doorsys", "MAXTIME 60",
-             "GAMES 5", "IDLEOUT 10", "COL1 11", "COL2 15", "COL3 0", "COL4 4"}},
-        RoundTripCase{
-            "LowerCaseYesNoValuesDoNotCount",
-            Lines({"comments n", "pins y", "STRAIGHT y", "ALIAS Yes", "LOCALOUT Y", "BULLITENS yes",
-                   "ANSIBULL C:\\BBS\\LNROLL.ANS", "ASCIIBULL LNROLL.ASC"}),
-            {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "ALIAS Y", "IDLEOUT ",
-             "LOCALOUT Y", "COL1 11", "COL2 15", "COL3 0", "COL4 4"}},
-        RoundTripCase{
-            "BulletinsAndUpperCaseOptions",
-            Lines({"BULLITENS Y", "ANSIBULL /bbs/LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "COMMENTS N", "PINS Y",
-                   "STRAIGHT Y"}),
-            {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "BULLITENS Y",
-             "ANSIBULL /bbs/LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "STRAIGHT Y", "IDLEOUT ", "PINS Y", "COL1 11",
-             "COL2 15", "COL3 0", "COL4 4", "COMMENTS N"}},
-        RoundTripCase{"BothFossilLinesWriteXfossil", Lines({"XFOSSIL", "FOSSIL", "COMPORT 2", "LOCKBAUD 38400"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11",
-                       "COL2 15", "COL3 0", "COL4 4", "COMPORT 2", "LOCKBAUD 38400", "XFOSSIL"}},
-        RoundTripCase{"NonStandardPortIsKept", Lines({"PORT3 03E8 15"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11",
-                       "COL2 15", "COL3 0", "COL4 4", "PORT3 03E8 15"}},
-        RoundTripCase{"PortIsDroppedWithDigiBoard", Lines({"PORT3 03E8 15", "DIGI"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11",
-                       "COL2 15", "COL3 0", "COL4 4", "DIGI"}},
-        RoundTripCase{"ShortPortAddressKeepsItsIrq", Lines({"port2 2F8 3"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11",
-                       "COL2 15", "COL3 0", "COL4 4", "PORT2 2F8 3"}},
-        RoundTripCase{"AllFourColoursAreWrittenBack", Lines({"COL3 1", "COL1 14", "COL2 12", "COL4 2"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 14",
-                       "COL2 12", "COL3 1", "COL4 2"}},
+        RoundTripCase{"KeysInOddCaseCommentsAndUnknownKeys",
+                      Lines({"; written by hand", "sysopFirst  Ann ; the sysop", "SysopLast Lee",
+                             "bbsname The Pin Palace ;x", " ;GAMES 9", "G;AMES 8", "games 5 ; five a day", "LANES Y",
+                             "STATUS OFF", "idleout 10", "bbstype doorsys", "MAXTIME 60", "WHATEVER 1"}),
+                      {"SYSOPFIRST Ann", "SYSOPLAST Lee", "BBSNAME The Pin Palace", "BBSTYPE doorsys", "MAXTIME 60",
+                       "GAMES 5", "IDLEOUT 10", "COL1 11", "COL2 15", "COL3 0", "COL4 4"}},
+        RoundTripCase{"LowerCaseYesNoValuesDoNotCount",
+                      Lines({"comments n", "pins y", "STRAIGHT y", "ALIAS Yes", "LOCALOUT Y", "BULLITENS yes",
+                             "ANSIBULL C:\\BBS\\LNROLL.ANS", "ASCIIBULL LNROLL.ASC"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "ALIAS Y", "IDLEOUT ",
+                       "LOCALOUT Y", "COL1 11", "COL2 15", "COL3 0", "COL4 4"}},
+        RoundTripCase{"BulletinsAndUpperCaseOptions",
+                      Lines({"BULLITENS Y", "ANSIBULL /bbs/LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "COMMENTS N", "PINS Y",
+                             "STRAIGHT Y"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "BULLITENS Y",
+                       "ANSIBULL /bbs/LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "STRAIGHT Y", "IDLEOUT ", "PINS Y",
+                       "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMMENTS N"}},
+        RoundTripCase{"BothFossilLinesWriteXfossil",
+                      Lines({"XFOSSIL", "FOSSIL", "COMPORT 2", "LOCKBAUD 38400"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
+                       "COL3 0", "COL4 4", "COMPORT 2", "LOCKBAUD 38400", "XFOSSIL"}},
+        RoundTripCase{"NonStandardPortIsKept",
+                      Lines({"PORT3 03E8 15"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
+                       "COL3 0", "COL4 4", "PORT3 03E8 15"}},
+        RoundTripCase{"PortIsDroppedWithDigiBoard",
+                      Lines({"PORT3 03E8 15", "DIGI"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
+                       "COL3 0", "COL4 4", "DIGI"}},
+        RoundTripCase{"ShortPortAddressKeepsItsIrq",
+                      Lines({"port2 2F8 3"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
+                       "COL3 0", "COL4 4", "PORT2 2F8 3"}},
+        RoundTripCase{"AllFourColoursAreWrittenBack",
+                      Lines({"COL3 1", "COL1 14", "COL2 12", "COL4 2"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 14", "COL2 12",
+                       "COL3 1", "COL4 2"}},
         RoundTripCase{"PartialColoursGiveTheDefaults", Lines({"COL1 14", "COL2 12", "COL4 2"}), kMinimalSaved},
         RoundTripCase{"LaterLineWinsAndLongTextsAreCut",
                       Lines({"GAMES 3", "GAMES 12345", "MAXTIME 1000", "COMPORT 23", "BBSTYPE DOORSYSDOORSYS"}),
@@ -90,11 +91,8 @@ TEST(LoadSettings, SplitsPortValuesByLength) {
     const char* line;
     const char *number, *hex, *irq;
   } cases[] = {
-      {"PORT3 03E8 15", "3", "03E8", "15"},
-      {"PORT1 03F8 4", "1", "03F8", "4"},
-      {"PORT4 02E8", "4", "02E8", ""},
-      {"PORT2 2F8 3", "2", "2F8", "3"},
-      {"PORT3 03E8 155", "3", "03E8", ""},
+      {"PORT3 03E8 15", "3", "03E8", "15"}, {"PORT1 03F8 4", "1", "03F8", "4"},  {"PORT4 02E8", "4", "02E8", ""},
+      {"PORT2 2F8 3", "2", "2F8", "3"},     {"PORT3 03E8 155", "3", "03E8", ""},
   };
   for (const Case& c : cases) {
     UtilitySettings s = SettingsFromLines({c.line});

@@ -8,7 +8,6 @@
 namespace lnr {
 namespace {
 
-
 TEST_F(ToolkitTest, BackdropFillsColumns1To79OfRows1To24) {
   FillBackdrop();
   EXPECT_EQ(Glyph(1, 1), 177);

@@ -11,10 +11,10 @@ namespace {
 const std::string kUtility = BinaryPath("lnrcfg");
 
 // Waits for a text and then types the answer.
-#define ANSWER(door, text, keys)                                 \
-  do {                                                           \
+#define ANSWER(door, text, keys)                                  \
+  do {                                                            \
     ASSERT_TRUE((door).WaitForText(text)) << (door).ScreenText(); \
-    (door).Type(keys);                                           \
+    (door).Type(keys);                                            \
   } while (0)
 
 TEST(CfgE2E, FirstTimeSetupWritesTheControlFile) {
