@@ -52,6 +52,16 @@ class Screen {
     for (int c = 1; c <= kScreenCols; ++c) s.push_back(static_cast<char>(At(row, c).glyph));
     return s;
   }
+  // Attributes of one row, two hex digits a cell ("07" light grey on black, "1F" white on blue).
+  std::string AttrText(int row) const {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string s;
+    for (int c = 1; c <= kScreenCols; ++c) {
+      s.push_back(kHex[At(row, c).attr >> 4]);
+      s.push_back(kHex[At(row, c).attr & 15]);
+    }
+    return s;
+  }
   std::string Text() const {
     std::string s;
     for (int r = 1; r <= kScreenRows; ++r) {

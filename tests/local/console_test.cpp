@@ -19,7 +19,7 @@ TEST(Console, TeletypeControlsAndColour) {
   ConsolePutText(con, "abc\bX\r\nline2\a");
   EXPECT_EQ(Trimmed(con.screen, 1), "abX");
   EXPECT_EQ(Trimmed(con.screen, 2), "line2");
-  EXPECT_EQ(con.screen.At(1, 1).attr, MakeAttr(14, 1));
+  EXPECT_EQ(con.screen.AttrText(1).substr(0, 8), "1E1E1E07");
   EXPECT_EQ(con.screen.cursorRow, 2);
   EXPECT_EQ(con.screen.cursorCol, 6);
   EXPECT_EQ(con.bells, 1u);
