@@ -156,6 +156,14 @@ TEST_F(ScratchDir, SaveWritesCrLfAndLoadReadsItBack) {
   EXPECT_EQ(entries, 1);
 }
 
+TEST_F(ScratchDir, LoadTakesLfLinesLongLinesAndHighBytes) {
+  Write("LNROLL.CTL", "GAMES 4\nBBSNAME " + std::string(300, '\xB0') + "\nSYSOPFIRST \x8E" "ke");
+  ASSERT_TRUE(LoadSettings("LNROLL.CTL").Ok());
+  EXPECT_EQ(Settings().GamesPerDay, "4");
+  EXPECT_EQ(Settings().BbsName, std::string(80, '\xB0'));
+  EXPECT_EQ(Settings().SysopFirst, "\x8E" "ke");
+}
+
 TEST_F(ScratchDir, LoadAndSaveReportTheirErrors) {
   FileResult missing = LoadSettings("LNROLL7.CTL");
   EXPECT_EQ(missing.Error, ENOENT);
