@@ -131,7 +131,7 @@ std::string TerminalRenderer::Paint(const Console& con) {
   if (want.cursorVisible) {
     CursorShape shape = con.cursorShape == CursorShape::Hidden ? CursorShape::Underline : con.cursorShape;
     if (shape != shape_) {
-      out += shape == CursorShape::Block ? "\x1b[2 q" : "\x1b[4 q";
+      out += shape == CursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC cursor
       shape_ = shape;
     }
     MoveTo(out, want.cursorRow, want.cursorCol);

@@ -106,7 +106,7 @@ TEST(TerminalRenderer, Utf8GlyphsCursorShapeAndBell) {
   Painter p;
   ConsolePutText(p.con, "\xC9\xCD\xBB\a");
   ConsoleSetCursor(p.con, CursorShape::Block);
-  EXPECT_EQ(p.Paint(), "\x1b[?25l╔═╗\x1b[2 q\x1b[?25h\a");
+  EXPECT_EQ(p.Paint(), "\x1b[?25l╔═╗\x1b[1 q\x1b[?25h\a");
   // Column 80 leaves the terminal's cursor unknown: the next cell gets a full move.
   ConsolePutAt(p.con, 80, 2, "\xDB", 0x07);
   ConsolePutAt(p.con, 1, 3, "\xB0", 0x07);
