@@ -1,5 +1,6 @@
 #include "door/startup.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,8 @@ std::string Upper(std::string s) {
   return s;
 }
 
+bool IsControllingTerminal(int fd) { return fd >= 0 && isatty(fd) && tcgetsid(fd) != -1; }
+
 // Puts the local console on the sysop's terminal (when there is one) and takes its keys.
 void StartSysopSide(bool localSession, int callerIn, int callerOut) {
   if (sysopTerminalStarted) return;
@@ -42,6 +45,11 @@ void StartSysopSide(bool localSession, int callerIn, int callerOut) {
   options.callerInFd = callerIn;
   options.callerOutFd = callerOut;
   options.headless = DoorCommandLine().LocalDisplayOff;
+  // A caller's line that is this process's controlling terminal (a board running the door on
+  // a pty) is never the sysop's screen as well.  Opening /dev/tty gives the device of /dev/tty
+  // itself, not of the terminal behind it, so the devices alone cannot tell.
+  if (!localSession && (IsControllingTerminal(callerIn) || IsControllingTerminal(callerOut)))
+    options.headless = true;
   if (TerminalKeyboard* keyboard = StartSysopTerminal(options)) SetLocalKeyboard(keyboard);
   Hooks().RestoreTerminal = RestoreSysopTerminal;
 }

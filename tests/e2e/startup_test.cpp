@@ -80,6 +80,8 @@ TEST(StartupE2E, DoorSysCallerOnStdinStdout) {
   door.Type("x");
   EXPECT_EQ(door.WaitForExit(), 0);
   EXPECT_EQ(door.Raw().find("Local Logon"), std::string::npos);
+  // The pty is the caller's line: the sysop's screen must not be painted onto it.
+  EXPECT_EQ(door.Raw().find(kTerminalEnterBytes), std::string::npos);
   EXPECT_EQ(door.Raw().find("No Multiplexer"), std::string::npos);  // the sysop's, not the caller's
 }
 
