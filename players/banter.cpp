@@ -12,10 +12,11 @@
 #include "door/door_io.h"
 #include "door/local/console.h"
 #include "door/supervision.h"
+#include "game/templates/templates.h"
 #include "players/file_error.h"
 #include "players/markup.h"
+#include "players/player_file.h"
 #include "players/shared_file.h"
-#include "players/player_record.h"
 
 namespace lnr {
 
@@ -102,12 +103,6 @@ void EnsureDefaultFiles() {
   }
   if (!FileExists(kCensorFile))
     Replace(kCensorFile, {kDefaultCensorWords.begin(), kDefaultCensorWords.end()});
-}
-
-std::string BanterName() {
-  const PlayerRecord& rec = CurrentPlayer();
-  std::string name = (Config().AliasAllowed && !rec.Alias.empty()) ? rec.Alias : Caller().FirstName;
-  return name.substr(0, 20);
 }
 
 void HideLocalCursor() { LocalHideCursor(); }
@@ -225,15 +220,7 @@ namespace {
 
 void ShowCensorNotice() {
   DoorClearScreen();
-  // The message-box frame is drawn by hand here: rows 6 to 12, columns 18 to 66.
-  DoorSetColorAt(0, 7, 6, 18);
-  DoorWrite("\xDA" + Repeat(kBox, 47) + "\xBF");
-  for (int r = 7; r <= 11; ++r) {
-    DoorSetColorAt(0, 7, r, 18);
-    DoorWrite("\xB3" + std::string(47, ' ') + "\xB3");
-  }
-  DoorSetColorAt(0, 7, 12, 18);
-  DoorWrite("\xC0" + Repeat(kBox, 47) + "\xD9");
+  DrawTemplate(TemplateId::MessageBox);
   for (size_t i = 0; i < kCensorNotice.size(); ++i) {
     DoorSetColorAt(1, 7, 7 + static_cast<int>(i), 20);
     DoorWrite(kCensorNotice[i]);
@@ -274,7 +261,7 @@ void RunBanter() {
   int bottom = ShowWall();
   if (!AskToAddLine(bottom + 1)) return;
 
-  const std::string name = BanterName();
+  const std::string name = DisplayName();
   DoorGotoXY(2, bottom + 1);
   DoorGotoXY(2, bottom + 2);
   DoorWriteCodedLine("`4Enter your thoughts now:            ");
