@@ -51,7 +51,7 @@ std::string GetText(std::string_view in, size_t at, size_t size) {
   size_t n = std::min<size_t>(ByteAt(in, at), size);
   std::string s;
   for (size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(ByteAt(in, at + 1 + i)));
-  return s;
+  return ShownText(s);
 }
 
 int16_t GetInt16(std::string_view in, size_t at) {
@@ -100,6 +100,15 @@ std::string TwoDigits(int v) {
 }
 
 }  // namespace
+
+std::string ShownText(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) c = '.';
+  }
+  return s;
+}
 
 std::string EncodePlayerRecord(const PlayerRecord& r) {
   std::string out(kPlayerRecordSize, '\0');

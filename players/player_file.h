@@ -18,9 +18,14 @@ inline constexpr int kStandingsSlots = 100;
 extern const char kPlayerFile[];  // "PLAYER.DAT" in the game's working directory
 
 // The record codec, field by field at the file's offsets.  Decoding never fails: a length
-// byte larger than its field is taken as the field's size, missing bytes read as zero.
+// byte larger than its field is taken as the field's size, missing bytes read as zero, and
+// control characters in the texts read as ".".
 std::string EncodePlayerRecord(const PlayerRecord& record);
 PlayerRecord DecodePlayerRecord(std::string_view bytes);
+
+// Text from a file made safe to show: control characters (an escape sequence in a garbled
+// record or a hand-edited file) become ".", CP437 glyphs stay.
+std::string ShownText(std::string_view text);
 
 // Slots 1..100 (slot 0 unused) for the standings, the bulletins and the month rollover.
 using StandingsTable = std::array<PlayerRecord, kStandingsSlots + 1>;

@@ -79,8 +79,8 @@ MonthWinner LastMonthWinner(int category) {
   if (read.Error == ENOENT) return {"UnKnown", "000"};
   if (!read.Ok()) StopOnFileError(kWinnersFile, "reading", read.Error);
   MonthWinner w;
-  w.Name = NthLine(text, 2 * category - 1).substr(0, 40);
-  w.Value = NthLine(text, 2 * category).substr(0, 45);
+  w.Name = ShownText(NthLine(text, 2 * category - 1).substr(0, 40));
+  w.Value = ShownText(NthLine(text, 2 * category).substr(0, 45));
   return w;
 }
 

@@ -77,6 +77,11 @@ TEST(PlayerFile, GarbledRecordsDecodeToSomethingDefined) {
   EXPECT_EQ(EncodePlayerRecord(r).size(), 105u);
   EXPECT_EQ(EncodePlayerRecord(r).substr(58), bytes.substr(58));
 
+  // Control characters never reach a screen or a bulletin.
+  std::string hostile = EncodePlayerRecord(Sample());
+  hostile.replace(1, 4, "\x1B[2J");
+  EXPECT_EQ(DecodePlayerRecord(hostile).Name, ".[2JExample");
+
   PlayerRecord shortOne = DecodePlayerRecord(bytes.substr(0, 60));
   EXPECT_EQ(shortOne.HighGame, 0);
   EXPECT_EQ(shortOne.Balls, 0);

@@ -140,11 +140,11 @@ TEST_F(Winners, NoPlayerFileOnlySetsTheDay) {
 }
 
 TEST_F(Winners, ShortOrLongWinnersLinesAreReadWithinTheirLimits) {
-  WriteBytes("LNRWIN.DAT", std::string(60, 'N') + "\r\n" + std::string(60, '9') + "\nOnly\n");
+  WriteBytes("LNRWIN.DAT", std::string(60, 'N') + "\r\n" + std::string(60, '9') + "\nOnly\n\x1B[5m\n");
   EXPECT_EQ(LastMonthWinner(1).Name, std::string(40, 'N'));
   EXPECT_EQ(LastMonthWinner(1).Value, std::string(45, '9'));
   EXPECT_EQ(LastMonthWinner(2).Name, "Only");
-  EXPECT_EQ(LastMonthWinner(2).Value, "");
+  EXPECT_EQ(LastMonthWinner(2).Value, ".[5m");
   EXPECT_EQ(LastMonthWinner(8).Name, "");
 }
 
