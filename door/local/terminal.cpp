@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -30,6 +32,24 @@ dev_t TerminalDevice(int fd) {
   struct stat st {};
   if (fd < 0 || !isatty(fd) || fstat(fd, &st) != 0) return 0;
   return st.st_rdev;
+}
+
+// The controlling terminal's device number from /proc/self/stat (field 7, tty_nr); 0 if none.
+dev_t ControllingTerminalDevice() {
+  int fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[1024];
+  ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return 0;
+  buf[n] = 0;
+  // The command name in field 2 may hold blanks; count fields from its closing parenthesis.
+  const char* p = strrchr(buf, ')');
+  if (!p) return 0;
+  long ttyNr = 0;
+  if (sscanf(p + 1, " %*c %*d %*d %*d %ld", &ttyNr) != 1 || ttyNr == 0) return 0;
+  unsigned long v = static_cast<unsigned long>(ttyNr);
+  return makedev((v >> 8) & 0xFFF, (v & 0xFF) | ((v >> 12) & 0xFFF00));
 }
 
 void WriteAll(int fd, std::string_view bytes) {
@@ -170,7 +190,7 @@ SysopTerminalSource ChooseSysopTerminal(const TerminalFacts& f) {
   }
   // With a caller on the line, the controlling terminal is the sysop's only when it is not
   // the caller's line itself (a board running the door on a pty hands it that pty).
-  if (!f.devTtyOpens) return SysopTerminalSource::Headless;
+  if (!f.devTtyOpens || f.callerIsControllingTerminal) return SysopTerminalSource::Headless;
   if (f.devTtyDevice != 0 && (f.devTtyDevice == f.callerInDevice || f.devTtyDevice == f.callerOutDevice))
     return SysopTerminalSource::Headless;
   return SysopTerminalSource::DevTty;
@@ -184,11 +204,15 @@ TerminalFacts GatherTerminalFacts(bool localSession, int callerInFd, int callerO
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {
     f.devTtyOpens = true;
-    f.devTtyDevice = TerminalDevice(fd);
     close(fd);
   }
+  // A descriptor opened from /dev/tty reports the device of /dev/tty itself; the terminal behind
+  // it is the process's tty_nr.
+  f.devTtyDevice = ControllingTerminalDevice();
   f.callerInDevice = TerminalDevice(callerInFd);
   f.callerOutDevice = TerminalDevice(callerOutFd);
+  for (int callerFd : {callerInFd, callerOutFd})
+    if (callerFd >= 0 && isatty(callerFd) && tcgetsid(callerFd) != -1) f.callerIsControllingTerminal = true;
   return f;
 }
 

@@ -42,6 +42,7 @@ struct TerminalFacts {
   dev_t devTtyDevice = 0;
   // The terminal devices of the caller's line (0 when the line is no terminal or absent).
   dev_t callerInDevice = 0, callerOutDevice = 0;
+  bool callerIsControllingTerminal = false;  // the caller's line is this session's terminal
 };
 SysopTerminalSource ChooseSysopTerminal(const TerminalFacts& facts);
 TerminalFacts GatherTerminalFacts(bool localSession, int callerInFd, int callerOutFd);

@@ -41,6 +41,9 @@ TEST(SysopTerminal, WhereTheSysopsScreenIs) {
       {"caller on a serial device, sysop on another terminal",
        {.localSession = false, .devTtyOpens = true, .devTtyDevice = 7, .callerInDevice = 64, .callerOutDevice = 64},
        SysopTerminalSource::DevTty},
+      {"caller's line is the controlling terminal",
+       {.localSession = false, .devTtyOpens = true, .devTtyDevice = 0, .callerIsControllingTerminal = true},
+       SysopTerminalSource::Headless},
       {"caller on stdio, no controlling terminal (daemon board)",
        {.localSession = false, .stdinTty = false, .stdoutTty = false}, SysopTerminalSource::Headless},
   };
@@ -113,6 +116,21 @@ void ReportModes() {
   const char* s = (t.c_lflag & ICANON) && (t.c_lflag & ECHO) ? "[cooked]" : "[raw]";
   ssize_t ignored = write(STDOUT_FILENO, s, strlen(s));
   (void)ignored;
+}
+
+// A board that runs the door on a pty makes that pty the caller's line and the controlling
+// terminal at once: the sysop's screen must not be painted onto it.
+TEST(SysopTerminal, CallersPtyIsNeverTheSysopsScreen) {
+  std::string out = RunOnPty([] {
+    TerminalFacts f = GatherTerminalFacts(false, STDIN_FILENO, STDOUT_FILENO);
+    const char* verdict = ChooseSysopTerminal(f) == SysopTerminalSource::Headless ? "[headless]" : "[taken]";
+    const char* same = f.devTtyDevice != 0 && f.devTtyDevice == f.callerInDevice ? "[same device]" : "[other]";
+    std::string s = std::string(verdict) + same;
+    ssize_t ignored = write(STDOUT_FILENO, s.data(), s.size());
+    (void)ignored;
+    _exit(0);
+  });
+  EXPECT_NE(out.find("[headless][same device]"), std::string::npos) << out;
 }
 
 TEST(SysopTerminal, TakesTheTerminalAndGivesItBackOnExit) {
