@@ -249,8 +249,8 @@ TEST_F(DoorFixture, ReadLineIgnoresOverflowAndEmptyBackspace) {
 }
 
 TEST_F(DoorFixture, ReadLineReplacesUnprintableBytes) {
-  line.Type(std::string("a\x1b\x7f\xc4\tb\r"));
-  EXPECT_EQ(DoorReadLine(10, false), "a...\tb");
+  line.Type(std::string("a\x1b\x7f\xc4\tb\x00\x01\x0e" "c\r", 11));
+  EXPECT_EQ(DoorReadLine(10, false), "a...\tbc");  // NUL, Ctrl-A and Ctrl-N never arrive
 }
 
 TEST_F(DoorFixture, ReadLineEchoesBrightWhiteOnBlue) {
