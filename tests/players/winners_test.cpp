@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
 #include <ctime>
+#include <vector>
 
 #include "door/clock.h"
 #include "door/door_config.h"
@@ -146,6 +151,42 @@ TEST_F(Winners, ShortOrLongWinnersLinesAreReadWithinTheirLimits) {
   EXPECT_EQ(LastMonthWinner(2).Name, "Only");
   EXPECT_EQ(LastMonthWinner(2).Value, ".[5m");
   EXPECT_EQ(LastMonthWinner(8).Name, "");
+}
+
+}  // namespace
+}  // namespace lnr
+
+namespace lnr {
+namespace {
+
+// Nodes starting at the turn of the month: one rolls over, the rest find the new month's file
+// (into which they add their callers) and must not roll it over again.
+TEST(WinnersAcrossNodes, TheMonthTurnsOnlyOnce) {
+  ScratchDir dir;
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(Player("Old Champion", "", 2000, 200, 9)));
+  time_t fortyDaysAgo = time(nullptr) - 40 * 24 * 3600;
+  utimbuf times{fortyDaysAgo, fortyDaysAgo};
+  ASSERT_EQ(utime("PLAYER.DAT", &times), 0);
+  constexpr int kNodes = 8;
+  std::vector<pid_t> children;
+  for (int n = 0; n < kNodes; ++n) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      CheckMonthRollover();
+      int64_t index = -1;
+      PlayerRecord r = Player("", "", 10, 10, 0);
+      r.Name = "Node " + std::to_string(n);
+      _exit(AddPlayer(r, index).Ok() ? 0 : 2);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(NthLine(ReadBytes("LNRWIN.DAT"), 1), "Old Champion");
+  EXPECT_EQ(ReadBytes("PLAYER.DAT").size(), kNodes * kPlayerRecordSize);
 }
 
 }  // namespace
