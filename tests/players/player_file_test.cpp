@@ -316,10 +316,15 @@ TEST(PlayerFile, TidyRemovesOnlyAFileWithoutRecords) {
 TEST(PlayerFile, ConcurrentNewCallersKeepTheirOwnRecordsAndTotals) {
   ScratchDir dir;
   constexpr int kNodes = 16, kGames = 50;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
   std::vector<pid_t> children;
   for (int n = 0; n < kNodes; ++n) {
     pid_t pid = fork();
     if (pid == 0) {
+      close(start[1]);
+      char go;
+      if (read(start[0], &go, 1) != 0) _exit(4);  // all nodes start when the pipe closes
       std::string name = "Node" + std::to_string(n) + " Caller";
       int64_t index = -1;
       if (!AddPlayer(MakePlayerRecord(name, "", kGames), index).Ok()) _exit(2);
@@ -334,6 +339,8 @@ TEST(PlayerFile, ConcurrentNewCallersKeepTheirOwnRecordsAndTotals) {
     }
     children.push_back(pid);
   }
+  close(start[0]);
+  close(start[1]);
   for (pid_t pid : children) {
     int status = 0;
     waitpid(pid, &status, 0);
