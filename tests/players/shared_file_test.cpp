@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <functional>
 #include <filesystem>
 
 #include "scratch_dir.h"
@@ -107,6 +110,51 @@ TEST(SharedFile, LockKeepsOtherProcessesOutAndNestsWithinOne) {
     EXPECT_TRUE(OtherProcessCanLock("LNROLL.LCK"));   // other files are not blocked
   }
   EXPECT_TRUE(OtherProcessCanLock("PLAYER.LCK"));
+}
+
+}  // namespace
+}  // namespace lnr
+
+namespace lnr {
+namespace {
+
+// Runs body in a child process whose files may not grow past limit bytes (writes beyond it
+// fail with EFBIG, as on a full disk); gives the child's exit code.
+int WithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit rl{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SharedFile, AFullDiskLeavesTheOldFileWhole) {
+  ScratchDir dir;
+  const std::string record(105, 'A');
+  WriteBytes("PLAYER.DAT", record);
+  // An append that can only be half written is taken back.
+  EXPECT_EQ(WithFileSizeLimit(150, [&] {
+              int64_t index = 0;
+              return AppendRecord("PLAYER.DAT", std::string(105, 'B'), index).Error == EFBIG ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(ReadBytes("PLAYER.DAT"), record);
+
+  // A replacement that cannot be written whole leaves the old file and no temporary behind.
+  WriteBytes("LNRWIN.DAT", "old\r\n");
+  EXPECT_EQ(WithFileSizeLimit(100, [] { return ReplaceFile("LNRWIN.DAT", std::string(500, 'x')).Ok() ? 1 : 0; }), 0);
+  EXPECT_EQ(ReadBytes("LNRWIN.DAT"), "old\r\n");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 2);
 }
 
 }  // namespace
