@@ -194,7 +194,9 @@ void WriteBoardHeads(int category) {
   StandingsField field = CategoryField(category);
   SortStandings(field);
   const PlayerRecord& leader = Standings()[1];
-  WriteAt(kYellow, kGrey, 8, h.LeaderValueColumn, FigureText(category == 1 ? 1 : 0, FieldValue(leader, field)));
+  // Only the leader's total pins get the comma; the other leaders' figures are plain.
+  int16_t best = FieldValue(leader, field);
+  WriteAt(kYellow, kGrey, 8, h.LeaderValueColumn, category == 1 ? WithComma(best) : std::to_string(best));
   WriteAt(kYellow, kGrey, 8, 52, StandingsName(leader, Config().AliasAllowed, false));
 
   MonthWinner last = LastMonthWinner(category);
