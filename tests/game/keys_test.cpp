@@ -8,7 +8,9 @@
 #include "door/local/console.h"
 #include "game/game_keys.h"
 #include "game/game_state.h"
+#include "players/player_file.h"
 #include "players/speed_files.h"
+#include "../players/scratch_dir.h"
 #include "throw_fakes.h"
 
 namespace lnr {
@@ -102,6 +104,36 @@ TEST_F(KeysTest, InPracticeEveryCommandKeyIsIgnored) {
     EXPECT_EQ(HandleGameKey(key), GameKeyOutcome::Ignored) << key;
   EXPECT_EQ(Sent(), "");
   EXPECT_TRUE(Config().CommentaryOn);
+}
+
+struct Ended {
+  int code;
+};
+
+TEST_F(KeysTest, QuitConfirmedScoresTheGameSoFarAndEndsWithoutBulletins) {
+  testing::ScratchDir dir;
+  Config().BulletinsOn = true;
+  Config().AnsiBulletin = "LNRA.ANS";
+  CurrentPlayer() = PlayerRecord{};
+  Game().Frame = 3;
+  Game().Total[1] = 9;
+  Game().Total[2] = 17;  // frame 3 not yet settled: the last settled total counts
+  ResetExitSequence();
+  SetProcessEnd([](int code) { throw Ended{code}; });
+  line.Type("Y");
+  int code = -1;
+  try {
+    HandleGameKey('Q');
+  } catch (const Ended& e) {
+    code = e.code;
+  }
+  SetProcessEnd(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(CurrentPlayer().TotalPins, 17);
+  EXPECT_EQ(CurrentPlayer().Games, 1);
+  EXPECT_EQ(CurrentPlayer().Average, 17);
+  EXPECT_NE(Sent().find("SIMPLY the BEST Bowling Game EVER!"), std::string::npos);
+  EXPECT_FALSE(testing::Exists("LNRA.ANS"));
 }
 
 }  // namespace
