@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test play clean test-asan
+.PHONY: all build test play clean test-asan fuzz
 
 all: build
 
@@ -25,5 +25,18 @@ play: build
 test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLNR_SANITIZE=ON"
 
+# Fuzzing (not part of `make test`): every tests/fuzz target built with clang's libFuzzer,
+# ASan and UBSan into build-fuzz, each run FUZZ_SECONDS from its seeds, FUZZ_JOBS at a time.
+# FUZZ_TARGETS="ansi_screen markup" runs only those.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS    ?= $(JOBS)
+FUZZ_TARGETS ?=
+build-fuzz/CMakeCache.txt:
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNR_FUZZ=ON -DBUILD_TESTING=OFF
+
+fuzz: build-fuzz/CMakeCache.txt
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	tools/run_fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

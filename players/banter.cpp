@@ -167,11 +167,13 @@ char BanterColourCode(int draw) {
 
 std::string ComposeBanterLine(std::string_view name, std::string_view typed, char colourCode,
                               Bystander bystander) {
-  const std::string n(name);
+  // The name comes from the player file, which need not hold only what a caller could type;
+  // a line end or escape in it would split the wall's line or reach every reader's screen.
+  const std::string n = PrintableText(name);
   const std::string c = std::string("`") + colourCode;
   std::string line;
   switch (bystander) {
-    case Bystander::None: line = "`%" + n + ": " + c + std::string(typed); break;
+    case Bystander::None: line = "`%" + n + ": " + c + PrintableText(typed); break;
     case Bystander::Manager: line = "`%Manager: " + c + n + " has a dirty mouth!"; break;
     case Bystander::OldLady: line = "`%Old lady: " + c + "I slapped " + n + " silly for cursing!"; break;
     case Bystander::OldMan:

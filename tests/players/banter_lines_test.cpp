@@ -42,6 +42,12 @@ TEST(BanterLine, ControlCharactersNeverReachTheWall) {
   EXPECT_EQ(PrintableText("caf\x82"), "caf\x82");  // CP437 letters stay
 }
 
+TEST(BanterLine, ANameOrRemarkWithLineEndsOrEscapesStaysOneCleanLine) {
+  // An alias read from a damaged or hand-edited player file.
+  EXPECT_EQ(ComposeBanterLine("da\r\nmn\x1B", "hi\x1B[2J", '1', Bystander::None), "`%da..mn.: `1hi.[2J");
+  EXPECT_EQ(ComposeBanterLine("ZE\nD", "x", '2', Bystander::Manager), "`%Manager: `2ZE.D has a dirty mouth!");
+}
+
 TEST(Censor, WordsKeepTheirFirstEightCharactersAndAtMostTwenty) {
   std::vector<std::string> lines = {"ABCDEFGHIJ", "", "x"};
   for (int i = 0; i < 30; ++i) lines.push_back("w" + std::to_string(i));
