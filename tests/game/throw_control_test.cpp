@@ -166,9 +166,13 @@ TEST_F(ThrowTest, KeyReadersUpperCaseAndPurge) {
   EXPECT_TRUE(line.input.empty());
   EXPECT_TRUE(keyboard.Empty());
 
-  keyboard.Type("\r");
+  // other keys are read and ignored; keys waiting behind them are thrown away
+  keyboard.Type("ab");
+  keyboard.TypeAfter(5, 'c');
+  keyboard.TypeAfter(5, '\r');
   WaitForEnter();
   EXPECT_EQ(GameKey(), 13);
+  EXPECT_EQ(keyboard.taken, "qx yabc\r");
 }
 
 TEST_F(ThrowTest, InGameKeyThatRedrawsPutsTheBallBackInTheMiddle) {
