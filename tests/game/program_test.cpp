@@ -1,0 +1,177 @@
+// The program's flow: the colour test, the main menu and its quit confirmation, the practice
+// throws after the instructions, and the end-of-game dialogue.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../players/scratch_dir.h"
+#include "game/program.h"
+#include "players/player_file.h"
+#include "program_fixture.h"
+
+namespace lnr {
+namespace {
+
+using testing::ProgramFixture;
+
+class ProgramTest : public ProgramFixture {
+ protected:
+  testing::ScratchDir dir;
+};
+
+TEST_F(ProgramTest, ColourTestOnlyForPlainTextCallers) {
+  Caller().GraphicsMode = 3;
+  EXPECT_EQ(Run([] { AnsiCheck(); }), kReturned);
+  EXPECT_EQ(line.output, "");
+}
+
+TEST_F(ProgramTest, ColourTestIgnoresOtherKeysAndContinuesOnY) {
+  Caller().GraphicsMode = 1;
+  line.Type("xq\ry");
+  EXPECT_EQ(Run([] { AnsiCheck(); }), kReturned);
+  EXPECT_TRUE(line.Done());
+  const std::string title = "LaNeRoLLeR/v1.01";
+  EXPECT_TRUE(Sent("You are set as a \"Black-and-White\" user on this system.\r\n" + title +
+                   " uses ANSI Only.  Due to the graphic nature of\r\n"));
+  EXPECT_TRUE(Sent("Can you see these colors?... \x1B[1;31mRED   \x1B[1;33mYELLOW   \x1B[1;32mGREEN\r\n" +
+                   std::string(31, ' ') + "\r\n\x1B[0m[Y]es - Continue and Play " + title +
+                   std::string(42, ' ') + "\r\n[N]o - Abort the game and go back to the board\r\n"));
+}
+
+TEST_F(ProgramTest, ColourTestNEndsTheRunAtOnce) {
+  Caller().GraphicsMode = 1;
+  line.Type("n");
+  EXPECT_EQ(Run([] { AnsiCheck(); }), 0);
+  EXPECT_TRUE(Sent("[N]o - Abort the game and go back to the board\r\n\x1B[2J"));
+}
+
+TEST_F(ProgramTest, MenuQuitRefusedRestoresTheHeaderAndYEndsOnTheClosingScreen) {
+  line.Type("z9QNQY");
+  EXPECT_EQ(Run([] { MainMenu(); }), 0);
+  ASSERT_EQ(line.keyAt.size(), 6u);
+
+  Console menu = ScreenAtKey(0);
+  EXPECT_EQ(Text(menu, 8, 49, 26), "\xC4\xC4\xC4\xCD\xCD Make Selection \xCD\xCD\xC4\xC4\xC4");
+
+  Console asking = ScreenAtKey(3);  // when N was read
+  EXPECT_EQ(Text(asking, 8, 49, 26), "\xC4\xC4\xC4 Are you Sure [Y/N] \xC4\xC4\xC4");
+  EXPECT_EQ(Fore(asking, 8, 49), 4);
+  EXPECT_EQ(Back(asking, 8, 60), 7);
+
+  Console restored = ScreenAtKey(4);  // the second Q
+  EXPECT_EQ(Text(restored, 8, 49, 26), Text(menu, 8, 49, 26));
+  struct Piece {
+    int col, fore;
+  };
+  for (Piece p : {Piece{49, 4}, Piece{52, 6}, Piece{53, 12}, Piece{55, 1}, Piece{70, 12}, Piece{71, 6},
+                  Piece{72, 4}})
+    EXPECT_EQ(Fore(restored, 8, p.col), p.fore) << "column " << p.col;
+
+  EXPECT_TRUE(Sent("SIMPLY the BEST Bowling Game EVER!"));
+  EXPECT_TRUE(Sent("Big - Lanes"));
+}
+
+TEST_F(ProgramTest, MenuQuitWritesBulletinsOnlyWhenSwitchedOn) {
+  Config().AnsiBulletin = "LNRA.ANS";
+  Config().AsciiBulletin = "LNRA.ASC";
+  line.Type("QY");
+  EXPECT_EQ(Run([] { MainMenu(); }), 0);
+  EXPECT_FALSE(testing::Exists("LNRA.ANS"));
+
+  line = testing::ScriptLine{};
+  ResetExitSequence();
+  Config().BulletinsOn = true;
+  line.Type("QY");
+  EXPECT_EQ(Run([] { MainMenu(); }), 0);
+  EXPECT_TRUE(testing::Exists("LNRA.ANS"));
+  EXPECT_TRUE(testing::Exists("LNRA.ASC"));
+}
+
+TEST_F(ProgramTest, InstructionsThenFourPracticeBallsCountingDown) {
+  // Seven pages wait for Enter; each practice ball is released and left to the full bar.
+  line.Type("I\r\r\r\r\r\r\r    QY");
+  EXPECT_EQ(Run([] { MainMenu(); }), 0);
+  ASSERT_EQ(line.keyAt.size(), 14u);
+  Console page6 = ScreenAtKey(6);  // the Enter that leaves page 6
+  EXPECT_EQ(Text(page6, 16, 26, 52), "They may be turned off by pressing [C]" + std::string(14, ' '));
+  EXPECT_EQ(Text(page6, 17, 26, 37), "to disable after the game is started.");
+  for (size_t ball = 0; ball < 4; ++ball) {
+    Console s = ScreenAtKey(8 + ball);
+    EXPECT_EQ(Text(s, 18, 51, 1), std::to_string(4 - ball)) << ball;
+    EXPECT_EQ(Text(s, 17, 43, 17), "\"Practice Throws\"");
+    EXPECT_EQ(Text(s, 20, 47, 9), "[X] Exit ");
+  }
+  Console back = ScreenAtKey(12);
+  EXPECT_NE(back.screen.RowText(8).find(" Make Selection "), std::string::npos);
+  EXPECT_FALSE(Flags().PracticeMode);
+  EXPECT_EQ(CurrentPlayer().Balls, 0);  // practice balls are never counted
+}
+
+TEST_F(ProgramTest, XAtThePracticePlacementEndsThePractice) {
+  line.Type("I\r\r\r\r\r\r\rxQY");
+  EXPECT_EQ(Run([] { MainMenu(); }), 0);
+  Console back = ScreenAtKey(9);  // the Q after the practice
+  EXPECT_NE(back.screen.RowText(8).find(" Make Selection "), std::string::npos);
+  EXPECT_EQ(Text(back, 22, 3, 17), std::string(17, ' '));
+}
+
+// A finished game of 87 with games left: the dialogue, then N to "Play Another" leads to
+// the high-score question and the end.
+TEST_F(ProgramTest, EndOfGameWithGamesLeftOffersAnotherGame) {
+  Game().Total[10] = 87;
+  Game().GameOver = true;
+  CurrentPlayer().Name = "Zed Lane";
+  CurrentPlayer().Games = 1;
+  GamesLeftNow() = 2;
+  line.Type("x\rqNn");
+  EXPECT_EQ(Run([] { EndOfGame(); }), 0);
+  EXPECT_EQ(CurrentPlayer().TotalPins, 87);
+  EXPECT_EQ(CurrentPlayer().HighGame, 87);
+  EXPECT_EQ(CurrentPlayer().Average, 87);
+
+  Console result = ScreenAtKey(0);
+  EXPECT_EQ(Text(result, 5, 74, 2), "87");
+  EXPECT_EQ(Text(result, 8, 50, 14), "87 points Zed ");
+  EXPECT_EQ(Fore(result, 8, 60), 14);
+  EXPECT_EQ(Text(result, 9, 50, 21), "Your average is: [87]");
+  EXPECT_EQ(Text(result, 10, 50, 21), "    Press [Enter]    ");
+  EXPECT_EQ(Fore(result, 10, 54), 8);
+
+  Console another = ScreenAtKey(2);
+  EXPECT_EQ(Text(another, 8, 50, 28), "You have 2 game(s) Left.    ");
+  EXPECT_EQ(Fore(another, 8, 59), 14);
+  EXPECT_EQ(Text(another, 9, 50, 26), "  Play Another [Y/N]?     ");
+
+  Console question = ScreenAtKey(4);
+  EXPECT_NE(question.screen.RowText(8).find("See High Scores"), std::string::npos);
+}
+
+TEST_F(ProgramTest, EndOfTheLastGameGoesToTheMakeUpDays) {
+  Game().Total[10] = 120;
+  Game().GameOver = true;
+  CurrentPlayer().Games = 1;
+  GamesLeftNow() = 0;
+  line.Type("\rqn");
+  EXPECT_EQ(Run([] { EndOfGame(); }), 0);
+  Console calendar = ScreenAtKey(1);
+  EXPECT_NE(calendar.screen.Text().find("Make-Up Days"), std::string::npos);
+  EXPECT_EQ(calendar.screen.Text().find("Play Another"), std::string::npos);
+}
+
+TEST_F(ProgramTest, IdleOutScoresOnlyAGameInProgress) {
+  RegisterDoorHooks();
+  CurrentPlayer().Games = 0;
+  Flags().InGame = true;
+  Game().Frame = 1;
+  Game().Total[1] = 0;
+  Hooks().InactivityEnd();
+  EXPECT_EQ(CurrentPlayer().Games, 1);  // salvaged: an interrupted game counts as played
+
+  CurrentPlayer() = PlayerRecord{};
+  Game().GameOver = true;  // a finished game was recorded at its end
+  Hooks().InactivityEnd();
+  EXPECT_EQ(CurrentPlayer().Games, 0);
+}
+
+}  // namespace
+}  // namespace lnr
