@@ -107,6 +107,44 @@ TEST_F(ProgramTest, InstructionsThenFourPracticeBallsCountingDown) {
   EXPECT_EQ(CurrentPlayer().Balls, 0);  // practice balls are never counted
 }
 
+TEST_F(ProgramTest, InstructionPagesWaitForEnterEach) {
+  line.Type("I\r\r\r\r\r\r\rxQY");
+  EXPECT_EQ(Run([] { MainMenu(); }), 0);
+  struct Seen {
+    const char* name;
+    size_t key;  // the Enter that leaves the page
+    int row, col;
+    std::string text;
+    int fore;
+  };
+  const Seen pages[] = {
+      {"page 1 title", 1, 13, 26, "             Welcome to LaNeRoLLeR", 14},
+      {"page 1 text", 1, 20, 26, "numeric keypad arrow keys.", 0},
+      {"page 2 heading", 2, 12, 39, " HOW TO ROLL THE BALL ", 1},
+      {"page 2 arrows", 2, 16, 26, "                   <\xC4\xC4   O   \xC4\xC4>", 0},
+      {"page 3 blue line", 3, 13, 26, "If the straight ball option is enabled, you can", 1},
+      {"page 4 heading", 4, 12, 39, " HOW TO USE THE POWER BAR ", 1},
+      {"page 5 heading", 5, 12, 35, "POWER BAR VERSUS BALL MOVEMENT", 1},
+      {"page 5 straight", 5, 14, 36, "\xB3\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1\xB1        \xB3 Straight throw", 0},
+      {"page 5 hook left", 5, 20, 36, "\xB3\xB1\xB1\xB1\xB1              \xB3 Hook left", 0},
+      {"page 5 prompt", 5, 22, 45, "  Press [Enter] ", 0},
+      {"page 6 yellow", 6, 18, 26, "We hope that you now know how to play. If not,", 14},
+      {"page 7 help", 7, 16, 26, "Also check out the [H]elp inside the game.", 0},
+      {"page 7 prompt", 7, 22, 45, " Press [Enter] ", 1},
+  };
+  for (const Seen& p : pages) {
+    Console s = ScreenAtKey(p.key);
+    EXPECT_EQ(Text(s, p.row, p.col, p.text.size()), p.text) << p.name;
+    EXPECT_EQ(Fore(s, p.row, p.col + 2), p.fore) << p.name;
+    EXPECT_EQ(Back(s, p.row, p.col + 2), 7) << p.name;
+  }
+  for (int row = 13; row <= 21; ++row) {
+    Console s = ScreenAtKey(5);
+    EXPECT_NE(Text(s, row, 36, 1), " ") << "left edge of the bars, row " << row;
+    EXPECT_NE(Text(s, row, 55, 1), " ") << "right edge of the bars, row " << row;
+  }
+}
+
 TEST_F(ProgramTest, XAtThePracticePlacementEndsThePractice) {
   line.Type("I\r\r\r\r\r\r\rxQY");
   EXPECT_EQ(Run([] { MainMenu(); }), 0);
@@ -144,6 +182,50 @@ TEST_F(ProgramTest, EndOfGameWithGamesLeftOffersAnotherGame) {
 
   Console question = ScreenAtKey(4);
   EXPECT_NE(question.screen.RowText(8).find("See High Scores"), std::string::npos);
+}
+
+// Y to "Play Another": the same screen with an empty scorecard and fresh counters, and the
+// next game waits for its first ball.
+TEST_F(ProgramTest, PlayAnotherStartsAFreshGameOnTheSameScreen) {
+  Game().Total[10] = 87;
+  Game().Total[1] = 9;
+  Game().GameOver = true;
+  Flags().GameStrikeCount = 3;
+  Flags().GameSpareCount = 2;
+  CurrentPlayer().Games = 1;
+  GamesLeftNow() = 2;
+  line.Type("\ry");
+  EXPECT_EQ(Run([] { EndOfGame(); }), kScriptRanOut);  // waiting at the first ball
+  EXPECT_EQ(GamesLeftNow(), 1);
+  EXPECT_EQ(Flags().GameStrikeCount, 0);
+  EXPECT_EQ(Flags().GameSpareCount, 0);
+  EXPECT_EQ(Game().Total[1], 0);
+  Console fresh = ScreenAtKey(2);
+  EXPECT_EQ(Text(fresh, 5, 26, 2), "  ");
+  EXPECT_EQ(Text(fresh, 8, 48, 29), std::string(29, ' '));
+  EXPECT_EQ(Text(fresh, 20, 70, 1), "0");
+  EXPECT_EQ(Text(fresh, 22, 11, 1), "O");
+}
+
+TEST_F(ProgramTest, StartFromTheMenuWithTodayPlayedOutGoesToTheMakeUpDays) {
+  PlayedOutToday() = true;
+  line.Type("sq");
+  EXPECT_EQ(Run([] { MainMenu(); }), kScriptRanOut);  // at the see-high-scores question
+  EXPECT_TRUE(Sent(" You have already Played for "));
+  EXPECT_TRUE(Sent(" today. Taking you straight  "));
+  EXPECT_FALSE(PlayedOutToday());
+  EXPECT_NE(ScreenAtKey(1).screen.Text().find("Make-Up Days"), std::string::npos);
+}
+
+TEST_F(ProgramTest, StartFromTheMenuShowsThePanelAndWaitsForTheFirstBall) {
+  GamesLeftNow() = 2;
+  line.Type("xs");
+  EXPECT_EQ(Run([] { MainMenu(); }), kScriptRanOut);
+  EXPECT_TRUE(Flags().InGame);
+  EXPECT_EQ(GamesLeftNow(), 1);
+  Console game = ScreenAtKey(2);
+  EXPECT_NE(game.screen.Text().find("Player Information"), std::string::npos);
+  EXPECT_EQ(Text(game, 8, 48, 29), std::string(29, ' '));
 }
 
 TEST_F(ProgramTest, EndOfTheLastGameGoesToTheMakeUpDays) {
