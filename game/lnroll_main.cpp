@@ -1,2 +1,4 @@
 // lnroll: the bowling door.  One process per node, started by the BBS.
-int main() { return 0; }
+#include "game/program.h"
+
+int main(int argc, char** argv) { lnr::RunProgram(argc, argv); }
