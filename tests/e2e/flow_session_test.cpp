@@ -45,9 +45,9 @@ TEST(FlowE2E, LocalVisitFromLogonToClosingScreen) {
   door.Type("zed lane\r");
   ASSERT_TRUE(door.WaitForText("Make Selection")) << door.ScreenText();
   EXPECT_TRUE(door.WaitForText("[I]nstructions"));
+  EXPECT_TRUE(door.WaitForText("119:")) << door.Row(25);  // the countdown runs
   EXPECT_EQ(door.Row(25).substr(0, 8), "Zed Lane");
   EXPECT_NE(door.Row(25).find("LaNeRoLLeR/v1.01"), std::string::npos);
-  EXPECT_TRUE(door.WaitForText("119:")) << door.Row(25);  // the countdown runs
 
   door.Type("q");
   ASSERT_TRUE(door.WaitForText(" Are you Sure [Y/N] ")) << door.ScreenText();
