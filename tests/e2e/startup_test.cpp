@@ -106,3 +106,31 @@ TEST(StartupE2E, HelpListsTheSwitches) {
 
 }  // namespace
 }  // namespace lnr::e2e
+
+namespace lnr::e2e {
+namespace {
+
+// The same start-up inside the game itself.
+TEST(StartupE2E, LnrollWithoutControlFileReportsItAndEndsNonZero) {
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({"/L"}));
+  ASSERT_TRUE(door.WaitForText("ERROR: Configuration file, LNROLL.CTL, is missing!")) << door.ScreenText();
+  EXPECT_TRUE(door.WaitForText("ERROR: Expecting it in: " + door.Dir()));
+  EXPECT_EQ(door.WaitForExit(), 1);
+}
+
+TEST(StartupE2E, LnrollLocalLogonHandsTheNameToTheGame) {
+  PtyDoor door;
+  door.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nSYSOPLAST Sysop\r\nBBSTYPE LOCAL\r\nGAMES 5\r\n");
+  ASSERT_TRUE(door.Start({"/L"}));
+  ASSERT_TRUE(door.WaitForText("(or leave blank for Demo Sysop):")) << door.ScreenText();
+  door.Type("john q public\r");
+  ASSERT_TRUE(door.WaitForText("John Qpublic")) << door.ScreenText();  // the status line
+  EXPECT_EQ(door.ScreenText().find("Local Logon"), std::string::npos);
+  door.Signal(SIGTERM);
+  EXPECT_NE(door.WaitForExit(), -1);
+  EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lnr::e2e
