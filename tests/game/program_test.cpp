@@ -7,6 +7,7 @@
 #include "../players/scratch_dir.h"
 #include "game/program.h"
 #include "players/player_file.h"
+#include "players/standings.h"
 #include "program_fixture.h"
 
 namespace lnr {
@@ -238,6 +239,34 @@ TEST_F(ProgramTest, EndOfTheLastGameGoesToTheMakeUpDays) {
   Console calendar = ScreenAtKey(1);
   EXPECT_NE(calendar.screen.Text().find("Make-Up Days"), std::string::npos);
   EXPECT_EQ(calendar.screen.Text().find("Play Another"), std::string::npos);
+}
+
+TEST_F(ProgramTest, AMadeUpDayFromTheEndOfGameStartsTheNextGame) {
+  Game().Total[10] = 50;
+  Game().GameOver = true;
+  CurrentPlayer().Games = 1;
+  CurrentPlayer().GamesLeft.fill(0);
+  CurrentPlayer().GamesLeft[0] = 2;  // day 1 not played
+  TodayDay() = 3;
+  PlayingDay() = 3;
+  GamesLeftNow() = 0;
+  line.Type("\rm1\r");
+  EXPECT_EQ(Run([] { EndOfGame(); }), kScriptRanOut);  // waiting at the new game's first ball
+  EXPECT_TRUE(Sent("Making up the "));
+  EXPECT_EQ(PlayingDay(), 1);
+  EXPECT_EQ(GamesLeftNow(), 1);
+  EXPECT_TRUE(Flags().InGame);
+  EXPECT_FALSE(Game().GameOver);
+}
+
+TEST_F(ProgramTest, StandingsFromTheMenuComeBackToTheMenu) {
+  line.Type("hxQY");
+  EXPECT_EQ(Run([] { MainMenu(); }), 0);
+  EXPECT_TRUE(Sent("ScOReBOaRD"));
+  Console back = ScreenAtKey(2);  // the Q after the standings
+  EXPECT_NE(back.screen.RowText(8).find(" Make Selection "), std::string::npos);
+  EXPECT_NE(back.screen.Text().find("Presents:"), std::string::npos);
+  EXPECT_FALSE(StandingsBoardShown());
 }
 
 TEST_F(ProgramTest, IdleOutScoresOnlyAGameInProgress) {
