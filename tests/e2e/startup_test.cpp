@@ -85,6 +85,18 @@ TEST(StartupE2E, DoorSysCallerOnStdinStdout) {
   EXPECT_EQ(door.Raw().find("No Multiplexer"), std::string::npos);  // the sysop's, not the caller's
 }
 
+TEST(StartupE2E, SerialPortThatDoesNotOpenEndsTheDoor) {
+  // The caller would be on /dev/ttyS8, so this pty is the sysop's terminal.
+  PtyDoor door;
+  door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\n");  // internal serial routines
+  door.WriteFile("DOOR.SYS", DoorSys("COM9:", "Ed Wood", 45));
+  ASSERT_TRUE(door.Start({}, kProbe));
+  EXPECT_TRUE(door.WaitForText("Opening \"DOOR.SYS\"."));
+  EXPECT_EQ(door.WaitForExit(), 1);
+  EXPECT_EQ(door.Raw().find("Caller:"), std::string::npos);
+  EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);
+}
+
 TEST(StartupE2E, RipTerminalAnswersTheQuery) {
   PtyDoor door(PtyStream::Caller);
   door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
