@@ -96,7 +96,7 @@ void KeyDecoder::FinishSequence() {
     scan = Lookup(kLinuxFunctionKeys, final);
   } else if (final == '~') {
     int n = 0;
-    for (size_t i = 2; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) n = n * 10 + (s[i] - '0');
+    for (size_t i = 2; i < s.size() && s[i] >= '0' && s[i] <= '9' && n < 1000; ++i) n = n * 10 + (s[i] - '0');
     scan = Lookup(kTildeKeys, n);
   } else {
     scan = Lookup(kLetterKeys, final);  // modifiers ("ESC [ 1 ; 5 A") are ignored

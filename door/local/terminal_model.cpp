@@ -39,7 +39,7 @@ void TerminalModel::Sgr() {
   bool any = false;
   for (char c : params_) {
     if (c >= '0' && c <= '9') {
-      v = v * 10 + (c - '0');
+      if (v < 100000) v = v * 10 + (c - '0');
       any = true;
     } else if (c == ';') {
       ps.push_back(any ? v : 0);
@@ -82,12 +82,12 @@ void TerminalModel::Csi(char final) {
   Screen& s = screen_;
   bool priv = !params_.empty() && params_[0] == '?';
   bool space = params_.find(' ') != std::string::npos;
-  int a = 0, b = 0, n = 0;
+  int a = 0, b = 0;
   bool second = false;
   for (char c : params_) {
     if (c >= '0' && c <= '9') {
-      (second ? b : a) = (second ? b : a) * 10 + (c - '0');
-      ++n;
+      int& v = second ? b : a;
+      if (v < 100000) v = v * 10 + (c - '0');
     } else if (c == ';') {
       second = true;
     }
@@ -120,7 +120,6 @@ void TerminalModel::Csi(char final) {
     case 'm': Sgr(); break;
     default: break;
   }
-  (void)n;
 }
 
 void TerminalModel::Feed(std::string_view bytes) {

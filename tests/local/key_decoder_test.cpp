@@ -49,6 +49,7 @@ TEST(KeyDecoder, SequencesToPcKeys) {
       {"ins del pgup pgdn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0, 82, 0, 83, 0, 73, 0, 81}},
       {"shift-tab", "\x1b[Z", {0, 15}},
       {"unknown sequence dropped", "\x1b[99~x\x1b[200~y", {'x', 'y'}},
+      {"huge number dropped", "\x1b[9999999999999~z", {'z'}},
       {"mouse and focus reports dropped", "\x1b[I\x1b[O\x1b[<0;3;4M", {}},
       {"lone ESC after the timeout", "\x1b", {27}},
       {"two ESCs", "\x1b\x1b", {27, 27}},
