@@ -28,6 +28,7 @@ namespace {
 std::unique_ptr<Line> callerLine;
 std::string lineIdent;  // what the FOSSIL or DigiBoard back end calls itself
 bool sysopTerminalStarted = false;
+bool sysopTerminalAllowed = true;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -44,7 +45,8 @@ void StartSysopSide(bool localSession, int callerIn, int callerOut) {
   options.localSession = localSession;
   options.callerInFd = callerIn;
   options.callerOutFd = callerOut;
-  options.headless = DoorCommandLine().LocalDisplayOff;
+  // /V still takes the terminal: its keys serve the sysop, and its screen shows the notice.
+  options.headless = !sysopTerminalAllowed;
   // A caller's line that is this process's controlling terminal (a board running the door on
   // a pty) is never the sysop's screen as well.  Opening /dev/tty gives the device of /dev/tty
   // itself, not of the terminal behind it, so the devices alone cannot tell.
@@ -61,6 +63,8 @@ void ShowHelp() {
 }
 
 }  // namespace
+
+void SetSysopTerminalAllowed(bool allowed) { sysopTerminalAllowed = allowed; }
 
 void SetDoorArguments(int argc, char** argv) {
   std::vector<std::string> args;

@@ -16,6 +16,9 @@ void SetDoorArguments(const std::vector<std::string>& args);
 // With --help it prints the switches and ends.
 void DoorStart(const std::string& controlFileName);
 
+// Test support: false keeps the start-up off the terminal the tests run on.
+void SetSysopTerminalAllowed(bool allowed);
+
 // The start-up message for the multitasker; on Linux there is none to detect.
 inline constexpr std::string_view kMultitaskerText = "No Multiplexer Detected";
 

@@ -17,6 +17,7 @@ class DoorStartTest : public DoorFixture {
  protected:
   void SetUp() override {
     DoorFixture::SetUp();
+    SetSysopTerminalAllowed(false);  // the test's own terminal stays out of it
     Config() = DoorConfig{};
     Caller() = CallerInfo{};
   }
@@ -29,7 +30,6 @@ class DoorStartTest : public DoorFixture {
   ScratchDir dir;
 };
 
-// /V keeps the test's own terminal out of it.
 TEST_F(DoorStartTest, MaintenanceSessionFromTheCommandLine) {
   dir.Write("LNROLL2.CTL", "BBSTYPE DOORSYS\r\nSTATFORE 14\r\n");
   SetDoorArguments({"/F", "-m2", "/V"});
@@ -47,7 +47,7 @@ TEST_F(DoorStartTest, MaintenanceSessionFromTheCommandLine) {
 
 TEST_F(DoorStartTest, LocalLogonNodeAndRip) {
   dir.Write("LNROLL.CTL", "SYSOPFIRST Big\r\nSYSOPLAST Al\r\n");
-  SetDoorArguments({"7", "/l", "/R", "/V"});
+  SetDoorArguments({"7", "/l", "/R"});
   keyboard.keys = {'\r'};
   DoorStart("LNROLL.CTL");
   EXPECT_EQ(Config().NodeNumber, 7);

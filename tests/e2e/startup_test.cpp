@@ -57,6 +57,18 @@ TEST(StartupE2E, LocalLogonOnTheSysopsTerminal) {
   EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);
 }
 
+TEST(StartupE2E, LocalDisplayOffStillTakesTheSysopsKeys) {
+  PtyDoor door;
+  door.WriteFile("LNROLL.CTL", "BBSTYPE LOCAL\r\n");
+  ASSERT_TRUE(door.Start({"/L", "/V"}, kProbe));
+  ASSERT_TRUE(door.WaitForText("Local Logon")) << door.ScreenText();
+  door.Type("ann lee\r");
+  ASSERT_TRUE(door.WaitForText("Local screen mode turned off.")) << door.ScreenText();
+  EXPECT_EQ(door.ScreenText().find("Caller:"), std::string::npos);  // drawn for nobody
+  door.Type("kx");
+  EXPECT_EQ(door.WaitForExit(), 0);
+}
+
 TEST(StartupE2E, TerminationDuringTheLogonGivesTheTerminalBack) {
   PtyDoor door;
   door.WriteFile("LNROLL.CTL", "BBSTYPE LOCAL\r\n");
