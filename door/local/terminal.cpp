@@ -79,13 +79,23 @@ struct Taken {
 Taken taken;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continued = 0;  // stopped and continued: the shell may have reset the modes
 std::unique_ptr<TerminalRenderer> renderer;
 
-// The renderer behind the console, repainting everything after the window changed size.
+void EnterRaw();
+
+// The renderer behind the console, repainting everything after the window changed size or the
+// door was stopped and continued.
 class SysopPresenter final : public ConsolePresenter {
  public:
   void Present(const Console& con) override {
     if (!renderer) return;
+    if (continued) {
+      continued = 0;
+      EnterRaw();
+      WriteAll(taken.outFd, kTerminalEnterBytes);
+      resized = 1;
+    }
     if (resized) {
       resized = 0;
       renderer->Invalidate();
@@ -249,6 +259,8 @@ TerminalKeyboard* StartSysopTerminal(const SysopTerminalOptions& options) {
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
+  sa.sa_handler = [](int) { continued = 1; };
+  sigaction(SIGCONT, &sa, nullptr);
   InstallCrashRestore();
   active = 1;
   static bool atExitInstalled = false;

@@ -174,6 +174,25 @@ TEST(SysopTerminal, RestoreFromASignalHandlerIsComplete) {
   EXPECT_NE(out.find("exit=7"), std::string::npos) << out;
 }
 
+TEST(SysopTerminal, TakenAgainAfterBeingStoppedAndContinued) {
+  std::string out = RunOnPty([] {
+    termios cooked{};
+    tcgetattr(STDIN_FILENO, &cooked);
+    if (!StartSysopTerminal({.localSession = true})) _exit(3);
+    tcsetattr(STDIN_FILENO, TCSANOW, &cooked);  // what a shell does while the door is stopped
+    raise(SIGCONT);
+    LocalPutText("back");
+    LocalPresent();
+    ReportModes();
+    _exit(0);
+  });
+  size_t first = out.find(std::string(kTerminalEnterBytes));
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_NE(out.find(std::string(kTerminalEnterBytes), first + 1), std::string::npos) << out;
+  EXPECT_NE(out.find("back"), std::string::npos);
+  EXPECT_NE(out.find("[raw]"), std::string::npos) << out;
+}
+
 TEST(SysopTerminal, ACrashStillGivesTheTerminalBack) {
   std::string out = RunOnPty([] {
     rlimit noCore{0, 0};
