@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,62 @@ TEST(Scoring, WholeGames) {
     EXPECT_EQ(p.flags.GameStrikeCount, w.strikes);
     EXPECT_EQ(p.flags.GameSpareCount, w.spares);
     for (int c = 1; c <= 12; ++c) EXPECT_FALSE(p.game.Strike[c] && p.game.Spare[c]) << "cell " << c;
+  }
+}
+
+// Random games, built cell by cell with a fresh rack per cell (bonus cells included), scored
+// ball by ball and held against the textbook score of the same list of rolls.
+TEST(Scoring, RandomGamesAgreeWithTheTextbookScore) {
+  std::mt19937 rng(20261223);
+  auto pins = [&](int most) { return static_cast<int>(rng() % static_cast<unsigned>(most + 1)); };
+  for (int game = 0; game < 2000; ++game) {
+    std::vector<int> rolls;
+    bool strike10 = false, spare10 = false;
+    for (int frame = 1; frame <= 10; ++frame) {
+      int first = pins(10), second = 0;
+      rolls.push_back(first);
+      if (first < 10) rolls.push_back(second = pins(10 - first));
+      strike10 = first == 10;
+      spare10 = first < 10 && first + second == 10;
+    }
+    if (strike10) {
+      int first = pins(10);
+      rolls.push_back(first);
+      rolls.push_back(first == 10 ? pins(10) : pins(10 - first));
+    } else if (spare10) {
+      rolls.push_back(pins(10));
+    }
+
+    std::array<int, 10> expected{};
+    size_t i = 0;
+    int running = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+      if (rolls[i] == 10) {
+        running += 10 + rolls[i + 1] + rolls[i + 2];
+        i += 1;
+      } else if (rolls[i] + rolls[i + 1] == 10) {
+        running += 10 + rolls[i + 2];
+        i += 2;
+      } else {
+        running += rolls[i] + rolls[i + 1];
+        i += 2;
+      }
+      expected[static_cast<size_t>(frame)] = running;
+    }
+
+    Played p = Play(rolls);
+    ASSERT_TRUE(p.game.GameOver);
+    ASSERT_EQ(p.ballsUsed, rolls.size()) << "game " << game;
+    for (int k = 1; k <= 10; ++k) ASSERT_EQ(p.game.Total[k], expected[static_cast<size_t>(k - 1)]) << "game " << game;
+    ASSERT_EQ(p.player.Balls, static_cast<int>(rolls.size()));
+    int next = 1;  // every frame settled once, in order, at most two per ball
+    for (const BallScore& b : p.results) {
+      if (!b.SettledAny()) continue;
+      ASSERT_EQ(b.firstSettled, next) << "game " << game;
+      ASSERT_LE(b.lastSettled - b.firstSettled, 1) << "game " << game;
+      next = b.lastSettled + 1;
+    }
+    ASSERT_EQ(next, 11) << "game " << game;
   }
 }
 
