@@ -74,15 +74,13 @@ struct Taken {
   int inFd = -1, outFd = -1;
   bool ownFd = false;
   termios saved{};
+  termios raw{};
   bool haveSaved = false;
 };
 Taken taken;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t continued = 0;  // stopped and continued: the shell may have reset the modes
 std::unique_ptr<TerminalRenderer> renderer;
-
-void EnterRaw();
 
 // The renderer behind the console, repainting everything after the window changed size or the
 // door was stopped and continued.
@@ -90,12 +88,6 @@ class SysopPresenter final : public ConsolePresenter {
  public:
   void Present(const Console& con) override {
     if (!renderer) return;
-    if (continued) {
-      continued = 0;
-      EnterRaw();
-      WriteAll(taken.outFd, kTerminalEnterBytes);
-      resized = 1;
-    }
     if (resized) {
       resized = 0;
       renderer->Invalidate();
@@ -132,7 +124,8 @@ std::unique_ptr<TerminalKeyboard> keyboard;
 
 void EnterRaw() {
   if (!taken.haveSaved) return;
-  termios raw = taken.saved;
+  termios& raw = taken.raw;
+  raw = taken.saved;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -259,8 +252,30 @@ TerminalKeyboard* StartSysopTerminal(const SysopTerminalOptions& options) {
   sa.sa_flags = SA_RESTART;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGWINCH, &sa, nullptr);
-  sa.sa_handler = [](int) { continued = 1; };
+  // Continued: take the terminal again at once (the shell may have reset its modes, and keys
+  // must not sit in a cooked line); the next paint redraws everything.
+  sa.sa_handler = [](int) {
+    int saved = errno;
+    if (active) {
+      if (taken.haveSaved) tcsetattr(taken.inFd, TCSANOW, &taken.raw);
+      WriteAll(taken.outFd, kTerminalEnterBytes);
+      resized = 1;
+    }
+    errno = saved;
+  };
   sigaction(SIGCONT, &sa, nullptr);
+  // Asked to stop (kill -TSTP; the keyboard's ^Z is a plain key in raw mode): hand the terminal
+  // back first; SIGCONT takes it again.
+  sa.sa_handler = [](int) {
+    int saved = errno;
+    if (active) {
+      WriteAll(taken.outFd, kTerminalRestoreBytes);
+      if (taken.haveSaved) tcsetattr(taken.inFd, TCSANOW, &taken.saved);
+    }
+    raise(SIGSTOP);
+    errno = saved;
+  };
+  sigaction(SIGTSTP, &sa, nullptr);
   InstallCrashRestore();
   active = 1;
   static bool atExitInstalled = false;
