@@ -43,7 +43,7 @@ std::string ReadLocalLine(int maxLen) {
   for (;;) {
     LocalPresent();
     int k = NextLocalKey(keyboard);
-    if (k < 0 || k == 13) break;
+    if (k < 0 || k == 13 || k == 10) break;  // LF: Enter typed ahead while the tty was still cooked
     if (k == 0) {  // an extended key: its scan code follows, and neither is text
       NextLocalKey(keyboard);
       continue;

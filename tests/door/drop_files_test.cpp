@@ -458,7 +458,7 @@ TEST_F(ReadDropFileTest, LocalLogonTakesATypedName) {
 
 TEST_F(ReadDropFileTest, LocalLogonAsksForAMissingLastName) {
   Config().DropFileType = kDropLocal;
-  TypeLocally(keyboard, "cher\rvan dyke\r");
+  TypeLocally(keyboard, "cher\nvan dyke\r");  // the first Enter typed ahead, as LF
   ReadDropFile();
   EXPECT_EQ(Caller().FirstName, "CHER");
   EXPECT_EQ(Caller().LastName, "VANDYKE");
