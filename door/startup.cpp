@@ -13,6 +13,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/drop_files.h"
+#include "door/file_lookup.h"
 #include "door/line/caller_line.h"
 #include "door/line/line.h"
 #include "door/local/ansi_screen.h"
@@ -82,7 +83,7 @@ void DoorStart(const std::string& controlFileName) {
   }
 
   // What the PC did at load time: the delay method in use.
-  Supervision().AlternateDelay = FileExists("UseNew.Del");
+  Supervision().AlternateDelay = FindFile("UseNew.Del").has_value();
 
   // 1-2: a fresh interpreter, session and local screen.
   LocalAnsiReset();
