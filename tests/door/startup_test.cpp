@@ -32,6 +32,7 @@ class DoorStartTest : public DoorFixture {
 
 TEST_F(DoorStartTest, MaintenanceSessionFromTheCommandLine) {
   dir.Write("LNROLL2.CTL", "BBSTYPE DOORSYS\r\nSTATFORE 14\r\n");
+  dir.Write("usenew.del", "");
   SetDoorArguments({"/F", "-m2", "/V"});
   DoorStart("LNROLL.CTL");
   EXPECT_EQ(Config().DropFileType, kDropMaintenance);
@@ -40,6 +41,7 @@ TEST_F(DoorStartTest, MaintenanceSessionFromTheCommandLine) {
   EXPECT_TRUE(Session().LocalSession);
   EXPECT_TRUE(Session().LocalDisplayOff);
   EXPECT_TRUE(Supervision().TimeLimitArmed);
+  EXPECT_TRUE(Supervision().AlternateDelay);  // the marker, in any letter case
   EXPECT_EQ(Session().CurrentFore, 7);  // the multitasker line ends in grey on black
   EXPECT_EQ(LocalScreen().RowText(1).substr(0, 23), "No Multiplexer Detected");
   EXPECT_EQ(Sent(), "");
