@@ -23,14 +23,14 @@ void ZeroPauses(PtyDoor& door) {
   door.WriteFile("BALLSPD.CTL", ballSpeed);
 }
 
-std::string DoorSys(const std::string& name) {
+std::string DoorSys(const std::string& name, const std::string& graphics = "GR") {
   std::string lines[20];
   lines[0] = "COM1:";
   lines[1] = "38400";
   lines[4] = "38400";
   lines[9] = name;
   lines[18] = "30";
-  lines[19] = "GR";
+  lines[19] = graphics;
   std::string s;
   for (const auto& l : lines) s += l + "\r\n";
   return s;
@@ -76,6 +76,19 @@ TEST(FlowE2E, DoorSysCallerSeesTheMenuAndLeaves) {
   door.Type("Y");
   ASSERT_TRUE(door.WaitForBytes("SIMPLY the BEST Bowling Game EVER!"));
   EXPECT_EQ(door.WaitForExit(), 0);
+}
+
+TEST(FlowE2E, PlainTextCallerIsAskedForColoursAndNLeavesAtOnce) {
+  PtyDoor door(PtyStream::Caller);
+  door.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nFOSSIL\r\n");
+  door.WriteFile("DOOR.SYS", DoorSys("Ed Wood", "NG"));
+  ASSERT_TRUE(door.Start({}));
+  ASSERT_TRUE(door.WaitForText("[N]o - Abort the game and go back to the board")) << door.ScreenText();
+  EXPECT_TRUE(door.WaitForText("Can you see these colors?... RED   YELLOW   GREEN"));
+  door.Type("x");
+  door.Type("n");
+  EXPECT_EQ(door.WaitForExit(), 0);
+  EXPECT_EQ(door.Raw().find("Make Selection"), std::string::npos);
 }
 
 // A whole game thrown with straight balls: with every pause at 0 it runs through at once.
