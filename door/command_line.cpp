@@ -54,6 +54,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       case 'D':
         if (!rest.empty()) cmd.SerialDevice = rest;  // a device path keeps its case
         break;
+      case 'U':
+        if (rest.empty()) cmd.Charset = CallerCharset::Utf8;
+        else if (auto set = CharsetNamed(rest)) cmd.Charset = *set;
+        break;
       default: break;
     }
   }
@@ -71,6 +75,23 @@ void ApplyCommandLine(const CommandLine& cmd, DoorConfig& config) {
   if (cmd.SocketHandle) config.SocketHandle = static_cast<int>(std::clamp<long>(*cmd.SocketHandle, 0, 65535));
   config.TelnetOff = cmd.TelnetOff;
   if (cmd.SerialDevice) config.SerialDevice = *cmd.SerialDevice;
+}
+
+std::optional<CallerCharset> CharsetNamed(std::string_view name) {
+  const std::string n = Upper(std::string(name));
+  if (n == "UTF8" || n == "UTF-8" || n == "8") return CallerCharset::Utf8;
+  if (n == "CP437" || n == "437") return CallerCharset::Cp437;
+  if (n == "AUTO") return CallerCharset::Unset;
+  return std::nullopt;
+}
+
+std::string_view CharsetName(CallerCharset charset) {
+  switch (charset) {
+    case CallerCharset::Cp437: return "CP437";
+    case CallerCharset::Utf8: return "UTF-8";
+    case CallerCharset::Unset: break;
+  }
+  return "detected";
 }
 
 CommandLine& DoorCommandLine() {
@@ -98,11 +119,16 @@ std::string CommandLineHelp() {
          "            telnet connection); a descriptor that is no socket means stdin/stdout\n"
          "  /T        that socket carries plain bytes (the BBS already speaks telnet)\n"
          "  /Ddevice  the serial device to open instead of /dev/ttyS(n-1), e.g. /D/dev/ttyUSB0\n"
+         "  /U        the caller's terminal speaks UTF-8 (/UCP437: code page 437; /UAUTO: ask\n"
+         "            the terminal).  Wins over CHARSET in the control file; with neither the\n"
+         "            door asks the caller's terminal at start-up\n"
          "\n"
          "The door reads LNROLL.CTL (written by lnrcfg) from the current directory.\n"
          "With FOSSIL or XFOSSIL in it, the caller's line is the door's stdin/stdout.\n"
          "A remote caller idle for more than IDLEOUT minutes goes back to the BBS;\n"
-         "with LOCALOUT on, local sessions are timed out too.\n";
+         "with LOCALOUT on, local sessions are timed out too.\n"
+         "Each start, error, hang-up, time-out, eject and end is logged to syslog and to\n"
+         "LNROLL<node>.LOG in the current directory (LOGFILE in the control file names it).\n";
 }
 
 }  // namespace lnr

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/door_config.h"
@@ -30,12 +31,18 @@ struct CommandLine {
   std::optional<long> SocketHandle;        // /S: a socket descriptor handed over by the BBS
   bool TelnetOff = false;                  // /T: that socket carries plain bytes, no telnet
   std::optional<std::string> SerialDevice; // /D: the serial device, named outright
+  std::optional<CallerCharset> Charset;    // /U (UTF-8) or /UCP437; wins over CHARSET
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The switches that go into DoorConfig before the control file is read.
 void ApplyCommandLine(const CommandLine& cmd, DoorConfig& config);
+
+// A character-set name as the control file and /U give it (UTF8, UTF-8, CP437, 437, AUTO;
+// any case); nothing for a name it does not know.
+std::optional<CallerCharset> CharsetNamed(std::string_view name);
+std::string_view CharsetName(CallerCharset charset);
 
 // The run's command line, kept for the readers of the control and drop files.
 CommandLine& DoorCommandLine();

@@ -26,7 +26,7 @@ constexpr DropKeyword kDropKeywords[] = {
     {"WWIV", kDropWwiv},         {"PCB15", kDropPcb15},     {"RBBS", kDropRbbs},
     {"PHOENIX", kDropPhoenix},   {"DORINFO1", kDropDorinfo1}, {"PCB14", kDropPcb14},
     {"DOORSYS", kDropDoorSys},   {"SPITFIRE", kDropSpitfire}, {"2AM", kDrop2am},
-    {"TRIBBS", kDropTribbs},
+    {"TRIBBS", kDropTribbs},     {"DOOR32", kDropDoor32},
 };
 
 template <typename T>
@@ -119,6 +119,9 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
     else if (k == "PINS") t.pins = l.ValueText;
     else if (k.size() == 4 && k.starts_with("COL") && k[3] >= '1' && k[3] <= '4') t.col[k[3] - '1'] = Cut(l.ValueText, 2);
     else if (k == "COMMENTS") t.comments = Cut(l.ValueText, 1);
+    else if (k == "CHARSET") {
+      if (auto set = CharsetNamed(l.Word2)) c.Charset = *set;  // an unknown name: detected
+    } else if (k == "LOGFILE") c.LogFileName = l.ValueText;
     // COLOR, MONO, PAUSECODE, LANES and unknown keys: no effect.
   }
   c.BulletinsOn = YesText(t.bulletins);
@@ -160,6 +163,7 @@ void ReadControlFile(const std::string& name) {
     DoorErrorReport("Invalid parameter");
     DoorExit(0);
   }
+  if (cmd.Charset) config.Charset = *cmd.Charset;  // one shared file, a node's own switch
   if (cmd.Mode == SessionMode::Local) config.DropFileType = kDropLocal;
   if (cmd.Mode == SessionMode::Maintenance) config.DropFileType = kDropMaintenance;
   config.ControlFileName = fileName.substr(0, 12);

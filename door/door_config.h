@@ -24,7 +24,12 @@ enum DropFileCode : uint8_t {
   kDropSpitfire = 12,
   kDrop2am = 13,
   kDropTribbs = 14,
+  kDropDoor32 = 15,  // DOOR32.SYS, the drop file of today's boards
 };
+
+// The caller's character set: CP437 bytes as they are, or UTF-8 translated on the line.
+// Unset: found out at start-up.
+enum class CallerCharset : uint8_t { Unset, Cp437, Utf8 };
 
 struct DoorConfig {
   std::string SysopFirst, SysopLast;  // <= 31
@@ -56,6 +61,10 @@ struct DoorConfig {
   int SocketHandle = -1;
   bool TelnetOff = false;
   std::string SerialDevice;
+  // A serial descriptor already open, handed over by the BBS (DOOR32.SYS comm type 1; -1 none).
+  int SerialHandle = -1;
+  CallerCharset Charset = CallerCharset::Unset;  // CHARSET, /U, or detected at start-up
+  std::string LogFileName;                       // LOGFILE; empty: LNROLL<node>.LOG
   friend bool operator==(const DoorConfig&, const DoorConfig&) = default;
 };
 

@@ -6,14 +6,18 @@
 #include <cstring>
 #include <limits>
 
+#include <unistd.h>
+
 #include "door/command_line.h"
 #include "door/control_syntax.h"
 #include "door/door_io.h"
 #include "door/error_report.h"
 #include "door/file_lookup.h"
 #include "door/local/console.h"
+#include "door/line/telnet_socket_line.h"
 #include "door/local_logon.h"
 #include "door/supervision.h"
+#include "door/sysop_log.h"
 
 namespace lnr {
 
@@ -204,6 +208,52 @@ void ReadTribbsSys(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
   if (locked == 0) caller.LocalSession = true;
 }
 
+HandleProbe SystemHandleProbe() {
+  return HandleProbe{IsSocket, [](int fd) { return fd >= 0 && isatty(fd) == 1; }};
+}
+
+void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& config, CallerInfo& caller) {
+  const long comm = Number(LineAt(lines, 1));
+  const long handle = Number(LineAt(lines, 2));
+  const int fd = handle >= 0 && handle <= std::numeric_limits<int>::max() ? static_cast<int>(handle) : -1;
+  // Boards write this pair differently.  Synchronet's stdio doors say 0 / -1, Mystic on Unix
+  // 2 / 0 with the caller on stdin/stdout, WWIV on Unix 0 with the caller's socket: a handle
+  // that is not what the type says it is means the BBS's stdin/stdout.
+  enum class Via { Local, Socket, Serial, Stdio } via = Via::Local;
+  if (comm == 2) {
+    via = fd >= 0 && probe.IsSocket(fd) ? Via::Socket : Via::Stdio;
+  } else if (comm == 1) {
+    via = fd >= 0 && probe.IsTerminal(fd) ? Via::Serial : Via::Stdio;
+  } else if (handle < 0) {
+    via = Via::Stdio;
+  } else if (fd > 0 && probe.IsSocket(fd)) {
+    via = Via::Socket;
+  }
+  caller.LocalSession = via == Via::Local;
+  switch (via) {
+    case Via::Socket: config.SocketHandle = fd; break;
+    case Via::Serial: config.SerialHandle = fd; break;
+    case Via::Stdio:
+      config.Fossil = true;  // XFOSSIL from the control file stays extended
+      config.SocketHandle = -1;
+      break;
+    case Via::Local: break;
+  }
+  SetSpeed(caller, caller.LocalSession ? 0 : Number(LineAt(lines, 3)));
+  // Line 4 names the BBS software, not the board, so BbsName stays as configured.
+  std::string_view name = TrimBlanks(LineAt(lines, 6));
+  if (name.empty()) name = TrimBlanks(LineAt(lines, 7));  // no real name: the alias
+  SplitName(Upper(name), caller.FirstName, caller.LastName);
+  // Minutes; a figure beyond a whole day is seconds (WWIV writes 60 x minutes).
+  long left = Number(LineAt(lines, 9));
+  if (left > 24 * 60) left /= 60;
+  caller.MinutesLeft = Clamp<int16_t>(left);
+  const long emulation = Number(LineAt(lines, 10));
+  caller.GraphicsMode = emulation == 3 ? 5 : emulation >= 1 ? 3 : 1;
+  const long node = Number(LineAt(lines, 11));
+  if (node > 0) config.NodeNumber = Clamp<uint8_t>(node);
+}
+
 bool ReadPcboard12(std::string_view record, DoorConfig& config, CallerInfo& caller) {
   (void)config;  // the port is not in this record
   if (record.size() < kPcboardRecordSize) return false;
@@ -271,6 +321,7 @@ std::string DropFileName(uint8_t type, uint8_t node) {
     case kDropSpitfire: return "SFDOORS.DAT";
     case kDrop2am: return "JUMPER.DAT";
     case kDropTribbs: return "TRIBBS.SYS";
+    case kDropDoor32: return "DOOR32.SYS";
     default: return "";
   }
 }
@@ -289,6 +340,7 @@ std::string DropFileError(uint8_t type, uint8_t node) {
     case kDropSpitfire: return "Cannot load SFDOORS.DAT";
     case kDrop2am: return "Cannot open JUMPER.DAT";
     case kDropTribbs: return "Cannot open TRIBBS.SYS";
+    case kDropDoor32: return "Cannot load DOOR32.SYS";
     default: return "";
   }
 }
@@ -302,6 +354,7 @@ std::string_view DropFileOpeningText(uint8_t type) {
     case kDropSpitfire: return "Opening \"SFDOORS.DAT\".";
     case kDrop2am: return "Opening JUMPER.DAT";
     case kDropTribbs: return "Opening TRIBBS.SYS";
+    case kDropDoor32: return "Opening \"DOOR32.SYS\".";
     default: return "";
   }
 }
@@ -325,6 +378,7 @@ bool ParseDropFile(uint8_t type, const std::string& bytes, DoorConfig& config, C
     case kDropSpitfire: ReadSfdoorsDat(lines, config, caller); break;
     case kDrop2am: ReadJumperDat(lines, config, caller); break;
     case kDropTribbs: ReadTribbsSys(lines, config, caller); break;
+    case kDropDoor32: ReadDoor32Sys(lines, SystemHandleProbe(), config, caller); break;
     default: break;
   }
   return true;
@@ -356,6 +410,7 @@ void ReadDropFile() {
     std::string bytes;
     const std::string path = config.DropFilePath + DropFileName(type, config.NodeNumber);
     if (!ReadFileBytes(path, bytes)) {
+      LogEvent(LogLevel::Error, "drop file: cannot read " + path);
       DoorErrorReport(DropFileError(type, config.NodeNumber));
       DoorExit(0);
     }

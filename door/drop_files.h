@@ -23,6 +23,16 @@ void ReadSfdoorsDat(const Lines& lines, DoorConfig& config, CallerInfo& caller);
 void ReadJumperDat(const Lines& lines, DoorConfig& config, CallerInfo& caller);
 void ReadTribbsSys(const Lines& lines, DoorConfig& config, CallerInfo& caller);
 
+// What DOOR32.SYS needs to know about the descriptor it names.
+struct HandleProbe {
+  bool (*IsSocket)(int fd);
+  bool (*IsTerminal)(int fd);
+};
+HandleProbe SystemHandleProbe();
+// DOOR32.SYS: comm type and handle say which line the caller is on (SocketHandle,
+// SerialHandle, or the BBS's stdin/stdout as with FOSSIL); the rest is the caller.
+void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& config, CallerInfo& caller);
+
 // PCBoard's binary records of 128 bytes.  False when the file holds less than one record.
 inline constexpr size_t kPcboardRecordSize = 128;
 bool ReadPcboard12(std::string_view record, DoorConfig& config, CallerInfo& caller);

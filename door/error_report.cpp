@@ -6,11 +6,14 @@
 
 #include "door/door_io.h"
 #include "door/local/console.h"
+#include "door/sysop_log.h"
 
 namespace lnr {
 
 void DoorErrorReport(std::string_view message) {
   std::string line = "ERROR: " + std::string(message);
+  LogEvent(LogLevel::Error, "error: " + std::string(message));
+  NoteEndReason("error: " + std::string(message));
   LocalPutText("\a\a");
   LocalPutText(line);
   LocalPutText("\r\n");

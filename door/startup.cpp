@@ -19,8 +19,11 @@
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
 #include "door/local/terminal.h"
+#include "door/charset_detect.h"
+#include "door/line/utf8_line.h"
 #include "door/rip_detect.h"
 #include "door/supervision.h"
+#include "door/sysop_log.h"
 
 namespace lnr {
 
@@ -57,6 +60,16 @@ void StartSysopSide(bool localSession, int callerIn, int callerOut) {
   Hooks().RestoreTerminal = RestoreSysopTerminal;
 }
 
+// The start line of the sysop's log: node, caller, drop file and line.
+void LogStart(const DoorConfig& config, const CallerInfo& caller, const std::string& line) {
+  std::string drop = DropFileName(config.DropFileType, config.NodeNumber);
+  if (config.DropFileType == kDropLocal) drop = "none (local logon)";
+  else if (config.DropFileType == kDropMaintenance) drop = "none (maintenance)";
+  else drop = config.DropFilePath + drop;
+  LogEvent(LogLevel::Info, "start: caller " + caller.FirstName + " " + caller.LastName + ", drop file " + drop +
+                               ", line " + line + ", " + std::to_string(caller.MinutesLeft) + " minutes");
+}
+
 void ShowHelp() {
   std::string text = CommandLineHelp();
   ssize_t ignored = write(STDOUT_FILENO, text.data(), text.size());
@@ -81,6 +94,8 @@ void DoorStart(const std::string& controlFileName) {
     ShowHelp();
     DoorExit(0);
   }
+
+  StartSysopLog();
 
   // What the PC did at load time: the delay method in use.
   Supervision().AlternateDelay = FindFile("UseNew.Del").has_value();
@@ -125,6 +140,7 @@ void DoorStart(const std::string& controlFileName) {
   CallerInfo& caller = Caller();
 
   // 10-12: the caller's line.
+  std::string lineText = "local";
   if (!session.LocalSession) {
     OpenedLine opened = OpenCallerLine(config, caller);
     callerLine = std::move(opened.line);
@@ -138,7 +154,12 @@ void DoorStart(const std::string& controlFileName) {
     } else {
       StartSysopSide(false, -1, -1);
     }
+    lineText = LineKindName(opened.kind);
+    if (opened.kind == LineKind::TelnetSocket) lineText += " " + std::to_string(config.SocketHandle);
+    if (opened.kind == LineKind::SerialHandle) lineText += " " + std::to_string(config.SerialHandle);
     if (!opened.opened) {
+      LogEvent(LogLevel::Error, "line: " + lineText + " did not open");
+      NoteEndReason("the caller's line did not open");
       SetDoorLine(nullptr);
       LocalPutText("\r\n");
       for (const std::string& text : LineOpenFailureText(opened.kind)) {
@@ -159,6 +180,18 @@ void DoorStart(const std::string& controlFileName) {
   if (config.ForceRip && session.LocalSession) caller.GraphicsMode = 5;
   if (caller.GraphicsMode != 5 && DetectRip()) caller.GraphicsMode = 5;
   session.AnsiCaller = caller.GraphicsMode >= 3;
+
+  // The caller's character set: asked of an ANSI terminal when neither CHARSET nor /U said.
+  if (!session.LocalSession && DoorLine()) {
+    if (config.Charset == CallerCharset::Unset)
+      config.Charset = caller.GraphicsMode >= 3 ? DetectCharset(*DoorLine()) : CallerCharset::Cp437;
+    if (config.Charset == CallerCharset::Utf8) {
+      callerLine = std::make_unique<Utf8Line>(std::move(callerLine));
+      SetDoorLine(callerLine.get());
+    }
+    lineText += std::string(", ") + std::string(CharsetName(config.Charset));
+  }
+  LogStart(config, caller, lineText);
 
   // 16: the caller's first colour.
   if (caller.GraphicsMode == 3) {

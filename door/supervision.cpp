@@ -21,6 +21,7 @@
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
 #include "door/sysop_keys.h"
+#include "door/sysop_log.h"
 
 namespace lnr {
 
@@ -88,6 +89,8 @@ int IdleMinutesPassed(const DateTime& idleStart) {
 }
 
 [[noreturn]] void EndForInactivity() {
+  LogEvent(LogLevel::Notice, "time-out: no key for " + std::to_string(ReadDecimal(Config().IdleMinutes)) + " minutes");
+  NoteEndReason("inactivity time-out");
   DoorClearScreen();
   if (Hooks().DrawTimeoutFrame) Hooks().DrawTimeoutFrame();
   DoorSetColorAt(15, 4, 9, 34);
@@ -169,6 +172,8 @@ void StatusRefresh() {
     s.LastSecondsShown = 999;
   }
   if (s.TimeLimitArmed && MinutesLeft() < 1) {
+    LogEvent(LogLevel::Notice, "time-out: the caller's time is up");
+    NoteEndReason("time limit");
     LocalShowCursor();
     DoorWriteLine("");
     DoorExit(0);
@@ -225,6 +230,8 @@ uint8_t DoorWaitKey() {
 
 void CarrierLossEnd() {
   Supervision().CarrierLost = true;
+  LogEvent(LogLevel::Notice, "hang-up: the caller's line is gone");
+  NoteEndReason("hang-up");
   LocalPutText("\r\nCarrier Dropped, returning to BBS.");
   DoorExit(0);
 }
@@ -261,6 +268,7 @@ void ExitSequence() {
 
 void DoorExit(int code) {
   ExitSequence();
+  LogEnd(code);
   if (processEnd) processEnd(code);
   std::exit(code);
 }
@@ -298,6 +306,9 @@ void ServicePendingSignal() {
   pendingSignal = 0;
   DrainSignalPipe();
   if (sig == SIGHUP) CarrierLossEnd();  // the caller's line is gone
+  const std::string name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "signal " + std::to_string(sig);
+  LogEvent(LogLevel::Notice, "signal: " + name);
+  NoteEndReason(name);
   DoorExit(0);
 }
 

@@ -4,6 +4,7 @@
 #include "door/door_io.h"
 #include "door/local/console.h"
 #include "door/supervision.h"
+#include "door/sysop_log.h"
 
 namespace lnr {
 
@@ -40,6 +41,8 @@ void HelpKey() {
 }
 
 [[noreturn]] void EjectCaller() {
+  LogEvent(LogLevel::Notice, "eject: the sysop sent the caller back to the BBS");
+  NoteEndReason("eject");
   DoorSetColorAt(7, 0, 1, 1);
   DoorClearScreen();
   DoorWrite("The SYSOP has terminated the game and is returning you to the BBS!");

@@ -10,6 +10,7 @@ namespace lnr {
 
 LineKind ChooseLineKind(const DoorConfig& config) {
   if (config.SocketHandle >= 0 && IsSocket(config.SocketHandle)) return LineKind::TelnetSocket;
+  if (config.SerialHandle >= 0) return LineKind::SerialHandle;
   if (config.Fossil || config.SocketHandle >= 0)  // a handle that is no socket: stdin/stdout
     return config.ExtendedFossil ? LineKind::ExtendedFossil : LineKind::Fossil;
   if (config.DigiBoard) return LineKind::DigiBoard;
@@ -26,6 +27,8 @@ std::unique_ptr<Line> MakeLine(LineKind kind, const DoorConfig& config) {
       return std::make_unique<StdioLine>(true);
     case LineKind::DigiBoard:
       return std::make_unique<SerialLine>(SerialFamily::DigiBoard, config.SerialDevice);
+    case LineKind::SerialHandle:
+      return std::make_unique<SerialLine>(SerialFamily::Standard, std::string(), config.SerialHandle);
     case LineKind::Internal:
       break;
   }
@@ -39,8 +42,9 @@ OpenedLine OpenCallerLine(const DoorConfig& config, const CallerInfo& caller) {
   r.line = MakeLine(r.kind, config);
   if (r.kind != LineKind::Internal) r.ident = r.line->Select();
   r.opened = r.line->Open(config.ComPort);
-  if (r.opened && r.kind != LineKind::ExtendedFossil)
-    r.line->SetSpeed(config.LockedBaud != 0 ? config.LockedBaud : caller.Baud);
+  // A descriptor the BBS opened keeps the speed the BBS gave it unless the sysop locks one.
+  const bool bbsSpeed = r.kind == LineKind::ExtendedFossil || (r.kind == LineKind::SerialHandle && config.LockedBaud == 0);
+  if (r.opened && !bbsSpeed) r.line->SetSpeed(config.LockedBaud != 0 ? config.LockedBaud : caller.Baud);
   return r;
 }
 
@@ -52,9 +56,23 @@ std::vector<std::string> LineOpenFailureText(LineKind kind) {
               "communications routines."};
     case LineKind::DigiBoard:
       return {"DigiDriver was not initialized properly!"};
+    case LineKind::SerialHandle:
+      return {"The serial handle in DOOR32.SYS is not an open serial line."};
     default:
       return {};
   }
+}
+
+std::string LineKindName(LineKind kind) {
+  switch (kind) {
+    case LineKind::TelnetSocket: return "socket";
+    case LineKind::Fossil: return "stdin/stdout";
+    case LineKind::ExtendedFossil: return "stdin/stdout (as the BBS set it)";
+    case LineKind::DigiBoard: return "multiport serial";
+    case LineKind::Internal: return "serial";
+    case LineKind::SerialHandle: return "serial handle";
+  }
+  return "?";
 }
 
 }  // namespace lnr

@@ -11,10 +11,10 @@
 
 namespace lnr {
 
-enum class LineKind : uint8_t { TelnetSocket, Fossil, ExtendedFossil, DigiBoard, Internal };
+enum class LineKind : uint8_t { TelnetSocket, Fossil, ExtendedFossil, DigiBoard, Internal, SerialHandle };
 
-// A socket handle that is an open socket wins; then FOSSIL (XFOSSIL when extended), then DIGI,
-// else the internal serial routines.
+// A socket handle that is an open socket wins; then a serial descriptor handed over, then
+// FOSSIL (XFOSSIL when extended), then DIGI, else the internal serial routines.
 LineKind ChooseLineKind(const DoorConfig& config);
 std::unique_ptr<Line> MakeLine(LineKind kind, const DoorConfig& config);
 
@@ -28,6 +28,9 @@ struct OpenedLine {
 // Selects, opens and sets the speed (the locked speed, else the caller's), as start-up does.
 // Ignores SIGPIPE so a write to a hung-up line reports EPIPE instead of killing the door.
 OpenedLine OpenCallerLine(const DoorConfig& config, const CallerInfo& caller);
+
+// What the start-up log calls the line.
+std::string LineKindName(LineKind kind);
 
 // The lines start-up shows on the local screen when the port did not open.
 std::vector<std::string> LineOpenFailureText(LineKind kind);

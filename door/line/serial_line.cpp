@@ -16,8 +16,8 @@ std::string SerialDevicePath(SerialFamily family, int comPort) {
   return stem + std::to_string(comPort - 1);
 }
 
-SerialLine::SerialLine(SerialFamily family, std::string device)
-    : FdLine(-1, -1), family_(family), device_(std::move(device)) {}
+SerialLine::SerialLine(SerialFamily family, std::string device, int handle)
+    : FdLine(-1, -1), family_(family), device_(std::move(device)), handle_(handle) {}
 
 SerialLine::~SerialLine() { Close(); }
 
@@ -27,13 +27,21 @@ std::string SerialLine::Select() {
 
 bool SerialLine::Open(int port) {
   if (inFd_ >= 0) return false;  // already open
-  path_ = device_.empty() ? SerialDevicePath(family_, port) : device_;
-  if (path_.empty()) return false;
-  int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  if (tcgetattr(fd, &saved_) != 0) {
-    ::close(fd);
-    return false;
+  int fd = -1;
+  if (handle_ >= 0) {
+    path_ = "handle " + std::to_string(handle_);
+    // Shared with the BBS, so its flags stay as they are (input is read only after poll()).
+    if (tcgetattr(handle_, &saved_) != 0) return false;  // not a terminal: left alone
+    fd = handle_;
+  } else {
+    path_ = device_.empty() ? SerialDevicePath(family_, port) : device_;
+    if (path_.empty()) return false;
+    fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (tcgetattr(fd, &saved_) != 0) {
+      ::close(fd);
+      return false;
+    }
   }
   termios t = saved_;
   cfmakeraw(&t);  // 8 data bits, no parity, no processing
@@ -43,7 +51,7 @@ bool SerialLine::Open(int port) {
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (tcsetattr(fd, TCSANOW, &t) != 0) {
-    ::close(fd);
+    if (fd != handle_) ::close(fd);
     return false;
   }
   int status = 0;
@@ -52,7 +60,7 @@ bool SerialLine::Open(int port) {
     int dtrRts = TIOCM_DTR | TIOCM_RTS;
     ioctl(fd, TIOCMBIS, &dtrRts);
   }
-  tcflush(fd, TCIOFLUSH);
+  if (fd != handle_) tcflush(fd, TCIOFLUSH);  // the BBS's descriptor keeps what is under way
   inFd_ = outFd_ = fd;
   hungUp_ = false;
   return true;

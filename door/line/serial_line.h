@@ -18,8 +18,9 @@ std::string SerialDevicePath(SerialFamily family, int comPort);
 
 class SerialLine final : public FdLine {
  public:
-  // `device` replaces the COM-port name when not empty (a board that names its ports itself).
-  explicit SerialLine(SerialFamily family, std::string device = {});
+  // `device` replaces the COM-port name when not empty (a board that names its ports itself);
+  // `handle`, when not -1, is a descriptor the BBS already opened: used as it is, never reopened.
+  explicit SerialLine(SerialFamily family, std::string device = {}, int handle = -1);
   ~SerialLine() override;
 
   std::string Select() override;
@@ -36,6 +37,7 @@ class SerialLine final : public FdLine {
  private:
   SerialFamily family_;
   std::string device_;
+  int handle_;
   std::string path_;
   termios saved_{};
   bool modemLines_ = false;  // TIOCMGET works: DCD is the carrier

@@ -77,7 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"IdleOutText", "IDLEOUT 5 ; minutes", [](auto& c) { return c.IdleMinutes == "5"; }},
         LineCase{"BulletinPathKeepsCase", "ANSIBULL /bbs/Text/Bowl.ans", [](auto& c) { return c.AnsiBulletin == "/bbs/Text/Bowl.ans"; }},
         LineCase{"TabIsPartOfAWord", "PINS\tY", [](auto& c) { return !c.PinStyleOne; }},
-        LineCase{"RecognisedWithoutEffect", "LANES Y", [](auto& c) { return c == kDefaults; }}),
+        LineCase{"RecognisedWithoutEffect", "LANES Y", [](auto& c) { return c == kDefaults; }},
+        LineCase{"Door32", "BBSTYPE door32", [](auto& c) { return c.DropFileType == kDropDoor32; }},
+        LineCase{"CharsetUtf8", "CHARSET utf-8", [](auto& c) { return c.Charset == CallerCharset::Utf8; }},
+        LineCase{"CharsetCp437", "CHARSET CP437", [](auto& c) { return c.Charset == CallerCharset::Cp437; }},
+        LineCase{"CharsetUnknownIsDetected", "CHARSET EBCDIC", [](auto& c) { return c == kDefaults; }},
+        LineCase{"LogFileKeepsCase", "LOGFILE logs/Node.log ; per node",
+                 [](auto& c) { return c.LogFileName == "logs/Node.log"; }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ControlFileTest, DefaultsAreTheStandardBoard) {
@@ -148,6 +154,26 @@ TEST_F(ControlFileReadTest, LinesOverrideSwitchesAndSessionSwitchesOverrideBbsTy
   EXPECT_EQ(Config().LockedBaud, 19200);
   EXPECT_EQ(Config().DropFileType, kDropLocal);
   EXPECT_EQ(Config().ControlFileName, "LNROLL3.CTL");
+}
+
+TEST_F(ControlFileReadTest, CharsetSwitchWinsOverTheSharedFile) {
+  dir.Write("LNROLL.CTL", "CHARSET CP437\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    CallerCharset expected;
+  };
+  const Case cases[] = {
+      {{}, CallerCharset::Cp437},
+      {{"/U"}, CallerCharset::Utf8},
+      {{"-uutf8"}, CallerCharset::Utf8},
+      {{"/Uauto"}, CallerCharset::Unset},
+      {{"/Ukoi8"}, CallerCharset::Cp437},  // an unknown name changes nothing
+  };
+  for (const Case& c : cases) {
+    DoorCommandLine() = ParseCommandLine(c.args);
+    ReadControlFile("LNROLL.CTL");
+    EXPECT_EQ(Config().Charset, c.expected) << (c.args.empty() ? "" : c.args[0]);
+  }
 }
 
 TEST_F(ControlFileReadTest, FindsALowerCaseFileAndFallsBack) {

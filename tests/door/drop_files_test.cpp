@@ -94,6 +94,97 @@ TEST(DoorSysTest, GraphicsModeAndTimeCap) {
   EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "45 ", "GR")).caller.MinutesLeft, 45);
 }
 
+// DOOR32.SYS as boards write it: comm type, handle, baud, BBS software, user number, real
+// name, alias, security, time left, emulation, node.
+std::string Door32(const std::string& comm, const std::string& handle, const std::string& minutes,
+                   const std::string& emulation = "1", const std::string& real = "Ed Wood",
+                   const char* end = "\r\n") {
+  const std::string l[] = {comm, handle, "38400", "Synchronet 3.20a", "7", real, "eddie",
+                           "60", minutes, emulation, "3"};
+  std::string s;
+  for (const auto& x : l) s += x + end;
+  return s;
+}
+
+// Descriptor 7 is a socket and 9 a serial line in these tests; nothing else is open.
+const HandleProbe kProbe{[](int fd) { return fd == 7; }, [](int fd) { return fd == 9; }};
+
+Parsed ParseDoor32(const std::string& bytes, DoorConfig config = {}) {
+  Parsed p{config, {}};
+  ReadDoor32Sys(SplitLines(bytes), kProbe, p.config, p.caller);
+  FinishDropFile(p.config, p.caller);
+  return p;
+}
+
+TEST(Door32SysTest, CommTypeAndHandleChooseTheLine) {
+  enum Via { Local, Socket, Serial, Stdio };
+  struct Case {
+    const char* name;
+    const char* comm;
+    const char* handle;
+    Via via;
+  };
+  const Case cases[] = {
+      {"LocalLogon", "0", "0", Local},
+      {"SynchronetStdioDoor", "0", "-1", Stdio},
+      {"SynchronetSocketDoor", "2", "7", Socket},
+      {"MysticOnUnixStdio", "2", "0", Stdio},
+      {"SocketThatIsNotOpen", "2", "12", Stdio},
+      {"WwivOnUnixSocket", "0", "7", Socket},
+      {"TypeZeroOtherHandleIsLocal", "0", "12", Local},
+      {"SerialHandle", "1", "9", Serial},
+      {"SerialHandleNotATerminal", "1", "12", Stdio},
+      {"UnreadableTypeIsLocal", "telnet", "7", Socket},
+  };
+  for (const Case& c : cases) {
+    Parsed p = ParseDoor32(Door32(c.comm, c.handle, "45"));
+    EXPECT_EQ(p.caller.LocalSession, c.via == Local) << c.name;
+    EXPECT_EQ(p.config.SocketHandle, c.via == Socket ? 7 : -1) << c.name;
+    EXPECT_EQ(p.config.SerialHandle, c.via == Serial ? 9 : -1) << c.name;
+    EXPECT_EQ(p.config.Fossil, c.via == Stdio) << c.name;
+    EXPECT_EQ(p.caller.Baud, c.via == Local ? 0 : 38400) << c.name;
+  }
+}
+
+TEST(Door32SysTest, StdioKeepsAnExtendedFossilAndDropsASwitchedSocket) {
+  DoorConfig config;
+  config.Fossil = config.ExtendedFossil = true;
+  config.SocketHandle = 5;  // from /S5, but the drop file says stdin/stdout
+  Parsed p = ParseDoor32(Door32("2", "0", "45"), config);
+  EXPECT_TRUE(p.config.ExtendedFossil);
+  EXPECT_EQ(p.config.SocketHandle, -1);
+}
+
+TEST(Door32SysTest, CallerNameTimeEmulationAndNode) {
+  Parsed p = ParseDoor32(Door32("2", "7", "45", "1", "john q public", "\n"));
+  EXPECT_EQ(p.caller.FirstName, "JOHN");
+  EXPECT_EQ(p.caller.LastName, "QPUBLIC");
+  EXPECT_EQ(p.caller.MinutesLeft, 45);
+  EXPECT_EQ(p.config.NodeNumber, 3);
+  EXPECT_EQ(p.config.BbsName, DoorConfig{}.BbsName);  // line 4 is the BBS software
+
+  EXPECT_EQ(ParseDoor32(Door32("2", "7", "45", "1", "")).caller.FirstName, "EDDIE");  // no real name
+
+  struct Case {
+    const char* minutes;
+    int expected;
+  };
+  const Case times[] = {{"1440", 1440}, {"5400", 90}, {"3600", 60}, {"30", 30}, {"", 0}};
+  DoorConfig unlimited;
+  unlimited.MaxMinutes = 65535;
+  for (const Case& c : times)
+    EXPECT_EQ(ParseDoor32(Door32("0", "7", c.minutes), unlimited).caller.MinutesLeft, c.expected) << c.minutes;
+
+  const std::pair<const char*, int> modes[] = {{"0", 1}, {"1", 3}, {"2", 3}, {"3", 5}, {"4", 3}};
+  for (const auto& [emulation, mode] : modes)
+    EXPECT_EQ(ParseDoor32(Door32("2", "7", "45", emulation)).caller.GraphicsMode, mode) << emulation;
+}
+
+TEST(Door32SysTest, TypeNameAndErrorText) {
+  EXPECT_EQ(DropFileName(kDropDoor32, 4), "DOOR32.SYS");
+  EXPECT_EQ(DropFileError(kDropDoor32, 4), "Cannot load DOOR32.SYS");
+}
+
 TEST(DoorSysTest, ShortFileGivesEmptyValues) {
   Parsed p = Parse(kDropDoorSys, "COM1:\r\n");
   EXPECT_EQ(p.caller.FirstName, "");

@@ -250,6 +250,36 @@ TEST_F(PtyPair, SerialDeviceIsRaw8N1AtTheSpeedAndRestoredOnClose) {
   EXPECT_FALSE(after.c_cflag & HUPCL);  // closing never hangs the call up
 }
 
+TEST_F(PtyPair, SerialHandleFromTheBbsIsUsedWithoutReopening) {
+  DoorConfig config;
+  config.SerialHandle = dup(slave);  // the descriptor the BBS handed down
+  config.LockedBaud = 0;
+  CallerInfo caller;
+  caller.Baud = 2400;
+  termios before = SlaveSettings();
+  const speed_t speed = cfgetospeed(&before);
+  {
+    OpenedLine opened = OpenCallerLine(config, caller);
+    ASSERT_EQ(opened.kind, LineKind::SerialHandle);
+    ASSERT_TRUE(opened.opened);
+    termios t = SlaveSettings();
+    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_EQ(cfgetospeed(&t), speed);  // the BBS's speed stays
+    opened.line->Send("\xC4\r\n", 3);
+    opened.line->Flush();
+    EXPECT_EQ(ReadFar(master, 3), "\xC4\r\n");
+    WriteFar(master, "5");
+    EXPECT_EQ(ReceiveAll(*opened.line, 1), "5");
+    opened.line->Close();
+  }
+  EXPECT_TRUE(SlaveSettings().c_lflag & ICANON);  // handed back as the BBS left it
+
+  config.SerialHandle = 1000;  // not open
+  OpenedLine missing = OpenCallerLine(config, caller);
+  EXPECT_FALSE(missing.opened);
+  EXPECT_FALSE(LineOpenFailureText(missing.kind).empty());
+}
+
 TEST_F(PtyPair, SerialDeviceWithoutModemLinesCountsItsHangUp) {
   SerialLine line(SerialFamily::Standard, path);
   ASSERT_TRUE(line.Open(1));

@@ -1,0 +1,28 @@
+// Finding out whether the caller's terminal speaks UTF-8: a character that is three bytes
+// in UTF-8 and one cell wide is sent, then the cursor position is asked for.  A UTF-8
+// terminal has moved the cursor one cell (two where it draws box lines wide), a CP437
+// terminal three; no answer means CP437.
+#pragma once
+
+#include <string_view>
+
+#include "door/door_config.h"
+#include "door/line/line.h"
+
+namespace lnr {
+
+// The probe: the cursor to column 1, the character, the cursor position request.
+inline constexpr std::string_view kCharsetProbe = "\r\xE2\x94\x80\x1B[6n";
+// Erases what a CP437 terminal drew for the probe (plain bytes: every terminal understands them).
+inline constexpr std::string_view kCharsetProbeErase = "\r   \r";
+
+// The verdict on the bytes received after the probe: a cursor position report ESC [ row ;
+// column R (anywhere in them) in column 2 or 3 is UTF-8; any other column, or no report, CP437.
+CallerCharset CharsetFromReply(std::string_view reply);
+
+// Sends the probe on the line and waits at most windowMs for the report; the report's bytes
+// are taken off the line, so they never reach the game as keys.  A lost carrier ends the
+// session.
+CallerCharset DetectCharset(Line& line, int windowMs = 1000);
+
+}  // namespace lnr

@@ -1,0 +1,78 @@
+#include "door/sysop_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/door_config.h"
+#include "door/file_lookup.h"
+#include "door_fixture.h"
+#include "scratch_dir.h"
+
+namespace lnr::test {
+namespace {
+
+class SysopLogTest : public DoorFixture {
+ protected:
+  void SetUp() override {
+    DoorFixture::SetUp();
+    Config() = DoorConfig{};
+    ResetSysopLog();
+    SetSyslogEnabled(false);
+    clock.now = DateTime{2026, 12, 23, 4, 5, 6, 0, 3};
+  }
+  void TearDown() override {
+    ResetSysopLog();
+    SetSyslogEnabled(true);
+    Config() = DoorConfig{};
+    DoorFixture::TearDown();
+  }
+  std::vector<std::string> Lines(const std::string& name) {
+    std::vector<std::string> lines;
+    ReadTextLines(name, lines);
+    return lines;
+  }
+  ScratchDir dir;
+};
+
+TEST_F(SysopLogTest, OneStampedLinePerEventInTheNodesFile) {
+  Config().NodeNumber = 4;
+  LogEvent(LogLevel::Info, "before the start-up: not logged");
+  StartSysopLog();
+  LogEvent(LogLevel::Info, "start: caller ED WOOD");
+  LogEvent(LogLevel::Error, "error: Cannot load DOOR.SYS");
+  const std::vector<std::string> lines = Lines("LNROLL4.LOG");
+  ASSERT_EQ(lines.size(), 2u);
+  const std::string stamp = "2026-12-23 04:05:06 node 4 [" + std::to_string(getpid()) + "] ";
+  EXPECT_EQ(lines[0], stamp + "start: caller ED WOOD");
+  EXPECT_EQ(lines[1], stamp + "error: Cannot load DOOR.SYS");
+}
+
+TEST_F(SysopLogTest, LogFileSettingAndNamesThatCannotForgeALine) {
+  Config().LogFileName = "bowling.log";
+  StartSysopLog();
+  LogEvent(LogLevel::Info, "start: caller EVIL\r\n2026-12-23 node 1 end: normal end\x1B[2J");
+  const std::vector<std::string> lines = Lines("bowling.log");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("caller EVIL??2026-12-23 node 1 end: normal end?[2J"), std::string::npos) << lines[0];
+}
+
+TEST_F(SysopLogTest, TheEndIsLoggedOnceWithTheFirstReason) {
+  StartSysopLog();
+  NoteEndReason("hang-up");
+  NoteEndReason("error: later");  // follows from the hang-up
+  LogEnd(0);
+  LogEnd(1);
+  const std::vector<std::string> lines = Lines("LNROLL1.LOG");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].ends_with("end: hang-up, exit code 0")) << lines[0];
+
+  ResetSysopLog();
+  StartSysopLog();
+  LogEnd(0);
+  EXPECT_TRUE(Lines("LNROLL1.LOG").back().ends_with("end: normal end, exit code 0"));
+}
+
+}  // namespace
+}  // namespace lnr::test
