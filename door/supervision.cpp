@@ -253,13 +253,11 @@ void ExitSequence() {
     if (!s.CarrierLost) line->Drain();
     if (!Config().ExtendedFossil) line->Close();
   }
-  Console& con = LocalConsole();
   LocalSetWindow(1, kStatusRow);
   LocalClearStatus(0x07);
   LocalSetTextAttr(0x07);
   LocalClearScreen();
   LocalSetWindow(1, kStatusRow - 1);
-  (void)con;
   LocalSetCursorShape(CursorShape::Underline);
   LocalShowCursor();
   LocalPresent();
