@@ -1,0 +1,90 @@
+// Today's boards end to end: a DOOR32.SYS caller on a socket or on stdin/stdout, a UTF-8
+// terminal found at start-up, and the sysop's log of a door that runs headless.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "line_bbs_node.h"
+#include "pty_harness.h"
+
+namespace lnr::e2e {
+namespace {
+
+// DOOR32.SYS with LF line ends, as Unix boards write it; the real name carries a CP437 letter.
+std::string Door32(const std::string& comm, const std::string& handle) {
+  return comm + "\n" + handle + "\n38400\nSynchronet 3.20a\n7\nJos\x82 Ruiz\njr\n60\n45\n1\n2\n";
+}
+
+std::string LogOf(BbsNode& node, const std::string& name) { return node.ReadFile(name).value_or(""); }
+
+TEST(BoardsE2E, Door32SocketCallerDetectedAsUtf8) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  BbsNode node;
+  node.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\n");
+  node.WriteFile("door32.sys", Door32("2", std::to_string(kSocketFd)));
+  ASSERT_TRUE(node.Start({}, sv[1], sv[0]));
+  ASSERT_TRUE(node.WaitFor("\r\xE2\x94\x80\x1B[6n")) << node.Received();
+  node.Type("\x1B[3;2R");  // the cursor moved one cell: a UTF-8 terminal
+  ASSERT_TRUE(node.WaitFor("Press a key: ")) << node.Received();
+  EXPECT_NE(node.Received().find("Caller: JOS\xC3\xA9 RUIZ"), std::string::npos) << node.Received();
+  EXPECT_NE(node.Received().find("Node: 2"), std::string::npos);
+  node.Type("\xC3\xA9");  // the caller types the letter in UTF-8; the door reads 130
+  ASSERT_TRUE(node.WaitFor("Key: \xC3\xA9")) << node.Received();
+  node.Type("x");
+  EXPECT_EQ(node.WaitForExit(), 0);
+  const std::string log = LogOf(node, "LNROLL2.LOG");
+  EXPECT_NE(log.find("start: caller JOS\x82 RUIZ, drop file DOOR32.SYS, line socket 3, UTF-8, 45 minutes"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("end: normal end, exit code 0"), std::string::npos) << log;
+}
+
+TEST(BoardsE2E, HangUpIsLogged) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  BbsNode node;
+  node.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\nCHARSET CP437\r\nLOGFILE node.log\r\n");
+  node.WriteFile("DOOR32.SYS", Door32("2", std::to_string(kSocketFd)));
+  ASSERT_TRUE(node.Start({}, sv[1], sv[0]));
+  ASSERT_TRUE(node.WaitFor("Press a key: ")) << node.Received();
+  EXPECT_EQ(node.Received().find("\x1B[6n"), std::string::npos) << "CHARSET given: no probe";
+  EXPECT_NE(node.Received().find("Caller: JOS\x82 RUIZ"), std::string::npos) << "CP437 bytes unchanged";
+  node.HangUp();
+  EXPECT_EQ(node.WaitForExit(), 0);
+  const std::string log = LogOf(node, "node.log");
+  EXPECT_NE(log.find("hang-up: the caller's line is gone"), std::string::npos) << log;
+  EXPECT_NE(log.find("end: hang-up, exit code 0"), std::string::npos) << log;
+}
+
+TEST(BoardsE2E, MissingDropFileOnAHeadlessBoardIsLogged) {
+  BbsNode node;
+  node.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\n");
+  ASSERT_TRUE(node.Start({"/N4", "/Pnode4"}, -1, -1));
+  EXPECT_EQ(node.WaitForExit(), 0);
+  const std::string log = LogOf(node, "LNROLL4.LOG");
+  EXPECT_NE(log.find("node 4 ["), std::string::npos) << log;
+  EXPECT_NE(log.find("drop file: cannot read node4/DOOR32.SYS"), std::string::npos) << log;
+  EXPECT_NE(log.find("error: Cannot load DOOR32.SYS"), std::string::npos) << log;
+  EXPECT_NE(log.find("end: error: Cannot load DOOR32.SYS, exit code 0"), std::string::npos) << log;
+}
+
+TEST(BoardsE2E, SynchronetStdioDoorWithATerminalThatDoesNotAnswer) {
+  PtyDoor door(PtyStream::Caller);
+  door.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\n");
+  door.WriteFile("node1/DOOR32.SYS", Door32("0", "-1"));
+  ASSERT_TRUE(door.Start({"/Pnode1"}, BinaryPath("door_start_probe")));
+  ASSERT_TRUE(door.WaitForBytes("\x1B[6n")) << door.Raw();
+  ASSERT_TRUE(door.WaitForBytes("Press a key: ")) << door.Raw();  // after the unanswered window
+  EXPECT_NE(door.Raw().find("Caller: JOS\x82 RUIZ"), std::string::npos) << door.Raw();
+  EXPECT_NE(door.Raw().find("Local: no"), std::string::npos);
+  door.Type("z");
+  EXPECT_TRUE(door.WaitForBytes("Key: z"));
+  door.Type("x");
+  EXPECT_EQ(door.WaitForExit(), 0);
+  const std::string log = door.ReadFile("LNROLL2.LOG").value_or("");
+  EXPECT_NE(log.find("line stdin/stdout, CP437"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace lnr::e2e
