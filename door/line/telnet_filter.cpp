@@ -4,6 +4,7 @@ namespace lnr {
 
 namespace {
 constexpr uint8_t kSe = 240, kSb = 250, kWill = 251, kDont = 254;
+constexpr size_t kLongestSubnegotiation = 512;  // terminal types and window sizes are far shorter
 }
 
 void TelnetFilter::Input(std::string_view in, std::string& out) {
@@ -28,6 +29,7 @@ void TelnetFilter::Input(std::string_view in, std::string& out) {
           state_ = State::Data;
         } else if (b == kSb) {
           state_ = State::Sub;
+          subLength_ = 0;
         } else if (b >= kWill && b <= kDont) {
           state_ = State::Option;
         } else {
@@ -38,7 +40,10 @@ void TelnetFilter::Input(std::string_view in, std::string& out) {
         state_ = State::Data;
         break;
       case State::Sub:
-        if (b == kIac) state_ = State::SubIac;
+        if (b == kIac)
+          state_ = State::SubIac;
+        else if (++subLength_ > kLongestSubnegotiation)
+          state_ = State::Data;  // no end in sight: take what follows as data again
         break;
       case State::SubIac:
         state_ = (b == kSe) ? State::Data : State::Sub;

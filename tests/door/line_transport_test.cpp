@@ -89,6 +89,8 @@ TEST(TelnetFilter, StripsCommandsAndFoldsLineEnds) {
       {"command split over reads", {"a\xFF", "\xFB", "\x01" "b"}, "ab"},
       {"CR LF split over reads", {"x\r", "\ny"}, "x\ry"},
       {"subnegotiation split", {Bytes("\xFF\xFA\x1F\x00"), Bytes("\x50\x00\x19\xFF"), "\xF0!"}, "!"},
+      {"subnegotiation without end gives the keys back", {"\xFF\xFA\x18" + std::string(600, 'v'), "S"},
+       std::string(600 - 512, 'v') + "S"},
   };
   for (const auto& c : cases) {
     TelnetFilter f;
