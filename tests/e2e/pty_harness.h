@@ -64,6 +64,7 @@ class PtyDoor {
   }
 
   const std::string& Dir() const { return dir_; }
+  pid_t Pid() const { return pid_; }
   void WriteFile(const std::string& name, const std::string& bytes) const {
     std::filesystem::path p = std::filesystem::path(dir_) / name;
     std::filesystem::create_directories(p.parent_path());

@@ -1,0 +1,369 @@
+// A caller who hangs up, or a BBS that signals the door, at each place where the game waits:
+// the door is gone within a second, the sysop's terminal is handed back, and the player file
+// holds the record as the game left it (whole records only; a game counts once it reached
+// its second frame).
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <numeric>
+#include <string>
+
+#include "door/local/terminal_renderer.h"
+#include "players/player_file.h"
+#include "socket_caller_node.h"
+
+namespace lnr::e2e {
+namespace {
+
+constexpr int kGamesPerDay = 2;
+const std::string kCallerName = "Ed Wood";
+
+std::string Control(int games) {
+  return "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nGAMES " + std::to_string(games) +
+         "\r\nSTRAIGHT Y\r\nALIAS Y\r\n";
+}
+
+// One waiting point: the pauses it needs, the keys that reach it, and what the record on disk
+// must show when the caller leaves there.
+struct WaitPoint {
+  const char* Name;
+  int Games = kGamesPerDay;  // games a day
+  int MessageMs = 0, BallMs = 0, CurveMs = 0;
+  std::function<void(SocketCallerNode&)> Reach;
+  int GamesCounted = 0;  // -1: the caller never got a record
+  bool GameFinished = false;
+};
+
+void ToAliasQuestion(SocketCallerNode& n) {
+  ASSERT_TRUE(n.Start());
+  ASSERT_TRUE(n.WaitForText("Would you like to use an alias? Y/N")) << n.door().ScreenText();
+}
+void ToMenu(SocketCallerNode& n) {
+  ToAliasQuestion(n);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  n.Type("n");
+  ASSERT_TRUE(n.WaitForText("Make Selection")) << n.door().ScreenText();
+}
+void ToPlacement(SocketCallerNode& n) {
+  ToMenu(n);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  n.Type("s");
+  ASSERT_TRUE(n.WaitForText("Player Information")) << n.door().ScreenText();
+  ASSERT_TRUE(n.WaitUntil([&] { return n.door().screen().At(22, 11).glyph == 'O'; }, 10000));
+}
+// Straight balls, one at a time, until `done`.
+void ThrowUntil(SocketCallerNode& n, const std::function<bool()>& done) {
+  for (int i = 0; i < 400; ++i) {
+    n.Type("5");
+    if (n.WaitUntil(done, 30)) return;
+  }
+  FAIL() << "never got there: " << n.door().ScreenText();
+}
+// A key the game answers with `text`; typed again if the game was still busy and let it go.
+void KeyUntilText(SocketCallerNode& n, const std::string& key, const std::string& text) {
+  for (int i = 0; i < 50; ++i) {
+    n.Type(key);
+    if (n.WaitForText(text, 200)) return;
+  }
+  FAIL() << "no \"" << text << "\" after " << key << ": " << n.door().ScreenText();
+}
+void ToEndOfGame(SocketCallerNode& n) {
+  ToPlacement(n);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  ThrowUntil(n, [&] { return n.door().ScreenText().find("Press [Enter]") != std::string::npos; });
+}
+// Placement in the second frame: the first frame's second box carries a mark.
+void ToSecondFrame(SocketCallerNode& n) {
+  ToPlacement(n);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  ThrowUntil(n, [&] { return n.door().screen().At(3, 27).glyph != ' '; });
+}
+
+const WaitPoint kWaitPoints[] = {
+    {.Name = "RipQuery", .Reach = [](SocketCallerNode& n) { ASSERT_TRUE(n.Start(false)); }, .GamesCounted = -1},
+    {.Name = "AliasQuestion", .Reach = ToAliasQuestion, .GamesCounted = -1},
+    {.Name = "AliasInput",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToAliasQuestion(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           n.Type("y");
+           ASSERT_TRUE(n.WaitForText("Enter your alias."));
+           n.Type("Spar");
+         },
+     .GamesCounted = -1},
+    {.Name = "DayGreeting",
+     .MessageMs = 20000,
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToAliasQuestion(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           n.Type("n");
+           ASSERT_TRUE(n.WaitForText("game(s) left to play for this day!"));
+         }},
+    {.Name = "MainMenu", .Reach = ToMenu},
+    {.Name = "Placement", .Reach = ToPlacement},
+    {.Name = "CurveBar",
+     .CurveMs = 400,
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToPlacement(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           size_t from = n.Received().size();
+           n.Type(" ");
+           ASSERT_TRUE(n.WaitForCallerBytes("\x1b[9;27H", from));  // the bar's second block
+         }},
+    {.Name = "Roll",
+     .BallMs = 400,
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToPlacement(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           size_t from = n.Received().size();
+           n.Type("5");
+           ASSERT_TRUE(n.WaitForCallerBytes("\x1b[20;", from));  // the ball's second step
+         }},
+    {.Name = "HelpScreen",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToPlacement(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           KeyUntilText(n, "h", "HeLP MeNu");
+         }},
+    {.Name = "Statistics",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToPlacement(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           KeyUntilText(n, "v", "Balls Thrown");
+         }},
+    {.Name = "StatisticsInSecondFrame",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToSecondFrame(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           KeyUntilText(n, "v", "Balls Thrown");
+         },
+     .GamesCounted = 1},
+    {.Name = "BanterQuestion",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToPlacement(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           KeyUntilText(n, "o", "Would you like to add a line?");
+         }},
+    {.Name = "BanterInput",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToPlacement(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           KeyUntilText(n, "o", "Would you like to add a line?");
+           n.Type("y");
+           ASSERT_TRUE(n.WaitForText("Enter your thoughts now:"));
+           n.Type("half a thought");
+         }},
+    {.Name = "Chat",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToPlacement(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           n.SysopType("\x1bOQ");  // F2
+           ASSERT_TRUE(n.WaitForText("The Pin Boy wants to chat with you.")) << n.door().ScreenText();
+           n.Type("hello");
+         }},
+    {.Name = "EndOfGameEnter", .Reach = ToEndOfGame, .GamesCounted = 1, .GameFinished = true},
+    {.Name = "PlayAnother",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToEndOfGame(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           n.Type("\r");
+           ASSERT_TRUE(n.WaitForText("Play Another [Y/N]?"));
+         },
+     .GamesCounted = 1,
+     .GameFinished = true},
+    {.Name = "MakeUpCalendar",
+     .Games = 1,
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToEndOfGame(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           n.Type("\r");
+           ASSERT_TRUE(n.WaitForText("make up a day,"));
+         },
+     .GamesCounted = 1,
+     .GameFinished = true},
+    {.Name = "MakeUpDayInput",
+     .Games = 1,
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToEndOfGame(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           n.Type("\r");
+           ASSERT_TRUE(n.WaitForText("make up a day,"));
+           n.Type("m");
+           ASSERT_TRUE(n.WaitForText("Date to make up")) << n.door().ScreenText();
+           n.Type("1");
+         },
+     .GamesCounted = 1,
+     .GameFinished = true},
+    {.Name = "StandingsMenu",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToMenu(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           n.Type("h");
+           ASSERT_TRUE(n.WaitForText("Players in Game"));
+         }},
+    {.Name = "StandingsBoard",
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToMenu(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           n.Type("h");
+           ASSERT_TRUE(n.WaitForText("Players in Game"));
+           n.Type("1");
+           ASSERT_TRUE(n.WaitForText("to Continue:")) << n.door().ScreenText();
+         }},
+};
+
+// Another bowler already in the file, with pins to show on the boards; the caller's visit
+// must leave this record as it was.
+PlayerRecord Bystander() {
+  PlayerRecord r = MakePlayerRecord("Al Bundy", "", kGamesPerDay);
+  r.TotalPins = 187;
+  r.HighGame = 187;
+  r.Average = 187;
+  r.Games = 1;
+  r.LastPlayed = "12-01-2026";
+  return r;
+}
+
+void PrepareNode(SocketCallerNode& n, const WaitPoint& w) {
+  n.WriteFile("LNROLL.CTL", Control(w.Games));
+  SetPauses(n.door(), w.MessageMs, w.BallMs, w.CurveMs);
+  n.WriteFile("DOOR.SYS", TelnetDoorSys(kCallerName));
+  n.WriteFile(kPlayerFile, EncodePlayerRecord(Bystander()));
+}
+
+// The record the door left for the caller, as the rules count the visit.
+void ExpectSavedRecord(SocketCallerNode& n, const WaitPoint& w) {
+  auto file = n.PlayerFile();
+  ASSERT_TRUE(file.has_value());
+  ASSERT_GE(file->size(), 1u);
+  EXPECT_EQ(n.door().ReadFile(kPlayerFile)->substr(0, kPlayerRecordSize), EncodePlayerRecord(Bystander()))
+      << "another bowler's record changed";
+  auto caller = n.Player(kCallerName);
+  if (w.GamesCounted < 0) {
+    EXPECT_FALSE(caller.has_value()) << "a record for a caller who never finished the logon";
+    return;
+  }
+  ASSERT_TRUE(caller.has_value());
+  EXPECT_EQ(file->size(), 2u);
+  EXPECT_EQ(caller->Games, w.GamesCounted);
+  int left = std::accumulate(caller->GamesLeft.begin(), caller->GamesLeft.end(), 0);
+  EXPECT_EQ(left, 31 * w.Games - w.GamesCounted) << "games left for the month";
+  if (w.GameFinished) {
+    EXPECT_EQ(caller->TotalPins, caller->HighGame);
+    EXPECT_EQ(caller->Average, caller->TotalPins);
+  } else {
+    EXPECT_EQ(caller->TotalPins, 0);
+  }
+}
+
+bool NoDayToMakeUp(const WaitPoint& w) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return w.Games == 1 && local.tm_mday == 1;
+}
+
+void PrintTo(const WaitPoint& w, std::ostream* os) { *os << w.Name; }
+
+class HangUpAt : public testing::TestWithParam<WaitPoint> {};
+
+TEST_P(HangUpAt, DoorEndsAtOnceAndKeepsTheRecord) {
+  const WaitPoint& w = GetParam();
+  if (NoDayToMakeUp(w)) GTEST_SKIP() << "on the first of the month there is no day to make up";
+  SocketCallerNode n;
+  PrepareNode(n, w);
+  w.Reach(n);
+  ASSERT_FALSE(HasFatalFailure());
+  int ms = n.HangUp();
+  ASSERT_GE(ms, 0) << "the door is still running after the hang-up: " << n.door().ScreenText();
+  EXPECT_LT(ms, 1000);
+  EXPECT_EQ(n.ExitCode(), 0);
+  EXPECT_NE(n.door().Raw().rfind(kTerminalRestoreBytes), std::string::npos) << "the sysop's terminal is restored";
+  ExpectSavedRecord(n, w);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaitPoints, HangUpAt, testing::ValuesIn(kWaitPoints),
+                         [](const testing::TestParamInfo<WaitPoint>& i) { return std::string(i.param.Name); });
+
+// SIGTERM and SIGINT end the run as the caller leaving would (the caller's screen reset once);
+// SIGHUP as a lost line (nothing more sent).  Each runs the exit sequence once and saves.
+struct SignalCase {
+  const char* Name;
+  int Signal;
+  const char* State;
+};
+
+const SignalCase kSignalCases[] = {
+    {"TermAtMenu", SIGTERM, "MainMenu"},
+    {"IntAtMenu", SIGINT, "MainMenu"},
+    {"HupAtMenu", SIGHUP, "MainMenu"},
+    {"TermInDayGreeting", SIGTERM, "DayGreeting"},
+    {"HupInDayGreeting", SIGHUP, "DayGreeting"},
+    {"TermInSecondFrame", SIGTERM, "StatisticsInSecondFrame"},
+    {"IntInSecondFrame", SIGINT, "StatisticsInSecondFrame"},
+    {"HupInSecondFrame", SIGHUP, "StatisticsInSecondFrame"},
+    {"TermAtBanterInput", SIGTERM, "BanterInput"},
+    {"IntInChat", SIGINT, "Chat"},
+    {"HupInRoll", SIGHUP, "Roll"},
+    {"TermAtPlayAnother", SIGTERM, "PlayAnother"},
+    {"IntAtMakeUpInput", SIGINT, "MakeUpDayInput"},
+    {"HupAtStandingsBoard", SIGHUP, "StandingsBoard"},
+};
+
+size_t Count(const std::string& hay, std::string_view needle, size_t from) {
+  size_t n = 0;
+  for (size_t at = hay.find(needle, from); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+  return n;
+}
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.Name; }
+
+class SignalAt : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalAt, ExitSequenceRunsOnceAndSaves) {
+  const SignalCase& c = GetParam();
+  const WaitPoint* w = nullptr;
+  for (const WaitPoint& p : kWaitPoints)
+    if (std::string(p.Name) == c.State) w = &p;
+  ASSERT_NE(w, nullptr);
+  if (NoDayToMakeUp(*w)) GTEST_SKIP() << "on the first of the month there is no day to make up";
+  SocketCallerNode n;
+  PrepareNode(n, *w);
+  w->Reach(n);
+  ASSERT_FALSE(HasFatalFailure());
+  size_t sent = n.Received().size();
+  size_t painted = n.door().Raw().size();
+  int ms = n.SignalDoor(c.Signal);
+  ASSERT_GE(ms, 0) << "the door is still running after the signal";
+  EXPECT_LT(ms, 1000);
+  EXPECT_EQ(n.ExitCode(), 0);
+  if (c.Signal == SIGHUP) {
+    EXPECT_EQ(Count(n.Received(), "\033[0;37;40m\033[1;1H\033[2J", sent), 0u) << "nothing more is sent to a gone caller";
+  } else {
+    EXPECT_EQ(Count(n.Received(), "\033[0;37;40m\033[1;1H\033[2J", sent), 1u) << "the caller's screen reset once";
+  }
+  EXPECT_EQ(Count(n.door().Raw(), kTerminalRestoreBytes, painted), 1u) << "the sysop's terminal handed back once";
+  ExpectSavedRecord(n, *w);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, SignalAt, testing::ValuesIn(kSignalCases),
+                         [](const testing::TestParamInfo<SignalCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
+}  // namespace lnr::e2e

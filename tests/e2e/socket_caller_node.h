@@ -1,0 +1,171 @@
+// The whole game as a BBS node runs it for a telnet caller: the sysop's terminal is a pty
+// (PtyDoor), the caller's line a socket handed over with /S<fd>.  The test drives the caller
+// through the game by the prompts on the sysop's mirrored screen, then hangs the caller up,
+// signals the door or floods its line, and reads the player file it left.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "players/player_file.h"
+#include "players/player_record.h"
+#include "pty_harness.h"
+
+namespace lnr::e2e {
+
+inline std::string TelnetDoorSys(const std::string& name) {
+  std::string lines[20];
+  lines[0] = "COM1:";
+  lines[1] = "38400";
+  lines[4] = "38400";
+  lines[9] = name;
+  lines[18] = "60";
+  lines[19] = "GR";
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+// Every pause at `message` ms, the ball at `ball` ms a step and the curve bar at `curve` ms a
+// column, whatever the caller's speed.
+inline void SetPauses(PtyDoor& door, int message, int ball, int curve) {
+  door.WriteFile("MSGDELAY.CTL", std::to_string(message) + "\r\n");
+  std::string speeds;
+  for (int i = 0; i < 16; ++i) speeds += std::to_string(ball) + "," + std::to_string(curve) + "\r\n";
+  door.WriteFile("BALLSPD.CTL", speeds);
+}
+
+class SocketCallerNode {
+ public:
+  static constexpr int kWaitMs = 10000;
+
+  SocketCallerNode() { signal(SIGPIPE, SIG_IGN); }
+  ~SocketCallerNode() {
+    if (caller_ >= 0) close(caller_);
+  }
+  SocketCallerNode(const SocketCallerNode&) = delete;
+  SocketCallerNode& operator=(const SocketCallerNode&) = delete;
+
+  PtyDoor& door() { return door_; }
+  void WriteFile(const std::string& name, const std::string& bytes) { door_.WriteFile(name, bytes); }
+
+  // Starts lnroll for the caller and answers its RIP query at once (with a reply that is not
+  // RIP), so the logon does not wait out the query.
+  bool Start(bool answerRip = true) {
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
+    fcntl(sv[1], F_SETFD, 0);  // the door's end survives the exec; the caller's does not
+    caller_ = sv[0];
+    fcntl(caller_, F_SETFL, fcntl(caller_, F_GETFL) | O_NONBLOCK);
+    bool started = door_.Start({"/S" + std::to_string(sv[1])});
+    close(sv[1]);
+    if (!started) return false;
+    if (!WaitForCallerBytes("\033[!")) return false;
+    if (answerRip) Type("..............");
+    return true;
+  }
+
+  // Keys from the caller; what the door sends back is read meanwhile, so neither side stalls.
+  void Type(std::string_view keys) {
+    while (!keys.empty() && caller_ >= 0) {
+      ssize_t n = write(caller_, keys.data(), keys.size());
+      if (n < 0 && errno == EAGAIN) {
+        Pump(5);
+        continue;
+      }
+      if (n <= 0) return;
+      keys.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  // Keys at the sysop's keyboard ("\x1bOQ" is F2).
+  void SysopType(std::string_view keys) { door_.Type(keys); }
+
+  // Waits for the text on the sysop's copy of the screen.
+  bool WaitForText(std::string_view text, int timeoutMs = kWaitMs) {
+    return WaitUntil([&] { return door_.ScreenText().find(text) != std::string::npos; }, timeoutMs);
+  }
+  bool WaitForCallerBytes(std::string_view bytes, size_t from = 0, int timeoutMs = kWaitMs) {
+    return WaitUntil([&] { return received_.find(bytes, from) != std::string::npos; }, timeoutMs);
+  }
+  template <typename Done>
+  bool WaitUntil(Done done, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Pump(10);
+    }
+  }
+
+  // The caller drops the line.  Gives the milliseconds the door took to end (-1: still there
+  // after five seconds).
+  int HangUp() {
+    close(caller_);
+    caller_ = -1;
+    return TimeToExit();
+  }
+  int SignalDoor(int sig) {
+    door_.Signal(sig);
+    return TimeToExit();
+  }
+  int TimeToExit() {
+    auto start = std::chrono::steady_clock::now();
+    exitCode_ = door_.WaitForExit(5000);
+    if (exitCode_ < 0) return -1;
+    Pump(0);
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+  int ExitCode() const { return exitCode_; }
+
+  const std::string& Received() const { return received_; }
+  int CallerFd() const { return caller_; }
+
+  // The player file as whole records; nullopt when there is none.
+  std::optional<std::vector<PlayerRecord>> PlayerFile() {
+    auto bytes = door_.ReadFile(kPlayerFile);
+    if (!bytes) return std::nullopt;
+    EXPECT_EQ(bytes->size() % kPlayerRecordSize, 0u) << "a partial record in the player file";
+    std::vector<PlayerRecord> records;
+    for (size_t at = 0; at + kPlayerRecordSize <= bytes->size(); at += kPlayerRecordSize)
+      records.push_back(DecodePlayerRecord(std::string_view(*bytes).substr(at, kPlayerRecordSize)));
+    return records;
+  }
+  std::optional<PlayerRecord> Player(const std::string& name) {
+    auto records = PlayerFile();
+    if (!records) return std::nullopt;
+    std::optional<PlayerRecord> found;
+    for (const PlayerRecord& r : *records)
+      if (r.Name == name) found = r;
+    return found;
+  }
+
+  // Reads what the door has sent the caller (at most waitMs for the first bytes) and keeps the
+  // sysop's terminal read too.
+  void Pump(int waitMs) {
+    if (caller_ >= 0) {
+      char buf[65536];
+      ssize_t n;
+      while ((n = read(caller_, buf, sizeof buf)) > 0) received_.append(buf, static_cast<size_t>(n));
+    }
+    door_.Settle(waitMs);
+  }
+
+ private:
+  PtyDoor door_;
+  int caller_ = -1;
+  int exitCode_ = -1;
+  std::string received_;
+};
+
+}  // namespace lnr::e2e
