@@ -2,6 +2,8 @@
 
 #include "config/toolkit.h"
 
+#include <iterator>
+
 namespace lnr {
 
 namespace {
@@ -111,13 +113,14 @@ struct DropFileLine {
   const char* file;
   const char* description;
 };
-constexpr DropFileLine kDropFileLines[12] = {
+constexpr DropFileLine kDropFileLines[] = {
     {"DOORSYS", "DOOR.SYS", "for Wildcat v4.xx GAP"}, {"QUICK", "DORINFO1.DEF", "for QuickBBS systems"},
     {"RBBS", "DORINFO1.DEF", "for RBBSv16 systems"},  {"DORINFO1", "DORINFO1.DEF", "for RemoteAccess,Force"},
     {"WWIV", "CHAIN.TXT", "used by WWIV systems"},    {"PCB12", "PCBOARD.SYS", "for PCBoard v12.0"},
     {"PCB14", "PCBOARD.SYS", "for PCBoard v14.0"},    {"PCB15", "PCBOARD.SYS", "for PCBoard v15.0"},
     {"PHOENIX", "INFO.BBS", "for Phoenix systems"},   {"SPITFIRE", "SFDOORS.DAT", "for Spitfire systems"},
     {"2AM", "JUMPER.DAT", "for 2AM systems"},         {"TRIBBS", "TRIBBS.BBS", "for TriBBS systems"},
+    {"DOOR32", "DOOR32.SYS", "for today's Linux BBSes"},
 };
 
 PanelImage BuildDropFile() {
@@ -126,7 +129,7 @@ PanelImage BuildDropFile() {
   std::string title = " Select the number for the Dropfile you use. ";
   b.TextAt(CentreIn(11, 69, title), 3, kRed, kGrey, title);
   b.TextAt(14, 5, kBlack, kGrey, Repeat(2, kLight)).At(19, 5).Text("Enter Choice");
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(kDropFileLines)); ++i) {
     const DropFileLine& d = kDropFileLines[i];
     std::string number = std::to_string(i + 1);
     if (number.size() < 2) number = " " + number;
@@ -135,7 +138,8 @@ PanelImage BuildDropFile() {
     b.TextAt(30, row, kBlack, kGrey, "-");
     b.TextAt(33, row, kBlue, kGrey, d.file).Colour(kBlack, kGrey).Text(std::string(" ") + d.description);
   }
-  b.TextAt(13, 18, kBlack, kGrey, "Note: DOOR.SYS works with nearly all BBS's");
+  // The thirteenth type takes row 18, so the note moves up to the empty row under the title.
+  b.TextAt(13, 4, kBlack, kGrey, "Note: DOOR.SYS works with nearly all BBS's");
   b.Colour(kRed, kGrey).Text("\xAFRecommended\xAE");
   return b.Lines();
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "config/input_field.h"
 #include "config/node_files.h"
@@ -24,9 +25,11 @@ namespace {
 
 constexpr int kWhite = 15, kGrey = 7, kBlue = 1, kRed = 4, kBlack = 0;
 
-constexpr std::string_view kDropFileKeywords[12] = {
+constexpr std::string_view kDropFileKeywords[] = {
     "DOORSYS", "QUICK", "RBBS", "DORINFO1", "WWIV", "PCB12", "PCB14", "PCB15", "PHOENIX", "SPITFIRE", "2AM", "TRIBBS",
+    "DOOR32",
 };
+constexpr int kDropFileChoices = static_cast<int>(std::size(kDropFileKeywords));
 
 int UpperKey() {
   int k = WaitKey();
@@ -36,6 +39,13 @@ int UpperKey() {
 void Panel(int x1, int y1, int x2, int y2, int fg, int bg) { OpenPanel(x1, y1, x2, y2, fg, bg, kPanelSingle); }
 
 const char* YesNo(bool b) { return b ? "Yes" : "No"; }
+
+// How the editor names the CHARSET value: what the door will do with it.
+std::string CharsetShown(const std::string& value) {
+  if (value == "UTF8" || value == "UTF-8" || value == "8") return "UTF-8";
+  if (value == "CP437" || value == "437") return "CP437";
+  return "Detect";
+}
 
 }  // namespace
 
@@ -59,7 +69,9 @@ void FailOnIoError(int error, const std::string& what) {
   Platform().Exit(1, message);
 }
 
-std::string_view DropFileKeyword(int n) { return n >= 1 && n <= 12 ? kDropFileKeywords[n - 1] : std::string_view(); }
+std::string_view DropFileKeyword(int n) {
+  return n >= 1 && n <= kDropFileChoices ? kDropFileKeywords[n - 1] : std::string_view();
+}
 
 bool AskYesNo() {
   for (;;) {
@@ -106,6 +118,7 @@ void DrawEditor() {
   PutPanelMarkupAt(45, 9, "`^[`%M`^] `1Random lanes?  :`^ N/A");
   PutPanelMarkupAt(7, 9, "`^[`%F`^] `4Bulletin Info:");
   PutPanelMarkupAt(7, 10, std::string("`1Create Bulletins?  : `^") + YesNo(s.BulletinsOn));
+  PutPanelMarkupAt(45, 10, "`^[`%N`^] `1Caller charset : `^" + CharsetShown(s.Charset));
   PutPanelMarkupAt(7, 11, "`1Ansibull path/name : `^" + (s.AnsiBulletin.empty() ? "N/A" : s.AnsiBulletin));
   PutPanelMarkupAt(7, 12, "`1Asciibull path/name: `^" + (s.AsciiBulletin.empty() ? "N/A" : s.AsciiBulletin));
   PutPanelMarkupAt(7, 14, "`^[`%G`^] `4ComPort Info:");
@@ -129,6 +142,7 @@ void DrawEditor() {
   } else if (s.InternalRoutines) {
     PutPanelMarkupAt(31, 16, "`1Standard comport setting are being used");
   }
+  PutPanelMarkupAt(7, 20, "`^[`%O`^] `1Log file            : `^" + (s.LogFile.empty() ? "LNROLL<node>.LOG" : s.LogFile.substr(0, 42)));  // inside the frame
   PutPanelMarkupAt(7, 22, "`4[ Press `^'Q' `4to `1QUIT and SAVE, `^'X' `4to `1ABORT, `^'Z' `4for `1GLOBAL SAVE `4]");
 }
 
@@ -159,6 +173,8 @@ void EditSettings() {
       case 'J': AskGamesPerDay(); break;
       case 'K': AskStraightThrow(); break;
       case 'L': AskPinStyle(); break;
+      case 'N': AskCharset(); break;
+      case 'O': AskLogFile(); break;
       case 'Q': {
         FileResult r = SaveSettings(Utility().EditedPath);
         if (!r.Ok()) FailOnIoError(r.Error, r.What);
@@ -223,8 +239,8 @@ void AskDropFileType() {
     std::string text = ReadField(14, 5, 2, "");
     long n = FieldNumber(text);
     bool bad = HasNonDigit(text);
-    if (n < 0 || n > 12 || bad) ShowErrorBox("Valid choices are 1 through 12");
-    if (n == 0 || n > 12 || bad) continue;
+    if (n < 0 || n > kDropFileChoices || bad) ShowErrorBox("Valid choices are 1 through 13");
+    if (n == 0 || n > kDropFileChoices || bad) continue;
     Settings().BbsType = std::string(DropFileKeyword(static_cast<int>(n)));
     return;
   }
@@ -393,6 +409,33 @@ void AskIdleTimeout() {
     DropScreen(2);
     return;
   }
+}
+
+void AskCharset() {
+  FillBackdrop();
+  Panel(12, 7, 69, 16, kWhite, kGrey);
+  PutPanelMarkupAt(14, 8, "`1Which character set do your callers' terminals use?");
+  PutPanelMarkupAt(14, 10, "`^[`41`^] `1CP437: SyncTERM, NetRunner, most BBS terminals");
+  PutPanelMarkupAt(14, 11, "`^[`42`^] `1UTF-8: SSH and today's terminal windows");
+  PutPanelMarkupAt(14, 12, "`^[`43`^] `1Ask each caller's terminal at start-up");
+  PutPanelMarkupAt(14, 14, "`1Enter your choice [1/2/3]");
+  for (;;) {
+    switch (WaitKey()) {
+      case '1': Settings().Charset = "CP437"; return;
+      case '2': Settings().Charset = "UTF8"; return;
+      case '3': Settings().Charset.clear(); return;
+      default: break;
+    }
+  }
+}
+
+void AskLogFile() {
+  FillBackdrop();
+  Panel(8, 8, 73, 14, kWhite, kGrey);
+  PutPanelMarkupAt(10, 9, "`1Name of the node's log file, in the game directory or a path.");
+  PutPanelMarkupAt(10, 10, "`1Press ENTER on an empty field for LNROLL<node>.LOG.");
+  PutPanelMarkupAt(10, 12, "`1Log file:");
+  Settings().LogFile = ReadField(20, 12, 50, Settings().LogFile);
 }
 
 void AskPinStyle() {

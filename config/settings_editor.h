@@ -25,6 +25,9 @@ void AskPinStyle();
 void AskChangeColours();
 void AskColours();
 void AskCommentary();
+// The door's settings for today's boards: the callers' character set and the log file.
+void AskCharset();
+void AskLogFile();
 
 // Runs the command interpreter ($COMSPEC, else $SHELL, else /bin/sh) with the terminal
 // handed back while it runs.

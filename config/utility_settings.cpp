@@ -112,7 +112,11 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
       int k = key[3] - '1';
       *colours[k] = Cut(value, 3);
       colourSeen[k] = true;
-    } else if (key == "COMPORT")
+    } else if (key == "CHARSET")
+      s.Charset = Cut(parsed->Word2, 10);
+    else if (key == "LOGFILE")
+      s.LogFile = value;
+    else if (key == "COMPORT")
       s.ComPort = first;
     else if (key == "DIGI")
       s.DigiBoard = true;
@@ -176,6 +180,9 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
   if (s.Fossil || s.ExtendedFossil) out.push_back(s.FossilKeyword);
   if (s.InternalRoutines && !s.PortNumber.empty())
     out.push_back("PORT" + s.PortNumber + " " + s.PortHex + " " + s.PortIrq);
+  // The door's own lines for today's boards, after the classic ones.
+  if (!s.Charset.empty()) out.push_back("CHARSET " + s.Charset);
+  if (!s.LogFile.empty()) out.push_back("LOGFILE " + s.LogFile);
   return out;
 }
 

@@ -36,6 +36,8 @@ struct UtilitySettings {
   std::string PortNumber;  // 1; empty = standard port settings
   std::string PortHex;     // 4
   std::string PortIrq;     // 2
+  std::string Charset;     // 10: CHARSET as read ("UTF8", "CP437"); empty = detected by the door
+  std::string LogFile;     // 80: LOGFILE; empty = the door's LNROLL<node>.LOG
   friend bool operator==(const UtilitySettings&, const UtilitySettings&) = default;
 };
 

@@ -93,9 +93,10 @@ TEST_F(PromptTest, IdleTimeout) {
 
 TEST_F(PromptTest, DropFileType) {
   const NumberCase cases[] = {
-      {"0 and empty ask again quietly, 13 is refused", "0\r\r13\r~5\r", "WWIV"},
+      {"0 and empty ask again quietly, 14 is refused", "0\r\r14\r~5\r", "WWIV"},
       {"1 is DOOR.SYS", "1\r", "DOORSYS"},
       {"12 is TriBBS", "12\r", "TRIBBS"},
+      {"13 is DOOR32.SYS", "13\r", "DOOR32"},
   };
   for (const NumberCase& c : cases) {
     Keys(c.keys);
@@ -227,6 +228,35 @@ TEST_F(PromptTest, EditorScreenShowsTheRecord) {
             "[ Press 'Q' to QUIT and SAVE, 'X' to ABORT, 'Z' for GLOBAL SAVE ]");
 }
 
+TEST_F(PromptTest, CharsetAndLogFileAreShownAndSet) {
+  UtilitySettings& s = Settings();
+  s = SettingsFromLines({"BBSTYPE DOOR32", "CHARSET utf-8", "LOGFILE /var/log/lnroll/node1.log"});
+  Utility().EditedPath = "/bbs/LNROLL.CTL";
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(45, 10, "[N] Caller charset : UTF-8"), "[N] Caller charset : UTF-8");
+  EXPECT_EQ(TextAt(7, 20, "[O] Log file            : /var/log/lnroll/node1.log"),
+            "[O] Log file            : /var/log/lnroll/node1.log");
+
+  const std::pair<const char*, const char*> choices[] = {{"x1", "CP437"}, {"2", "UTF8"}, {"3", ""}};
+  for (const auto& [typed, stored] : choices) {
+    Keys(typed);
+    AskCharset();
+    EXPECT_EQ(s.Charset, stored) << typed;
+    ExpectAllKeysUsed();
+  }
+  Keys("N3X");  // through the editor: back to detection
+  s.Charset = "CP437";
+  EditSettings();
+  EXPECT_EQ(TextAt(45, 10, "[N] Caller charset : Detect"), "[N] Caller charset : Detect");
+
+  s.LogFile.clear();
+  Keys("bowl.log\r");
+  AskLogFile();
+  EXPECT_EQ(s.LogFile, "bowl.log");
+  ExpectAllKeysUsed();
+}
+
 TEST_F(PromptTest, EditorClearsThePortWhenADriverIsSet) {
   Settings() = SettingsFromLines({"PORT3 03E8 15", "DIGI"});
   Keys("X");
@@ -288,6 +318,8 @@ TEST_F(PromptTest, PanelImagesStayWithinTheirLimits) {
   EXPECT_EQ(Attr(33, 10), MakeAttr(1, 7));
   EXPECT_EQ(Attr(43, 10), MakeAttr(0, 7));
   EXPECT_EQ(Span(5, 14, 30), "\xB0\xB0   Enter Choice");
+  EXPECT_EQ(Span(18, 14, 42), "13   DOOR32     -  DOOR32.SYS");
+  EXPECT_EQ(Span(4, 13, 32), "Note: DOOR.SYS works");
   ShowAnsiScreen(ColourScreen());
   for (int row = 14; row <= 17; ++row) {
     EXPECT_EQ(Glyph(27, row), '[') << row;

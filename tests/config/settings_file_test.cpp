@@ -79,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Lines({"COL3 1", "COL1 14", "COL2 12", "COL4 2"}),
                       {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 14", "COL2 12",
                        "COL3 1", "COL4 2"}},
+        RoundTripCase{"CharsetAndLogFileComeLast",
+                      Lines({"logfile Logs/Node 1.log ; per node", "charset utf8", "COMPORT 2"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
+                       "COL3 0", "COL4 4", "COMPORT 2", "CHARSET UTF8", "LOGFILE Logs/Node 1.log"}},
         RoundTripCase{"PartialColoursGiveTheDefaults", Lines({"COL1 14", "COL2 12", "COL4 2"}), kMinimalSaved},
         RoundTripCase{"LaterLineWinsAndLongTextsAreCut",
                       Lines({"GAMES 3", "GAMES 12345", "MAXTIME 1000", "COMPORT 23", "BBSTYPE DOORSYSDOORSYS"}),
@@ -221,6 +225,8 @@ TEST(SavedFile, TheGameReadsTheSameSettings) {
   s.LockedBaud = "38400";
   s.InternalRoutines = true;
   s.PortNumber = "3", s.PortHex = "03E8", s.PortIrq = "15";
+  s.Charset = "UTF8";
+  s.LogFile = "logs/node.log";
 
   DoorConfig c;
   SetControlDefaults(c);
@@ -249,6 +255,8 @@ TEST(SavedFile, TheGameReadsTheSameSettings) {
   EXPECT_FALSE(c.Fossil || c.ExtendedFossil || c.DigiBoard);
   EXPECT_EQ(c.PortBase[3], 0x3E8);
   EXPECT_EQ(c.PortIrq[3], 15);
+  EXPECT_EQ(c.Charset, CallerCharset::Utf8);
+  EXPECT_EQ(c.LogFileName, "logs/node.log");
 
   // The minimal file, and the extended FOSSIL line.
   UtilitySettings m;
