@@ -24,8 +24,8 @@ TEST(CfgE2E, FirstTimeSetupWritesTheControlFile) {
   ANSWER(cfg, "Fill in ALL information", "Ann\r");
   cfg.Type("Lee\r");
   cfg.Type("The Pin Palace\r");
-  ANSWER(cfg, "Enter Choice", "13\r");
-  ANSWER(cfg, "Valid choices are 1 through 12", "k");
+  ANSWER(cfg, "Enter Choice", "14\r");
+  ANSWER(cfg, "Valid choices are 1 through 13", "k");
   cfg.Type("1\r");
   ANSWER(cfg, "pass the comport number", "n");
   ANSWER(cfg, "What comport number", "2\r");
