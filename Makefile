@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test play clean test-asan fuzz
+.PHONY: all build test play clean test-asan fuzz install package
 
 all: build
 
@@ -21,6 +21,15 @@ play: build
 	mkdir -p $(BUILD)/demo
 	test -f $(BUILD)/demo/LNROLL.CTL || cp examples/LNROLL.CTL $(BUILD)/demo/LNROLL.CTL
 	cd $(BUILD)/demo && ../lnroll /L
+
+# `make install` puts the programs, manual pages, guide and examples under PREFIX (inside
+# DESTDIR when that is set, for packagers); `make package` builds a .deb in $(BUILD).
+PREFIX  ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLNR_SANITIZE=ON"

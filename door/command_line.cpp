@@ -30,6 +30,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cmd.Help = true;
       continue;
     }
+    if (arg == "--version") {
+      cmd.Version = true;
+      continue;
+    }
     if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) continue;
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
     const std::string rest = arg.substr(2);
@@ -128,7 +132,12 @@ std::string CommandLineHelp() {
          "A remote caller idle for more than IDLEOUT minutes goes back to the BBS;\n"
          "with LOCALOUT on, local sessions are timed out too.\n"
          "Each start, error, hang-up, time-out, eject and end is logged to syslog and to\n"
-         "LNROLL<node>.LOG in the current directory (LOGFILE in the control file names it).\n";
+         "LNROLL<node>.LOG in the current directory (LOGFILE in the control file names it).\n"
+         "\n"
+         "--help prints this text, --version the release; both go to standard output\n"
+         "before any line is opened.  The manual is lnroll(6).\n";
 }
+
+std::string VersionText(const std::string& program) { return program + " " LNR_VERSION "\n"; }
 
 }  // namespace lnr

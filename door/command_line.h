@@ -28,6 +28,7 @@ struct CommandLine {
   bool NetworkRelease = false;             // /W
   long FirstNumber = 0;                    // the first parameter read as a number
   bool Help = false;                       // --help, /? or -?
+  bool Version = false;                    // --version
   std::optional<long> SocketHandle;        // /S: a socket descriptor handed over by the BBS
   bool TelnetOff = false;                  // /T: that socket carries plain bytes, no telnet
   std::optional<std::string> SerialDevice; // /D: the serial device, named outright
@@ -49,5 +50,8 @@ CommandLine& DoorCommandLine();
 
 // What --help prints.
 std::string CommandLineHelp();
+
+// What --version prints: the program and the release the build was made from.
+std::string VersionText(const std::string& program);
 
 }  // namespace lnr

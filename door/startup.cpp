@@ -70,8 +70,8 @@ void LogStart(const DoorConfig& config, const CallerInfo& caller, const std::str
                                ", line " + line + ", " + std::to_string(caller.MinutesLeft) + " minutes");
 }
 
-void ShowHelp() {
-  std::string text = CommandLineHelp();
+// --help and --version answer the shell that asked, before any caller's line is opened.
+void ShowText(const std::string& text) {
   ssize_t ignored = write(STDOUT_FILENO, text.data(), text.size());
   (void)ignored;
 }
@@ -90,8 +90,8 @@ void SetDoorArguments(const std::vector<std::string>& args) { DoorCommandLine() 
 
 void DoorStart(const std::string& controlFileName) {
   const CommandLine& cmd = DoorCommandLine();
-  if (cmd.Help) {
-    ShowHelp();
+  if (cmd.Help || cmd.Version) {
+    ShowText(cmd.Help ? CommandLineHelp() : VersionText("lnroll"));
     DoorExit(0);
   }
 

@@ -128,6 +128,34 @@ TEST(StartupE2E, HelpListsTheSwitches) {
   EXPECT_NE(door.Raw().find("/Mxx"), std::string::npos);
 }
 
+// Both programs answer --help and --version on the shell's terminal and end at once, with no
+// control file around and nothing else drawn (the sysop's terminal is not taken).
+TEST(StartupE2E, HelpAndVersionOfBothPrograms) {
+  struct Case {
+    const char* name;
+    std::string binary;
+    std::string arg;
+    std::string want;
+  } cases[] = {
+      {"door version", BinaryPath("lnroll"), "--version", "lnroll " LNR_VERSION "\r\n"},
+      {"utility version", BinaryPath("lnrcfg"), "--version", "lnrcfg " LNR_VERSION "\r\n"},
+      {"utility help", BinaryPath("lnrcfg"), "--help", "usage: lnrcfg [--help | --version]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyDoor door;
+    ASSERT_TRUE(door.Start({c.arg}, c.binary));
+    EXPECT_EQ(door.WaitForExit(), 0);
+    EXPECT_NE(door.Raw().find(c.want), std::string::npos) << door.Raw();
+    EXPECT_EQ(door.Raw().find('\033'), std::string::npos) << door.Raw();
+  }
+}
+
+// The release on the door's own screens is the one the build and the package carry.
+TEST(StartupE2E, ScreensCarryTheBuildsRelease) {
+  EXPECT_EQ(kDoorTitleText, "LaNeRoLLeR/v" LNR_VERSION);
+}
+
 }  // namespace
 }  // namespace lnr::e2e
 

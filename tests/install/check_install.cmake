@@ -1,0 +1,20 @@
+# `make install` into a scratch root: every file a sysop needs lands where the manual says.
+# Run by ctest with -DBUILD=<build dir> -DSCRATCH=<empty dir>.
+file(REMOVE_RECURSE ${SCRATCH})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${SCRATCH}/usr
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "install failed: ${rc}")
+endif()
+foreach(f bin/lnroll bin/lnrcfg share/man/man6/lnroll.6 share/man/man8/lnrcfg.8
+          share/doc/lnroll/README.md share/doc/lnroll/SYSOP.md
+          share/doc/lnroll/examples/LNROLL.CTL share/doc/lnroll/examples/DOOR.SYS)
+  if(NOT EXISTS ${SCRATCH}/usr/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+execute_process(COMMAND ${SCRATCH}/usr/bin/lnroll --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "lnroll ${VERSION}\n")
+  message(FATAL_ERROR "installed lnroll --version gave ${rc}: ${out}")
+endif()
+file(REMOVE_RECURSE ${SCRATCH})
