@@ -20,6 +20,7 @@
 #include "door/line/line.h"
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
+#include "door/local/terminal.h"
 #include "door/sysop_keys.h"
 #include "door/sysop_log.h"
 
@@ -58,6 +59,13 @@ void DrainSignalPipe() {
 }
 
 Line* RemoteLine() { return Session().LocalSession ? nullptr : DoorLine(); }
+
+// The sysop's terminal has hung up (its window closed): in a local session that is the
+// player leaving.
+bool LocalTerminalGone() {
+  auto* terminal = dynamic_cast<TerminalKeyboard*>(localKeyboard);
+  return terminal && terminal->Gone();
+}
 
 int ClockSeconds(const DateTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
 
@@ -199,6 +207,7 @@ uint8_t DoorWaitKey() {
 
     Line* line = RemoteLine();
     if (!line && !localKeyboard) DoorExit(0);  // nothing could ever arrive: do not hang
+    if (!line && LocalTerminalGone()) CarrierLossEnd();
     int key = -1;
     if (line) {
       if (!line->Carrier()) CarrierLossEnd();

@@ -1,7 +1,13 @@
 // The supervised wait: time left and the time limit, inactivity, carrier loss, the status
 // line, the sysop's keys and the exit sequence.
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <string>
+
+#include "door/local/terminal.h"
 
 #include "door/line/fd_line.h"
 #include "door/rip_detect.h"
@@ -221,6 +227,25 @@ TEST_F(SupervisionFixture, CarrierLossEndsOnceWithTheRecordSaved) {
     ASSERT_NE(at, std::string::npos) << whileWriting;
     EXPECT_EQ(screenAtSave.find(notice, at + 1), std::string::npos) << "shown once";
   }
+}
+
+TEST_F(SupervisionFixture, LocalSessionEndsWhenTheSysopsTerminalHangsUp) {
+  int master = -1, slave = -1;
+  termios raw{};
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  TerminalKeyboard terminal(slave, true);
+  SetLocalKeyboard(&terminal);
+  Session().LocalSession = true;
+  ASSERT_EQ(write(master, "k", 1), 1);
+  ASSERT_FALSE(WaitEnds());
+  EXPECT_EQ(lastKey, 'k');
+  close(master);
+  EXPECT_TRUE(WaitEnds());
+  EXPECT_TRUE(Supervision().CarrierLost);
+  EXPECT_EQ(Count("save"), 1);
+  SetLocalKeyboard(nullptr);
+  close(slave);
 }
 
 TEST_F(SupervisionFixture, ExitSequenceRunsOnceWhateverThePath) {
