@@ -11,8 +11,11 @@
 
 namespace lnr {
 
-// The probe: the cursor to column 1, the character, the cursor position request.
-inline constexpr std::string_view kCharsetProbe = "\r\xE2\x94\x80\x1B[6n";
+// The probe: an SGR first, since its ESC ends a sequence the RIP query may have left open in
+// a terminal that does not know it (which would swallow the character); the same black as
+// that query, so nothing shows.  Then the cursor to column 1, the character, and the cursor
+// position request.
+inline constexpr std::string_view kCharsetProbe = "\x1B[0;30m\r\xE2\x94\x80\x1B[6n";
 // Erases what a CP437 terminal drew for the probe (plain bytes: every terminal understands them).
 inline constexpr std::string_view kCharsetProbeErase = "\r   \r";
 

@@ -24,7 +24,7 @@ TEST(BoardsE2E, Door32SocketCallerDetectedAsUtf8) {
   node.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\n");
   node.WriteFile("door32.sys", Door32("2", std::to_string(kSocketFd)));
   ASSERT_TRUE(node.Start({}, sv[1], sv[0]));
-  ASSERT_TRUE(node.WaitFor("\r\xE2\x94\x80\x1B[6n")) << node.Received();
+  ASSERT_TRUE(node.WaitFor("\x1B[0;30m\r\xE2\x94\x80\x1B[6n")) << node.Received();
   node.Type("\x1B[3;2R");  // the cursor moved one cell: a UTF-8 terminal
   ASSERT_TRUE(node.WaitFor("Press a key: ")) << node.Received();
   EXPECT_NE(node.Received().find("Caller: JOS\xC3\xA9 RUIZ"), std::string::npos) << node.Received();

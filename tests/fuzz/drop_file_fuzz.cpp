@@ -11,7 +11,7 @@
 namespace {
 constexpr uint8_t kTextTypes[] = {
     lnr::kDropQuick,   lnr::kDropRbbs,     lnr::kDropWwiv, lnr::kDropPhoenix, lnr::kDropDorinfo1,
-    lnr::kDropDoorSys, lnr::kDropSpitfire, lnr::kDrop2am,  lnr::kDropTribbs,
+    lnr::kDropDoorSys, lnr::kDropSpitfire, lnr::kDrop2am,  lnr::kDropTribbs, lnr::kDropDoor32,
 };
 }  // namespace
 
