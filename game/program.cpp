@@ -84,6 +84,14 @@ void ConfirmMenuQuit() {
   RestoreMenuHeader();
 }
 
+// A game begun on the main screen (from the menu or a chosen make-up day): the menu box
+// gives way to the player panel.
+[[noreturn]] void StartGameOnMainScreen() {
+  ClearMessageRows(29);
+  ShowPlayerPanel();
+  PlayGame();
+}
+
 [[noreturn]] void StartGameFromMenu() {
   if (PlayedOutToday()) {
     WriteAt(15, 7, 8, 48, " You have already Played for ");
@@ -92,11 +100,8 @@ void ConfirmMenuQuit() {
     PlayedOutToday() = false;
     DoorDelay(MessageDelay());
     MakeUpDays();
-    PlayGame();
   }
-  ClearMessageRows(29);
-  ShowPlayerPanel();
-  PlayGame();
+  StartGameOnMainScreen();
 }
 
 // Stands the practice rack again, as before every practice ball.
@@ -195,14 +200,17 @@ void EndOfGame() {
   const int16_t score = Game().Total[10];
   WriteAt(15, 7, 5, 74, std::to_string(score));
   RecordGameResult(score);
-  WriteAt(15, 7, 8, 50, std::to_string(score) + " points ");
-  DoorSetForeground(14);
-  DoorWrite(DisplayName());
-  WriteAt(15, 7, 9, 50, "Your average is: [");
-  DoorSetColor(0, 7);
-  DoorWrite(std::to_string(CurrentPlayer().Average));
-  DoorSetColor(15, 7);
-  DoorWrite("]");
+  // Each piece carries its own colour and place: the door's colour memory is not kept in
+  // step by the positioned writes, so a bare colour change could be skipped.
+  const std::string points = std::to_string(score) + " points ";
+  WriteAt(15, 7, 8, 50, points);
+  WriteAt(14, 7, 8, 50 + static_cast<int>(points.size()), DisplayName());
+  const std::string averageLead = "Your average is: [";
+  const std::string average = std::to_string(CurrentPlayer().Average);
+  const int averageCol = 50 + static_cast<int>(averageLead.size());
+  WriteAt(15, 7, 9, 50, averageLead);
+  WriteAt(0, 7, 9, averageCol, average);
+  WriteAt(15, 7, 9, averageCol + static_cast<int>(average.size()), "]");
   WriteAt(8, 7, 10, 50, "    Press [Enter]    ");
   while (DoorReadKey() != kEnter) {
   }
@@ -230,7 +238,7 @@ void EndOfGame() {
   WriteAt(4, 7, 9, 48, std::string(30, ' '));
   WriteAt(4, 7, 10, 48, std::string(30, ' '));
   MakeUpDays();
-  PlayGame();
+  StartGameOnMainScreen();
 }
 
 void SalvageAndRecordGame() {

@@ -257,6 +257,63 @@ TEST_F(ProgramTest, AMadeUpDayFromTheEndOfGameStartsTheNextGame) {
   EXPECT_EQ(GamesLeftNow(), 1);
   EXPECT_TRUE(Flags().InGame);
   EXPECT_FALSE(Game().GameOver);
+  // The game is played beside the player panel, not over the menu box of the main screen.
+  Console game = ScreenAtKey(line.keyAt.size());
+  EXPECT_NE(game.screen.Text().find("Player Information"), std::string::npos);
+  EXPECT_EQ(Text(game, 8, 48, 29), std::string(29, ' '));
+  EXPECT_EQ(game.screen.Text().find("Make Selection"), std::string::npos);
+}
+
+// The same from the main menu when today is played out: the chosen day's game gets the panel.
+TEST_F(ProgramTest, AMadeUpDayFromTheMenuStartsTheGameBesideThePanel) {
+  PlayedOutToday() = true;
+  CurrentPlayer().GamesLeft.fill(0);
+  CurrentPlayer().GamesLeft[1] = 1;  // day 2 not played
+  TodayDay() = 5;
+  PlayingDay() = 5;
+  line.Type("sm2\r");
+  EXPECT_EQ(Run([] { MainMenu(); }), kScriptRanOut);  // waiting at the first ball
+  EXPECT_EQ(PlayingDay(), 2);
+  EXPECT_TRUE(Flags().InGame);
+  Console game = ScreenAtKey(line.keyAt.size());
+  EXPECT_NE(game.screen.Text().find("Player Information"), std::string::npos);
+  EXPECT_EQ(Text(game, 8, 48, 29), std::string(29, ' '));
+  EXPECT_EQ(game.screen.Text().find("Make Selection"), std::string::npos);
+}
+
+// The end-of-game line keeps its colours whatever colour the door last remembered (a second
+// game's end finds yellow or black there from the first).
+TEST_F(ProgramTest, EndOfGameColoursHoldWhateverTheDoorRemembered) {
+  struct Case {
+    const char* name;
+    uint8_t fore, back;
+  } cases[] = {{"start of the run", 7, 0}, {"yellow remembered", 14, 7}, {"black remembered", 0, 7},
+               {"white remembered", 15, 7}};
+  for (const Case& c : cases) {
+    line = testing::ScriptLine{};
+    Game() = GameState{};
+    Game().Total[10] = 87;
+    Game().GameOver = true;
+    CurrentPlayer() = PlayerRecord{};
+    CurrentPlayer().Name = "Zed Lane";
+    CurrentPlayer().Games = 1;
+    GamesLeftNow() = 1;
+    ResetExitSequence();
+    Session().CurrentFore = c.fore;
+    Session().CurrentBack = c.back;
+    line.Type("\r");
+    Run([] { EndOfGame(); });
+    Console result = ScreenAtKey(0);
+    EXPECT_EQ(Text(result, 8, 50, 14), "87 points Zed ") << c.name;
+    EXPECT_EQ(Fore(result, 8, 50), 15) << c.name;
+    EXPECT_EQ(Fore(result, 8, 60), 14) << c.name;
+    EXPECT_EQ(Fore(result, 8, 62), 14) << c.name;
+    EXPECT_EQ(Text(result, 9, 50, 21), "Your average is: [87]") << c.name;
+    EXPECT_EQ(Fore(result, 9, 67), 15) << c.name;
+    EXPECT_EQ(Fore(result, 9, 68), 0) << c.name;
+    EXPECT_EQ(Fore(result, 9, 70), 15) << c.name;
+    EXPECT_EQ(Back(result, 9, 70), 7) << c.name;
+  }
 }
 
 TEST_F(ProgramTest, StandingsFromTheMenuComeBackToTheMenu) {
