@@ -19,7 +19,10 @@ constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown 
 constexpr int kNoticePauseMs = 2000;
 constexpr int kPagePlaces = 10;
 constexpr int kMaxPages = 5;
+constexpr int kNameColumn = 3;  // the space before a board row's name, after the place number
 
+// Every coloured piece is written with its own place: the positioned writes leave the door's
+// colour memory behind, so a bare colour change after one of them could be skipped.
 void WriteAt(int fore, int back, int row, int col, const std::string& text) {
   DoorSetColorAt(fore, back, row, col);
   DoorWrite(text);
@@ -161,8 +164,7 @@ void WritePlaceNumber(int fore, int row, int place) {
 void WriteBoardRow(int category, int row, int place, const PlayerRecord& p) {
   const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
   WritePlaceNumber(kLightRed, row, place);
-  DoorSetColor(kWhite, kBlack);
-  DoorWrite(" " + StandingsName(p, Config().AliasAllowed));
+  WriteAt(kWhite, kBlack, row, kNameColumn, " " + StandingsName(p, Config().AliasAllowed));
   WriteAt(kYellow, kBlack, row, 25, p.LastPlayed);
   if (category == 1) {
     WriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(p.HighGame, 3) + "/");
@@ -177,8 +179,7 @@ void WriteBoardRow(int category, int row, int place, const PlayerRecord& p) {
 void WriteFillerRow(int category, int row, int place) {
   const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
   WritePlaceNumber(kDarkGrey, row, place);
-  DoorSetColor(kDarkGrey, kBlack);
-  DoorWrite(std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
+  WriteAt(kDarkGrey, kBlack, row, kNameColumn, std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
   WriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
   if (category == 1) {
     WriteAt(kDarkGrey, kBlack, row, 42, "000/000");
@@ -221,14 +222,10 @@ void WriteBoardHeads(int category) {
 
 void WaitForEnterPrompt() {
   WriteAt(kLightBlue, kBlack, 23, 26, "Press ");
-  DoorSetColor(kWhite, kBlack);
-  DoorWrite("[");
-  DoorSetColor(kLightBlue, kBlack);
-  DoorWrite("Enter");
-  DoorSetColor(kWhite, kBlack);
-  DoorWrite("]");
-  DoorSetColor(kLightBlue, kBlack);
-  DoorWrite(" to Continue:");
+  WriteAt(kWhite, kBlack, 23, 32, "[");
+  WriteAt(kLightBlue, kBlack, 23, 33, "Enter");
+  WriteAt(kWhite, kBlack, 23, 38, "]");
+  WriteAt(kLightBlue, kBlack, 23, 39, " to Continue:");
   while (DoorReadKey() != 13) {
   }
 }
@@ -291,8 +288,7 @@ void SeeHighScores(HighScoresLayout layout) {
   } else {
     WriteAt(kBlack, kGrey, 14, 58, "                   ");
     WriteAt(kWhite, kGrey, 15, 58, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
-    DoorSetColor(kBlack, kGrey);
-    DoorWrite("\xBF");
+    WriteAt(kBlack, kGrey, 15, 76, "\xBF");
     WriteAt(kBlack, kGrey, 16, 60, "                ");
     WriteAt(kBlack, kGrey, 17, 60, "See High Scores ");
     WriteAt(kYellow, kGrey, 18, 60, "     [y/n]      ");

@@ -134,6 +134,36 @@ TEST_F(Standings, ElevenPlayersMakeTwoPagesTenDoNot) {
   EXPECT_EQ(At(5, 3, 14), "[1] Total Pins");  // straight back to the scoreboard menu
 }
 
+// Every row of a full page and the prompt below keep their colours, not only the first row
+// (the place numbers are written in light red just before each white name).
+TEST_F(Standings, BoardColoursHoldOnEveryRowAndThePrompt) {
+  Players(10);
+  line.Type("1");
+  ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));
+  for (int row = 12; row <= 21; ++row) {
+    EXPECT_EQ(AttrAt(row, row < 21 ? 2 : 1), MakeAttr(12, 0)) << "place on row " << row;
+    EXPECT_EQ(AttrAt(row, 4), MakeAttr(15, 0)) << "name on row " << row;
+    EXPECT_EQ(AttrAt(row, 25), MakeAttr(14, 0)) << "date on row " << row;
+  }
+  EXPECT_EQ(At(23, 26, 26), "Press [Enter] to Continue:");
+  const struct {
+    int col;
+    int fore;
+  } prompt[] = {{26, 9}, {32, 15}, {33, 9}, {38, 15}, {39, 9}};
+  for (const auto& p : prompt) EXPECT_EQ(AttrAt(23, p.col), MakeAttr(p.fore, 0)) << "prompt column " << p.col;
+}
+
+TEST_F(Standings, MakeUpHighScoresBoxCornerIsBlackWhateverTheDoorRemembered) {
+  Session().CurrentFore = 0;
+  Session().CurrentBack = 7;
+  ASSERT_TRUE(RunUntilOutOfKeys([] { SeeHighScores(HighScoresLayout::MakeUp); }));
+  EXPECT_EQ(At(15, 58, 19), "\xDA" + std::string(17, '\xC4') + "\xBF");
+  EXPECT_EQ(AttrAt(15, 58), MakeAttr(15, 7));
+  EXPECT_EQ(AttrAt(15, 76), MakeAttr(0, 7));
+  EXPECT_EQ(At(17, 60, 16), "See High Scores ");
+  EXPECT_EQ(AttrAt(18, 65), MakeAttr(14, 7));
+}
+
 TEST_F(Standings, LastMonthsWinnerComesFromTheWinnersFile) {
   testing::WriteBytes("LNRWIN.DAT", "Champ\r\n12,345\r\nHigh Roller\r\n279\r\n");
   WritePlayers({Bowler("Ann Example", 300, 4)});
