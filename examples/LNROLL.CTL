@@ -3,7 +3,8 @@
 SYSOPFIRST Demo
 SYSOPLAST Sysop
 BBSNAME The Pin Palace
-; LOCAL asks the sysop for a name; DOORSYS reads DOOR.SYS (see examples/DOOR.SYS)
+; LOCAL asks the sysop for a name; DOORSYS reads DOOR.SYS (see examples/DOOR.SYS);
+; DOOR32 reads DOOR32.SYS, the line it names included (see examples/DOOR32.SYS)
 BBSTYPE LOCAL
 ; games per day for a new player, inactivity time-out in minutes
 GAMES 5
@@ -16,3 +17,7 @@ COL3 0
 COL4 4
 ; with a board that hands the caller over on stdin/stdout:
 ;FOSSIL
+; the callers' character set: CP437 or UTF8; without the key the door asks each terminal
+;CHARSET UTF8
+; the node's log file (default LNROLL<node>.LOG here)
+;LOGFILE LNROLL1.LOG

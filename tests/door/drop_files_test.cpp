@@ -606,6 +606,14 @@ TEST(ExamplesTest, SampleFilesReadAsDocumented) {
   EXPECT_EQ(p.config.ComPort, 1);
   EXPECT_EQ(p.caller.GraphicsMode, 3);
 
+  // A socket door's DOOR32.SYS (descriptor 5 is no socket here, so it reads as stdin/stdout).
+  ASSERT_TRUE(ReadFileBytes(std::string(LNR_SOURCE_DIR) + "/examples/DOOR32.SYS", bytes));
+  Parsed d = ParseDoor32(bytes);
+  EXPECT_EQ(d.caller.FirstName, "ED");
+  EXPECT_EQ(d.caller.MinutesLeft, 60);
+  EXPECT_FALSE(d.caller.LocalSession);
+  EXPECT_EQ(d.config.NodeNumber, 1);
+
   std::vector<std::string> lines;
   ASSERT_TRUE(ReadTextLines(std::string(LNR_SOURCE_DIR) + "/examples/LNROLL.CTL", lines));
   DoorConfig c;
