@@ -31,8 +31,10 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# Every test again under ASan and UBSan.  Unoptimised: it builds in a fraction of the time and
+# the sanitizers see the same faults.
 test-asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLNR_SANITIZE=ON"
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLNR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 $(CMAKE_FLAGS)"
 
 # Fuzzing (not part of `make test`): every tests/fuzz target built with clang's libFuzzer,
 # ASan and UBSan into build-fuzz, each run FUZZ_SECONDS from its seeds, FUZZ_JOBS at a time.

@@ -5,7 +5,7 @@
 # tests/fuzz/regressions/<target>/ once the reader is fixed, so `make test` replays it.
 #   tools/run_fuzz.sh BUILD_DIR SECONDS [JOBS] [TARGET...]
 set -uo pipefail
-build=${1:?build directory}
+build=$(cd "${1:?build directory}" && pwd)  # absolute: some targets change directory
 seconds=${2:-60}
 jobs=${3:-1}
 shift $(( $# < 3 ? $# : 3 ))

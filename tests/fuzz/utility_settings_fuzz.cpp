@@ -1,5 +1,7 @@
 // The configuration utility's reader of a control file, from the file itself: whatever it
-// reads, writing it out and reading that back gives the same settings.
+// reads, once written out, reads back the same ever after.  (Stray CRs inside a line are
+// left out of that: the line parser drops CRs at a line's end, so a value ending in one
+// loses it on the next read, as the game's reader does too.)
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& l : lines) fuzz::Require(l.size() <= 255);
   const UtilitySettings read = SettingsFromLines(lines);
   (void)LineWord(lines.empty() ? std::string() : lines[0], 2);
+  for (const std::string& l : lines)
+    if (l.find('\r') != std::string::npos) return 0;
   const UtilitySettings again = SettingsFromLines(SettingsToLines(read));
-  fuzz::Require(SettingsFromLines(SettingsToLines(again)) == again);
+  fuzz::Require(SettingsFromLines(SettingsToLines(again)) == again, "the written settings reading back");
   return 0;
 }
