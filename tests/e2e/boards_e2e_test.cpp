@@ -17,13 +17,18 @@ std::string Door32(const std::string& comm, const std::string& handle) {
 
 std::string LogOf(BbsNode& node, const std::string& name) { return node.ReadFile(name).value_or(""); }
 
-TEST(BoardsE2E, Door32SocketCallerDetectedAsUtf8) {
+// A socket door: the board writes DOOR32.SYS naming the caller's socket, descriptor 3.
+void StartOnSocket(BbsNode& node, const std::string& control, const std::string& dropName) {
   int sv[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-  BbsNode node;
-  node.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\n");
-  node.WriteFile("door32.sys", Door32("2", std::to_string(kSocketFd)));
+  node.WriteFile("LNROLL.CTL", control);
+  node.WriteFile(dropName, Door32("2", std::to_string(kSocketFd)));
   ASSERT_TRUE(node.Start({}, sv[1], sv[0]));
+}
+
+TEST(BoardsE2E, Door32SocketCallerDetectedAsUtf8) {
+  BbsNode node;
+  StartOnSocket(node, "BBSTYPE DOOR32\r\n", "door32.sys");
   ASSERT_TRUE(node.WaitFor("\x1B[0;30m\r\xE2\x94\x80\x1B[6n")) << node.Received();
   node.Type("\x1B[3;2R");  // the cursor moved one cell: a UTF-8 terminal
   ASSERT_TRUE(node.WaitFor("Press a key: ")) << node.Received();
@@ -41,12 +46,8 @@ TEST(BoardsE2E, Door32SocketCallerDetectedAsUtf8) {
 }
 
 TEST(BoardsE2E, HangUpIsLogged) {
-  int sv[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   BbsNode node;
-  node.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\nCHARSET CP437\r\nLOGFILE node.log\r\n");
-  node.WriteFile("DOOR32.SYS", Door32("2", std::to_string(kSocketFd)));
-  ASSERT_TRUE(node.Start({}, sv[1], sv[0]));
+  StartOnSocket(node, "BBSTYPE DOOR32\r\nCHARSET CP437\r\nLOGFILE node.log\r\n", "DOOR32.SYS");
   ASSERT_TRUE(node.WaitFor("Press a key: ")) << node.Received();
   EXPECT_EQ(node.Received().find("\x1B[6n"), std::string::npos) << "CHARSET given: no probe";
   EXPECT_NE(node.Received().find("Caller: JOS\x82 RUIZ"), std::string::npos) << "CP437 bytes unchanged";
