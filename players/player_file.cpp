@@ -228,8 +228,11 @@ std::string CapitalisedName(std::string_view name) {
 }
 
 void FormatCallerName() {
-  Caller().FirstName = CapitalisedName(Caller().FirstName);
-  Caller().LastName = CapitalisedName(Caller().LastName);
+  // Control bytes from the drop file become dots here, as the record decoder shows them:
+  // stored raw, they would never match the record again (a new one every visit) and would
+  // reach other callers' screens on the boards.
+  Caller().FirstName = CapitalisedName(ShownText(Caller().FirstName));
+  Caller().LastName = CapitalisedName(ShownText(Caller().LastName));
 }
 
 std::string CallerFullName() {

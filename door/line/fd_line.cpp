@@ -78,7 +78,9 @@ int FdLine::Receive() {
 
 bool FdLine::Carrier() {
   if (HangupSignalled()) hungUp_ = true;
-  if (!hungUp_) PollInput();
+  // Read on only once the keys already read are used up: a caller who floods the line is
+  // held back by the line itself, not queued here without end.
+  if (!hungUp_ && input_.empty()) PollInput();
   if (!hungUp_ && !ModemCarrier()) HangUp();
   return !hungUp_;
 }

@@ -1,5 +1,6 @@
 #include "door/local/terminal_renderer.h"
 
+#include <cstring>
 #include <utility>
 
 #include "door/local/cp437.h"
@@ -109,6 +110,8 @@ std::string TerminalRenderer::Paint(const Console& con) {
   }
   bool hidDuringPaint = false;
   for (int r = 1; r <= kScreenRows; ++r) {
+    // A row as painted is passed over whole: most presents (one per key read) change nothing.
+    if (!everyCell && std::memcmp(&want.At(r, 1), &painted_.At(r, 1), sizeof(Cell) * kScreenCols) == 0) continue;
     for (int c = 1; c <= kScreenCols; ++c) {
       const Cell& cell = want.At(r, c);
       if (!everyCell && cell == painted_.At(r, c)) continue;
