@@ -18,6 +18,7 @@ int SysPoll(pollfd* fds, nfds_t n, int timeoutMs) { return ::poll(fds, n, timeou
 // How long one flush waits for a line that will not take output before calling it gone.
 constexpr int kWriteStallMs = 30000;
 constexpr int kStoppingStallMs = 200;  // once the door is ending
+constexpr size_t kInputHeld = 4096;     // keys read ahead of the game at most
 }  // namespace
 
 LineSys SystemLineSys() { return LineSys{SysRead, SysWrite, SysPoll}; }
@@ -32,6 +33,12 @@ void ClearStopSignal() { stopSignal = 0; }
 void FdLine::PollInput() {
   if (hungUp_ || inFd_ < 0) return;
   for (int reads = 0; reads < 16; ++reads) {  // bounded: a flood cannot stall the door
+    if (input_.size() >= kInputHeld) {
+      // Enough keys are waiting: a flood stays in the line, not here.  A hang-up still shows.
+      pollfd p{inFd_, POLLRDHUP, 0};
+      if (sys_.Poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL))) HangUp();
+      return;
+    }
     pollfd p{inFd_, POLLIN, 0};
     int r = sys_.Poll(&p, 1, 0);
     if (r < 0) {
@@ -78,9 +85,7 @@ int FdLine::Receive() {
 
 bool FdLine::Carrier() {
   if (HangupSignalled()) hungUp_ = true;
-  // Read on only once the keys already read are used up: a caller who floods the line is
-  // held back by the line itself, not queued here without end.
-  if (!hungUp_ && input_.empty()) PollInput();
+  if (!hungUp_) PollInput();
   if (!hungUp_ && !ModemCarrier()) HangUp();
   return !hungUp_;
 }
