@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test play clean test-asan fuzz install package
+.PHONY: all build test play clean test-asan fuzz install package demo-board
 
 all: build
 
@@ -30,6 +30,14 @@ install: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# A tiny local board: `telnet 127.0.0.1 2323` plays the door, one node per connection.
+# DEMO_IO=socket hands the caller's socket over with DOOR32.SYS; DEMO_IO=stdio writes DOOR.SYS
+# and runs the door on stdin/stdout.
+DEMO_PORT ?= 2323
+DEMO_IO   ?= socket
+demo-board: build
+	$(BUILD)/lnr_demo_board --port $(DEMO_PORT) --dir $(BUILD)/demo-board $(if $(filter stdio,$(DEMO_IO)),--stdio,)
 
 # Every test again under ASan and UBSan.  Unoptimised: it builds in a fraction of the time and
 # the sanitizers see the same faults.
