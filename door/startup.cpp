@@ -151,6 +151,9 @@ void DoorStart(const std::string& controlFileName) {
       StartSysopSide(false, STDIN_FILENO, STDOUT_FILENO);
     } else if (opened.kind == LineKind::TelnetSocket) {
       StartSysopSide(false, config.SocketHandle, config.SocketHandle);
+    } else if (opened.kind == LineKind::SerialHandle) {
+      // The BBS's serial descriptor may be this process's terminal: never the sysop's screen too.
+      StartSysopSide(false, config.SerialHandle, config.SerialHandle);
     } else {
       StartSysopSide(false, -1, -1);
     }
