@@ -58,6 +58,22 @@ TEST(BoardsE2E, HangUpIsLogged) {
   EXPECT_NE(log.find("end: hang-up, exit code 0"), std::string::npos) << log;
 }
 
+TEST(BoardsE2E, SerialHandleFromDoor32IsTheCallersLine) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  BbsNode node;
+  node.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\nCHARSET UTF8\r\n");
+  node.WriteFile("DOOR32.SYS", Door32("1", std::to_string(kSocketFd)));
+  ASSERT_TRUE(node.Start({}, slave, master));
+  ASSERT_TRUE(node.WaitFor("Press a key: ")) << node.Received();
+  EXPECT_NE(node.Received().find("Caller: JOS\xC3\xA9 RUIZ"), std::string::npos) << node.Received();
+  node.Type("k");
+  ASSERT_TRUE(node.WaitFor("Key: k")) << node.Received();
+  node.Type("x");
+  EXPECT_EQ(node.WaitForExit(), 0);
+  EXPECT_NE(LogOf(node, "LNROLL2.LOG").find("line serial handle 3, UTF-8"), std::string::npos);
+}
+
 TEST(BoardsE2E, MissingDropFileOnAHeadlessBoardIsLogged) {
   BbsNode node;
   node.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\n");
