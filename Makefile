@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test play clean test-asan fuzz install package demo-board
+.PHONY: all build test play clean test-asan fuzz install package demo-board docs-images
 
 all: build
 
@@ -38,6 +38,13 @@ DEMO_PORT ?= 2323
 DEMO_IO   ?= socket
 demo-board: build
 	$(BUILD)/lnr_demo_board --port $(DEMO_PORT) --dir $(BUILD)/demo-board $(if $(filter stdio,$(DEMO_IO)),--stdio,)
+
+# The sysop's guide's pictures: scripted runs of both programs, rendered with ansilove
+# (installed from Debian's archive by tools/install-doc-deps.sh when it is missing).
+docs-images: build
+	tools/install-doc-deps.sh
+	cmake --build $(BUILD) -j $(JOBS) --target doc_shots
+	tools/render-doc-images.sh $(BUILD)
 
 # Every test again under ASan and UBSan.  Unoptimised: it builds in a fraction of the time and
 # the sanitizers see the same faults.
