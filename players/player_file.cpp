@@ -6,6 +6,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/sysop_log.h"
 #include "game/game_state.h"
 #include "players/file_error.h"
 
@@ -281,7 +282,10 @@ void SavePlayer() {
   std::string bytes;
   if (!ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) return;
   if (UpperAscii(DecodePlayerRecord(bytes).Name) != UpperAscii(current.Name)) return;
-  WriteRecord(kPlayerFile, PlayerIndex(), EncodePlayerRecord(current));
+  FileStatus written = WriteRecord(kPlayerFile, PlayerIndex(), EncodePlayerRecord(current));
+  if (!written.Ok())
+    LogEvent(LogLevel::Error, std::string("error: I/O error writing ") + kPlayerFile + ": " +
+                                  FileErrorText(written.Error) + " (the record on disk is the one saved before)");
 }
 
 FileStatus FindPlayer(const std::string& upperName, int64_t& index) {

@@ -224,24 +224,15 @@ FileStatus ReadRecord(const std::string& path, int64_t index, size_t recordSize,
 
 FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view bytes) {
   if (index < 0) return Failed(EINVAL);
-  int fd = OpenRetry(path.c_str(), O_RDWR);
-  if (fd < 0) return Failed(errno);
-  off_t at = static_cast<off_t>(index * static_cast<int64_t>(bytes.size()));
-  std::string old(bytes.size(), '\0');
-  errno = 0;
-  if (PreadAll(fd, old.data(), old.size(), at) != static_cast<ssize_t>(old.size())) {
-    int e = errno;
-    CloseFd(fd);
-    return Failed(e ? e : ENODATA);
-  }
-  if (PwriteAll(fd, bytes.data(), bytes.size(), at) != static_cast<ssize_t>(bytes.size())) {
-    int e = errno;
-    PwriteAll(fd, old.data(), old.size(), at);
-    CloseFd(fd);
-    return Failed(e);
-  }
-  if (::close(fd) != 0) return Failed(errno);
-  return {};
+  // The whole file is written anew and put in place by rename: a full disk, a failing write or
+  // a kill half-way leaves the old file, never a record part new and part old.
+  std::string whole;
+  FileStatus read = ReadWholeFile(path, whole);
+  if (!read.Ok()) return read;
+  size_t at = static_cast<size_t>(index) * bytes.size();
+  if (bytes.empty() || at + bytes.size() > whole.size()) return Failed(ENODATA);
+  whole.replace(at, bytes.size(), bytes);
+  return ReplaceFile(path, whole);
 }
 
 FileStatus AppendRecord(const std::string& path, std::string_view bytes, int64_t& index) {

@@ -61,7 +61,7 @@ class SocketCallerNode {
 
   // Starts lnroll for the caller and answers its RIP query at once (with a reply that is not
   // RIP), so the logon does not wait out the query.
-  bool Start(bool answerRip = true) {
+  bool Start(bool answerRip = true, bool waitForRip = true) {
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
     fcntl(sv[1], F_SETFD, 0);  // the door's end survives the exec; the caller's does not
@@ -70,6 +70,7 @@ class SocketCallerNode {
     bool started = door_.Start({"/S" + std::to_string(sv[1])});
     close(sv[1]);
     if (!started) return false;
+    if (!waitForRip) return true;
     if (!WaitForCallerBytes("\033[!")) return false;
     if (answerRip) Type("..............");
     return true;

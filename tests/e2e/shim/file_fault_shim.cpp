@@ -1,0 +1,144 @@
+// Preloaded into the door by the file-fault tests (LD_PRELOAD) to make the file system fail:
+//   LNR_FAULT_READONLY=1          opening a relative path for writing, making a temporary
+//                                 file, renaming and unlinking fail with EROFS (a read-only
+//                                 game directory, even for root);
+//   LNR_FAULT_SPACE=N             the disk fills: after N bytes written to files whose path
+//   LNR_FAULT_FILE=NAME           holds NAME (every file without it), writes fail with ENOSPC
+//                                 (the write that crosses the limit is cut short first).
+// Terminals, sockets and pipes are never touched.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool ReadOnly() {
+  static const bool on = std::getenv("LNR_FAULT_READONLY") != nullptr;
+  return on;
+}
+long long SpaceLimit() {
+  static const long long limit = [] {
+    const char* e = std::getenv("LNR_FAULT_SPACE");
+    return e ? std::atoll(e) : -1LL;
+  }();
+  return limit;
+}
+long long spaceUsed = 0;
+
+template <typename F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+bool InGameDirectory(const char* path) { return path && path[0] != '/'; }
+
+bool WantsWrite(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0; }
+
+bool LimitedFile(int fd) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const char* only = std::getenv("LNR_FAULT_FILE");
+  if (!only) return true;
+  char link[64], target[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return false;
+  target[n] = '\0';
+  return std::strstr(target, only) != nullptr;
+}
+
+// How many of n bytes the disk still takes (-1 with errno set: none).
+ssize_t Room(int fd, size_t n) {
+  if (SpaceLimit() < 0 || !LimitedFile(fd)) return static_cast<ssize_t>(n);
+  long long left = SpaceLimit() - spaceUsed;
+  if (left <= 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  auto take = static_cast<size_t>(std::min<long long>(static_cast<long long>(n), left));
+  spaceUsed += static_cast<long long>(take);
+  return static_cast<ssize_t>(take);
+}
+
+int RefuseReadOnly() {
+  errno = EROFS;
+  return -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t write(int fd, const void* buf, size_t n) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  ssize_t take = Room(fd, n);
+  return take < 0 ? -1 : real(fd, buf, static_cast<size_t>(take));
+}
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+  ssize_t take = Room(fd, n);
+  return take < 0 ? -1 : real(fd, buf, static_cast<size_t>(take), at);
+}
+ssize_t pwrite64(int fd, const void* buf, size_t n, off_t at) { return pwrite(fd, buf, n, at); }
+
+int open(const char* path, int flags, ...) {
+  static auto real = Next<int (*)(const char*, int, ...)>("open");
+  va_list ap;
+  va_start(ap, flags);
+  mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
+  va_end(ap);
+  if (ReadOnly() && InGameDirectory(path) && WantsWrite(flags)) return RefuseReadOnly();
+  return real(path, flags, mode);
+}
+int open64(const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
+  va_end(ap);
+  return open(path, flags, mode);
+}
+int openat(int dirFd, const char* path, int flags, ...) {
+  static auto real = Next<int (*)(int, const char*, int, ...)>("openat");
+  va_list ap;
+  va_start(ap, flags);
+  mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
+  va_end(ap);
+  if (ReadOnly() && InGameDirectory(path) && WantsWrite(flags)) return RefuseReadOnly();
+  return real(dirFd, path, flags, mode);
+}
+FILE* fopen(const char* path, const char* mode) {
+  static auto real = Next<FILE* (*)(const char*, const char*)>("fopen");
+  if (ReadOnly() && InGameDirectory(path) && std::strpbrk(mode, "wa+")) {
+    errno = EROFS;
+    return nullptr;
+  }
+  return real(path, mode);
+}
+FILE* fopen64(const char* path, const char* mode) { return fopen(path, mode); }
+int mkostemp(char* tmpl, int flags) {
+  static auto real = Next<int (*)(char*, int)>("mkostemp");
+  if (ReadOnly() && InGameDirectory(tmpl)) return RefuseReadOnly();
+  return real(tmpl, flags);
+}
+int mkstemp(char* tmpl) { return mkostemp(tmpl, 0); }
+int rename(const char* from, const char* to) {
+  static auto real = Next<int (*)(const char*, const char*)>("rename");
+  if (ReadOnly() && (InGameDirectory(from) || InGameDirectory(to))) return RefuseReadOnly();
+  return real(from, to);
+}
+int unlink(const char* path) {
+  static auto real = Next<int (*)(const char*)>("unlink");
+  if (ReadOnly() && InGameDirectory(path)) return RefuseReadOnly();
+  return real(path);
+}
+
+}  // extern "C"
