@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test play clean test-asan fuzz install package demo-board docs-images
+.PHONY: all build test play clean test-asan fuzz install package demo-board demo-client docs-images
 
 all: build
 
@@ -38,6 +38,11 @@ DEMO_PORT ?= 2323
 DEMO_IO   ?= socket
 demo-board: build
 	$(BUILD)/lnr_demo_board --port $(DEMO_PORT) --dir $(BUILD)/demo-board $(if $(filter stdio,$(DEMO_IO)),--stdio,)
+
+# Calls the demo board with a real telnet client (installed by tools/install-demo-deps.sh).
+demo-client:
+	tools/install-demo-deps.sh
+	telnet 127.0.0.1 $(DEMO_PORT)
 
 # The sysop's guide's pictures: scripted runs of both programs, rendered with ansilove
 # (installed from Debian's archive by tools/install-doc-deps.sh when it is missing).
