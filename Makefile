@@ -69,5 +69,14 @@ fuzz: build-fuzz/CMakeCache.txt
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 	tools/run_fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
+# Benchmarks (not part of `make test`): the real door on sockets as a board runs it, alone and
+# 50/100/250 nodes at once; the table is printed and written to bench/RESULTS.md.  Takes a while.
+# BENCH_ARGS="--quick --nodes 20" for a short run.
+BENCH_ARGS ?=
+.PHONY: bench
+bench: build
+	$(BUILD)/bench/idle_wait_bench 5
+	$(BUILD)/bench/door_bench --out bench/RESULTS.md $(BENCH_ARGS)
+
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz

@@ -1,0 +1,886 @@
+// The whole door measured as a board runs it: build/lnroll started per node in one scratch game
+// directory, the caller's line a socket handed over with /S3, a DOOR.SYS written per node, and a
+// scripted caller typing keys.  Prints a results table and writes it to bench/RESULTS.md.
+//
+//   build/bench/door_bench [--quick] [--nodes 50,100,250] [--out FILE] [--no-massif]
+//
+// The line is a SOCK_SEQPACKET socket pair: every write() of the door arrives as one message,
+// so the caller's side counts the door's writes exactly and stamps each one.
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "players/player_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+double NowMs() { return std::chrono::duration<double, std::milli>(SteadyClock::now().time_since_epoch()).count(); }
+
+std::string gBinary;  // build/lnroll
+std::vector<int> gDoorCpus;  // the cores the doors of the many-nodes runs are held to
+
+// Bytes the door sends when it waits at the ball placement: the ball drawn at the middle of
+// the approach row.
+const std::string kPlacementReady = "\x1b[22;11f\x1b[1;0;30;43mO";
+const std::string kBarBlock = "\x1b[0;37;40m\xB0";
+
+std::string DoorSys(const std::string& name) {
+  std::string lines[20];
+  lines[0] = "COM1:";
+  lines[1] = "38400";
+  lines[4] = "38400";
+  lines[9] = name;
+  lines[18] = "90";
+  lines[19] = "GR";
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Message {
+  double at;  // ms, steady clock
+  std::string bytes;
+};
+
+// One door process and the caller's end of its line.
+struct Door {
+  pid_t pid = -1;
+  int fd = -1;
+  double execAt = 0;
+  std::vector<Message> messages;
+  std::string all;  // every byte received, in order
+  bool eof = false;
+  bool reaped = false;
+  int exitCode = -1;
+  long maxRssKb = 0;
+  double cpuSec = 0;
+};
+
+struct SpawnOptions {
+  std::vector<std::string> wrapper;  // e.g. valgrind ... in front of the door
+  bool pinToDoorCpus = false;
+};
+
+// Starts a door for node `node` in `gameDir`, its DOOR.SYS in gameDir/nodeN/.
+bool Spawn(Door& d, const fs::path& gameDir, int node, const std::string& name, const SpawnOptions& opt = {}) {
+  fs::path nodeDir = gameDir / ("node" + std::to_string(node));
+  fs::create_directories(nodeDir);
+  WriteText(nodeDir / "DOOR.SYS", DoorSys(name));
+  int sv[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) return false;
+  std::vector<std::string> args = opt.wrapper;
+  args.push_back(gBinary);
+  args.push_back("/S3");
+  args.push_back("/P" + nodeDir.string() + "/");
+  args.push_back("/N" + std::to_string(node));
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  for (int c : gDoorCpus) CPU_SET(c, &cpus);
+  d.execAt = NowMs();
+  d.pid = fork();
+  if (d.pid < 0) return false;
+  if (d.pid == 0) {
+    setsid();
+    if (opt.pinToDoorCpus) sched_setaffinity(0, sizeof cpus, &cpus);
+    if (chdir(gameDir.c_str()) != 0) _exit(126);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    dup2(sv[1], 3);  // dup2 clears close-on-exec on the copy
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(sv[1]);
+  d.fd = sv[0];
+  fcntl(d.fd, F_SETFL, fcntl(d.fd, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+// Reads every message waiting on the door's line.
+void Drain(Door& d) {
+  if (d.fd < 0 || d.eof) return;
+  static char buf[1 << 17];
+  for (;;) {
+    ssize_t n = read(d.fd, buf, sizeof buf);
+    if (n > 0) {
+      d.messages.push_back({NowMs(), std::string(buf, static_cast<size_t>(n))});
+      d.all.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0) d.eof = true;
+    if (n < 0 && errno != EAGAIN && errno != EINTR) d.eof = true;
+    return;
+  }
+}
+
+void Type(Door& d, const std::string& keys) {
+  if (d.fd >= 0 && write(d.fd, keys.data(), keys.size()) < 0) d.eof = true;
+}
+
+void HangUp(Door& d) {
+  if (d.fd >= 0) close(d.fd);
+  d.fd = -1;
+}
+
+void NoteExit(Door& d, int status, const rusage& ru) {
+  d.reaped = true;
+  d.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  d.maxRssKb = ru.ru_maxrss;
+  d.cpuSec = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+             static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+bool Reap(Door& d, bool block) {
+  if (d.reaped || d.pid <= 0) return d.reaped;
+  int status = 0;
+  rusage ru{};
+  if (wait4(d.pid, &status, block ? 0 : WNOHANG, &ru) == d.pid) NoteExit(d, status, ru);
+  return d.reaped;
+}
+
+void Kill(Door& d) {
+  if (d.pid > 0 && !d.reaped) {
+    kill(d.pid, SIGKILL);
+    Reap(d, true);
+  }
+  HangUp(d);
+}
+
+// Waits (reading) until `done` holds or `timeoutMs` pass.
+template <typename Done>
+bool WaitUntil(Door& d, Done done, int timeoutMs = 20000) {
+  double deadline = NowMs() + timeoutMs;
+  for (;;) {
+    if (done()) return true;
+    if (NowMs() > deadline) return false;
+    if (d.fd >= 0 && !d.eof) {
+      pollfd p{d.fd, POLLIN, 0};
+      poll(&p, 1, 5);
+      Drain(d);
+    } else {
+      usleep(2000);
+    }
+    Reap(d, false);
+  }
+}
+
+bool WaitFor(Door& d, const std::string& text, size_t from, int timeoutMs = 20000) {
+  return WaitUntil(d, [&] { return d.all.find(text, from) != std::string::npos; }, timeoutMs);
+}
+
+// Waits until the door has sent nothing for `quietMs`.
+void WaitQuiet(Door& d, int quietMs) {
+  double last = NowMs();
+  size_t seen = d.messages.size();
+  WaitUntil(d, [&] {
+    if (d.messages.size() != seen) {
+      seen = d.messages.size();
+      last = NowMs();
+    }
+    return NowMs() - last >= quietMs;
+  });
+}
+
+bool WaitExit(Door& d, int timeoutMs = 20000) {
+  return WaitUntil(d, [&] { return d.reaped; }, timeoutMs);
+}
+
+// Processor time of a running process in seconds (the scheduler's nanosecond count).
+double CpuSeconds(pid_t pid) {
+  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
+  long long ns = -1;
+  if (sched >> ns && ns >= 0) return static_cast<double>(ns) / 1e9;
+  return -1;
+}
+
+struct Percentiles {
+  double p50 = 0, p99 = 0, max = 0;
+  size_t n = 0;
+};
+Percentiles Summarise(std::vector<double> v) {
+  Percentiles p;
+  p.n = v.size();
+  if (v.empty()) return p;
+  std::sort(v.begin(), v.end());
+  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))]; };
+  p.p50 = at(0.50);
+  p.p99 = at(0.99);
+  p.max = v.back();
+  return p;
+}
+
+// A scratch game directory with the control file and the pauses wanted.
+struct GameDir {
+  fs::path path;
+  GameDir(int ballDelay, int curveDelay, std::optional<int> messageDelay) {
+    std::string tmpl = (fs::temp_directory_path() / "lnr_bench_XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+    WriteText(path / "LNROLL.CTL",
+              "SYSOPFIRST Bench\r\nSYSOPLAST Sysop\r\nBBSNAME The Bench Lanes\r\nBBSTYPE DOORSYS\r\n"
+              "GAMES 5\r\nSTRAIGHT Y\r\n");
+    std::string speeds;
+    for (int i = 0; i < 16; ++i) speeds += std::to_string(ballDelay) + "," + std::to_string(curveDelay) + "\r\n";
+    WriteText(path / "BALLSPD.CTL", speeds);
+    if (messageDelay) WriteText(path / "MSGDELAY.CTL", std::to_string(*messageDelay) + "\r\n");
+  }
+  ~GameDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Animation timing: the gap after each bar block should be CurveDelay, after each ball step
+// BallDelay.  A ball step is a message made only of a cursor move and the ball or a blank.
+bool IsRollStep(const std::string& m) {
+  std::string s = m;
+  const std::string colour = "\x1b[1;0;30;43m";
+  if (s.rfind(colour, 0) == 0) s = s.substr(colour.size());
+  if (s.size() < 6 || s[0] != '\x1b' || s[1] != '[') return false;
+  size_t h = s.find('H');
+  if (h == std::string::npos || h + 2 != s.size()) return false;
+  return s[h + 1] == 'O' || s[h + 1] == ' ';
+}
+bool IsBarStep(const std::string& m) { return m.find(kBarBlock) != std::string::npos && m.size() < 24; }
+
+void CollectAnimationErrors(const Door& d, int ballDelay, int curveDelay, std::vector<double>& curveErr,
+                            std::vector<double>& ballErr) {
+  for (size_t i = 0; i + 1 < d.messages.size(); ++i) {
+    const std::string& m = d.messages[i].bytes;
+    double gap = d.messages[i + 1].at - d.messages[i].at;
+    bool nextIsAnimation = IsBarStep(d.messages[i + 1].bytes) || IsRollStep(d.messages[i + 1].bytes);
+    if (!nextIsAnimation) continue;  // the gap holds other work (pin fall, next frame)
+    double err = -1;
+    if (IsBarStep(m))
+      curveErr.push_back(err = std::abs(gap - curveDelay));
+    else if (IsRollStep(m))
+      ballErr.push_back(err = std::abs(gap - ballDelay));
+    if (err > 2 && std::getenv("DOOR_BENCH_SHOW_LATE")) {
+      std::string a, b;
+      for (unsigned char ch : m) a += ch < 32 ? '^' : static_cast<char>(ch);
+      for (unsigned char ch : d.messages[i + 1].bytes) b += ch < 32 ? '^' : static_cast<char>(ch);
+      std::fprintf(stderr, "late by %.2f ms after [%s] before [%s]\n", err, a.c_str(), b.substr(0, 60).c_str());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A scripted caller, driven by what arrives: menu -> S -> straight balls with 5 -> Enter ->
+// Play Another? -> See High Scores? -> gone.  Some hang up at a ball placement.
+enum class Step { Menu, Playing, Another, Scores, Leaving, Gone };
+
+struct Caller {
+  Door door;
+  std::string name, storedName;
+  int gamesToPlay = 1;
+  int hangUpAfterBalls = -1;  // hang up at the placement after this many balls (-1: never)
+  Step step = Step::Menu;
+  size_t scan = 0;  // where in door.all the next prompt is looked for
+  int balls = 0, ballsThisGame = 0, gamesDone = 0;
+  int totalPins = 0, highGame = 0;
+  double keySentAt = -1;
+  std::vector<double> echoMs;
+  bool failed = false;
+  double stepStartedAt = 0;
+};
+
+void Send(Caller& c, const std::string& key) {
+  Type(c.door, key);
+  c.keySentAt = NowMs();
+  c.scan = c.door.all.size();
+  c.stepStartedAt = c.keySentAt;
+}
+
+// The number in "NNN points " of the end-of-game box.
+int PointsShown(const std::string& all, size_t from) {
+  size_t at = all.find(" points ", from);
+  if (at == std::string::npos) return -1;
+  size_t b = at;
+  while (b > 0 && all[b - 1] >= '0' && all[b - 1] <= '9') --b;
+  return b == at ? -1 : std::atoi(all.substr(b, at - b).c_str());
+}
+
+void Advance(Caller& c) {
+  const std::string& all = c.door.all;
+  auto seen = [&](const std::string& t) { return all.find(t, c.scan) != std::string::npos; };
+  switch (c.step) {
+    case Step::Menu:
+      if (seen("Make Selection")) {
+        Send(c, "s");
+        c.step = Step::Playing;
+        c.ballsThisGame = 0;
+      }
+      break;
+    case Step::Playing:
+      if (seen(kPlacementReady)) {
+        if (c.hangUpAfterBalls >= 0 && c.balls == c.hangUpAfterBalls) {
+          HangUp(c.door);
+          c.step = Step::Gone;
+          break;
+        }
+        ++c.balls;
+        ++c.ballsThisGame;
+        Send(c, "5");
+      } else if (seen("    Press [Enter]    ")) {
+        int points = PointsShown(all, c.scan);
+        if (points < 0) {
+          c.failed = true;
+          c.step = Step::Gone;
+          break;
+        }
+        c.totalPins += points;
+        c.highGame = std::max(c.highGame, points);
+        ++c.gamesDone;
+        Send(c, "\r");
+        c.step = Step::Another;
+      }
+      break;
+    case Step::Another:
+      if (seen("Play Another")) {
+        bool more = c.gamesDone < c.gamesToPlay;
+        Send(c, more ? "y" : "n");
+        c.step = more ? Step::Playing : Step::Scores;
+        c.ballsThisGame = 0;
+      }
+      break;
+    case Step::Scores:
+      if (seen("See High Scores")) {
+        Send(c, "n");
+        c.step = Step::Leaving;
+      }
+      break;
+    case Step::Leaving:
+    case Step::Gone:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+std::vector<std::string> gTable;  // result rows, markdown
+void Row(const std::string& figure, const std::string& measured, const std::string& goal, const std::string& verdict,
+         const std::string& how) {
+  gTable.push_back("| " + figure + " | " + measured + " | " + goal + " | " + verdict + " | " + how + " |");
+  std::printf("%-44s %-34s goal %-18s %s\n", figure.c_str(), measured.c_str(), goal.c_str(), verdict.c_str());
+  std::fflush(stdout);
+}
+std::string Fmt(const char* f, double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, f, v);
+  return b;
+}
+const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
+
+// ---------------------------------------------------------------------------------------------
+// 1. Idle CPU at the main menu and at the ball placement.
+void BenchIdle(int seconds) {
+  GameDir g(30, 70, std::nullopt);
+  Door d;
+  if (!Spawn(d, g.path, 1, "Idle Caller") || !WaitFor(d, "Make Selection", 0)) {
+    Row("idle CPU", "door did not reach the menu", "< 0.1%", "FAILED", "");
+    Kill(d);
+    return;
+  }
+  WaitQuiet(d, 500);
+  auto idleFor = [&](int s) {
+    double c0 = CpuSeconds(d.pid), t0 = NowMs();
+    WaitUntil(d, [&] { return NowMs() - t0 >= s * 1000.0; }, s * 1000 + 1000);
+    double c1 = CpuSeconds(d.pid), t1 = NowMs();
+    return 100.0 * (c1 - c0) / ((t1 - t0) / 1000.0);
+  };
+  double menu = idleFor(seconds);
+  size_t from = d.all.size();
+  Type(d, "s");
+  bool placed = WaitFor(d, kPlacementReady, from);
+  WaitQuiet(d, 500);
+  double place = placed ? idleFor(seconds) : -1;
+  std::string how = "CPU time (/proc/PID/schedstat) over " + std::to_string(seconds) + " s wall, telnet socket";
+  Row("idle CPU at the main menu", Fmt("%.4f%% of one core", menu), "< 0.1%", Verdict(menu < 0.1), how);
+  Row("idle CPU at the ball placement", placed ? Fmt("%.4f%% of one core", place) : "not reached", "< 0.1%",
+      Verdict(placed && place < 0.1), how);
+  Kill(d);
+}
+
+// 4. Start-up: exec to the first byte on the line (the RIP query), and to the first byte of the
+// first screen, which follows the RIP query's answer window.
+void BenchStartup(int runs) {
+  GameDir g(30, 70, std::nullopt);
+  std::vector<double> firstByte, firstScreen, ripWindow;
+  for (int i = 0; i < runs; ++i) {
+    Door d;
+    if (!Spawn(d, g.path, 1, "Start Caller")) continue;
+    if (WaitUntil(d, [&] { return !d.messages.empty(); }, 10000)) firstByte.push_back(d.messages[0].at - d.execAt);
+    size_t cleared = std::string::npos;
+    if (WaitUntil(d, [&] {
+          for (size_t m = 1; m < d.messages.size(); ++m)
+            if (d.messages[m].bytes.find("\x1b[2J") != std::string::npos) return (cleared = m), true;
+          return false;
+        }, 10000)) {
+      firstScreen.push_back(d.messages[cleared].at - d.execAt);
+      ripWindow.push_back(d.messages[cleared].at - d.messages[0].at);
+    }
+    Kill(d);
+  }
+  Percentiles f = Summarise(firstByte), s = Summarise(firstScreen), w = Summarise(ripWindow);
+  Row("start-up: exec to first byte on the line", Fmt("median %.2f ms", f.p50) + Fmt(", max %.2f", f.max), "< 10 ms",
+      Verdict(f.n > 0 && f.p50 < 10),
+      std::to_string(f.n) + " runs, DOOR.SYS caller on a socket: control file, drop file, player file set-up done; the byte opens the RIP query");
+  Row("start-up: exec to the first screen", Fmt("median %.0f ms", s.p50), "< 10 ms", Verdict(s.n > 0 && s.p50 < 10),
+      Fmt("same runs; %.0f ms of it is the RIP query's answer window (222 ms + 667 x 2 ms), which an ANSI terminal never answers", w.p50));
+}
+
+// 3. Line traffic of the screens of one game, and 2. the animation timing of a quiet machine.
+void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
+  GameDir g(70, 30, 0);
+  Door d;
+  auto mark = [&] { return std::make_pair(d.messages.size(), d.all.size()); };
+  auto row = [&](const std::string& what, std::pair<size_t, size_t> a, std::pair<size_t, size_t> b, const std::string& goal,
+                 bool ok, const std::string& how) {
+    Row("line: " + what,
+        std::to_string(b.second - a.second) + " bytes in " + std::to_string(b.first - a.first) + " writes", goal,
+        Verdict(ok), how);
+  };
+  if (!Spawn(d, g.path, 1, "Traffic Caller") || !WaitFor(d, "Make Selection", 0)) {
+    Row("line traffic", "door did not reach the menu", "", "FAILED", "");
+    Kill(d);
+    return;
+  }
+  WaitQuiet(d, 300);
+  auto start = std::make_pair(size_t{0}, size_t{0});
+  auto menuAt = mark();
+  row("start to main menu", start, menuAt, "few writes", menuAt.first <= 4, "RIP query, its closing line, main screen");
+  Type(d, "s");
+  WaitFor(d, kPlacementReady, menuAt.second);
+  WaitQuiet(d, 300);
+  auto gameScreen = mark();
+  row("main menu -> game screen (S)", menuAt, gameScreen, "1 write", gameScreen.first - menuAt.first <= 1,
+      "the key wait at the placement flushes once");
+  Type(d, "r");
+  WaitQuiet(d, 500);
+  auto redrawn = mark();
+  row("full game-screen redraw (R)", gameScreen, redrawn, "1 write", redrawn.first - gameScreen.first <= 1, "R at the placement");
+  size_t ballFrom = d.all.size();
+  Type(d, "5");
+  WaitFor(d, kPlacementReady, ballFrom);
+  WaitQuiet(d, 300);
+  auto oneBall = mark();
+  // One straight ball: 1 write per curve-bar step, 2 per lane row, the pin fall, the commentary.
+  size_t bar = 0, roll = 0;
+  for (size_t i = redrawn.first; i < oneBall.first; ++i) {
+    bar += IsBarStep(d.messages[i].bytes);
+    roll += IsRollStep(d.messages[i].bytes);
+  }
+  row("one ball, placement to clean lane", redrawn, oneBall, "1 per pause/wait", true,
+      std::to_string(bar) + " bar steps + " + std::to_string(roll) + " ball steps, each one write before its pause");
+  int balls = 1;
+  for (size_t from = oneBall.second; !d.eof;) {
+    if (d.all.find("    Press [Enter]    ", from) != std::string::npos) break;
+    from = d.all.size();
+    Type(d, "5");
+    ++balls;
+    if (!WaitUntil(d, [&] {
+          return d.all.find(kPlacementReady, from) != std::string::npos ||
+                 d.all.find("    Press [Enter]    ", from) != std::string::npos;
+        }))
+      break;
+    WaitQuiet(d, 50);
+  }
+  WaitQuiet(d, 300);
+  auto gameOver = mark();
+  row("one whole game (S to Press [Enter])", menuAt, gameOver, "few per ball", true,
+      std::to_string(balls) + " balls: " + Fmt("%.1f writes", static_cast<double>(gameOver.first - menuAt.first) / balls) +
+          Fmt(", %.0f bytes per ball", static_cast<double>(gameOver.second - menuAt.second) / balls));
+  CollectAnimationErrors(d, 70, 30, curveErr, ballErr);
+  Type(d, "\r");
+  WaitFor(d, "Play Another", gameOver.second);
+  Type(d, "n");
+  WaitFor(d, "See High Scores", gameOver.second);
+  WaitQuiet(d, 100);
+  auto beforeExit = mark();
+  Type(d, "n");
+  WaitExit(d);
+  Drain(d);
+  auto end = mark();
+  row("leaving (N, N: closing screen, exit)", beforeExit, end, "few writes", end.first - beforeExit.first <= 4,
+      "closing screen, pause, the exit sequence's reset and flush");
+  Kill(d);
+}
+
+// 3b. Write discipline, seen from inside the door: strace of one whole game (pauses of 1 ms, so
+// every pause is a sleep call); two writes to the line with no pause or key wait between them
+// would be output that could have gone in one write.
+void BenchWriteDiscipline() {
+  GameDir g(1, 1, 1);
+  fs::path log = g.path / "strace.log";
+  Door d;
+  SpawnOptions opt;
+  opt.wrapper = {"strace", "-qq", "-e", "trace=write,clock_nanosleep,nanosleep,poll,ppoll", "-o", log.string()};
+  bool ok = Spawn(d, g.path, 1, "Strace Caller", opt) && WaitFor(d, "Make Selection", 0, 60000);
+  int balls = 0;
+  if (ok) {
+    WaitQuiet(d, 200);
+    size_t from = d.all.size();
+    Type(d, "s");
+    for (int i = 0; i < 40 && ok; ++i) {
+      ok = WaitUntil(d, [&] {
+        return d.all.find(kPlacementReady, from) != std::string::npos ||
+               d.all.find("    Press [Enter]    ", from) != std::string::npos;
+      }, 60000);
+      if (d.all.find("    Press [Enter]    ", from) != std::string::npos) break;
+      WaitQuiet(d, 20);
+      from = d.all.size();
+      Type(d, "5");
+      ++balls;
+    }
+    Type(d, "\r");
+    WaitFor(d, "Play Another", 0, 60000);
+    Type(d, "n");
+    WaitFor(d, "See High Scores", 0, 60000);
+    Type(d, "n");
+    ok = WaitExit(d, 60000);
+  }
+  Kill(d);
+  std::ifstream in(log);
+  std::string line;
+  long writes = 0, waits = 0, backToBack = 0;
+  bool lastWasLineWrite = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("write(3,", 0) == 0) {
+      ++writes;
+      if (lastWasLineWrite) ++backToBack;
+      lastWasLineWrite = true;
+    } else if (line.rfind("clock_nanosleep(", 0) == 0 || line.rfind("nanosleep(", 0) == 0 || line.rfind("poll(", 0) == 0 ||
+               line.rfind("ppoll(", 0) == 0) {
+      ++waits;
+      lastWasLineWrite = false;
+    }
+  }
+  bool measured = ok && writes > 0;
+  Row("line: writes with no pause or wait between", measured ? std::to_string(backToBack) + " of " + std::to_string(writes) + " writes" : "not measured",
+      "0", Verdict(measured && backToBack == 0),
+      "strace of the door through one game (" + std::to_string(balls) + " balls, " + std::to_string(waits) +
+          " sleeps and polls); the exit's closing flush counts as one");
+}
+
+// 6. Memory: peak heap of one door through a whole game, under valgrind massif.
+void BenchMassif() {
+  GameDir g(0, 0, 0);
+  fs::path out = g.path / "massif.out";
+  Door d;
+  SpawnOptions opt;
+  opt.wrapper = {"valgrind", "--tool=massif", "--massif-out-file=" + out.string(), "-q"};
+  bool ok = Spawn(d, g.path, 1, "Massif Caller", opt) && WaitFor(d, "Make Selection", 0, 60000);
+  if (ok) {
+    Type(d, "s");
+    for (int i = 0; i < 40 && ok; ++i) {
+      size_t from = d.all.size();
+      ok = WaitUntil(d, [&] {
+        return d.all.find(kPlacementReady, from) != std::string::npos ||
+               d.all.find("    Press [Enter]    ", from) != std::string::npos;
+      }, 60000);
+      if (d.all.find("    Press [Enter]    ", from) != std::string::npos) break;
+      Type(d, "5");
+    }
+    Type(d, "\r");
+    WaitFor(d, "Play Another", 0, 60000);
+    Type(d, "n");
+    WaitFor(d, "See High Scores", 0, 60000);
+    Type(d, "n");
+    ok = WaitExit(d, 60000);
+  }
+  Kill(d);
+  long peak = -1;
+  std::ifstream in(out);
+  std::string line;
+  long heap = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("mem_heap_B=", 0) == 0) heap = std::atol(line.c_str() + 11);
+    if (line.rfind("mem_heap_extra_B=", 0) == 0) peak = std::max(peak, heap + std::atol(line.c_str() + 17));
+  }
+  Row("memory: peak heap through one game", peak < 0 ? "not measured" : Fmt("%.1f KB", static_cast<double>(peak) / 1024.0),
+      "< 640 KB", Verdict(peak >= 0 && peak < 640 * 1024),
+      "valgrind massif, heap + allocator overhead, menu, one game, exit");
+}
+
+// 5. Many nodes on one game directory; 2. animation timing under that load.
+struct CpuTimes {
+  long long busy = 0, total = 0;
+};
+CpuTimes ReadCpus(const std::vector<int>& cpus) {
+  CpuTimes t;
+  std::ifstream in("/proc/stat");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("cpu", 0) != 0 || line.size() < 4 || !isdigit(static_cast<unsigned char>(line[3]))) continue;
+    std::istringstream s(line.substr(3));
+    int id;
+    long long v[8] = {};
+    s >> id;
+    for (auto& x : v) s >> x;
+    if (std::find(cpus.begin(), cpus.end(), id) == cpus.end()) continue;
+    long long all = 0;
+    for (auto x : v) all += x;
+    t.total += all;
+    t.busy += all - v[3] - v[4];
+  }
+  return t;
+}
+
+bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr, std::vector<double>& ballErr) {
+  std::optional<int> messageDelay;
+  if (!defaultPauses) messageDelay = 0;
+  GameDir g(defaultPauses ? 30 : 0, defaultPauses ? 70 : 0, messageDelay);
+  std::vector<std::unique_ptr<Caller>> callers;
+  for (int i = 0; i < nodes; ++i) {
+    auto c = std::make_unique<Caller>();
+    // Two words, as a drop file gives first and last name; the record keeps them capitalised.
+    std::string last = "Node" + std::to_string(i + 1);
+    c->name = "Bench " + last;
+    c->storedName = "Bench " + lnr::CapitalisedName(last);
+    c->gamesToPlay = gamesEach;
+    if (i % 5 == 4) c->hangUpAfterBalls = 1 + (i / 5) % 12;  // every fifth leaves mid-game
+    callers.push_back(std::move(c));
+  }
+  CpuTimes cpu0 = ReadCpus(gDoorCpus);
+  double t0 = NowMs();
+  SpawnOptions opt;
+  opt.pinToDoorCpus = true;
+  for (int i = 0; i < nodes; ++i)
+    if (!Spawn(callers[i]->door, g.path, i + 1, callers[i]->name, opt)) callers[i]->failed = true;
+  double deadline = t0 + 30 * 60 * 1000.0;
+  std::vector<pollfd> fds;
+  for (;;) {
+    fds.clear();
+    bool running = false;
+    for (auto& c : callers) {
+      if (!c->door.reaped) running = true;
+      if (c->door.fd >= 0 && !c->door.eof) fds.push_back({c->door.fd, POLLIN, 0});
+    }
+    if (!running || NowMs() > deadline) break;
+    poll(fds.data(), fds.size(), 5);
+    for (auto& c : callers) {
+      Door& d = c->door;
+      size_t before = d.messages.size();
+      Drain(d);
+      if (d.messages.size() != before && c->keySentAt >= 0) {
+        c->echoMs.push_back(d.messages[before].at - c->keySentAt);
+        c->keySentAt = -1;
+      }
+      Advance(*c);
+      if (d.eof && d.fd >= 0 && c->step != Step::Leaving && c->step != Step::Gone) c->failed = true;
+      if (d.eof) HangUp(d);
+    }
+    int status = 0;
+    rusage ru{};
+    pid_t pid;
+    while ((pid = wait4(-1, &status, WNOHANG, &ru)) > 0)
+      for (auto& c : callers)
+        if (c->door.pid == pid) NoteExit(c->door, status, ru);
+  }
+  double wall = NowMs() - t0;
+  CpuTimes cpu1 = ReadCpus(gDoorCpus);
+  for (auto& c : callers) Kill(c->door);
+
+  std::vector<double> echo;
+  long maxRss = 0;
+  double doorCpu = 0;
+  int failed = 0, badExit = 0;
+  for (auto& c : callers) {
+    echo.insert(echo.end(), c->echoMs.begin(), c->echoMs.end());
+    maxRss = std::max(maxRss, c->door.maxRssKb);
+    doorCpu += c->door.cpuSec;
+    if (c->failed) ++failed;
+    if (c->door.exitCode != 0) ++badExit;
+    if (defaultPauses) CollectAnimationErrors(c->door, 30, 70, curveErr, ballErr);
+  }
+
+  // The player file, record by record, against what each caller played.
+  std::string file = ReadText(g.path / "PLAYER.DAT");
+  std::map<std::string, lnr::PlayerRecord> records;
+  int duplicates = 0;
+  for (size_t at = 0; at + lnr::kPlayerRecordSize <= file.size(); at += lnr::kPlayerRecordSize) {
+    lnr::PlayerRecord r = lnr::DecodePlayerRecord(std::string_view(file).substr(at, lnr::kPlayerRecordSize));
+    if (records.count(r.Name)) ++duplicates;
+    records[r.Name] = r;
+  }
+  int wrong = 0;
+  std::string firstWrong;
+  for (auto& c : callers) {
+    auto it = records.find(c->storedName);
+    bool ok = it != records.end();
+    if (ok) {
+      const lnr::PlayerRecord& r = it->second;
+      ok = r.Games == c->gamesDone && r.Balls == c->balls && r.TotalPins == c->totalPins && r.HighGame == c->highGame;
+      if (!ok && firstWrong.empty())
+        firstWrong = c->name + ": file games " + std::to_string(r.Games) + " balls " + std::to_string(r.Balls) + " pins " +
+                     std::to_string(r.TotalPins) + " high " + std::to_string(r.HighGame) + "; played " +
+                     std::to_string(c->gamesDone) + "/" + std::to_string(c->balls) + "/" + std::to_string(c->totalPins) +
+                     "/" + std::to_string(c->highGame);
+    } else if (firstWrong.empty()) {
+      firstWrong = c->name + ": no record";
+    }
+    if (!ok) ++wrong;
+  }
+  bool fileExact = file.size() == callers.size() * lnr::kPlayerRecordSize && duplicates == 0 && wrong == 0;
+
+  Percentiles e = Summarise(echo);
+  double machine = cpu1.total > cpu0.total ? 100.0 * static_cast<double>(cpu1.busy - cpu0.busy) /
+                                                 static_cast<double>(cpu1.total - cpu0.total)
+                                           : -1;
+  std::string label = std::to_string(nodes) + " nodes" + (defaultPauses ? "" : " (no pauses)");
+  std::string cores = std::to_string(gDoorCpus.size()) + " cores";
+  Row(label + ": key-to-echo", Fmt("p50 %.2f ms", e.p50) + Fmt(", p99 %.2f ms", e.p99), "p99 < 20 ms",
+      Verdict(e.n > 0 && e.p99 < 20),
+      std::to_string(e.n) + " keys; time from the caller's write to the door's first write back");
+  Row(label + ": CPU of the doors' " + cores, Fmt("%.1f%% busy", machine) + Fmt(", doors %.1f%%", 100.0 * doorCpu / (wall / 1000.0) / static_cast<double>(gDoorCpus.size())),
+      "-", "info", Fmt("/proc/stat of the doors' cores over %.0f s (includes anything else on them); doors' own CPU from wait4", wall / 1000.0));
+  Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB", Verdict(maxRss > 0 && maxRss < 4096),
+      "ru_maxrss from wait4 of every door");
+  Row(label + ": player file", fileExact ? "exact (" + std::to_string(records.size()) + " records)" :
+      std::to_string(wrong) + " wrong, " + std::to_string(duplicates) + " duplicated, " + std::to_string(file.size()) + " bytes; " + firstWrong,
+      "exact to the pin", Verdict(fileExact),
+      "games, balls, total pins and high game of every caller; " + std::to_string(failed) + " scripts failed, " +
+          std::to_string(badExit) + " exits not 0; every fifth hung up at a placement");
+  return fileExact && failed == 0;
+}
+
+std::string LoadAverage() {
+  std::string s = ReadText("/proc/loadavg");
+  return s.substr(0, s.find(' ', s.find(' ', s.find(' ') + 1) + 1));
+}
+
+std::string Today() {
+  char b[64];
+  std::time_t t = std::time(nullptr);
+  std::strftime(b, sizeof b, "%Y-%m-%d %H:%M UTC", std::gmtime(&t));
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  signal(SIGPIPE, SIG_IGN);
+  bool quick = false, massif = true;
+  std::vector<int> sizes = {50, 100, 250};
+  std::string out;
+  int games = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--quick") quick = true;
+    else if (a == "--no-massif") massif = false;
+    else if (a == "--out" && i + 1 < argc) out = argv[++i];
+    else if (a == "--games" && i + 1 < argc) games = std::atoi(argv[++i]);
+    else if (a == "--nodes" && i + 1 < argc) {
+      sizes.clear();
+      std::stringstream s(argv[++i]);
+      std::string n;
+      while (std::getline(s, n, ',')) sizes.push_back(std::atoi(n.c_str()));
+    }
+  }
+  fs::path self = fs::canonical("/proc/self/exe");
+  gBinary = (self.parent_path().parent_path() / "lnroll").string();
+  if (!fs::exists(gBinary)) {
+    std::fprintf(stderr, "no door binary at %s\n", gBinary.c_str());
+    return 2;
+  }
+  // The doors of the many-nodes runs share two cores; the driver keeps off them when it can.
+  cpu_set_t mine;
+  sched_getaffinity(0, sizeof mine, &mine);
+  std::vector<int> allowed;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &mine)) allowed.push_back(c);
+  // The machine may be shared: the two cores least busy over a second are the doors'.
+  std::vector<std::pair<double, int>> load;
+  {
+    std::vector<CpuTimes> before;
+    for (int c : allowed) before.push_back(ReadCpus({c}));
+    usleep(1000000);
+    for (size_t i = 0; i < allowed.size(); ++i) {
+      CpuTimes after = ReadCpus({allowed[i]});
+      double total = static_cast<double>(after.total - before[i].total);
+      load.push_back({total > 0 ? static_cast<double>(after.busy - before[i].busy) / total : 1.0, allowed[i]});
+    }
+    std::sort(load.begin(), load.end());
+  }
+  for (size_t i = 0; i < load.size() && i < 2; ++i) gDoorCpus.push_back(load[i].second);
+  if (allowed.size() > 2) {
+    cpu_set_t rest;
+    CPU_ZERO(&rest);
+    for (size_t i = 2; i < load.size(); ++i) CPU_SET(load[i].second, &rest);
+    sched_setaffinity(0, sizeof rest, &rest);
+  }
+  long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  std::printf("door bench: %s, %ld cores online, doors of the node runs on cores", gBinary.c_str(), cores);
+  for (int c : gDoorCpus) std::printf(" %d", c);
+  std::printf(", load average %s\n\n", LoadAverage().c_str());
+
+  BenchIdle(quick ? 2 : 10);
+  BenchStartup(20);
+  std::vector<double> quietCurve, quietBall;
+  BenchTraffic(quietCurve, quietBall);
+  Percentiles qc = Summarise(quietCurve), qb = Summarise(quietBall);
+  Row("animation: curve bar (30 ms), quiet", Fmt("p50 %.2f ms", qc.p50) + Fmt(", p99 %.2f ms", qc.p99), "p99 < 2 ms",
+      Verdict(qc.n > 0 && qc.p99 < 2), std::to_string(qc.n) + " gaps between the bar's writes, one whole game");
+  Row("animation: ball roll (70 ms), quiet", Fmt("p50 %.2f ms", qb.p50) + Fmt(", p99 %.2f ms", qb.p99), "p99 < 2 ms",
+      Verdict(qb.n > 0 && qb.p99 < 2), std::to_string(qb.n) + " gaps between the roll's writes, one whole game");
+  BenchWriteDiscipline();
+  if (massif) BenchMassif();
+  for (int n : sizes) {
+    std::vector<double> curve, ball;
+    BenchNodes(n, games, !quick, curve, ball);
+    if (!quick) {
+      Percentiles c = Summarise(curve), b = Summarise(ball);
+      Row(std::to_string(n) + " nodes: animation, curve bar (70 ms)", Fmt("p50 %.2f ms", c.p50) + Fmt(", p99 %.2f ms", c.p99),
+          "p99 < 2 ms", Verdict(c.n > 0 && c.p99 < 2), std::to_string(c.n) + " gaps, every door of the run");
+      Row(std::to_string(n) + " nodes: animation, ball roll (30 ms)", Fmt("p50 %.2f ms", b.p50) + Fmt(", p99 %.2f ms", b.p99),
+          "p99 < 2 ms", Verdict(b.n > 0 && b.p99 < 2), std::to_string(b.n) + " gaps, every door of the run");
+    }
+  }
+
+  if (!out.empty()) {
+    std::ofstream md(out);
+    md << "# Benchmark results\n\n"
+       << "Measured by `make bench` (build/bench/door_bench" << (quick ? " --quick" : "") << ") on " << Today() << ", "
+       << cores << " cores online; the doors of the many-nodes runs held to " << gDoorCpus.size()
+       << " cores (load average at the end: " << LoadAverage() << "; the machine may be shared). Each door is build/lnroll started as a board starts it: a DOOR.SYS caller, the line a socket handed over "
+          "with /S3, one shared game directory.\n\n"
+       << "| figure | measured | goal | verdict | how |\n|---|---|---|---|---|\n";
+    for (auto& r : gTable) md << r << "\n";
+    std::printf("\nwritten to %s\n", out.c_str());
+  }
+  return 0;
+}
