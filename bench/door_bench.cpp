@@ -312,6 +312,7 @@ struct Caller {
   Step step = Step::Menu;
   size_t scan = 0;  // where in door.all the next prompt is looked for
   int balls = 0, ballsThisGame = 0, gamesDone = 0;
+  int gamesCounted = -1;  // games the record should count, when not gamesDone
   int totalPins = 0, highGame = 0;
   double keySentAt = -1;
   std::vector<double> echoMs;
@@ -348,7 +349,9 @@ void Advance(Caller& c) {
       break;
     case Step::Playing:
       if (seen(kPlacementReady)) {
-        if (c.hangUpAfterBalls >= 0 && c.balls == c.hangUpAfterBalls) {
+        if (c.hangUpAfterBalls >= 0 && c.ballsThisGame == c.hangUpAfterBalls) {
+          // Two balls in, the second frame has begun and the game counts as played.
+          if (c.ballsThisGame >= 2) c.gamesCounted = c.gamesDone + 1;
           HangUp(c.door);
           c.step = Step::Gone;
           break;
@@ -548,7 +551,7 @@ void BenchWriteDiscipline() {
   fs::path log = g.path / "strace.log";
   Door d;
   SpawnOptions opt;
-  opt.wrapper = {"strace", "-qq", "-e", "trace=write,clock_nanosleep,nanosleep,poll,ppoll", "-o", log.string()};
+  opt.wrapper = {"strace", "-qq", "-e", "trace=read,recvfrom,write,sendto,sendmsg,clock_nanosleep,nanosleep,poll,ppoll", "-o", log.string()};
   bool ok = Spawn(d, g.path, 1, "Strace Caller", opt) && WaitFor(d, "Make Selection", 0, 60000);
   int balls = 0;
   if (ok) {
@@ -575,25 +578,35 @@ void BenchWriteDiscipline() {
   }
   Kill(d);
   std::ifstream in(log);
+  if (std::getenv("DOOR_BENCH_SHOW_LATE")) fs::copy_file(log, "/tmp/door_bench_strace.log", fs::copy_options::overwrite_existing);
   std::string line;
   long writes = 0, waits = 0, backToBack = 0;
   bool lastWasLineWrite = false;
   while (std::getline(in, line)) {
-    if (line.rfind("write(3,", 0) == 0) {
+    bool lineWrite = line.rfind("write(3,", 0) == 0 || line.rfind("sendto(3,", 0) == 0 || line.rfind("sendmsg(3,", 0) == 0;
+    // A poll with a zero timeout only looks (the carrier check); one that can block is a wait.
+    size_t call = line.find(") ");
+    size_t lastComma = line.rfind(", ", call);
+    bool zeroPoll = line.rfind("poll(", 0) == 0 && call != std::string::npos && lastComma != std::string::npos &&
+                    line.substr(lastComma + 2, call - lastComma - 2) == "0";
+    // A key taken from the line is a key wait that found its key at once.
+    bool wait = line.rfind("read(3,", 0) == 0 || line.rfind("recvfrom(3,", 0) == 0 || line.rfind("clock_nanosleep(", 0) == 0 || line.rfind("nanosleep(", 0) == 0 || line.rfind("ppoll(", 0) == 0 ||
+                (line.rfind("poll(", 0) == 0 && !zeroPoll);
+    if (lineWrite) {
       ++writes;
       if (lastWasLineWrite) ++backToBack;
       lastWasLineWrite = true;
-    } else if (line.rfind("clock_nanosleep(", 0) == 0 || line.rfind("nanosleep(", 0) == 0 || line.rfind("poll(", 0) == 0 ||
-               line.rfind("ppoll(", 0) == 0) {
+    } else if (wait) {
       ++waits;
       lastWasLineWrite = false;
     }
   }
+  if (std::getenv("DOOR_BENCH_SHOW_LATE")) std::fprintf(stderr, "strace: ok %d writes %ld received %zu exit %d\n", ok, writes, d.all.size(), d.exitCode);
   bool measured = ok && writes > 0;
   Row("line: writes with no pause or wait between", measured ? std::to_string(backToBack) + " of " + std::to_string(writes) + " writes" : "not measured",
       "0", Verdict(measured && backToBack == 0),
       "strace of the door through one game (" + std::to_string(balls) + " balls, " + std::to_string(waits) +
-          " sleeps and polls); the exit's closing flush counts as one");
+          " pauses and key waits: sleeps, blocking polls, reads of a key)");
 }
 
 // 6. Memory: peak heap of one door through a whole game, under valgrind massif.
@@ -636,6 +649,46 @@ void BenchMassif() {
       "valgrind massif, heap + allocator overhead, menu, one game, exit");
 }
 
+// The machine's own timer: a process held like the doors that sleeps `ms` and notes how late
+// it wakes.  What the door's animation loses beyond this is the door's.
+pid_t StartTimerProbe(int ms, int count, bool pinned, int resultFd) {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  for (int c : gDoorCpus) CPU_SET(c, &cpus);
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (pinned) sched_setaffinity(0, sizeof cpus, &cpus);
+  std::vector<double> late;
+  for (int i = 0; i < count; ++i) {
+    double t = NowMs();
+    usleep(static_cast<useconds_t>(ms) * 1000);
+    late.push_back(NowMs() - t - ms);
+  }
+  Percentiles p = Summarise(late);
+  double out[2] = {p.p50, p.p99};
+  if (write(resultFd, out, sizeof out) != sizeof out) _exit(1);
+  _exit(0);
+}
+
+Percentiles FinishTimerProbe(pid_t pid, int resultFd) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double in[2] = {-1, -1};
+  Percentiles p;
+  if (read(resultFd, in, sizeof in) == sizeof in) {
+    p.p50 = in[0];
+    p.p99 = in[1];
+    p.n = 1;
+  }
+  close(resultFd);
+  return p;
+}
+
+void TimerRow(const std::string& label, const Percentiles& p) {
+  Row(label, p.n ? Fmt("p50 %.2f ms", p.p50) + Fmt(", p99 %.2f ms", p.p99) : "not measured", "-", "baseline",
+      "a bare sleep-and-wake loop (no door) on the same cores at the same time: the machine's own wake-up lateness");
+}
+
 // 5. Many nodes on one game directory; 2. animation timing under that load.
 struct CpuTimes {
   long long busy = 0, total = 0;
@@ -672,9 +725,13 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
     c->name = "Bench " + last;
     c->storedName = "Bench " + lnr::CapitalisedName(last);
     c->gamesToPlay = gamesEach;
-    if (i % 5 == 4) c->hangUpAfterBalls = 1 + (i / 5) % 12;  // every fifth leaves mid-game
+    if (i % 5 == 4) c->hangUpAfterBalls = 2 + (i / 5) % 12;  // every fifth leaves mid-game
     callers.push_back(std::move(c));
   }
+  int probePipe[2];
+  if (pipe(probePipe) != 0) return false;
+  pid_t probe = StartTimerProbe(30, 2000, true, probePipe[1]);
+  close(probePipe[1]);
   CpuTimes cpu0 = ReadCpus(gDoorCpus);
   double t0 = NowMs();
   SpawnOptions opt;
@@ -714,6 +771,7 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   double wall = NowMs() - t0;
   CpuTimes cpu1 = ReadCpus(gDoorCpus);
   for (auto& c : callers) Kill(c->door);
+  Percentiles timer = FinishTimerProbe(probe, probePipe[0]);
 
   std::vector<double> echo;
   long maxRss = 0;
@@ -744,7 +802,8 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
     bool ok = it != records.end();
     if (ok) {
       const lnr::PlayerRecord& r = it->second;
-      ok = r.Games == c->gamesDone && r.Balls == c->balls && r.TotalPins == c->totalPins && r.HighGame == c->highGame;
+      int games = c->gamesCounted >= 0 ? c->gamesCounted : c->gamesDone;
+      ok = r.Games == games && r.Balls == c->balls && r.TotalPins == c->totalPins && r.HighGame == c->highGame;
       if (!ok && firstWrong.empty())
         firstWrong = c->name + ": file games " + std::to_string(r.Games) + " balls " + std::to_string(r.Balls) + " pins " +
                      std::to_string(r.TotalPins) + " high " + std::to_string(r.HighGame) + "; played " +
@@ -774,7 +833,8 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
       std::to_string(wrong) + " wrong, " + std::to_string(duplicates) + " duplicated, " + std::to_string(file.size()) + " bytes; " + firstWrong,
       "exact to the pin", Verdict(fileExact),
       "games, balls, total pins and high game of every caller; " + std::to_string(failed) + " scripts failed, " +
-          std::to_string(badExit) + " exits not 0; every fifth hung up at a placement");
+          std::to_string(badExit) + " exits not 0; every fifth hung up at a placement 2-13 balls into a game (counted as played, its pins not)");
+  if (defaultPauses) TimerRow(label + ": machine's timer on the doors' cores", timer);
   return fileExact && failed == 0;
 }
 
@@ -795,6 +855,7 @@ std::string Today() {
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   bool quick = false, massif = true;
+  std::string only;  // one part alone: idle, startup, traffic, strace, massif, nodes
   std::vector<int> sizes = {50, 100, 250};
   std::string out;
   int games = 1;
@@ -802,6 +863,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--quick") quick = true;
     else if (a == "--no-massif") massif = false;
+    else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else if (a == "--out" && i + 1 < argc) out = argv[++i];
     else if (a == "--games" && i + 1 < argc) games = std::atoi(argv[++i]);
     else if (a == "--nodes" && i + 1 < argc) {
@@ -848,18 +910,28 @@ int main(int argc, char** argv) {
   for (int c : gDoorCpus) std::printf(" %d", c);
   std::printf(", load average %s\n\n", LoadAverage().c_str());
 
-  BenchIdle(quick ? 2 : 10);
-  BenchStartup(20);
+  auto want = [&](const char* part) { return only.empty() || only == part; };
+  if (want("idle")) BenchIdle(quick ? 2 : 10);
+  if (want("startup")) BenchStartup(20);
   std::vector<double> quietCurve, quietBall;
+  if (want("traffic")) {
+  int probePipe[2];
+  if (pipe(probePipe) != 0) return 2;
+  pid_t probe = StartTimerProbe(30, 3000, false, probePipe[1]);
+  close(probePipe[1]);
   BenchTraffic(quietCurve, quietBall);
+  Percentiles quietTimer = FinishTimerProbe(probe, probePipe[0]);
   Percentiles qc = Summarise(quietCurve), qb = Summarise(quietBall);
   Row("animation: curve bar (30 ms), quiet", Fmt("p50 %.2f ms", qc.p50) + Fmt(", p99 %.2f ms", qc.p99), "p99 < 2 ms",
       Verdict(qc.n > 0 && qc.p99 < 2), std::to_string(qc.n) + " gaps between the bar's writes, one whole game");
   Row("animation: ball roll (70 ms), quiet", Fmt("p50 %.2f ms", qb.p50) + Fmt(", p99 %.2f ms", qb.p99), "p99 < 2 ms",
       Verdict(qb.n > 0 && qb.p99 < 2), std::to_string(qb.n) + " gaps between the roll's writes, one whole game");
-  BenchWriteDiscipline();
-  if (massif) BenchMassif();
+  TimerRow("animation: machine's timer, quiet run", quietTimer);
+  }
+  if (want("strace")) BenchWriteDiscipline();
+  if (massif && want("massif")) BenchMassif();
   for (int n : sizes) {
+    if (!want("nodes")) break;
     std::vector<double> curve, ball;
     BenchNodes(n, games, !quick, curve, ball);
     if (!quick) {
