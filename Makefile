@@ -39,15 +39,15 @@ DEMO_IO   ?= socket
 demo-board: build
 	$(BUILD)/lnr_demo_board --port $(DEMO_PORT) --dir $(BUILD)/demo-board $(if $(filter stdio,$(DEMO_IO)),--stdio,)
 
-# Calls the demo board with a real telnet client (installed by tools/install-demo-deps.sh).
+# Calls the demo board with a real telnet client (installed by tools/install-tool.sh).
 demo-client:
-	tools/install-demo-deps.sh
+	tools/install-tool.sh telnet telnet
 	telnet 127.0.0.1 $(DEMO_PORT)
 
 # The sysop's guide's pictures: scripted runs of both programs, rendered with ansilove
-# (installed from Debian's archive by tools/install-doc-deps.sh when it is missing).
+# (installed from Debian's archive by tools/install-tool.sh when it is missing).
 docs-images: build
-	tools/install-doc-deps.sh
+	tools/install-tool.sh ansilove ansilove
 	cmake --build $(BUILD) -j $(JOBS) --target doc_shots
 	tools/render-doc-images.sh $(BUILD)
 

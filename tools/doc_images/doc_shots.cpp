@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "line_bbs_node.h"
 #include "pty_harness.h"
 
 namespace lnr::e2e {
@@ -16,18 +17,6 @@ namespace {
 const std::string kControl =
     "SYSOPFIRST Demo\r\nSYSOPLAST Sysop\r\nBBSNAME The Pin Palace\r\nBBSTYPE DOORSYS\r\nFOSSIL\r\n"
     "GAMES 5\r\nSTRAIGHT Y\r\nIDLEOUT 5\r\nCOL1 11\r\nCOL2 15\r\nCOL3 0\r\nCOL4 4\r\n";
-
-std::string DoorSys(const std::string& name) {
-  std::string lines[20];
-  lines[0] = "COM1:";
-  lines[1] = lines[4] = "38400";
-  lines[9] = name;
-  lines[18] = "45";
-  lines[19] = "GR";
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 // The grid as an ANSI file that draws it cell by cell: every row placed with a cursor move,
 // a colour change only where the attribute changes.
