@@ -24,7 +24,7 @@ PlayerRecord Bowler(const std::string& name, int pins) {
   r.HighGame = static_cast<int16_t>(pins);
   r.Average = static_cast<int16_t>(pins);
   r.Games = pins > 0 ? 1 : 0;
-  r.LastPlayed = "12-01-2026";
+  r.LastPlayed = "01-05-2001";  // any save changes it early in the record
   return r;
 }
 
@@ -47,7 +47,7 @@ struct FileFault {
 };
 
 void Control(SocketCallerNode& n, const std::string& extra = "") {
-  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nGAMES 2\r\nLOGFILE " +
+  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\nLOGFILE " +
                                 n.door().Dir() + "/NODE.LOG\r\n" + extra);
   SetPauses(n.door(), 0, 0, 0);
   n.WriteFile("DOOR.SYS", TelnetDoorSys(kCaller));
@@ -118,7 +118,7 @@ const FileFault kFaults[] = {
      [](SocketCallerNode& n) {
        Control(n);
        n.WriteFile(kPlayerFile, kTwoBowlers);
-       Preload(n, "LNR_FAULT_SPACE=150 LNR_FAULT_FILE=PLAYER.DAT");
+       Preload(n, "LNR_FAULT_SPACE=50 LNR_FAULT_FILE=PLAYER.DAT");
      },
      true, 0, "writing PLAYER.DAT: No space left on device",
      [](SocketCallerNode& n) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <functional>
 #include <numeric>
+#include <random>
 #include <string>
 
 #include "door/local/terminal_renderer.h"
@@ -20,7 +21,7 @@ constexpr int kGamesPerDay = 2;
 const std::string kCallerName = "Ed Wood";
 
 std::string Control(int games) {
-  return "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nGAMES " + std::to_string(games) +
+  return "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES " + std::to_string(games) +
          "\r\nSTRAIGHT Y\r\nALIAS Y\r\n";
 }
 
@@ -364,6 +365,54 @@ TEST_P(SignalAt, ExitSequenceRunsOnceAndSaves) {
 
 INSTANTIATE_TEST_SUITE_P(States, SignalAt, testing::ValuesIn(kSignalCases),
                          [](const testing::TestParamInfo<SignalCase>& i) { return std::string(i.param.Name); });
+
+}  // namespace
+}  // namespace lnr::e2e
+
+namespace lnr::e2e {
+namespace {
+
+std::string TodayText() {
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+  return text;
+}
+
+// SIGKILL while the door saves over and over (each visit to the standings saves the record):
+// the file always holds whole records, the other bowler's as it was, and the caller's either
+// as it was before the visit or as saved, never a mix.
+TEST(KillMidSave, PlayerFileHoldsTheOldRecordOrTheNew) {
+  // A new caller's record as added at the logon; the first save writes today's date into it.
+  const PlayerRecord added = MakePlayerRecord(kCallerName, "", kGamesPerDay);
+  PlayerRecord saved = added;
+  saved.LastPlayed = TodayText();
+  std::mt19937 gen(9);
+  int sawNew = 0;
+  for (int round = 0; round < 8; ++round) {
+    SocketCallerNode n;
+    PrepareNode(n, kWaitPoints[0]);
+    ToMenu(n);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string loop;
+    for (int i = 0; i < 400; ++i) loop += "hx";
+    n.Type(loop);
+    n.WaitUntil([] { return false; }, static_cast<int>(gen() % 150));
+    ASSERT_GE(n.SignalDoor(SIGKILL), 0);
+    EXPECT_EQ(n.ExitCode(), 128 + SIGKILL);
+    auto file = n.door().ReadFile(kPlayerFile);
+    ASSERT_TRUE(file.has_value()) << "round " << round;
+    ASSERT_EQ(file->size(), 2 * kPlayerRecordSize) << "round " << round;
+    EXPECT_EQ(file->substr(0, kPlayerRecordSize), EncodePlayerRecord(Bystander())) << "round " << round;
+    std::string caller = file->substr(kPlayerRecordSize);
+    bool asBefore = caller == EncodePlayerRecord(added), asSaved = caller == EncodePlayerRecord(saved);
+    EXPECT_TRUE(asBefore || asSaved) << "round " << round << ": a record neither old nor new";
+    sawNew += asSaved;
+  }
+  RecordProperty("rounds_killed_after_a_save", std::to_string(sawNew));
+}
 
 }  // namespace
 }  // namespace lnr::e2e

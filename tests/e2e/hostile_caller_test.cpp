@@ -24,7 +24,7 @@ long PeakKb(pid_t pid) {
 }
 
 void StartAtPlacement(SocketCallerNode& n, const std::string& name = "Ed Wood") {
-  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nGAMES 2\r\nSTRAIGHT Y\r\n");
+  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\nSTRAIGHT Y\r\n");
   SetPauses(n.door(), 0, 0, 0);
   n.WriteFile("DOOR.SYS", TelnetDoorSys(name));
   ASSERT_TRUE(n.Start());
