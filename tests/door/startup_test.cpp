@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "door/command_line.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
@@ -56,6 +59,39 @@ TEST_F(DoorStartTest, LocalLogonNodeAndRip) {
   EXPECT_EQ(Caller().FirstName, "BIG");
   EXPECT_EQ(Caller().GraphicsMode, 5);  // /R in a local session
   EXPECT_TRUE(Session().AnsiCaller);
+}
+
+// The sysop's screen after a local logon that asked for the last name: the box, the prompts
+// and the multitasker line in green, each on its own row from column 1.
+TEST_F(DoorStartTest, LocalLogonScreenAsTheSysopSeesIt) {
+  dir.Write("LNROLL.CTL", "SYSOPFIRST Big\r\nSYSOPLAST Al\r\n");
+  SetDoorArguments({"/L"});
+  keyboard.keys = {'j', 'o', '\r', 'd', 'o', 'e', '\r'};
+  DoorStart("LNROLL.CTL");
+  const std::string rule(31, '\xC4');
+  const std::vector<std::string> rows = {
+      "",
+      "\xDA" + rule + "\xBF",
+      "\xB3          Local Logon          \xB3",
+      "\xC0" + rule + "\xD9",
+      "",
+      "Please enter your name below (or leave blank for Big Al):",
+      ">jo",
+      "Please enter your last name:",
+      ">doe",
+      "No Multiplexer Detected",
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    std::string text = LocalScreen().RowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    EXPECT_EQ(text, rows[i]) << "row " << row;
+  }
+  EXPECT_EQ(LocalScreen().At(10, 1).attr, MakeAttr(2, 0));
+  EXPECT_EQ(LocalScreen().At(11, 1).attr, MakeAttr(7, 0));  // grey again after the line
+  EXPECT_EQ(Caller().FirstName, "JO");
+  EXPECT_EQ(Caller().LastName, "DOE");
+  EXPECT_EQ(Sent(), "");
 }
 
 }  // namespace

@@ -329,11 +329,12 @@ TEST_F(SupervisionFixture, RipDetection) {
     std::string reply;
     bool rip;
     size_t leftOver;
+    const char* localRow3;  // what the sysop sees under "Checking for RIP"
   };
   const Case cases[] = {
-      {"RIP terminal", "RIPSCRIP015400\r", true, 0},
-      {"ANSI terminal, silent", "", false, 0},
-      {"other reply", "\033[?1;0c", false, 0},
+      {"RIP terminal", "RIPSCRIP015400\r", true, 0, "Rip Detected"},
+      {"ANSI terminal, silent", "", false, 0, ""},
+      {"other reply", "\033[?1;0c", false, 0, ""},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -342,6 +343,11 @@ TEST_F(SupervisionFixture, RipDetection) {
     EXPECT_EQ(line.input.size(), c.leftOver) << c.name;
     EXPECT_EQ(line.TakeOutput(), "\033[0;30m\r\n\033[!\r\n") << c.name;
     EXPECT_LE(clock.ms, 222 + 667 * 2) << c.name;
+    EXPECT_EQ(Row(1), std::string(80, ' ')) << c.name;
+    EXPECT_EQ(Row(2).substr(0, 17), "Checking for RIP ") << c.name;
+    std::string row3 = Row(3);
+    row3.erase(row3.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row3, c.localRow3) << c.name;
   }
   SetUp();
   Session().LocalSession = true;
