@@ -249,7 +249,10 @@ void SalvageAndRecordGame() {
 void RegisterDoorHooks() {
   DoorHooks& h = Hooks();
   h.SavePlayer = [] { SavePlayer(); };
-  h.RedrawGameScreen = [] { RedrawGameScreen(); };
+  h.RedrawGameScreen = [] {
+    RedrawGameScreen();
+    RedrawPlacedBall();  // a chat during the placement leaves the ball where the player put it
+  };
   h.DrawTimeoutFrame = [] { DrawTemplate(TemplateId::MessageBox); };
   h.InGame = [] { return Flags().InGame; };
   h.LaneScreenUp = [] { return Flags().LaneScreenUp; };

@@ -36,6 +36,13 @@ void DrawBallAt(int column, const char* cells) {
   DoorWrite(std::string(kBallColour) + cells);
 }
 
+// The ball's column while PlaceBall waits for keys; 0 when no placement is under way.
+int placingColumn = 0;
+
+struct PlacementUnderWay {
+  ~PlacementUnderWay() { placingColumn = 0; }
+};
+
 void DrawBarBlock(int column) {
   DoorWrite("\x1b[" + std::to_string(kBarRow) + ";" + std::to_string(column) + "H" + kBarBlock);
 }
@@ -81,8 +88,10 @@ HookRows HookRowsFor(int curve) {
 void PlaceBall() {
   GameState& game = Game();
   int column = kMiddleColumn;
+  const PlacementUnderWay placing;
   DrawBallAt(column, "O");
   for (;;) {
+    placingColumn = column;
     uint8_t key = ReadGameKey();
     if (key == '4') {
       if (column > kFirstLaneColumn) {
@@ -110,6 +119,12 @@ void PlaceBall() {
       column = kMiddleColumn;
     }
   }
+}
+
+void RedrawPlacedBall() {
+  if (placingColumn == 0 || placingColumn == kMiddleColumn) return;
+  DrawBallAt(kMiddleColumn, " ");
+  DrawBallAt(placingColumn, "O");
 }
 
 void RunCurveBar() {

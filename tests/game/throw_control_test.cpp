@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/program.h"
 #include "game/throw_control.h"
 #include "throw_fakes.h"
 
@@ -179,6 +180,23 @@ TEST_F(ThrowTest, InGameKeyThatRedrawsPutsTheBallBackInTheMiddle) {
   keyboard.Type("44R6 ");
   PlaceBall();
   EXPECT_EQ(Game().StartColumn, 12);
+}
+
+TEST_F(ThrowTest, SysopChatDuringPlacementLeavesTheBallWhereThePlayerPutIt) {
+  RegisterDoorHooks();
+  Flags().InGame = true;
+  Flags().LaneScreenUp = true;
+  keyboard.Type("666");
+  keyboard.Type(std::string("\0\x3C", 2));  // F2: the sysop's chat
+  keyboard.Type("\x1B");                      // ESC ends it, and the game screen is redrawn
+  keyboard.Type("6 ");
+  PlaceBall();
+  Hooks() = DoorHooks{};
+  EXPECT_EQ(Game().StartColumn, 15);
+  std::string lane(17, ' ');
+  lane[15 - 3] = 'O';
+  EXPECT_EQ(Row(22, 3, 17), lane) << "one ball, where the next 6 moved it";
+  EXPECT_EQ(Local().At(22, 11).attr, MakeAttr(0, 6)) << "the middle is lane again";
 }
 
 }  // namespace
