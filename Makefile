@@ -63,6 +63,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS    ?= $(JOBS)
 FUZZ_TARGETS ?=
 build-fuzz/CMakeCache.txt:
+	tools/need_fuzz_compiler.sh
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNR_FUZZ=ON -DBUILD_TESTING=OFF
 
 fuzz: build-fuzz/CMakeCache.txt
