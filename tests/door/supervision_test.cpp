@@ -94,7 +94,11 @@ TEST_F(SupervisionFixture, HelpLineTogglesWithTheStatusLine) {
   SysopKey(1);
   keyboard.keys.push_back('x');
   ASSERT_FALSE(WaitEnds());
-  EXPECT_EQ(RowStart(25, 20), " F1=Help \xB3 F2=Chat \xB3");
+  std::string help(80, ' ');
+  help.replace(0, 65, " F1=Help \xB3 F2=Chat \xB3 F3=Speed \xB3 F7=+5Min \xB3 F8=-5Min \xB3 F10=Eject \xB3");
+  help.replace(73, 5, "59:60");
+  EXPECT_EQ(Row(25), help);
+  for (int col : {1, 65, 80}) EXPECT_EQ(AttrAt(25, col), LocalConsole().statusAttr) << col;
   SysopKey(1);
   keyboard.keys.push_back('x');
   ASSERT_FALSE(WaitEnds());
