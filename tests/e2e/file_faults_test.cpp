@@ -50,7 +50,7 @@ void Control(SocketCallerNode& n, const std::string& extra = "") {
   n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\nLOGFILE " +
                                 n.door().Dir() + "/NODE.LOG\r\n" + extra);
   SetPauses(n.door(), 0, 0, 0);
-  n.WriteFile("DOOR.SYS", TelnetDoorSys(kCaller));
+  n.WriteFile("DOOR.SYS", DoorSys(kCaller));
 }
 void Preload(SocketCallerNode& n, const std::string& settings) {
   n.door().SetEnv("LD_PRELOAD=" + kShim);

@@ -81,152 +81,74 @@ void ToSecondFrame(SocketCallerNode& n) {
   ThrowUntil(n, [&] { return n.door().screen().At(3, 27).glyph != ' '; });
 }
 
+using Steps = std::function<void(SocketCallerNode&)>;
+
+// `before`, then the caller's `keys`, then (unless empty) `text` on the screen.
+Steps Then(Steps before, std::string keys, std::string text = "") {
+  return [=](SocketCallerNode& n) {
+    before(n);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    n.Type(keys);
+    if (!text.empty()) {
+      ASSERT_TRUE(n.WaitForText(text)) << n.door().ScreenText();
+    }
+  };
+}
+// `before`, then a key the game answers with `text` (typed again while the game is busy).
+Steps ThenKey(Steps before, std::string key, std::string text) {
+  return [=](SocketCallerNode& n) {
+    before(n);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    KeyUntilText(n, key, text);
+  };
+}
+// `before`, then the caller's `keys`, until the door sends `bytes` (new ones).
+Steps ThenBytes(Steps before, std::string keys, std::string bytes) {
+  return [=](SocketCallerNode& n) {
+    before(n);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    size_t from = n.Received().size();
+    n.Type(keys);
+    ASSERT_TRUE(n.WaitForCallerBytes(bytes, from));
+  };
+}
+
+const Steps kBanterQuestion = ThenKey(ToPlacement, "o", "Would you like to add a line?");
+const Steps kMakeUpCalendar = Then(ToEndOfGame, "\r", "make up a day,");
+const Steps kStandingsMenu = Then(ToMenu, "h", "Players in Game");
+
 const WaitPoint kWaitPoints[] = {
     {.Name = "RipQuery", .Reach = [](SocketCallerNode& n) { ASSERT_TRUE(n.Start(false)); }, .GamesCounted = -1},
     {.Name = "AliasQuestion", .Reach = ToAliasQuestion, .GamesCounted = -1},
-    {.Name = "AliasInput",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToAliasQuestion(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           n.Type("y");
-           ASSERT_TRUE(n.WaitForText("Enter your alias."));
-           n.Type("Spar");
-         },
-     .GamesCounted = -1},
-    {.Name = "DayGreeting",
-     .MessageMs = 20000,
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToAliasQuestion(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           n.Type("n");
-           ASSERT_TRUE(n.WaitForText("game(s) left to play for this day!"));
-         }},
+    {.Name = "AliasInput", .Reach = Then(Then(ToAliasQuestion, "y", "Enter your alias."), "Spar"), .GamesCounted = -1},
+    {.Name = "DayGreeting", .MessageMs = 20000, .Reach = Then(ToAliasQuestion, "n", "game(s) left to play for this day!")},
     {.Name = "MainMenu", .Reach = ToMenu},
     {.Name = "Placement", .Reach = ToPlacement},
-    {.Name = "CurveBar",
-     .CurveMs = 400,
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToPlacement(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           size_t from = n.Received().size();
-           n.Type(" ");
-           ASSERT_TRUE(n.WaitForCallerBytes("\x1b[9;27H", from));  // the bar's second block
-         }},
-    {.Name = "Roll",
-     .BallMs = 400,
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToPlacement(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           size_t from = n.Received().size();
-           n.Type("5");
-           ASSERT_TRUE(n.WaitForCallerBytes("\x1b[20;", from));  // the ball's second step
-         }},
-    {.Name = "HelpScreen",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToPlacement(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           KeyUntilText(n, "h", "HeLP MeNu");
-         }},
-    {.Name = "Statistics",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToPlacement(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           KeyUntilText(n, "v", "Balls Thrown");
-         }},
-    {.Name = "StatisticsInSecondFrame",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToSecondFrame(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           KeyUntilText(n, "v", "Balls Thrown");
-         },
-     .GamesCounted = 1},
-    {.Name = "BanterQuestion",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToPlacement(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           KeyUntilText(n, "o", "Would you like to add a line?");
-         }},
-    {.Name = "BanterInput",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToPlacement(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           KeyUntilText(n, "o", "Would you like to add a line?");
-           n.Type("y");
-           ASSERT_TRUE(n.WaitForText("Enter your thoughts now:"));
-           n.Type("half a thought");
-         }},
+    {.Name = "CurveBar", .CurveMs = 400, .Reach = ThenBytes(ToPlacement, " ", "\x1b[9;27H")},  // the bar's second block
+    {.Name = "Roll", .BallMs = 400, .Reach = ThenBytes(ToPlacement, "5", "\x1b[20;")},  // the ball's second step
+    {.Name = "HelpScreen", .Reach = ThenKey(ToPlacement, "h", "HeLP MeNu")},
+    {.Name = "Statistics", .Reach = ThenKey(ToPlacement, "v", "Balls Thrown")},
+    {.Name = "StatisticsInSecondFrame", .Reach = ThenKey(ToSecondFrame, "v", "Balls Thrown"), .GamesCounted = 1},
+    {.Name = "BanterQuestion", .Reach = kBanterQuestion},
+    {.Name = "BanterInput", .Reach = Then(Then(kBanterQuestion, "y", "Enter your thoughts now:"), "half a thought")},
     {.Name = "Chat",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToPlacement(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           n.SysopType("\x1bOQ");  // F2
-           ASSERT_TRUE(n.WaitForText("The Pin Boy wants to chat with you.")) << n.door().ScreenText();
-           n.Type("hello");
-         }},
+     .Reach = [](SocketCallerNode& n) {
+       ToPlacement(n);
+       ASSERT_FALSE(testing::Test::HasFatalFailure());
+       n.SysopType("\x1bOQ");  // F2
+       ASSERT_TRUE(n.WaitForText("The Pin Boy wants to chat with you.")) << n.door().ScreenText();
+       n.Type("hello");
+     }},
     {.Name = "EndOfGameEnter", .Reach = ToEndOfGame, .GamesCounted = 1, .GameFinished = true},
-    {.Name = "PlayAnother",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToEndOfGame(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           n.Type("\r");
-           ASSERT_TRUE(n.WaitForText("Play Another [Y/N]?"));
-         },
-     .GamesCounted = 1,
-     .GameFinished = true},
-    {.Name = "MakeUpCalendar",
-     .Games = 1,
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToEndOfGame(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           n.Type("\r");
-           ASSERT_TRUE(n.WaitForText("make up a day,"));
-         },
-     .GamesCounted = 1,
-     .GameFinished = true},
+    {.Name = "PlayAnother", .Reach = Then(ToEndOfGame, "\r", "Play Another [Y/N]?"), .GamesCounted = 1, .GameFinished = true},
+    {.Name = "MakeUpCalendar", .Games = 1, .Reach = kMakeUpCalendar, .GamesCounted = 1, .GameFinished = true},
     {.Name = "MakeUpDayInput",
      .Games = 1,
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToEndOfGame(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           n.Type("\r");
-           ASSERT_TRUE(n.WaitForText("make up a day,"));
-           n.Type("m");
-           ASSERT_TRUE(n.WaitForText("Date to make up")) << n.door().ScreenText();
-           n.Type("1");
-         },
+     .Reach = Then(Then(kMakeUpCalendar, "m", "Date to make up"), "1"),
      .GamesCounted = 1,
      .GameFinished = true},
-    {.Name = "StandingsMenu",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToMenu(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           n.Type("h");
-           ASSERT_TRUE(n.WaitForText("Players in Game"));
-         }},
-    {.Name = "StandingsBoard",
-     .Reach =
-         [](SocketCallerNode& n) {
-           ToMenu(n);
-           ASSERT_FALSE(testing::Test::HasFatalFailure());
-           n.Type("h");
-           ASSERT_TRUE(n.WaitForText("Players in Game"));
-           n.Type("1");
-           ASSERT_TRUE(n.WaitForText("to Continue:")) << n.door().ScreenText();
-         }},
+    {.Name = "StandingsMenu", .Reach = kStandingsMenu},
+    {.Name = "StandingsBoard", .Reach = Then(kStandingsMenu, "1", "to Continue:")},
 };
 
 // Another bowler already in the file, with pins to show on the boards; the caller's visit
@@ -244,7 +166,7 @@ PlayerRecord Bystander() {
 void PrepareNode(SocketCallerNode& n, const WaitPoint& w) {
   n.WriteFile("LNROLL.CTL", Control(w.Games));
   SetPauses(n.door(), w.MessageMs, w.BallMs, w.CurveMs);
-  n.WriteFile("DOOR.SYS", TelnetDoorSys(kCallerName));
+  n.WriteFile("DOOR.SYS", DoorSys(kCallerName));
   n.WriteFile(kPlayerFile, EncodePlayerRecord(Bystander()));
 }
 

@@ -26,7 +26,7 @@ long PeakKb(pid_t pid) {
 void StartAtPlacement(SocketCallerNode& n, const std::string& name = "Ed Wood") {
   n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\nSTRAIGHT Y\r\n");
   SetPauses(n.door(), 0, 0, 0);
-  n.WriteFile("DOOR.SYS", TelnetDoorSys(name));
+  n.WriteFile("DOOR.SYS", DoorSys(name));
   ASSERT_TRUE(n.Start());
   ASSERT_TRUE(n.WaitForText("Make Selection")) << n.door().ScreenText();
   n.Type("s");

@@ -19,22 +19,10 @@
 
 #include "players/player_file.h"
 #include "players/player_record.h"
+#include "line_bbs_node.h"
 #include "pty_harness.h"
 
 namespace lnr::e2e {
-
-inline std::string TelnetDoorSys(const std::string& name) {
-  std::string lines[20];
-  lines[0] = "COM1:";
-  lines[1] = "38400";
-  lines[4] = "38400";
-  lines[9] = name;
-  lines[18] = "60";
-  lines[19] = "GR";
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 // Every pause at `message` ms, the ball at `ball` ms a step and the curve bar at `curve` ms a
 // column, whatever the caller's speed.
