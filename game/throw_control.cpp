@@ -36,11 +36,12 @@ void DrawBallAt(int column, const char* cells) {
   DoorWrite(std::string(kBallColour) + cells);
 }
 
-// The ball's column while PlaceBall waits for keys; 0 when no placement is under way.
+// The column of the ball waiting on the approach (while it is placed and while the curve bar
+// runs); 0 when no ball waits there.
 int placingColumn = 0;
 
-struct PlacementUnderWay {
-  ~PlacementUnderWay() { placingColumn = 0; }
+struct BallOnApproach {
+  ~BallOnApproach() { placingColumn = 0; }
 };
 
 void DrawBarBlock(int column) {
@@ -88,7 +89,7 @@ HookRows HookRowsFor(int curve) {
 void PlaceBall() {
   GameState& game = Game();
   int column = kMiddleColumn;
-  const PlacementUnderWay placing;
+  const BallOnApproach placing;
   DrawBallAt(column, "O");
   for (;;) {
     placingColumn = column;
@@ -142,6 +143,8 @@ void RunCurveBar() {
     game.Curve = kStraightCurve;
     return;  // a straight ball keeps the hook rows it had; they are not used
   }
+  const BallOnApproach waiting;
+  placingColumn = game.StartColumn;
   int column = kFirstBarColumn;
   for (;;) {
     DrawBarBlock(column);

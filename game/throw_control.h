@@ -33,8 +33,9 @@ void DiscardPendingInput();
 // (space, or 5 when straight balls are allowed) or, in practice mode, on X.
 void PlaceBall();
 
-// After a redraw that put the ball back in the middle of the approach while PlaceBall waits
-// for a key (the sysop's chat ending): moves the drawn ball back to the column PlaceBall holds.
+// After a redraw that put the ball back in the middle of the approach while the ball is being
+// placed or the curve bar runs (the sysop's chat ending): moves the drawn ball back to the
+// column the throw holds.
 void RedrawPlacedBall();
 
 // The curve bar after the release: sets Curve, HookStartRow and HookEndRow (or PracticeExit

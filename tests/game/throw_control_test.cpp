@@ -199,5 +199,21 @@ TEST_F(ThrowTest, SysopChatDuringPlacementLeavesTheBallWhereThePlayerPutIt) {
   EXPECT_EQ(Local().At(22, 11).attr, MakeAttr(0, 6)) << "the middle is lane again";
 }
 
+TEST_F(ThrowTest, SysopChatDuringTheCurveBarLeavesTheReleasedBallInPlace) {
+  RegisterDoorHooks();
+  Flags().InGame = true;
+  Flags().LaneScreenUp = true;
+  keyboard.Type("44 ");
+  keyboard.TypeAfter(3 * kCurveMs, '\0');
+  keyboard.Type(std::string("\x3C\x1B", 2));
+  keyboard.Type(" ");  // the first key after the chat stops the bar
+  PlaceBall();
+  RunCurveBar();
+  Hooks() = DoorHooks{};
+  std::string lane(17, ' ');
+  lane[9 - 3] = 'O';
+  EXPECT_EQ(Row(22, 3, 17), lane);
+}
+
 }  // namespace
 }  // namespace lnr
