@@ -60,6 +60,19 @@ void StartSysopSide(bool localSession, int callerIn, int callerOut) {
   Hooks().RestoreTerminal = RestoreSysopTerminal;
 }
 
+// The sysop's side for a caller on a line of this kind: a caller on stdin/stdout, a socket or a
+// serial handle is kept off the sysop's screen.
+void StartSysopSideFor(LineKind kind, const DoorConfig& config) {
+  switch (kind) {
+    case LineKind::Fossil:
+    case LineKind::ExtendedFossil: StartSysopSide(false, STDIN_FILENO, STDOUT_FILENO); break;
+    case LineKind::TelnetSocket: StartSysopSide(false, config.SocketHandle, config.SocketHandle); break;
+    // The BBS's serial descriptor may be this process's terminal: never the sysop's screen too.
+    case LineKind::SerialHandle: StartSysopSide(false, config.SerialHandle, config.SerialHandle); break;
+    default: StartSysopSide(false, -1, -1); break;
+  }
+}
+
 // The start line of the sysop's log: node, caller, drop file and line.
 void LogStart(const DoorConfig& config, const CallerInfo& caller, const std::string& line) {
   std::string drop = DropFileName(config.DropFileType, config.NodeNumber);
@@ -134,8 +147,15 @@ void DoorStart(const std::string& controlFileName) {
   NoteStartTime();
 
   // 9: the local logon needs the sysop's keyboard before the drop file is "read".
-  if (config.DropFileType == kDropLocal || config.DropFileType == kDropMaintenance)
+  if (config.DropFileType == kDropLocal || config.DropFileType == kDropMaintenance) {
     StartSysopSide(true, -1, -1);
+  } else if (config.DropFileType != kDropDoor32) {
+    // The line's kind is known before the drop file (only DOOR32.SYS names the line): when the
+    // caller is not on stdin/stdout, this terminal is the sysop's, and a drop file that cannot be
+    // read is reported there.
+    const LineKind kind = ChooseLineKind(config);
+    if (kind != LineKind::Fossil && kind != LineKind::ExtendedFossil) StartSysopSideFor(kind, config);
+  }
   ReadDropFile();
   CallerInfo& caller = Caller();
 
@@ -146,17 +166,7 @@ void DoorStart(const std::string& controlFileName) {
     callerLine = std::move(opened.line);
     lineIdent = opened.ident;
     SetDoorLine(callerLine.get());
-    const bool stdioLine = opened.kind == LineKind::Fossil || opened.kind == LineKind::ExtendedFossil;
-    if (stdioLine) {
-      StartSysopSide(false, STDIN_FILENO, STDOUT_FILENO);
-    } else if (opened.kind == LineKind::TelnetSocket) {
-      StartSysopSide(false, config.SocketHandle, config.SocketHandle);
-    } else if (opened.kind == LineKind::SerialHandle) {
-      // The BBS's serial descriptor may be this process's terminal: never the sysop's screen too.
-      StartSysopSide(false, config.SerialHandle, config.SerialHandle);
-    } else {
-      StartSysopSide(false, -1, -1);
-    }
+    StartSysopSideFor(opened.kind, config);
     lineText = LineKindName(opened.kind);
     if (opened.kind == LineKind::TelnetSocket) lineText += " " + std::to_string(config.SocketHandle);
     if (opened.kind == LineKind::SerialHandle) lineText += " " + std::to_string(config.SerialHandle);

@@ -109,6 +109,28 @@ TEST(StartupE2E, SerialPortThatDoesNotOpenEndsTheDoor) {
   EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);
 }
 
+// A caller on a serial port leaves this terminal to the sysop, so a missing drop file is
+// reported on it, not only in the log.
+TEST(StartupE2E, MissingDropFileIsReportedOnTheSysopsScreen) {
+  struct Case {
+    const char* name;
+    const char* control;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"serial port", "BBSTYPE DOORSYS\r\n", "ERROR: Cannot load DOOR.SYS"},
+      {"TriBBS, DigiBoard", "BBSTYPE TRIBBS\r\nDIGI\r\n", "ERROR: Cannot open TRIBBS.SYS"},
+  };
+  for (const auto& c : cases) {
+    PtyDoor door;
+    door.WriteFile("LNROLL.CTL", c.control);
+    ASSERT_TRUE(door.Start({}, kProbe)) << c.name;
+    EXPECT_TRUE(door.WaitForText(c.report)) << c.name << "\n" << door.ScreenText();
+    EXPECT_EQ(door.WaitForExit(), 0) << c.name;
+    EXPECT_EQ(door.Raw().find("Caller:"), std::string::npos) << c.name;
+  }
+}
+
 TEST(StartupE2E, RipTerminalAnswersTheQuery) {
   PtyDoor door(PtyStream::Caller);
   door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
