@@ -36,9 +36,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using SteadyClock = std::chrono::steady_clock;
+long gStamped = 0, gUnstamped = 0;  // messages with and without the kernel's send time
 
-double NowMs() { return std::chrono::duration<double, std::milli>(SteadyClock::now().time_since_epoch()).count(); }
+// Wall-clock milliseconds: the clock the kernel stamps each message of the line with.
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 std::string gBinary;  // build/lnroll
 std::vector<int> gDoorCpus;  // the cores the doors of the many-nodes runs are held to
@@ -69,7 +74,7 @@ std::string ReadText(const fs::path& p) {
 }
 
 struct Message {
-  double at;  // ms, steady clock
+  double at;  // ms: when the door sent it (the kernel's stamp), else when it was read
   std::string bytes;
 };
 
@@ -127,6 +132,8 @@ bool Spawn(Door& d, const fs::path& gameDir, int node, const std::string& name, 
   }
   close(sv[1]);
   d.fd = sv[0];
+  int on = 1;
+  setsockopt(d.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   fcntl(d.fd, F_SETFL, fcntl(d.fd, F_GETFL) | O_NONBLOCK);
   return true;
 }
@@ -136,9 +143,28 @@ void Drain(Door& d) {
   if (d.fd < 0 || d.eof) return;
   static char buf[1 << 17];
   for (;;) {
-    ssize_t n = read(d.fd, buf, sizeof buf);
+    // Each message carries the time the door's write() queued it, so the figures below hold
+    // the door's timing, not how soon this driver got round to reading.
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    iovec io{buf, sizeof buf};
+    msghdr msg{};
+    msg.msg_iov = &io;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    ssize_t n = recvmsg(d.fd, &msg, 0);
     if (n > 0) {
-      d.messages.push_back({NowMs(), std::string(buf, static_cast<size_t>(n))});
+      double at = NowMs();
+      bool stamped = false;
+      for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+          timespec t{};
+          std::memcpy(&t, CMSG_DATA(c), sizeof t);
+          at = static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+          stamped = true;
+        }
+      ++(stamped ? gStamped : gUnstamped);
+      d.messages.push_back({at, std::string(buf, static_cast<size_t>(n))});
       d.all.append(buf, static_cast<size_t>(n));
       continue;
     }
@@ -477,7 +503,12 @@ void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
         std::to_string(b.second - a.second) + " bytes in " + std::to_string(b.first - a.first) + " writes", goal,
         Verdict(ok), how);
   };
-  if (!Spawn(d, g.path, 1, "Traffic Caller") || !WaitFor(d, "Make Selection", 0)) {
+  SpawnOptions opt;
+  if (const char* w = std::getenv("DOOR_BENCH_WRAP")) {  // e.g. "perf record -o /tmp/p.data" to profile it
+    std::istringstream words(w);
+    for (std::string word; words >> word;) opt.wrapper.push_back(word);
+  }
+  if (!Spawn(d, g.path, 1, "Traffic Caller", opt) || !WaitFor(d, "Make Selection", 0)) {
     Row("line traffic", "door did not reach the menu", "", "FAILED", "");
     Kill(d);
     return;
@@ -943,6 +974,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  std::printf("\n%ld messages time-stamped by the kernel, %ld stamped on reading\n", gStamped, gUnstamped);
   if (!out.empty()) {
     std::ofstream md(out);
     md << "# Benchmark results\n\n"
