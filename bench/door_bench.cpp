@@ -341,14 +341,17 @@ struct Caller {
   int gamesCounted = -1;  // games the record should count, when not gamesDone
   int totalPins = 0, highGame = 0;
   double keySentAt = -1;
-  std::vector<double> echoMs;
+  char lastKey = 0;
+  std::vector<std::pair<char, double>> echoMs;  // key, ms to the door's first write after it
   bool failed = false;
   double stepStartedAt = 0;
+  long privateKb = -1, pssKb = -1;  // the door's own memory, read once during its game
 };
 
 void Send(Caller& c, const std::string& key) {
   Type(c.door, key);
   c.keySentAt = NowMs();
+  c.lastKey = key.empty() ? 0 : key[0];
   c.scan = c.door.all.size();
   c.stepStartedAt = c.keySentAt;
 }
@@ -416,6 +419,22 @@ void Advance(Caller& c) {
     case Step::Leaving:
     case Step::Gone:
       break;
+  }
+}
+
+// Memory of a running door that is its own (Private_*) and its share of what it shares (Pss).
+void ReadOwnMemory(pid_t pid, long& privateKb, long& pssKb) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string key;
+  long value = 0, priv = 0, pss = -1;
+  while (in >> key >> value) {
+    if (key == "Pss:") pss = value;
+    if (key == "Private_Clean:" || key == "Private_Dirty:") priv += value;
+    in.ignore(1000, '\n');
+  }
+  if (pss >= 0) {
+    privateKb = priv;
+    pssKb = pss;
   }
 }
 
@@ -489,7 +508,8 @@ void BenchStartup(int runs) {
       Verdict(f.n > 0 && f.p50 < 10),
       std::to_string(f.n) + " runs, DOOR.SYS caller on a socket: control file, drop file, player file set-up done; the byte opens the RIP query");
   Row("start-up: exec to the first screen", Fmt("median %.0f ms", s.p50), "< 10 ms", Verdict(s.n > 0 && s.p50 < 10),
-      Fmt("same runs; %.0f ms of it is the RIP query's answer window (222 ms + 667 x 2 ms), which an ANSI terminal never answers", w.p50));
+      Fmt("same runs; %.0f ms of it lies between the first byte and the first screen: the answer windows of the terminal queries "
+          "(RIP: 222 ms + 667 x 2 ms, then the character-set query), which a plain ANSI terminal never answers", w.p50));
 }
 
 // 3. Line traffic of the screens of one game, and 2. the animation timing of a quiet machine.
@@ -514,9 +534,9 @@ void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
     return;
   }
   WaitQuiet(d, 300);
-  auto start = std::make_pair(size_t{0}, size_t{0});
   auto menuAt = mark();
-  row("start to main menu", start, menuAt, "few writes", menuAt.first <= 4, "RIP query, its closing line, main screen");
+  Row("line: start to main menu", std::to_string(menuAt.second) + " bytes in " + std::to_string(menuAt.first) + " writes",
+      "1 per pause/wait", "info", "terminal queries, greeting, main screen; one write per wait is checked by the strace row");
   Type(d, "s");
   WaitFor(d, kPlacementReady, menuAt.second);
   WaitQuiet(d, 300);
@@ -555,7 +575,7 @@ void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
   }
   WaitQuiet(d, 300);
   auto gameOver = mark();
-  row("one whole game (S to Press [Enter])", menuAt, gameOver, "few per ball", true,
+  row("one whole game (S to Press [Enter])", menuAt, gameOver, "1 per pause/wait", true,
       std::to_string(balls) + " balls: " + Fmt("%.1f writes", static_cast<double>(gameOver.first - menuAt.first) / balls) +
           Fmt(", %.0f bytes per ball", static_cast<double>(gameOver.second - menuAt.second) / balls));
   CollectAnimationErrors(d, 70, 30, curveErr, ballErr);
@@ -569,8 +589,9 @@ void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
   WaitExit(d);
   Drain(d);
   auto end = mark();
-  row("leaving (N, N: closing screen, exit)", beforeExit, end, "few writes", end.first - beforeExit.first <= 4,
-      "closing screen, pause, the exit sequence's reset and flush");
+  Row("line: leaving (N: closing screen, exit)",
+      std::to_string(end.second - beforeExit.second) + " bytes in " + std::to_string(end.first - beforeExit.first) + " writes",
+      "1 per pause/wait", "info", "closing screen, its pause, the exit sequence's reset; checked by the strace row");
   Kill(d);
 }
 
@@ -720,6 +741,31 @@ void TimerRow(const std::string& label, const Percentiles& p) {
       "a bare sleep-and-wake loop (no door) on the same cores at the same time: the machine's own wake-up lateness");
 }
 
+// What one durable save costs on the game directory's disk: a player file's size written to a
+// new file, fsync'd, renamed over the old one and the directory fsync'd, as the door saves.
+void DiskSaveRow(const fs::path& dir, size_t bytes, const std::string& label) {
+  std::vector<double> ms;
+  std::string data(bytes, 'x');
+  for (int i = 0; i < 30; ++i) {
+    double t = NowMs();
+    fs::path tmp = dir / "SAVE.TMP", file = dir / "SAVE.DAT";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0 || write(fd, data.data(), data.size()) < 0 || fsync(fd) != 0) break;
+    close(fd);
+    rename(tmp.c_str(), file.c_str());
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+      fsync(dfd);
+      close(dfd);
+    }
+    ms.push_back(NowMs() - t);
+  }
+  Percentiles p = Summarise(ms);
+  Row(label, Fmt("p50 %.2f ms", p.p50) + Fmt(", p99 %.2f ms", p.p99), "-", "baseline",
+      std::to_string(bytes) + " bytes written, fsync'd, renamed, directory fsync'd, 30 times, right after the run; "
+      "the door does this under the player file's lock at every save");
+}
+
 // 5. Many nodes on one game directory; 2. animation timing under that load.
 struct CpuTimes {
   long long busy = 0, total = 0;
@@ -785,10 +831,11 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
       size_t before = d.messages.size();
       Drain(d);
       if (d.messages.size() != before && c->keySentAt >= 0) {
-        c->echoMs.push_back(d.messages[before].at - c->keySentAt);
+        c->echoMs.push_back({c->lastKey, d.messages[before].at - c->keySentAt});
         c->keySentAt = -1;
       }
       Advance(*c);
+      if (c->privateKb < 0 && c->balls == 3 && !d.reaped) ReadOwnMemory(d.pid, c->privateKb, c->pssKb);
       if (d.eof && d.fd >= 0 && c->step != Step::Leaving && c->step != Step::Gone) c->failed = true;
       if (d.eof) HangUp(d);
     }
@@ -805,12 +852,18 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   Percentiles timer = FinishTimerProbe(probe, probePipe[0]);
 
   std::vector<double> echo;
-  long maxRss = 0;
+  std::map<char, std::vector<double>> echoByKey;
+  long maxRss = 0, maxPrivate = 0, maxPss = 0;
   double doorCpu = 0;
   int failed = 0, badExit = 0;
   for (auto& c : callers) {
-    echo.insert(echo.end(), c->echoMs.begin(), c->echoMs.end());
+    for (auto& [key, ms] : c->echoMs) {
+      echo.push_back(ms);
+      echoByKey[key].push_back(ms);
+    }
     maxRss = std::max(maxRss, c->door.maxRssKb);
+    maxPrivate = std::max(maxPrivate, c->privateKb);
+    maxPss = std::max(maxPss, c->pssKb);
     doorCpu += c->door.cpuSec;
     if (c->failed) ++failed;
     if (c->door.exitCode != 0) ++badExit;
@@ -848,6 +901,12 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   bool fileExact = file.size() == callers.size() * lnr::kPlayerRecordSize && duplicates == 0 && wrong == 0;
 
   Percentiles e = Summarise(echo);
+  std::string byKey;
+  for (auto& [key, v] : echoByKey) {
+    Percentiles k = Summarise(v);
+    std::string name = key == '\r' ? "Enter" : std::string(1, key);
+    byKey += " " + name + Fmt(": p50 %.2f", k.p50) + Fmt(" p99 %.2f ms", k.p99) + " (" + std::to_string(k.n) + ")";
+  }
   double machine = cpu1.total > cpu0.total ? 100.0 * static_cast<double>(cpu1.busy - cpu0.busy) /
                                                  static_cast<double>(cpu1.total - cpu0.total)
                                            : -1;
@@ -855,17 +914,20 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   std::string cores = std::to_string(gDoorCpus.size()) + " cores";
   Row(label + ": key-to-echo", Fmt("p50 %.2f ms", e.p50) + Fmt(", p99 %.2f ms", e.p99), "p99 < 20 ms",
       Verdict(e.n > 0 && e.p99 < 20),
-      std::to_string(e.n) + " keys; time from the caller's write to the door's first write back");
+      std::to_string(e.n) + " keys; the caller's write to the door's first write back;" + byKey);
   Row(label + ": CPU of the doors' " + cores, Fmt("%.1f%% busy", machine) + Fmt(", doors %.1f%%", 100.0 * doorCpu / (wall / 1000.0) / static_cast<double>(gDoorCpus.size())),
       "-", "info", Fmt("/proc/stat of the doors' cores over %.0f s (includes anything else on them); doors' own CPU from wait4", wall / 1000.0));
   Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB", Verdict(maxRss > 0 && maxRss < 4096),
-      "ru_maxrss from wait4 of every door");
+      "ru_maxrss from wait4 of every door: counts the shared C and C++ libraries' pages in full");
+  Row(label + ": own memory per door", Fmt("private max %.0f KB", static_cast<double>(maxPrivate)) + Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)),
+      "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096), "/proc/PID/smaps_rollup of every door at its third ball");
   Row(label + ": player file", fileExact ? "exact (" + std::to_string(records.size()) + " records)" :
       std::to_string(wrong) + " wrong, " + std::to_string(duplicates) + " duplicated, " + std::to_string(file.size()) + " bytes; " + firstWrong,
       "exact to the pin", Verdict(fileExact),
       "games, balls, total pins and high game of every caller; " + std::to_string(failed) + " scripts failed, " +
           std::to_string(badExit) + " exits not 0; every fifth hung up at a placement 2-13 balls into a game (counted as played, its pins not)");
   if (defaultPauses) TimerRow(label + ": machine's timer on the doors' cores", timer);
+  DiskSaveRow(g.path, file.size(), label + ": one durable save on this disk");
   return fileExact && failed == 0;
 }
 
