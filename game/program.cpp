@@ -218,8 +218,10 @@ void EndOfGame() {
   if (GamesLeftNow() != 0) {
     SavePlayer();
     WriteAt(15, 7, 8, 50, "You have ");
-    WriteAt(14, 7, 8, 59, std::to_string(GamesLeftNow()));
-    WriteAt(15, 7, 8, 60, " game(s) Left.    ");
+    const std::string left = std::to_string(GamesLeftNow());
+    WriteAt(14, 7, 8, 59, left);
+    // The words follow the figure, so a count of 10 or more is not cut to its first digit.
+    WriteAt(15, 7, 8, 59 + static_cast<int>(left.size()), " game(s) Left.    ");
     WriteAt(15, 7, 9, 50, "  Play Another [Y/N]?     ");
     WriteAt(15, 7, 10, 50, std::string(25, ' '));
     if (ReadOneOf('Y', 'N') == 'Y') {

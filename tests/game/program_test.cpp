@@ -185,6 +185,20 @@ TEST_F(ProgramTest, EndOfGameWithGamesLeftOffersAnotherGame) {
   EXPECT_NE(question.screen.RowText(8).find("See High Scores"), std::string::npos);
 }
 
+// A two-digit count of games left is shown whole: the words follow the figure.
+TEST_F(ProgramTest, EndOfGameShowsATwoDigitCountOfGamesLeftWhole) {
+  Game().Total[10] = 87;
+  Game().GameOver = true;
+  GamesLeftNow() = 14;
+  line.Type("\rNn");
+  EXPECT_EQ(Run([] { EndOfGame(); }), 0);
+  Console another = ScreenAtKey(1);
+  EXPECT_EQ(Text(another, 8, 50, 29), "You have 14 game(s) Left.    ");
+  EXPECT_EQ(Fore(another, 8, 59), 14);
+  EXPECT_EQ(Fore(another, 8, 60), 14);
+  EXPECT_EQ(Fore(another, 8, 62), 15);
+}
+
 // Y to "Play Another": the same screen with an empty scorecard and fresh counters, and the
 // next game waits for its first ball.
 TEST_F(ProgramTest, PlayAnotherStartsAFreshGameOnTheSameScreen) {
