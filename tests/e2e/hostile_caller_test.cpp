@@ -53,6 +53,15 @@ std::string Repeat(std::string_view piece, size_t times) {
   return s;
 }
 
+// Under the sanitizers every byte costs several times more and freed memory is held back on
+// purpose: the flood is smaller there and the quarantine off, so the bound still means something.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr size_t kRandomFlood = kSanitized ? (2 << 20) : (10 << 20);
+
 struct Flood {
   const char* Name;
   std::string Bytes;
@@ -62,7 +71,7 @@ struct Flood {
 // flood leaves out the telnet escape too (a stray subnegotiation would rightly hold the X).
 std::vector<Flood> Floods() {
   return {
-      {"RandomBytes10MB", RandomBytes(10 << 20, std::string_view("xX\xFF", 3))},
+      {"RandomBytes", RandomBytes(kRandomFlood, std::string_view("xX\xFF", 3))},
       {"TelnetIacStorm", Repeat(std::string_view("\xFF\xFB\x01\xFF\xFD\x03\xFF\xFE\x18\xFF\xFC\x1F\xFF\xF1\xFF\xFF", 16), 65536) +
                              "\xFF\xFA\x18" + std::string(200000, 'x') + "\xFF\xF0"},
       {"EndlessEscapeSequence", "\x1b[" + Repeat("1;", 500000)},
@@ -75,6 +84,7 @@ class FloodAtHelp : public testing::TestWithParam<size_t> {};
 TEST_P(FloodAtHelp, DoorAnswersTheNextKeyInBoundedMemory) {
   const Flood flood = Floods()[GetParam()];
   SocketCallerNode n;
+  if (kSanitized) n.door().SetEnv("ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
   StartAtPlacement(n);
   ASSERT_FALSE(HasFatalFailure());
   n.Type("h");
