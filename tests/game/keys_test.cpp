@@ -72,6 +72,24 @@ TEST_F(KeysTest, HelpShowsTheDrawnHintAndWaitsForX) {
   EXPECT_STREQ(HelpHint(4), "Press and hold ctl-3, alt-tab, del-shift to enable cheats!");
 }
 
+TEST_F(KeysTest, StatisticsGiveTheLaneAndPanelBackWithTheBallAtTheMiddle) {
+  DoorSetColorAt(0, 6, 22, 11);
+  DoorWrite("  O");  // the ball moved to column 13
+  line.Type("X");
+  EXPECT_EQ(HandleGameKey('V'), GameKeyOutcome::BallReset);
+  EXPECT_NE(Sent().find("View Your Stats"), std::string::npos);
+  EXPECT_TRUE(line.input.empty());
+  EXPECT_TRUE(Flags().LaneScreenUp);
+  std::string approach(17, ' ');
+  approach[11 - 3] = 'O';
+  EXPECT_EQ(Text(22, 3, 17), approach);
+  EXPECT_EQ(LocalScreen().At(22, 3).attr, MakeAttr(0, 6));
+  EXPECT_EQ(LocalScreen().At(22, 11).attr, MakeAttr(0, 6));
+  EXPECT_EQ(Text(22, 41, 19), std::string(19, '\xC4'));
+  EXPECT_EQ(LocalScreen().At(22, 41).attr, MakeAttr(0, 7));
+  EXPECT_EQ(LocalWhereX(), 12);
+}
+
 TEST_F(KeysTest, QuitRefusedLeavesTheGameWhereItWas) {
   line.Type("xN");
   EXPECT_EQ(HandleGameKey('Q'), GameKeyOutcome::BallStays);
