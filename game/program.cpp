@@ -1,7 +1,9 @@
 #include "game/program.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "door/door_config.h"
 #include "door/door_io.h"
@@ -37,6 +39,15 @@ void WriteAt(int fore, int back, int row, int col, const std::string& text) {
 }
 
 uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
+
+// The end-of-game rows on display, written again when a sysop chat ends in the full redraw
+// (which blanks rows 8-10 and the final score).
+std::function<void()> dialogueRows;
+
+void ShowDialogueRows(std::function<void()> rows) {
+  dialogueRows = std::move(rows);
+  if (dialogueRows) dialogueRows();
+}
 
 // Reads keys until one of the two given (upper-cased) arrives.
 uint8_t ReadOneOf(uint8_t a, uint8_t b) {
@@ -198,33 +209,41 @@ void PracticeThrows() {
 
 void EndOfGame() {
   const int16_t score = Game().Total[10];
-  WriteAt(15, 7, 5, 74, std::to_string(score));
+  const auto finalScore = [score] { WriteAt(15, 7, 5, 74, std::to_string(score)); };
+  finalScore();
   RecordGameResult(score);
   // Each piece carries its own colour and place: the door's colour memory is not kept in
   // step by the positioned writes, so a bare colour change could be skipped.
-  const std::string points = std::to_string(score) + " points ";
-  WriteAt(15, 7, 8, 50, points);
-  WriteAt(14, 7, 8, 50 + static_cast<int>(points.size()), DisplayName());
-  const std::string averageLead = "Your average is: [";
-  const std::string average = std::to_string(CurrentPlayer().Average);
-  const int averageCol = 50 + static_cast<int>(averageLead.size());
-  WriteAt(15, 7, 9, 50, averageLead);
-  WriteAt(0, 7, 9, averageCol, average);
-  WriteAt(15, 7, 9, averageCol + static_cast<int>(average.size()), "]");
-  WriteAt(8, 7, 10, 50, "    Press [Enter]    ");
+  ShowDialogueRows([score, finalScore] {
+    finalScore();
+    const std::string points = std::to_string(score) + " points ";
+    WriteAt(15, 7, 8, 50, points);
+    WriteAt(14, 7, 8, 50 + static_cast<int>(points.size()), DisplayName());
+    const std::string averageLead = "Your average is: [";
+    const std::string average = std::to_string(CurrentPlayer().Average);
+    const int averageCol = 50 + static_cast<int>(averageLead.size());
+    WriteAt(15, 7, 9, 50, averageLead);
+    WriteAt(0, 7, 9, averageCol, average);
+    WriteAt(15, 7, 9, averageCol + static_cast<int>(average.size()), "]");
+    WriteAt(8, 7, 10, 50, "    Press [Enter]    ");
+  });
   while (DoorReadKey() != kEnter) {
   }
 
   if (GamesLeftNow() != 0) {
     SavePlayer();
-    WriteAt(15, 7, 8, 50, "You have ");
-    const std::string left = std::to_string(GamesLeftNow());
-    WriteAt(14, 7, 8, 59, left);
-    // The words follow the figure, so a count of 10 or more is not cut to its first digit.
-    WriteAt(15, 7, 8, 59 + static_cast<int>(left.size()), " game(s) Left.    ");
-    WriteAt(15, 7, 9, 50, "  Play Another [Y/N]?     ");
-    WriteAt(15, 7, 10, 50, std::string(25, ' '));
-    if (ReadOneOf('Y', 'N') == 'Y') {
+    ShowDialogueRows([finalScore, left = std::to_string(GamesLeftNow())] {
+      finalScore();
+      WriteAt(15, 7, 8, 50, "You have ");
+      WriteAt(14, 7, 8, 59, left);
+      // The words follow the figure, so a count of 10 or more is not cut to its first digit.
+      WriteAt(15, 7, 8, 59 + static_cast<int>(left.size()), " game(s) Left.    ");
+      WriteAt(15, 7, 9, 50, "  Play Another [Y/N]?     ");
+      WriteAt(15, 7, 10, 50, std::string(25, ' '));
+    });
+    const uint8_t answer = ReadOneOf('Y', 'N');
+    ShowDialogueRows(nullptr);
+    if (answer == 'Y') {
       CleanLane();
       RedrawRack();
       DrawTemplate(TemplateId::ScorecardOnly);
@@ -236,6 +255,7 @@ void EndOfGame() {
     }
     SeeHighScores(HighScoresLayout::PlayAnother);
   }
+  ShowDialogueRows(nullptr);
   WriteAt(15, 7, 8, 48, std::string(30, ' '));
   WriteAt(4, 7, 9, 48, std::string(30, ' '));
   WriteAt(4, 7, 10, 48, std::string(30, ' '));
@@ -254,6 +274,7 @@ void RegisterDoorHooks() {
   h.RedrawGameScreen = [] {
     RedrawGameScreen();
     RedrawPlacedBall();  // a chat during the placement leaves the ball where the player put it
+    if (dialogueRows) dialogueRows();
   };
   h.DrawTimeoutFrame = [] { DrawTemplate(TemplateId::MessageBox); };
   h.InGame = [] { return Flags().InGame; };

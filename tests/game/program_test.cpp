@@ -199,6 +199,24 @@ TEST_F(ProgramTest, EndOfGameShowsATwoDigitCountOfGamesLeftWhole) {
   EXPECT_EQ(Fore(another, 8, 62), 15);
 }
 
+// A sysop chat while the dialogue waits ends in the full redraw; the dialogue's rows and the
+// final score come back with it.
+TEST_F(ProgramTest, EndOfGameRowsComeBackAfterASysopChat) {
+  RegisterDoorHooks();
+  Flags().InGame = true;
+  Flags().LaneScreenUp = true;
+  Game().Total[10] = 87;
+  Game().GameOver = true;
+  GamesLeftNow() = 2;
+  for (int key : {0, 60, 27}) keyboard.keys.push_back(key);  // F2, then ESC ends the chat
+  line.Type("\rNn");
+  EXPECT_EQ(Run([] { EndOfGame(); }), 0);
+  Console afterChat = ScreenAtKey(0);
+  EXPECT_EQ(Text(afterChat, 5, 74, 2), "87");
+  EXPECT_EQ(Text(afterChat, 8, 50, 10), "87 points ");
+  EXPECT_EQ(Text(afterChat, 10, 50, 21), "    Press [Enter]    ");
+}
+
 // Y to "Play Another": the same screen with an empty scorecard and fresh counters, and the
 // next game waits for its first ball.
 TEST_F(ProgramTest, PlayAnotherStartsAFreshGameOnTheSameScreen) {
