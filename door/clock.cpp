@@ -22,8 +22,13 @@ class SystemClock final : public Clock {
     using namespace std::chrono;
     auto now = system_clock::now();
     time_t t = system_clock::to_time_t(now);
-    struct tm tm{};
-    localtime_r(&t, &tm);
+    // The calendar fields are worked out once a second: the door asks for the time on every
+    // key it reads, and a caller pasting or flooding sends thousands a second.
+    if (t != lastSecond_) {
+      localtime_r(&t, &tm_);
+      lastSecond_ = t;
+    }
+    const struct tm& tm = tm_;
     DateTime d;
     d.year = tm.tm_year + 1900;
     d.month = tm.tm_mon + 1;
@@ -42,6 +47,10 @@ class SystemClock final : public Clock {
   void SleepMs(int64_t ms) override {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
+
+ private:
+  time_t lastSecond_ = -1;
+  struct tm tm_{};
 };
 
 class DefaultRandom final : public Random {

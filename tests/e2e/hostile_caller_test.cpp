@@ -69,20 +69,21 @@ struct Flood {
 
 // Sent at the help screen, which waits for an X: nothing in a flood may be one.  The random
 // flood leaves out the telnet escape too (a stray subnegotiation would rightly hold the X).
-std::vector<Flood> Floods() {
-  return {
+const std::vector<Flood>& Floods() {
+  static const std::vector<Flood> floods = {
       {"RandomBytes", RandomBytes(kRandomFlood, std::string_view("xX\xFF", 3))},
       {"TelnetIacStorm", Repeat(std::string_view("\xFF\xFB\x01\xFF\xFD\x03\xFF\xFE\x18\xFF\xFC\x1F\xFF\xF1\xFF\xFF", 16), 65536) +
                              "\xFF\xFA\x18" + std::string(200000, 'x') + "\xFF\xF0"},
       {"EndlessEscapeSequence", "\x1b[" + Repeat("1;", 500000)},
       {"EscapesWithoutEnd", Repeat("\x1b[\x1bO\x1b", 200000)},
   };
+  return floods;
 }
 
 class FloodAtHelp : public testing::TestWithParam<size_t> {};
 
 TEST_P(FloodAtHelp, DoorAnswersTheNextKeyInBoundedMemory) {
-  const Flood flood = Floods()[GetParam()];
+  const Flood& flood = Floods()[GetParam()];
   SocketCallerNode n;
   if (kSanitized) n.door().SetEnv("ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
   StartAtPlacement(n);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -69,7 +70,9 @@ class SocketCallerNode {
     while (!keys.empty() && caller_ >= 0) {
       ssize_t n = write(caller_, keys.data(), keys.size());
       if (n < 0 && errno == EAGAIN) {
-        Pump(5);
+        pollfd p{caller_, POLLOUT, 0};
+        poll(&p, 1, 5);  // room again on the line, or a while
+        Pump(1);
         continue;
       }
       if (n <= 0) return;
