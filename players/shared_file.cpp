@@ -171,10 +171,21 @@ FileStatus ReplaceFile(const std::string& path, std::string_view bytes) {
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return Failed(errno);
-  // mkostemp makes the file private; give it the mode a plain create would.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // mkostemp makes the file private: a file replaced keeps its mode and, where allowed, its
+  // owner and group (nodes sharing the game directory may run as different users); a new one
+  // gets the mode a plain create would.
+  struct stat old{};
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {  // only root may give a file away
+      int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      (void)groupOnly;  // a group the user is not in: the file keeps the user's own
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   int error = 0;
   if (!WriteAllFd(fd, bytes)) error = errno;
   if (!error && ::fsync(fd) != 0) error = errno;

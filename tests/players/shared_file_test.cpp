@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,11 @@ TEST(SharedFile, ReplaceFileSwapsTheWholeFileAndLeavesNoTemporary) {
     ++files;
   }
   EXPECT_EQ(files, 1);
+  // A file replaced keeps its mode (a group-shared player file stays shared).
+  ASSERT_EQ(chmod("LNRWIN.DAT", 0640), 0);
+  ASSERT_TRUE(ReplaceFile("LNRWIN.DAT", "newer\r\n").Ok());
+  EXPECT_EQ(std::filesystem::status("LNRWIN.DAT").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   // A directory that does not exist fails and reports why.
   FileStatus bad = ReplaceFile("no/such/dir/X.DAT", "x");
   EXPECT_EQ(bad.Error, ENOENT);
