@@ -1,7 +1,10 @@
 #include "players/file_error.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
+#include "door/door_io.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "players/shared_file.h"
@@ -13,8 +16,12 @@ void StopOnFileError(const std::string& path, const char* action, int error) {
   LogEvent(LogLevel::Error, "error: " + what);
   NoteEndReason("error: " + what);
   ExitSequence();
-  std::fprintf(stderr, "lnroll: I/O error %s %s: %s\n", action, path.c_str(), FileErrorText(error).c_str());
-  std::fflush(stderr);
+  // On a remote session a terminal on stderr may well be the caller's line; the log has the
+  // message, so only a local sysop's terminal or a redirected stderr gets it.
+  if (Session().LocalSession || !isatty(STDERR_FILENO)) {
+    std::fprintf(stderr, "lnroll: I/O error %s %s: %s\n", action, path.c_str(), FileErrorText(error).c_str());
+    std::fflush(stderr);
+  }
   DoorExit(1);
 }
 
