@@ -338,3 +338,35 @@ TEST(KillMidSave, PlayerFileHoldsTheOldRecordOrTheNew) {
 
 }  // namespace
 }  // namespace lnr::e2e
+
+namespace lnr::e2e {
+namespace {
+
+// The classic set-up: the caller's line is the door's own stdin and stdout (a pty, FOSSIL).
+// Closing the far end hangs the caller up wherever the door is.
+TEST(HangUpOnStdio, ClosingTheCallersTerminalEndsTheDoorAndSaves) {
+  PtyDoor door(PtyStream::Caller);
+  door.WriteFile("LNROLL.CTL", Control(kGamesPerDay) + "FOSSIL\r\n");
+  SetPauses(door, 0, 0, 0);
+  door.WriteFile("DOOR.SYS", DoorSys(kCallerName));
+  door.WriteFile(kPlayerFile, EncodePlayerRecord(Bystander()));
+  ASSERT_TRUE(door.Start({}));
+  ASSERT_TRUE(door.WaitForBytes("\033[!"));
+  door.Type("..............");  // not RIP
+  ASSERT_TRUE(door.WaitForText("Would you like to use an alias? Y/N")) << door.ScreenText();
+  door.Type("n");
+  ASSERT_TRUE(door.WaitForText("Make Selection")) << door.ScreenText();
+  auto start = std::chrono::steady_clock::now();
+  door.HangUp();
+  EXPECT_EQ(door.WaitForExit(5000), 0);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(), 1000);
+  auto file = door.ReadFile(kPlayerFile);
+  ASSERT_TRUE(file.has_value());
+  ASSERT_EQ(file->size(), 2 * kPlayerRecordSize);
+  PlayerRecord caller = DecodePlayerRecord(file->substr(kPlayerRecordSize));
+  EXPECT_EQ(caller.Name, kCallerName);
+  EXPECT_EQ(caller.LastPlayed, TodayText()) << "saved on the way out";
+}
+
+}  // namespace
+}  // namespace lnr::e2e

@@ -137,6 +137,11 @@ class PtyDoor {
     Drain();
     return exitCode_;
   }
+  // The far end of the pty goes (a caller on stdin/stdout hangs up).
+  void HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
   void Signal(int sig) {
     if (pid_ > 0 && !exited_) kill(pid_, sig);
   }
