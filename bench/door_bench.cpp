@@ -425,12 +425,15 @@ void Advance(Caller& c) {
 // Memory of a running door that is its own (Private_*) and its share of what it shares (Pss).
 void ReadOwnMemory(pid_t pid, long& privateKb, long& pssKb) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  long value = 0, priv = 0, pss = -1;
-  while (in >> key >> value) {
+  std::string line;
+  long priv = 0, pss = -1;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key;
+    long value = 0;
+    if (!(words >> key >> value)) continue;  // the first line names the range
     if (key == "Pss:") pss = value;
     if (key == "Private_Clean:" || key == "Private_Dirty:") priv += value;
-    in.ignore(1000, '\n');
   }
   if (pss >= 0) {
     privateKb = priv;
