@@ -606,7 +606,7 @@ void BenchWriteDiscipline() {
   fs::path log = g.path / "strace.log";
   Door d;
   SpawnOptions opt;
-  opt.wrapper = {"strace", "-qq", "-e", "trace=read,recvfrom,write,sendto,sendmsg,clock_nanosleep,nanosleep,poll,ppoll", "-o", log.string()};
+  opt.wrapper = {"strace", "-qq", "-e", "trace=close,read,recvfrom,write,sendto,sendmsg,clock_nanosleep,nanosleep,poll,ppoll", "-o", log.string()};
   bool ok = Spawn(d, g.path, 1, "Strace Caller", opt) && WaitFor(d, "Make Selection", 0, 60000);
   int balls = 0;
   if (ok) {
@@ -638,6 +638,7 @@ void BenchWriteDiscipline() {
   long writes = 0, waits = 0, backToBack = 0;
   bool lastWasLineWrite = false;
   while (std::getline(in, line)) {
+    if (line.rfind("close(3)", 0) == 0) break;  // the line is closed; descriptor 3 may be a log file next
     bool lineWrite = line.rfind("write(3,", 0) == 0 || line.rfind("sendto(3,", 0) == 0 || line.rfind("sendmsg(3,", 0) == 0;
     // A poll with a zero timeout only looks (the carrier check); one that can block is a wait.
     size_t call = line.find(") ");
@@ -857,6 +858,7 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   std::vector<double> echo;
   std::map<char, std::vector<double>> echoByKey;
   long maxRss = 0, maxPrivate = 0, maxPss = 0;
+  std::string maxRssDoor;
   double doorCpu = 0;
   int failed = 0, badExit = 0;
   for (auto& c : callers) {
@@ -864,7 +866,10 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
       echo.push_back(ms);
       echoByKey[key].push_back(ms);
     }
-    maxRss = std::max(maxRss, c->door.maxRssKb);
+    if (c->door.maxRssKb > maxRss) {
+      maxRss = c->door.maxRssKb;
+      maxRssDoor = c->name + (c->hangUpAfterBalls >= 0 ? " (hung up)" : "");
+    }
     maxPrivate = std::max(maxPrivate, c->privateKb);
     maxPss = std::max(maxPss, c->pssKb);
     doorCpu += c->door.cpuSec;
@@ -921,7 +926,7 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   Row(label + ": CPU of the doors' " + cores, Fmt("%.1f%% busy", machine) + Fmt(", doors %.1f%%", 100.0 * doorCpu / (wall / 1000.0) / static_cast<double>(gDoorCpus.size())),
       "-", "info", Fmt("/proc/stat of the doors' cores over %.0f s (includes anything else on them); doors' own CPU from wait4", wall / 1000.0));
   Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB", Verdict(maxRss > 0 && maxRss < 4096),
-      "ru_maxrss from wait4 of every door: counts the shared C and C++ libraries' pages in full");
+      "ru_maxrss from wait4 of every door: counts the shared C and C++ libraries' pages in full; largest: " + maxRssDoor);
   Row(label + ": own memory per door", Fmt("private max %.0f KB", static_cast<double>(maxPrivate)) + Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)),
       "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096), "/proc/PID/smaps_rollup of every door at its third ball");
   Row(label + ": player file", fileExact ? "exact (" + std::to_string(records.size()) + " records)" :

@@ -43,8 +43,8 @@ CallerCharset DetectCharset(Line& line, int windowMs) {
     reply.push_back(static_cast<char>(b));
     if (b == 'R' && reply.find("\x1B[") != std::string::npos) break;
   }
+  // No flush of its own: the erase goes out in the same write as the first screen.
   line.Send(kCharsetProbeErase.data(), kCharsetProbeErase.size());
-  line.Flush();
   return CharsetFromReply(reply);
 }
 
