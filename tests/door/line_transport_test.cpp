@@ -364,6 +364,28 @@ TEST(StdioLine, PipeClosedIsAHangUp) {
   close(out[1]);
 }
 
+// A board's relay that stops reading: the door's output must not block it for ever, and the
+// descriptor the board handed over keeps its own (blocking) flags.
+TEST(StdioLine, EndingDoorGivesUpOnAPipeNobodyReads) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  {
+    StdioLine line(false, in[0], out[1]);
+    ASSERT_TRUE(line.Open(0));
+    EXPECT_EQ(fcntl(out[1], F_GETFL) & O_NONBLOCK, 0);
+    std::string flood(4 << 20, 'x');  // far more than a pipe holds
+    NoteStopSignal();
+    line.Send(flood.data(), flood.size());
+    line.Flush();
+    EXPECT_FALSE(line.Carrier());
+    ClearStopSignal();
+    line.Close();
+  }
+  EXPECT_EQ(fcntl(out[1], F_GETFL) & O_NONBLOCK, 0);
+  for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+}
+
 // A write seam that hands out short writes and interruptions.
 struct ScriptedWrites {
   static inline std::vector<ssize_t> script;  // >0: bytes to take, -1: EINTR, -2: EPIPE
