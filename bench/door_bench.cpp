@@ -486,33 +486,54 @@ void BenchIdle(int seconds) {
   Kill(d);
 }
 
-// 4. Start-up: exec to the first byte on the line (the RIP query), and to the first byte of the
-// first screen, which follows the RIP query's answer window.
+// 4. Start-up: exec to the first byte on the line (the terminal queries), and to the first byte
+// of the first screen, which follows their answers.  Two callers: one whose terminal answers the
+// cursor position request as a CP437 terminal does (three cells moved: column 4), and one whose
+// terminal answers nothing, so the door waits out the RIP query's window.
 void BenchStartup(int runs) {
   GameDir g(30, 70, std::nullopt);
-  std::vector<double> firstByte, firstScreen, ripWindow;
-  for (int i = 0; i < runs; ++i) {
-    Door d;
-    if (!Spawn(d, g.path, 1, "Start Caller")) continue;
-    if (WaitUntil(d, [&] { return !d.messages.empty(); }, 10000)) firstByte.push_back(d.messages[0].at - d.execAt);
-    size_t cleared = std::string::npos;
-    if (WaitUntil(d, [&] {
-          for (size_t m = 1; m < d.messages.size(); ++m)
-            if (d.messages[m].bytes.find("\x1b[2J") != std::string::npos) return (cleared = m), true;
-          return false;
-        }, 10000)) {
-      firstScreen.push_back(d.messages[cleared].at - d.execAt);
-      ripWindow.push_back(d.messages[cleared].at - d.messages[0].at);
+  const std::string positionRequest = "\x1b[6n", cp437Report = "\x1b[2;4R";
+  for (bool answers : {true, false}) {
+    std::vector<double> firstByte, firstScreen, answerToScreen;
+    for (int i = 0; i < runs; ++i) {
+      Door d;
+      if (!Spawn(d, g.path, 1, "Start Caller")) continue;
+      if (WaitUntil(d, [&] { return !d.messages.empty(); }, 10000)) firstByte.push_back(d.messages[0].at - d.execAt);
+      double answeredAt = -1;
+      if (answers && WaitFor(d, positionRequest, 0, 10000)) {
+        Type(d, cp437Report);
+        answeredAt = NowMs();
+      }
+      size_t cleared = std::string::npos;
+      if (WaitUntil(d, [&] {
+            for (size_t m = 1; m < d.messages.size(); ++m)
+              if (d.messages[m].bytes.find("\x1b[2J") != std::string::npos) return (cleared = m), true;
+            return false;
+          }, 10000)) {
+        firstScreen.push_back(d.messages[cleared].at - d.execAt);
+        if (answeredAt >= 0) answerToScreen.push_back(d.messages[cleared].at - answeredAt);
+      }
+      Kill(d);
     }
-    Kill(d);
+    Percentiles f = Summarise(firstByte), s = Summarise(firstScreen), a = Summarise(answerToScreen);
+    const std::string who = answers ? "answering terminal" : "silent terminal";
+    const std::string runsText = std::to_string(f.n) + " runs, DOOR.SYS caller on a socket";
+    Row("start-up: exec to first byte on the line, " + who, Fmt("median %.2f ms", f.p50) + Fmt(", max %.2f", f.max),
+        "< 10 ms", Verdict(f.n > 0 && f.p50 < 10),
+        runsText + ": control file, drop file, player file set-up done; the byte opens the RIP query and the "
+                   "character-set probe, sent together");
+    if (answers) {
+      Row("start-up: exec to the first screen, " + who, Fmt("median %.2f ms", s.p50) + Fmt(", max %.2f", s.max), "< 10 ms",
+          Verdict(s.n == f.n && s.n > 0 && s.p50 < 10),
+          "same runs; the caller answers the cursor position request with column 4 (CP437) on seeing it; from that "
+          "answer to the first screen median " + Fmt("%.2f ms", a.p50) + ": the wait ends on the report");
+    } else {
+      Row("start-up: exec to the first screen, " + who, Fmt("median %.0f ms", s.p50) + Fmt(", max %.0f", s.max), "< 10 ms",
+          Verdict(s.n > 0 && s.p50 < 10),
+          "same runs; a terminal that answers neither query: the door waits out the RIP reply's window (222 ms + "
+          "667 x 2 ms = 1556 ms), the character-set probe's window lying inside it");
+    }
   }
-  Percentiles f = Summarise(firstByte), s = Summarise(firstScreen), w = Summarise(ripWindow);
-  Row("start-up: exec to first byte on the line", Fmt("median %.2f ms", f.p50) + Fmt(", max %.2f", f.max), "< 10 ms",
-      Verdict(f.n > 0 && f.p50 < 10),
-      std::to_string(f.n) + " runs, DOOR.SYS caller on a socket: control file, drop file, player file set-up done; the byte opens the RIP query");
-  Row("start-up: exec to the first screen", Fmt("median %.0f ms", s.p50), "< 10 ms", Verdict(s.n > 0 && s.p50 < 10),
-      Fmt("same runs; %.0f ms of it lies between the first byte and the first screen: the answer windows of the terminal queries "
-          "(RIP: 222 ms + 667 x 2 ms, then the character-set query), which a plain ANSI terminal never answers", w.p50));
 }
 
 // 3. Line traffic of the screens of one game, and 2. the animation timing of a quiet machine.

@@ -2,16 +2,10 @@
 
 #include <string>
 
-#include "door/clock.h"
 #include "door/control_syntax.h"
-#include "door/supervision.h"
+#include "door/terminal_replies.h"
 
 namespace lnr {
-
-namespace {
-constexpr int kPollMs = 10;
-constexpr size_t kLongestReply = 32;
-}  // namespace
 
 CallerCharset CharsetFromReply(std::string_view reply) {
   for (size_t esc = reply.find("\x1B["); esc != std::string_view::npos; esc = reply.find("\x1B[", esc + 1)) {
@@ -30,19 +24,7 @@ CallerCharset CharsetFromReply(std::string_view reply) {
 CallerCharset DetectCharset(Line& line, int windowMs) {
   line.Send(kCharsetProbe.data(), kCharsetProbe.size());
   line.Flush();
-  std::string reply;
-  const int64_t until = DoorClock().MonotonicMs() + windowMs;
-  while (DoorClock().MonotonicMs() < until && reply.size() < kLongestReply) {
-    if (!line.Carrier()) CarrierLossEnd();
-    if (!line.ByteWaiting()) {
-      SupervisedSleep(kPollMs);
-      continue;
-    }
-    int b = line.Receive();
-    if (b < 0) continue;
-    reply.push_back(static_cast<char>(b));
-    if (b == 'R' && reply.find("\x1B[") != std::string::npos) break;
-  }
+  const std::string reply = ReadTerminalReplies(line, {.positionMs = windowMs});
   // No flush of its own: the erase goes out in the same write as the first screen.
   line.Send(kCharsetProbeErase.data(), kCharsetProbeErase.size());
   return CharsetFromReply(reply);

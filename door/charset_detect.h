@@ -18,6 +18,7 @@ namespace lnr {
 inline constexpr std::string_view kCharsetProbe = "\x1B[0;30m\r\xE2\x94\x80\x1B[6n";
 // Erases what a CP437 terminal drew for the probe (plain bytes: every terminal understands them).
 inline constexpr std::string_view kCharsetProbeErase = "\r   \r";
+inline constexpr int kCharsetWindowMs = 1000;
 
 // The verdict on the bytes received after the probe: a cursor position report ESC [ row ;
 // column R (anywhere in them) in column 2 or 3 is UTF-8; any other column, or no report, CP437.
@@ -26,6 +27,6 @@ CallerCharset CharsetFromReply(std::string_view reply);
 // Sends the probe on the line and waits at most windowMs for the report; the report's bytes
 // are taken off the line, so they never reach the game as keys.  A lost carrier ends the
 // session.
-CallerCharset DetectCharset(Line& line, int windowMs = 1000);
+CallerCharset DetectCharset(Line& line, int windowMs = kCharsetWindowMs);
 
 }  // namespace lnr

@@ -2,48 +2,42 @@
 
 #include <string>
 
+#include "door/charset_detect.h"
 #include "door/door_io.h"
 #include "door/line/line.h"
 #include "door/local/console.h"
-#include "door/supervision.h"
+#include "door/terminal_replies.h"
 
 namespace lnr {
 
-namespace {
-constexpr int kFirstWaitMs = 222;
-constexpr int kReplyIterations = 667;
-constexpr int kIterationMs = 2;
-constexpr size_t kReplyLength = 14;
-}  // namespace
-
 bool IsRipReply(std::string_view reply) { return reply.substr(0, 3) == "RIP"; }
 
-bool DetectRip() {
+TerminalAnswers DetectRipAndCharset(bool askCharset) {
+  TerminalAnswers answers;
   Line* line = DoorLine();
-  if (Session().LocalSession || !line) return false;
+  if (Session().LocalSession || !line) return answers;
   DoorSendRaw("\033[0;30m\r\n");
   LocalPutText("\r\nChecking for RIP\r\n");
   DoorSendRaw("\033[!");
+  if (askCharset) DoorSendRaw(kCharsetProbe);
   DoorFlush();
-  SupervisedSleep(kFirstWaitMs);
-  std::string reply;
-  for (int i = 1; i <= kReplyIterations && reply.size() < kReplyLength; ++i) {
-    if (!line->Carrier()) CarrierLossEnd();
-    if (line->ByteWaiting()) {
-      int b = line->Receive();
-      if (b >= 0) reply.push_back(static_cast<char>(b));
-    } else if (i % 50 == 0) {
-      ReleaseTimeSlice();
-    }
-    SupervisedSleep(kIterationMs);
-  }
-  bool rip = IsRipReply(reply);
-  if (rip) {
+  ReplyWindow window{.ripMs = kRipWindowMs};
+  if (askCharset) window.positionMs = kCharsetWindowMs;
+  const std::string reply = ReadTerminalReplies(*line, window);
+  answers.Rip = IsRipReply(reply);
+  if (answers.Rip) {
     LocalPutText("Rip Detected\r\n");
-    if (line->ByteWaiting()) line->Receive();  // the reply's last byte
+    // The reply's last byte; with the probe behind it, all that came in the window was taken.
+    if (!askCharset && line->ByteWaiting()) line->Receive();
+  }
+  if (askCharset) {
+    DoorSendRaw(kCharsetProbeErase);  // goes out with the first screen
+    answers.Charset = CharsetFromReply(reply);
   }
   DoorWriteLine("");
-  return rip;
+  return answers;
 }
+
+bool DetectRip() { return DetectRipAndCharset(false).Rip; }
 
 }  // namespace lnr

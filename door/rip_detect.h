@@ -1,13 +1,26 @@
 // Finding out whether the caller's terminal speaks RIP: a query on the line and a short
-// window for the reply.
+// window for the reply.  The character-set probe can ride along in the same window.
 #pragma once
 
 #include <string_view>
 
+#include "door/door_config.h"
+
 namespace lnr {
 
-// Sends the query and reads the reply; true when it begins with "RIP".  A local session
-// reports no RIP without asking.  A lost carrier ends the session.
+// What the caller's terminal answered at start-up.
+struct TerminalAnswers {
+  bool Rip = false;
+  CallerCharset Charset = CallerCharset::Unset;  // Unset: the character set was not asked
+};
+
+// Sends the RIP query and reads the reply; with askCharset the character-set probe follows
+// the query at once and both replies are read in the one window, which ends as soon as the
+// cursor position report is in (a silent terminal costs the RIP window alone).  A local
+// session reports no RIP without asking.  A lost carrier ends the session.
+TerminalAnswers DetectRipAndCharset(bool askCharset);
+
+// The RIP query alone.
 bool DetectRip();
 
 // The reply's verdict, on the bytes received.

@@ -189,12 +189,19 @@ void DoorStart(const std::string& controlFileName) {
     StartSysopSide(true, -1, -1);
   }
 
-  // 13-14: RIP.
+  // 13-14: RIP.  The caller's character set is asked of an ANSI terminal when neither CHARSET
+  // nor /U said; its probe rides in the RIP query's window, so start-up waits one round trip.
   if (config.ForceRip && session.LocalSession) caller.GraphicsMode = 5;
-  if (caller.GraphicsMode != 5 && DetectRip()) caller.GraphicsMode = 5;
+  if (caller.GraphicsMode != 5) {
+    const bool askCharset = !session.LocalSession && config.Charset == CallerCharset::Unset && caller.GraphicsMode >= 3;
+    const TerminalAnswers answers = DetectRipAndCharset(askCharset);
+    if (answers.Rip) caller.GraphicsMode = 5;
+    if (answers.Charset != CallerCharset::Unset) config.Charset = answers.Charset;
+  }
   session.AnsiCaller = caller.GraphicsMode >= 3;
 
-  // The caller's character set: asked of an ANSI terminal when neither CHARSET nor /U said.
+  // The character set when still unknown: a plain caller that turned out to speak RIP, or one
+  // the drop file gave as RIP, is asked on its own; any other plain caller is CP437.
   if (!session.LocalSession && DoorLine()) {
     if (config.Charset == CallerCharset::Unset)
       config.Charset = caller.GraphicsMode >= 3 ? DetectCharset(*DoorLine()) : CallerCharset::Cp437;

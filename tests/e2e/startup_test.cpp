@@ -143,6 +143,21 @@ TEST(StartupE2E, RipTerminalAnswersTheQuery) {
   EXPECT_EQ(door.WaitForExit(), 0);
 }
 
+// The character-set probe follows the RIP query in the same write; a terminal answers both in
+// order and the door takes both answers.
+TEST(StartupE2E, RipTerminalAnswersBothQueriesInOneGo) {
+  PtyDoor door(PtyStream::Caller);
+  door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
+  door.WriteFile("DOOR.SYS", DoorSys("COM1", "Jos\x82 Ruiz", 45));
+  ASSERT_TRUE(door.Start({}, kProbe));
+  ASSERT_TRUE(door.WaitForBytes("\033[!\x1B[0;30m\r\xE2\x94\x80\x1B[6n")) << door.Raw();
+  door.Type("RIPSCRIP015400\x1B[2;2R");  // the cursor moved one cell: UTF-8
+  ASSERT_TRUE(door.WaitForText("Graphics: 5")) << door.ScreenText();
+  EXPECT_NE(door.Raw().find("Caller: JOS\xC3\xA9 RUIZ"), std::string::npos) << door.Raw();
+  door.Type("qx");
+  EXPECT_EQ(door.WaitForExit(), 0);
+}
+
 TEST(StartupE2E, HelpListsTheSwitches) {
   PtyDoor door;
   ASSERT_TRUE(door.Start({"--help"}, kProbe));
