@@ -274,7 +274,10 @@ void RegisterDoorHooks() {
   h.RedrawGameScreen = [] {
     RedrawGameScreen();
     RedrawPlacedBall();  // a chat during the placement leaves the ball where the player put it
-    if (dialogueRows) dialogueRows();
+    if (dialogueRows) {
+      WriteAt(0, 6, 22, 11, " ");  // the game is over: no ball waits on the approach
+      dialogueRows();
+    }
   };
   h.DrawTimeoutFrame = [] { DrawTemplate(TemplateId::MessageBox); };
   h.InGame = [] { return Flags().InGame; };

@@ -39,9 +39,11 @@ void DrawBallAt(int column, const char* cells) {
 // The column of the ball waiting on the approach (while it is placed and while the curve bar
 // runs); 0 when no ball waits there.
 int placingColumn = 0;
+// The last column of the curve bar drawn so far; 0 when the bar is not running.
+int barDrawnTo = 0;
 
 struct BallOnApproach {
-  ~BallOnApproach() { placingColumn = 0; }
+  ~BallOnApproach() { placingColumn = barDrawnTo = 0; }
 };
 
 void DrawBarBlock(int column) {
@@ -123,6 +125,7 @@ void PlaceBall() {
 }
 
 void RedrawPlacedBall() {
+  for (int column = kFirstBarColumn; column <= barDrawnTo; ++column) DrawBarBlock(column);
   if (placingColumn == 0 || placingColumn == kMiddleColumn) return;
   DrawBallAt(kMiddleColumn, " ");
   DrawBallAt(placingColumn, "O");
@@ -148,6 +151,7 @@ void RunCurveBar() {
   int column = kFirstBarColumn;
   for (;;) {
     DrawBarBlock(column);
+    barDrawnTo = column;
     DoorDelay(CurveDelay());
     ++column;
     if (DoorKeyPressed()) ReadGameKeyPurged();

@@ -35,7 +35,7 @@ void PlaceBall();
 
 // After a redraw that put the ball back in the middle of the approach while the ball is being
 // placed or the curve bar runs (the sysop's chat ending): moves the drawn ball back to the
-// column the throw holds.
+// column the throw holds and draws the curve bar as far as it had run.
 void RedrawPlacedBall();
 
 // The curve bar after the release: sets Curve, HookStartRow and HookEndRow (or PracticeExit

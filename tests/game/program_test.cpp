@@ -215,6 +215,7 @@ TEST_F(ProgramTest, EndOfGameRowsComeBackAfterASysopChat) {
   EXPECT_EQ(Text(afterChat, 5, 74, 2), "87");
   EXPECT_EQ(Text(afterChat, 8, 50, 10), "87 points ");
   EXPECT_EQ(Text(afterChat, 10, 50, 21), "    Press [Enter]    ");
+  EXPECT_EQ(Text(afterChat, 22, 3, 17), std::string(17, ' ')) << "no ball waits on the approach";
 }
 
 // Y to "Play Another": the same screen with an empty scorecard and fresh counters, and the

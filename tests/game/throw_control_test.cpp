@@ -199,7 +199,7 @@ TEST_F(ThrowTest, SysopChatDuringPlacementLeavesTheBallWhereThePlayerPutIt) {
   EXPECT_EQ(Local().At(22, 11).attr, MakeAttr(0, 6)) << "the middle is lane again";
 }
 
-TEST_F(ThrowTest, SysopChatDuringTheCurveBarLeavesTheReleasedBallInPlace) {
+TEST_F(ThrowTest, SysopChatDuringTheCurveBarLeavesTheReleasedBallAndTheBarInPlace) {
   RegisterDoorHooks();
   Flags().InGame = true;
   Flags().LaneScreenUp = true;
@@ -213,6 +213,10 @@ TEST_F(ThrowTest, SysopChatDuringTheCurveBarLeavesTheReleasedBallInPlace) {
   std::string lane(17, ' ');
   lane[9 - 3] = 'O';
   EXPECT_EQ(Row(22, 3, 17), lane);
+  const int curve = Game().Curve;
+  ASSERT_GT(curve, 28);
+  EXPECT_EQ(Row(9, 26, 17), Blocks(curve - 25) + std::string(static_cast<size_t>(42 - curve), ' '))
+      << "the blocks drawn before the chat are back";
 }
 
 }  // namespace
