@@ -7,6 +7,7 @@
 // The line is a SOCK_SEQPACKET socket pair: every write() of the door arrives as one message,
 // so the caller's side counts the door's writes exactly and stamps each one.
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -834,6 +835,12 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   if (pipe(probePipe) != 0) return false;
   pid_t probe = StartTimerProbe(30, 2000, true, probePipe[1]);
   close(probePipe[1]);
+  // A child's ru_maxrss keeps the resident size of the forked copy of this driver that its
+  // exec replaced, so the driver hands back the heap earlier runs freed before it forks.
+  malloc_trim(0);
+  long driverKb = 0;
+  std::ifstream("/proc/self/statm") >> driverKb >> driverKb;  // size, then resident pages
+  driverKb *= sysconf(_SC_PAGESIZE) / 1024;
   CpuTimes cpu0 = ReadCpus(gDoorCpus);
   double t0 = NowMs();
   SpawnOptions opt;
@@ -947,7 +954,8 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   Row(label + ": CPU of the doors' " + cores, Fmt("%.1f%% busy", machine) + Fmt(", doors %.1f%%", 100.0 * doorCpu / (wall / 1000.0) / static_cast<double>(gDoorCpus.size())),
       "-", "info", Fmt("/proc/stat of the doors' cores over %.0f s (includes anything else on them); doors' own CPU from wait4", wall / 1000.0));
   Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB", Verdict(maxRss > 0 && maxRss < 4096),
-      "ru_maxrss from wait4 of every door: counts the shared C and C++ libraries' pages in full; largest: " + maxRssDoor);
+      "ru_maxrss from wait4 of every door: every page it had mapped at once, shared library and program pages in full, "
+      "and the forked copy of the driver it exec'd from (the driver's RSS then: " + std::to_string(driverKb) + " KB); largest: " + maxRssDoor);
   Row(label + ": own memory per door", Fmt("private max %.0f KB", static_cast<double>(maxPrivate)) + Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)),
       "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096), "/proc/PID/smaps_rollup of every door at its third ball");
   Row(label + ": player file", fileExact ? "exact (" + std::to_string(records.size()) + " records)" :
