@@ -176,11 +176,7 @@ FileStatus ReadStandingsTable(StandingsTable& table, int& count) {
   table.fill(PlayerRecord{});
   count = 0;
   std::string bytes;
-  FileStatus read;
-  {
-    SharedFileLock lock(kPlayerFile);
-    read = ReadWholeFile(kPlayerFile, bytes);
-  }
+  FileStatus read = ReadWholeFile(kPlayerFile, bytes);  // no lock: see shared_file.h
   if (read.Error == ENOENT) return {};
   if (!read.Ok()) return read;
   ForEachRecord(bytes, [&](int64_t i, PlayerRecord r) {
@@ -267,35 +263,38 @@ bool PlayerFileExists() { return FileExists(kPlayerFile); }
 
 void LoadPlayer() {
   std::string bytes;
-  FileStatus read;
-  {
-    SharedFileLock lock(kPlayerFile);
-    read = ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes);
-  }
-  if (read.Ok()) CurrentPlayer() = DecodePlayerRecord(bytes);
+  if (ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) CurrentPlayer() = DecodePlayerRecord(bytes);
 }
 
 void SavePlayer() {
   const PlayerRecord& current = CurrentPlayer();
   if (current.Name.empty()) return;  // never loaded: nothing of ours to write
-  SharedFileLock lock(kPlayerFile);
+  const std::string encoded = EncodePlayerRecord(current);
   std::string bytes;
-  if (!ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) return;
-  if (UpperAscii(DecodePlayerRecord(bytes).Name) != UpperAscii(current.Name)) return;
-  FileStatus written = WriteRecord(kPlayerFile, PlayerIndex(), EncodePlayerRecord(current));
-  if (!written.Ok())
-    LogEvent(LogLevel::Error, std::string("error: I/O error writing ") + kPlayerFile + ": " +
-                                  FileErrorText(written.Error) + " (the record on disk is the one saved before)");
+  // Most saves (leaving, the end-of-game prompts, every standings visit) find the record as
+  // it was last saved; those need neither the lock nor a rewrite, and so never queue behind
+  // the other nodes' saves.  The other nodes' saves carry this record over as they find it,
+  // so a copy on disk that matches now stays matched.
+  if (ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok() && bytes == encoded) return;
+  FileStatus written;
+  {
+    SharedFileLock lock(kPlayerFile);
+    if (!ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) return;
+    if (UpperAscii(DecodePlayerRecord(bytes).Name) != UpperAscii(current.Name)) return;
+    written = WriteRecord(kPlayerFile, PlayerIndex(), encoded, DirectorySync::Later);
+  }
+  if (written.Ok()) {
+    SyncDirectoryOf(kPlayerFile);  // outside the lock: the next node's save need not wait for it
+    return;
+  }
+  LogEvent(LogLevel::Error, std::string("error: I/O error writing ") + kPlayerFile + ": " +
+                                FileErrorText(written.Error) + " (the record on disk is the one saved before)");
 }
 
 FileStatus FindPlayer(const std::string& upperName, int64_t& index) {
   index = -1;
   std::string bytes;
-  FileStatus read;
-  {
-    SharedFileLock lock(kPlayerFile);
-    read = ReadWholeFile(kPlayerFile, bytes);
-  }
+  FileStatus read = ReadWholeFile(kPlayerFile, bytes);
   if (!read.Ok()) return read;
   ForEachRecord(bytes, [&](int64_t i, const PlayerRecord& r) {
     if (UpperAscii(r.Name) == upperName) index = i;  // no early stop: the last match wins
@@ -311,11 +310,7 @@ FileStatus AddPlayer(const PlayerRecord& record, int64_t& index) {
 FileStatus AliasInUse(const std::string& alias, bool& inUse) {
   inUse = false;
   std::string bytes;
-  FileStatus read;
-  {
-    SharedFileLock lock(kPlayerFile);
-    read = ReadWholeFile(kPlayerFile, bytes);
-  }
+  FileStatus read = ReadWholeFile(kPlayerFile, bytes);
   if (read.Error == ENOENT) return {};
   if (!read.Ok()) return read;
   ForEachRecord(bytes, [&](int64_t, const PlayerRecord& r) {

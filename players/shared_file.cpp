@@ -165,7 +165,7 @@ FileStatus ReadWholeFile(const std::string& path, std::string& out, bool* opened
   return {};
 }
 
-FileStatus ReplaceFile(const std::string& path, std::string_view bytes) {
+FileStatus ReplaceFile(const std::string& path, std::string_view bytes, DirectorySync sync) {
   std::string tmpl = path + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
@@ -195,12 +195,16 @@ FileStatus ReplaceFile(const std::string& path, std::string_view bytes) {
     ::unlink(name.data());
     return Failed(error);
   }
+  if (sync == DirectorySync::Now) SyncDirectoryOf(path);
+  return {};
+}
+
+void SyncDirectoryOf(const std::string& path) {
   int dirFd = OpenRetry(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     CloseFd(dirFd);
   }
-  return {};
 }
 
 FileStatus DeleteFile(const std::string& path) {
@@ -233,7 +237,7 @@ FileStatus ReadRecord(const std::string& path, int64_t index, size_t recordSize,
   return {};
 }
 
-FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view bytes) {
+FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view bytes, DirectorySync sync) {
   if (index < 0) return Failed(EINVAL);
   // The whole file is written anew and put in place by rename: a full disk, a failing write or
   // a kill half-way leaves the old file, never a record part new and part old.
@@ -243,7 +247,7 @@ FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view 
   size_t at = static_cast<size_t>(index) * bytes.size();
   if (bytes.empty() || at + bytes.size() > whole.size()) return Failed(ENODATA);
   whole.replace(at, bytes.size(), bytes);
-  return ReplaceFile(path, whole);
+  return ReplaceFile(path, whole, sync);
 }
 
 FileStatus AppendRecord(const std::string& path, std::string_view bytes, int64_t& index) {

@@ -1,6 +1,10 @@
 // Files shared by every node of the board in one game directory: an advisory lock per data
 // file, whole-file replacement that no reader sees half done, and fixed-length record access
 // that writes a whole record or leaves the old one.
+//
+// Only writers take the lock (it orders read-modify-write and appends).  Readers need not: a
+// data file is only ever replaced whole by rename or grown by an append, so an open file is
+// one whole version, at worst with a torn record at its end, which every reader skips.
 #pragma once
 
 #include <cstddef>
@@ -45,9 +49,17 @@ class SharedFileLock {
 // be opened from one that failed while being read.
 FileStatus ReadWholeFile(const std::string& path, std::string& out, bool* opened = nullptr);
 
+// When a replace makes its rename durable: at once, or later through SyncDirectoryOf (a
+// writer holding a lock does it after letting go: the lock orders the replaces, the flush
+// only makes the last one survive a crash of the machine).
+enum class DirectorySync { Now, Later };
+
 // Replaces the file with bytes: written to a fresh temporary file in the same directory,
 // flushed to disk, then renamed over the old one.  On failure the old file is untouched.
-FileStatus ReplaceFile(const std::string& path, std::string_view bytes);
+FileStatus ReplaceFile(const std::string& path, std::string_view bytes, DirectorySync sync = DirectorySync::Now);
+
+// Flushes the directory holding path to disk, so that a rename in it outlives a crash.
+void SyncDirectoryOf(const std::string& path);
 
 // Deletes a file; a file that is already gone counts as deleted.
 FileStatus DeleteFile(const std::string& path);
@@ -59,9 +71,10 @@ FileStatus CountRecords(const std::string& path, size_t recordSize, int64_t& cou
 // Record index (from 0) into out, exactly recordSize bytes; past the end gives ENODATA.
 FileStatus ReadRecord(const std::string& path, int64_t index, size_t recordSize, std::string& out);
 
-// Writes one record over an existing one.  A short write puts the old bytes back, so the
-// record is either wholly new or wholly old.  An index at or past the end gives ENODATA.
-FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view bytes);
+// Writes one record over an existing one by replacing the whole file, so the record is
+// either wholly new or wholly old.  An index at or past the end gives ENODATA.
+FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view bytes,
+                       DirectorySync sync = DirectorySync::Now);
 
 // Adds one record after the last whole record (over any torn tail), creating the file when
 // missing; index gives the new record's position.  Call it under the file's lock so that two

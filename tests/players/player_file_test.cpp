@@ -1,8 +1,14 @@
 #include "players/player_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <random>
+#include <utility>
 
 #include <map>
 #include <set>
@@ -358,6 +364,179 @@ TEST(PlayerFile, ConcurrentNewCallersKeepTheirOwnRecordsAndTotals) {
     EXPECT_EQ(r.HighGame, n + kGames) << r.Name;
   }
   EXPECT_EQ(names.size(), static_cast<size_t>(kNodes));
+}
+
+}  // namespace
+}  // namespace lnr
+
+namespace lnr {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+// The saver's record ties its fields together, so a record part old and part new shows.
+PlayerRecord SaverRecord(int16_t games) {
+  PlayerRecord r = MakePlayerRecord("Saver Node", "", 5);
+  r.Games = games;
+  r.TotalPins = static_cast<int16_t>(7 * games);
+  r.Balls = static_cast<int16_t>(11 * games);
+  return r;
+}
+
+// A child that saves the caller's record at index 0 with one more game each time, up to
+// `saves` times (forever when 0).
+pid_t StartSaver(int saves) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    PlayerIndex() = 0;
+    for (int16_t g = 1; saves == 0 || g <= saves; g = static_cast<int16_t>(g % 30000 + 1)) {
+      CurrentPlayer() = SaverRecord(g);
+      SavePlayer();
+    }
+    _exit(0);
+  }
+  return pid;
+}
+
+// What a reader without the lock found: false (and why) unless the file was one whole version:
+// the saver's record consistent and not older than seen before, the added callers "Extra 0",
+// "Extra 1", ... in order and never fewer than before.
+bool WholeVersion(const StandingsTable& t, int count, int16_t& games, int& extras, std::string& why) {
+  if (count < 1 || t[1].Name != "Saver Node") return why = "the saver's record missing", false;
+  const PlayerRecord& s = t[1];
+  if (s.TotalPins != 7 * s.Games || s.Balls != 11 * s.Games) return why = "a record part old, part new", false;
+  if (s.Games < games) return why = "an older version after a newer one", false;
+  games = s.Games;
+  for (int i = 2; i <= count; ++i)
+    if (t[static_cast<size_t>(i)].Name != "Extra " + std::to_string(i - 2)) return why = "an added record lost or out of place", false;
+  if (count - 1 < extras) return why = "fewer added records than before", false;
+  extras = count - 1;
+  return true;
+}
+
+int ExitCodeOf(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A child process ended with the test, also when an assertion leaves it early.
+struct ChildGuard {
+  pid_t pid;
+  int Wait() { return ExitCodeOf(std::exchange(pid, -1)); }
+  ~ChildGuard() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    ExitCodeOf(pid);
+  }
+};
+
+// Readers take no lock: while one node saves over and over and another adds callers, every
+// read finds one whole file, and nothing added or saved is ever lost.
+TEST(PlayerFileSharing, ReadersDuringSavesAndAppendsSeeWholeVersions) {
+  ScratchDir dir;
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(SaverRecord(0)));
+  constexpr int kSaves = 150, kExtras = 60;
+  ChildGuard saver{StartSaver(kSaves)};
+  ChildGuard adder{fork()};
+  if (adder.pid == 0) {
+    for (int i = 0; i < kExtras; ++i) {
+      int64_t index = -1;
+      if (!AddPlayer(MakePlayerRecord("Extra " + std::to_string(i), "", 5), index).Ok()) _exit(2);
+      for (int n = 0; n < 200; ++n) {  // spread the additions over the saves
+        std::string b;
+        if (!ReadWholeFile("PLAYER.DAT", b).Ok()) _exit(3);
+      }
+    }
+    _exit(0);
+  }
+  StandingsTable table;
+  int16_t games = 0;
+  int extras = 0, reads = 0;
+  std::string why;
+  while (games < kSaves || extras < kExtras) {
+    int count = 0;
+    ASSERT_TRUE(ReadStandingsTable(table, count).Ok());
+    ASSERT_TRUE(WholeVersion(table, count, games, extras, why)) << why << " at read " << reads;
+    ++reads;
+  }
+  EXPECT_EQ(saver.Wait(), 0);
+  EXPECT_EQ(adder.Wait(), 0);
+  EXPECT_EQ(ReadBytes("PLAYER.DAT").size(), (1 + kExtras) * kPlayerRecordSize);
+  RecordProperty("reads", std::to_string(reads));
+}
+
+// A node killed at any moment of a save leaves its record wholly as saved before or after.
+TEST(PlayerFileSharing, ASaveKilledHalfWayLeavesTheRecordWhole) {
+  std::mt19937 gen(8);
+  for (int round = 0; round < 12; ++round) {
+    ScratchDir dir;
+    WriteBytes("PLAYER.DAT", EncodePlayerRecord(SaverRecord(0)) + EncodePlayerRecord(MakePlayerRecord("Extra 0", "", 5)));
+    ChildGuard saver{StartSaver(0)};
+    // Kill it some way into a save after a few have landed: each read takes a few
+    // microseconds, a save about a millisecond.
+    const int16_t landed = static_cast<int16_t>(1 + gen() % 8);
+    const int readsAfter = static_cast<int>(gen() % 120);
+    StandingsTable table;
+    int16_t games = 0;
+    int extras = 0, count = 0;
+    std::string why;
+    while (games < landed) {
+      ASSERT_TRUE(ReadStandingsTable(table, count).Ok());
+      ASSERT_TRUE(WholeVersion(table, count, games, extras, why)) << why;
+    }
+    for (int i = 0; i < readsAfter; ++i) ASSERT_TRUE(ReadStandingsTable(table, count).Ok());
+    kill(saver.pid, SIGKILL);
+    EXPECT_EQ(saver.Wait(), 128 + SIGKILL);
+    ASSERT_EQ(ReadBytes("PLAYER.DAT").size(), 2 * kPlayerRecordSize) << "round " << round;
+    ASSERT_TRUE(ReadStandingsTable(table, count).Ok());
+    EXPECT_TRUE(WholeVersion(table, count, games, extras, why)) << why << " in round " << round;
+  }
+}
+
+// A save that changes nothing neither waits for another node's lock nor rewrites the file;
+// nor does a reader wait.
+TEST(PlayerFileSharing, UnchangedSavesAndReadsDoNotWaitForTheLock) {
+  ScratchDir dir;
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(SaverRecord(3)));
+  struct stat before{};
+  ASSERT_EQ(stat("PLAYER.DAT", &before), 0);
+  int held[2], release[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(release), 0);
+  ChildGuard holder{fork()};
+  if (holder.pid == 0) {
+    close(release[1]);
+    SharedFileLock lock("PLAYER.DAT");
+    char c = 1;
+    if (!lock.Held() || write(held[1], &c, 1) != 1) _exit(2);
+    _exit(read(release[0], &c, 1) == 0 ? 0 : 3);  // until the other end closes
+  }
+  close(held[1]);
+  close(release[0]);
+  char c = 0;
+  ASSERT_EQ(read(held[0], &c, 1), 1);
+  PlayerIndex() = 0;
+  CurrentPlayer() = SaverRecord(3);
+  SavePlayer();  // a wait here hangs the test while the holder waits for us
+  StandingsTable table;
+  int count = 0;
+  EXPECT_TRUE(ReadStandingsTable(table, count).Ok());
+  EXPECT_EQ(count, 1);
+  close(release[1]);
+  EXPECT_EQ(holder.Wait(), 0);
+  struct stat after{};
+  ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged record was written again";
+
+  CurrentPlayer() = SaverRecord(4);  // a change is written, by replacing the file
+  SavePlayer();
+  ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadBytes("PLAYER.DAT"), EncodePlayerRecord(SaverRecord(4)));
+  CurrentPlayer() = PlayerRecord{};
 }
 
 }  // namespace
