@@ -450,9 +450,13 @@ void Row(const std::string& figure, const std::string& measured, const std::stri
   std::printf("%-44s %-34s goal %-18s %s\n", figure.c_str(), measured.c_str(), goal.c_str(), verdict.c_str());
   std::fflush(stdout);
 }
+// Sized to the text: some rows format their whole explanation.
 std::string Fmt(const char* f, double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, f, v);
+  const int n = std::snprintf(nullptr, 0, f, v);
+  if (n <= 0) return "";
+  std::string b(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(b.data(), b.size(), f, v);
+  b.resize(static_cast<size_t>(n));
   return b;
 }
 const char* Verdict(bool ok) { return ok ? "met" : "MISSED"; }
