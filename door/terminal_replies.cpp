@@ -9,7 +9,7 @@ namespace lnr {
 
 namespace {
 constexpr int kPollMs = 2;
-constexpr int kReleaseEvery = 50;       // polls with nothing come between time-slice releases
+constexpr int kReleaseEvery = 50;             // polls with nothing come between time-slice releases
 constexpr size_t kLongestPositionReply = 32;  // a report and whatever noise comes with it
 
 // Cuts a number off the end of the bytes; false when none is there.
