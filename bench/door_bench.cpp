@@ -442,6 +442,25 @@ void ReadOwnMemory(pid_t pid, long& privateKb, long& pssKb) {
   }
 }
 
+// Resident size of a fresh fork of this driver, read by the child itself before it exits.
+long ForkCopyKb() {
+  int p[2];
+  if (pipe(p) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages >> pages;  // size, then resident pages
+    long kb = pages * (sysconf(_SC_PAGESIZE) / 1024);
+    _exit(write(p[1], &kb, sizeof kb) == sizeof kb ? 0 : 1);
+  }
+  close(p[1]);
+  long kb = -1;
+  if (pid < 0 || read(p[0], &kb, sizeof kb) != sizeof kb) kb = -1;
+  close(p[0]);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return kb;
+}
+
 // ---------------------------------------------------------------------------------------------
 std::vector<std::string> gTable;  // result rows, markdown
 void Row(const std::string& figure, const std::string& measured, const std::string& goal, const std::string& verdict,
@@ -842,9 +861,7 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   // A child's ru_maxrss keeps the resident size of the forked copy of this driver that its
   // exec replaced, so the driver hands back the heap earlier runs freed before it forks.
   malloc_trim(0);
-  long driverKb = 0;
-  std::ifstream("/proc/self/statm") >> driverKb >> driverKb;  // size, then resident pages
-  driverKb *= sysconf(_SC_PAGESIZE) / 1024;
+  long forkCopyKb = ForkCopyKb();
   CpuTimes cpu0 = ReadCpus(gDoorCpus);
   double t0 = NowMs();
   SpawnOptions opt;
@@ -959,7 +976,7 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
       "-", "info", Fmt("/proc/stat of the doors' cores over %.0f s (includes anything else on them); doors' own CPU from wait4", wall / 1000.0));
   Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB", Verdict(maxRss > 0 && maxRss < 4096),
       "ru_maxrss from wait4 of every door: every page it had mapped at once, shared library and program pages in full, "
-      "and the forked copy of the driver it exec'd from (the driver's RSS then: " + std::to_string(driverKb) + " KB); largest: " + maxRssDoor);
+      "and the fork of the driver it exec'd from (a fork's RSS at the spawns: " + std::to_string(forkCopyKb) + " KB); largest: " + maxRssDoor);
   Row(label + ": own memory per door", Fmt("private max %.0f KB", static_cast<double>(maxPrivate)) + Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)),
       "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096), "/proc/PID/smaps_rollup of every door at its third ball");
   Row(label + ": player file", fileExact ? "exact (" + std::to_string(records.size()) + " records)" :
