@@ -16,9 +16,11 @@ struct TerminalAnswers {
 
 // Sends the RIP query and reads the reply; with askCharset the character-set probe follows
 // the query at once and both replies are read in the one window, which ends as soon as the
-// cursor position report is in (a silent terminal costs the RIP window alone).  A local
-// session reports no RIP without asking.  A lost carrier ends the session.
-TerminalAnswers DetectRipAndCharset(bool askCharset);
+// cursor position report is in (a silent terminal costs the RIP window alone).  With
+// askPosition alone a bare position request follows the query, only so that a terminal that
+// answers it ends the window at once.  A local session reports no RIP without asking.  A lost
+// carrier ends the session.
+TerminalAnswers DetectRipAndCharset(bool askCharset, bool askPosition = false);
 
 // The RIP query alone.
 bool DetectRip();

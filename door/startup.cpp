@@ -194,7 +194,10 @@ void DoorStart(const std::string& controlFileName) {
   if (config.ForceRip && session.LocalSession) caller.GraphicsMode = 5;
   if (caller.GraphicsMode != 5) {
     const bool askCharset = !session.LocalSession && config.Charset == CallerCharset::Unset && caller.GraphicsMode >= 3;
-    const TerminalAnswers answers = DetectRipAndCharset(askCharset);
+    // With the character set settled by the sysop, an ANSI terminal is still asked for its
+    // cursor position: its answer ends the RIP window at once.
+    const bool askPosition = !session.LocalSession && caller.GraphicsMode >= 3;
+    const TerminalAnswers answers = DetectRipAndCharset(askCharset, askPosition);
     if (answers.Rip) caller.GraphicsMode = 5;
     if (answers.Charset != CallerCharset::Unset) config.Charset = answers.Charset;
   }

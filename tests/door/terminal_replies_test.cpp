@@ -121,5 +121,32 @@ TEST_F(TerminalAnswersTest, WithoutTheProbeOnlyTheRipReplyIsTaken) {
   EXPECT_EQ(std::string(line.input.begin(), line.input.end()), "s");
 }
 
+// The sysop fixed the character set: a bare position request still ends the window at once,
+// and a silent terminal costs no more than the RIP window.
+TEST_F(TerminalAnswersTest, APositionRequestAloneEndsTheWindow) {
+  struct Case {
+    const char* name;
+    std::vector<Arrival> arrivals;
+    bool rip;
+    int endsFromMs, endsByMs;
+  };
+  const Case cases[] = {
+      {"Report", {{6, "\x1B[2;1R"}}, false, 6, 8},
+      {"RIP reply, then the report", {{6, "RIPSCRIP015400"}, {9, "\x1B[2;1R"}}, true, 9, 11},
+      {"Silent", {}, false, kRipWindowMs, kRipWindowMs + 2},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Schedule(c.arrivals);
+    const TerminalAnswers answers = DetectRipAndCharset(false, true);
+    EXPECT_EQ(answers.Rip, c.rip) << c.name;
+    EXPECT_EQ(answers.Charset, CallerCharset::Unset) << c.name;
+    EXPECT_GE(clock.ms, c.endsFromMs) << c.name;
+    EXPECT_LE(clock.ms, c.endsByMs) << c.name;
+    EXPECT_TRUE(line.input.empty()) << c.name << ": the answers never reach the game";
+    EXPECT_EQ(line.TakeOutput(), "\033[0;30m\r\n\033[!\033[0;30m\033[6n\r\n") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace lnr::test

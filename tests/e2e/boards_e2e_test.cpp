@@ -49,7 +49,7 @@ TEST(BoardsE2E, HangUpIsLogged) {
   BbsNode node;
   StartOnSocket(node, "BBSTYPE DOOR32\r\nCHARSET CP437\r\nLOGFILE node.log\r\n", "DOOR32.SYS");
   ASSERT_TRUE(node.WaitFor("Press a key: ")) << node.Received();
-  EXPECT_EQ(node.Received().find("\x1B[6n"), std::string::npos) << "CHARSET given: no probe";
+  EXPECT_EQ(node.Received().find("\xE2\x94\x80"), std::string::npos) << "CHARSET given: no probe";
   EXPECT_NE(node.Received().find("Caller: JOS\x82 RUIZ"), std::string::npos) << "CP437 bytes unchanged";
   node.HangUp();
   EXPECT_EQ(node.WaitForExit(), 0);
