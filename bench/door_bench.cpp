@@ -812,7 +812,7 @@ void DiskSaveRow(const fs::path& dir, size_t bytes, const std::string& label) {
   Percentiles p = Summarise(ms);
   Row(label, Fmt("p50 %.2f ms", p.p50) + Fmt(", p99 %.2f ms", p.p99), "-", "baseline",
       std::to_string(bytes) + " bytes written, fsync'd, renamed, directory fsync'd, 30 times, right after the run; "
-      "the door does this under the player file's lock at every save");
+      "the door does this at every save that changes a record, all but the directory fsync under the player file's lock");
 }
 
 // 5. Many nodes on one game directory; 2. animation timing under that load.
