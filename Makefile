@@ -1,6 +1,11 @@
 # Thin wrapper over CMake.  `make play` starts a local game; `make test` runs every test.
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+# Most end-to-end tests wait on the door's own pauses (they use about a fifth of a core while
+# they run), so ctest runs three tests per core.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 3 )))
+# Ninja where it is installed (it keeps both cores busy across targets); make otherwise.
+CMAKE_GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
 CMAKE_FLAGS ?=
 CTEST_ARGS  ?=
 
@@ -9,13 +14,13 @@ CTEST_ARGS  ?=
 all: build
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) $(CTEST_ARGS)
 
 # A ready demo directory with a sample control file; the game runs there as a local session.
 play: build
@@ -52,10 +57,11 @@ docs-images: build
 	cmake --build $(BUILD) -j $(JOBS) --target doc_shots
 	tools/render-doc-images.sh $(BUILD)
 
-# Every test again under ASan and UBSan.  Unoptimised: it builds in a fraction of the time and
-# the sanitizers see the same faults.
+# Every test again under ASan and UBSan.  -O1 so that the door runs the end-to-end tests at a
+# fair speed; the test programs' own code stays unoptimised (CMakeLists.txt), which is where
+# an optimised sanitizer build spends its time.
 test-asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLNR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 $(CMAKE_FLAGS)"
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DLNR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug '-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1' $(CMAKE_FLAGS)"
 
 # Fuzzing (not part of `make test`): every tests/fuzz target built with clang's libFuzzer,
 # ASan and UBSan into build-fuzz, each run FUZZ_SECONDS from its seeds, FUZZ_JOBS at a time.
