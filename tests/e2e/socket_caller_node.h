@@ -49,7 +49,8 @@ class SocketCallerNode {
   void WriteFile(const std::string& name, const std::string& bytes) { door_.WriteFile(name, bytes); }
 
   // Starts lnroll for the caller and answers its RIP query at once (with a reply that is not
-  // RIP), so the logon does not wait out the query.
+  // RIP) and, as terminals do, its cursor position request (with the column a CP437 terminal
+  // reports), so the logon does not wait out the queries.
   bool Start(bool answerRip = true, bool waitForRip = true) {
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
@@ -61,7 +62,9 @@ class SocketCallerNode {
     if (!started) return false;
     if (!waitForRip) return true;
     if (!WaitForCallerBytes("\033[!")) return false;
-    if (answerRip) Type("..............");
+    if (!answerRip) return true;
+    Type("..............");
+    if (WaitForCallerBytes("\033[6n", 0, 300)) Type("\033[2;4R");
     return true;
   }
 
