@@ -13,7 +13,9 @@ CTEST_ARGS  ?=
 
 all: build
 
+# The one library beyond the compiler's: OpenSSL's libcrypto (libssl-dev), installed when missing.
 $(BUILD)/CMakeCache.txt:
+	tools/install-tool.sh /usr/include/openssl/hmac.h libssl-dev
 	cmake -S . -B $(BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: $(BUILD)/CMakeCache.txt
@@ -71,6 +73,7 @@ FUZZ_JOBS    ?= $(JOBS)
 FUZZ_TARGETS ?=
 build-fuzz/CMakeCache.txt:
 	tools/need_fuzz_compiler.sh
+	tools/install-tool.sh /usr/include/openssl/hmac.h libssl-dev
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNR_FUZZ=ON -DBUILD_TESTING=OFF
 
 fuzz: build-fuzz/CMakeCache.txt

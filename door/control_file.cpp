@@ -122,6 +122,13 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
     else if (k == "CHARSET") {
       if (auto set = CharsetNamed(l.Word2)) c.Charset = *set;  // an unknown name: detected
     } else if (k == "LOGFILE") c.LogFileName = l.ValueText;
+    else if (k == "LEAGUE") c.League = Cut(l.ValueText, 30);
+    else if (k == "LEAGUEBOARD") c.LeagueBoard = Cut(l.ValueText, 30);
+    else if (k == "LEAGUEADDR") c.LeagueAddr = Cut(l.ValueText, 23);
+    else if (k == "LEAGUEHUB") c.LeagueHub = Cut(l.ValueText, 23);
+    else if (k == "LEAGUEKEY") c.LeagueKey = Cut(l.ValueText, 64);
+    else if (k == "LEAGUEOUT") c.LeagueOut = Cut(l.ValueText, 128);
+    else if (k == "LEAGUEIN") c.LeagueIn = Cut(l.ValueText, 128);
     // COLOR, MONO, PAUSECODE, LANES and unknown keys: no effect.
   }
   c.BulletinsOn = YesText(t.bulletins);

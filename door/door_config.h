@@ -65,6 +65,12 @@ struct DoorConfig {
   int SerialHandle = -1;
   CallerCharset Charset = CallerCharset::Unset;  // CHARSET, /U, or detected at start-up
   std::string LogFileName;                       // LOGFILE; empty: LNROLL<node>.LOG
+  // The InterBBS league (empty League: none).  LeagueKey is the league's shared secret: it
+  // signs the packets and is never logged or shown.
+  std::string League, LeagueBoard;        // LEAGUE, LEAGUEBOARD <= 30
+  std::string LeagueAddr, LeagueHub;      // LEAGUEADDR, LEAGUEHUB <= 23 (zone:net/node.point)
+  std::string LeagueKey;                  // LEAGUEKEY <= 64
+  std::string LeagueOut, LeagueIn;        // LEAGUEOUT, LEAGUEIN: the mailer's directories, <= 128
   friend bool operator==(const DoorConfig&, const DoorConfig&) = default;
 };
 

@@ -83,7 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CharsetCp437", "CHARSET CP437", [](auto& c) { return c.Charset == CallerCharset::Cp437; }},
         LineCase{"CharsetUnknownIsDetected", "CHARSET EBCDIC", [](auto& c) { return c == kDefaults; }},
         LineCase{"LogFileKeepsCase", "LOGFILE logs/Node.log ; per node",
-                 [](auto& c) { return c.LogFileName == "logs/Node.log"; }}),
+                 [](auto& c) { return c.LogFileName == "logs/Node.log"; }},
+        LineCase{"LeagueName", "league Pin Masters ; monthly", [](auto& c) { return c.League == "Pin Masters"; }},
+        LineCase{"LeagueBoardCutAt30", "LEAGUEBOARD " + std::string(40, 'b'),
+                 [](auto& c) { return c.LeagueBoard == std::string(30, 'b'); }},
+        LineCase{"LeagueAddresses", "LEAGUEADDR 2:250/17.3",
+                 [](auto& c) { return c.LeagueAddr == "2:250/17.3" && c.LeagueHub.empty(); }},
+        LineCase{"LeagueHub", "LEAGUEHUB 2:250/1", [](auto& c) { return c.LeagueHub == "2:250/1"; }},
+        LineCase{"LeagueKeyKeepsCase", "LEAGUEKEY Sh4red-Secret", [](auto& c) { return c.LeagueKey == "Sh4red-Secret"; }},
+        LineCase{"LeagueDirectories", "LEAGUEOUT /var/spool/binkd/Outbound",
+                 [](auto& c) { return c.LeagueOut == "/var/spool/binkd/Outbound"; }},
+        LineCase{"LeagueInbound", "LEAGUEIN /var/spool/binkd/inbound",
+                 [](auto& c) { return c.LeagueIn == "/var/spool/binkd/inbound"; }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ControlFileTest, DefaultsAreTheStandardBoard) {

@@ -1,0 +1,357 @@
+#include "players/league_format.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace lnr {
+
+namespace {
+
+constexpr std::string_view kPacketMagic = "LNRLEAGUE PACKET 1";
+constexpr std::string_view kTableMagic = "LNRLEAGUE TABLE 1";
+constexpr size_t kLineMax = 512;
+constexpr int kFigureMax = 32767;  // the player file's counters are 16-bit
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal of at most maxDigits digits, no sign, within [0, max].
+std::optional<uint64_t> Number(std::string_view s, size_t maxDigits, uint64_t max) {
+  if (!AllDigits(s) || s.size() > maxDigits) return std::nullopt;
+  uint64_t v = 0;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  if (v > max) return std::nullopt;
+  return v;
+}
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool DatePattern(std::string_view s, std::string_view pattern) {
+  if (s.size() != pattern.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (pattern[i] == '9') {
+      if (s[i] < '0' || s[i] > '9') return false;
+    } else if (s[i] != pattern[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ValidMonth(std::string_view m) {
+  if (!DatePattern(m, "9999-99")) return false;
+  int month = (m[5] - '0') * 10 + (m[6] - '0');
+  return month >= 1 && month <= 12;
+}
+
+// Splits the signed text: body (through "END" and its line end) and the hex of the HMAC line.
+struct Signed {
+  std::string_view Body;
+  std::string_view Mac;
+};
+std::optional<Signed> SplitSigned(std::string_view bytes) {
+  size_t at = bytes.rfind("\nHMAC ");
+  if (at == std::string_view::npos) return std::nullopt;
+  Signed s{bytes.substr(0, at + 1), bytes.substr(at + 6)};
+  if (s.Mac.ends_with("\r\n")) s.Mac.remove_suffix(2);
+  else if (s.Mac.ends_with("\n")) s.Mac.remove_suffix(1);
+  if (s.Mac.size() != 64) return std::nullopt;
+  return s;
+}
+
+// The body's lines, without their ends.  Gives false for an overlong line.
+bool SplitLines(std::string_view body, std::vector<std::string_view>& lines) {
+  while (!body.empty()) {
+    size_t end = body.find('\n');
+    std::string_view line = body.substr(0, end);
+    body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.size() > kLineMax) return false;
+    lines.push_back(line);
+  }
+  return true;
+}
+
+// Reads keyed lines in their fixed order.
+class LineReader {
+ public:
+  explicit LineReader(const std::vector<std::string_view>& lines) : lines_(lines) {}
+  bool Done() const { return at_ >= lines_.size(); }
+  // The value after "KEY " of the next line, when the next line has that key.
+  std::optional<std::string_view> Take(std::string_view key) {
+    if (Done()) return std::nullopt;
+    std::string_view line = lines_[at_];
+    if (line == key) {
+      ++at_;
+      return std::string_view{};
+    }
+    if (line.size() <= key.size() || !line.starts_with(key) || line[key.size()] != ' ') return std::nullopt;
+    ++at_;
+    return line.substr(key.size() + 1);
+  }
+
+ private:
+  const std::vector<std::string_view>& lines_;
+  size_t at_ = 0;
+};
+
+// Words split at single blanks; the last piece keeps its blanks (names hold spaces).
+std::vector<std::string_view> Fields(std::string_view s, size_t count) {
+  std::vector<std::string_view> out;
+  while (out.size() + 1 < count) {
+    size_t sp = s.find(' ');
+    if (sp == std::string_view::npos) break;
+    out.push_back(s.substr(0, sp));
+    s.remove_prefix(sp + 1);
+  }
+  out.push_back(s);
+  return out;
+}
+
+std::string PlayerLine(const LeaguePlayer& p) {
+  auto figure = [](int v) { return std::to_string(std::clamp(v, 0, kFigureMax)); };
+  std::string name = LeagueText(p.Name, kPlayerNameMax);
+  if (name.empty()) name = "Unknown";
+  std::string date = DatePattern(p.LastPlayed, "99-99-9999") ? p.LastPlayed : "00-00-0000";
+  return "P " + figure(p.TotalPins) + " " + figure(p.HighGame) + " " + figure(p.Average) + " " + figure(p.Games) +
+         " " + figure(p.Strikes) + " " + figure(p.Spares) + " " + figure(p.Gutters) + " " + figure(p.Balls) + " " +
+         date + " " + name + "\r\n";
+}
+
+std::optional<LeaguePlayer> ReadPlayer(std::string_view value) {
+  std::vector<std::string_view> f = Fields(value, 10);
+  if (f.size() != 10) return std::nullopt;
+  LeaguePlayer p;
+  int* figures[8] = {&p.TotalPins, &p.HighGame, &p.Average, &p.Games, &p.Strikes, &p.Spares, &p.Gutters, &p.Balls};
+  for (size_t i = 0; i < 8; ++i) {
+    auto v = Number(f[i], 5, kFigureMax);
+    if (!v) return std::nullopt;
+    *figures[i] = static_cast<int>(*v);
+  }
+  if (!DatePattern(f[8], "99-99-9999")) return std::nullopt;
+  p.LastPlayed = std::string(f[8]);
+  p.Name = LeagueText(f[9], kPlayerNameMax);
+  if (p.Name.empty()) return std::nullopt;
+  return p;
+}
+
+// A text field of another board: present, and not empty once made safe.
+std::optional<std::string> ReadText(std::optional<std::string_view> value, size_t max) {
+  if (!value) return std::nullopt;
+  std::string t = LeagueText(*value, max);
+  if (t.empty()) return std::nullopt;
+  return t;
+}
+
+template <typename T>
+LeagueRead<T> Fail(std::string why) {
+  return {std::nullopt, std::move(why)};
+}
+
+// The checks every signed file passes before its fields are read.
+template <typename T>
+std::optional<LeagueRead<T>> CheckSigned(std::string_view bytes, std::string_view key, size_t maxBytes,
+                                         std::string_view magic, std::vector<std::string_view>& lines) {
+  if (bytes.size() > maxBytes) return Fail<T>("too large");
+  auto s = SplitSigned(bytes);
+  if (!s) return Fail<T>("no signature");
+  if (key.empty()) return Fail<T>("no league key");
+  std::string want = LeagueHmac(key, s->Body);
+  if (CRYPTO_memcmp(want.data(), s->Mac.data(), want.size()) != 0) return Fail<T>("bad signature");
+  if (!SplitLines(s->Body, lines)) return Fail<T>("line too long");
+  if (lines.empty() || lines.front() != magic) return Fail<T>("not a league file of this version");
+  if (lines.back() != "END") return Fail<T>("no END line");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FtnAddress> ParseFtnAddress(std::string_view text) {
+  size_t colon = text.find(':');
+  size_t slash = text.find('/');
+  if (colon == std::string_view::npos || slash == std::string_view::npos || slash < colon) return std::nullopt;
+  size_t dot = text.find('.', slash);
+  std::string_view zone = text.substr(0, colon);
+  std::string_view net = text.substr(colon + 1, slash - colon - 1);
+  std::string_view node = text.substr(slash + 1, dot == std::string_view::npos ? std::string_view::npos : dot - slash - 1);
+  std::string_view point = dot == std::string_view::npos ? "0" : text.substr(dot + 1);
+  auto z = Number(zone, 5, 32767), n = Number(net, 5, 32767), f = Number(node, 5, 32767), p = Number(point, 5, 32767);
+  if (!z || !n || !f || !p || *z == 0) return std::nullopt;
+  return FtnAddress{static_cast<int>(*z), static_cast<int>(*n), static_cast<int>(*f), static_cast<int>(*p)};
+}
+
+std::string FtnAddressText(const FtnAddress& a) {
+  std::string s = std::to_string(a.Zone) + ":" + std::to_string(a.Net) + "/" + std::to_string(a.Node);
+  if (a.Point != 0) s += "." + std::to_string(a.Point);
+  return s;
+}
+
+std::string LeagueText(std::string_view text, size_t max) {
+  std::string s;
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 32 && u != 127) s += c;
+  }
+  s = Trimmed(s);
+  if (s.size() > max) s = Trimmed(s.substr(0, max));
+  return s;
+}
+
+std::string LeagueHmac(std::string_view key, std::string_view bytes) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
+       bytes.size(), mac, &length);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHex[mac[i] >> 4];
+    hex += kHex[mac[i] & 15];
+  }
+  return hex;
+}
+
+std::string EncodeLeaguePacket(const LeaguePacket& p, std::string_view key) {
+  std::string body = std::string(kPacketMagic) + "\r\n";
+  body += "LEAGUE " + LeagueText(p.League, kLeagueNameMax) + "\r\n";
+  body += "BOARD " + LeagueText(p.Board, kBoardNameMax) + "\r\n";
+  body += "ADDRESS " + FtnAddressText(p.Address) + "\r\n";
+  body += "MONTH " + p.Month + "\r\n";
+  body += "SEQUENCE " + std::to_string(p.Sequence) + "\r\n";
+  size_t n = std::min<size_t>(p.Players.size(), kPacketPlayersMax);
+  body += "PLAYERS " + std::to_string(n) + "\r\n";
+  for (size_t i = 0; i < n; ++i) body += PlayerLine(p.Players[i]);
+  body += "END\r\n";
+  return body + "HMAC " + LeagueHmac(key, body) + "\r\n";
+}
+
+std::string EncodeLeagueFile(const LeagueFile& f, std::string_view key) {
+  std::string body = std::string(kTableMagic) + "\r\n";
+  body += "LEAGUE " + LeagueText(f.League, kLeagueNameMax) + "\r\n";
+  body += "HUB " + FtnAddressText(f.Hub) + "\r\n";
+  body += "MONTH " + f.Month + "\r\n";
+  body += "SEQUENCE " + std::to_string(f.Sequence) + "\r\n";
+  body += "WINNER " + std::to_string(std::clamp(f.LastWinner.TotalPins, 0, kFigureMax)) + "\r\n";
+  body += "WINNERNAME " + LeagueText(f.LastWinner.Name, kPlayerNameMax) + "\r\n";
+  body += "WINNERBOARD " + LeagueText(f.LastWinner.Board, kBoardNameMax) + "\r\n";
+  size_t boards = std::min<size_t>(f.Boards.size(), kLeagueBoardsMax);
+  body += "BOARDS " + std::to_string(boards) + "\r\n";
+  for (size_t b = 0; b < boards; ++b) {
+    const LeagueBoardEntry& e = f.Boards[b];
+    size_t n = std::min<size_t>(e.Players.size(), kPacketPlayersMax);
+    std::string when = DatePattern(e.LastPacket, "9999-99-99 99:99") ? e.LastPacket : "0000-00-00 00:00";
+    body += "BOARD " + FtnAddressText(e.Address) + " " + std::to_string(e.Sequence) + " " + std::to_string(n) + " " +
+            when + "\r\n";
+    std::string name = LeagueText(e.Name, kBoardNameMax);
+    body += "NAME " + (name.empty() ? FtnAddressText(e.Address) : name) + "\r\n";
+    for (size_t i = 0; i < n; ++i) body += PlayerLine(e.Players[i]);
+  }
+  body += "END\r\n";
+  return body + "HMAC " + LeagueHmac(key, body) + "\r\n";
+}
+
+LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_view key) {
+  std::vector<std::string_view> lines;
+  if (auto failed = CheckSigned<LeaguePacket>(bytes, key, kPacketBytesMax, kPacketMagic, lines)) return *failed;
+  LineReader in(lines);
+  in.Take(kPacketMagic);
+  LeaguePacket p;
+  auto league = ReadText(in.Take("LEAGUE"), kLeagueNameMax);
+  auto board = ReadText(in.Take("BOARD"), kBoardNameMax);
+  if (!league || !board) return Fail<LeaguePacket>("bad league or board name");
+  p.League = *league;
+  p.Board = *board;
+  auto address = in.Take("ADDRESS");
+  auto parsed = address ? ParseFtnAddress(*address) : std::nullopt;
+  if (!parsed) return Fail<LeaguePacket>("bad address");
+  p.Address = *parsed;
+  auto month = in.Take("MONTH");
+  if (!month || !ValidMonth(*month)) return Fail<LeaguePacket>("bad month");
+  p.Month = std::string(*month);
+  auto seqText = in.Take("SEQUENCE");
+  auto seq = seqText ? Number(*seqText, 18, UINT64_MAX) : std::nullopt;
+  if (!seq || *seq == 0) return Fail<LeaguePacket>("bad sequence");
+  p.Sequence = *seq;
+  auto countText = in.Take("PLAYERS");
+  auto count = countText ? Number(*countText, 3, kPacketPlayersMax) : std::nullopt;
+  if (!count) return Fail<LeaguePacket>("bad player count");
+  for (uint64_t i = 0; i < *count; ++i) {
+    auto line = in.Take("P");
+    auto player = line ? ReadPlayer(*line) : std::nullopt;
+    if (!player) return Fail<LeaguePacket>("bad player line");
+    p.Players.push_back(*player);
+  }
+  if (!in.Take("END") || !in.Done()) return Fail<LeaguePacket>("extra lines");
+  return {std::move(p), {}};
+}
+
+LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, std::string_view key) {
+  std::vector<std::string_view> lines;
+  if (auto failed = CheckSigned<LeagueFile>(bytes, key, kTableBytesMax, kTableMagic, lines)) return *failed;
+  LineReader in(lines);
+  in.Take(kTableMagic);
+  LeagueFile f;
+  auto league = ReadText(in.Take("LEAGUE"), kLeagueNameMax);
+  if (!league) return Fail<LeagueFile>("bad league name");
+  f.League = *league;
+  auto hub = in.Take("HUB");
+  auto hubAddress = hub ? ParseFtnAddress(*hub) : std::nullopt;
+  if (!hubAddress) return Fail<LeagueFile>("bad hub address");
+  f.Hub = *hubAddress;
+  auto month = in.Take("MONTH");
+  if (!month || !ValidMonth(*month)) return Fail<LeagueFile>("bad month");
+  f.Month = std::string(*month);
+  auto seqText = in.Take("SEQUENCE");
+  auto seq = seqText ? Number(*seqText, 18, UINT64_MAX) : std::nullopt;
+  if (!seq || *seq == 0) return Fail<LeagueFile>("bad sequence");
+  f.Sequence = *seq;
+  auto winText = in.Take("WINNER");
+  auto win = winText ? Number(*winText, 5, kFigureMax) : std::nullopt;
+  auto winName = in.Take("WINNERNAME");
+  auto winBoard = in.Take("WINNERBOARD");
+  if (!win || !winName || !winBoard) return Fail<LeagueFile>("bad winner");
+  f.LastWinner = {LeagueText(*winName, kPlayerNameMax), LeagueText(*winBoard, kBoardNameMax), static_cast<int>(*win)};
+  auto boardsText = in.Take("BOARDS");
+  auto boards = boardsText ? Number(*boardsText, 4, kLeagueBoardsMax) : std::nullopt;
+  if (!boards) return Fail<LeagueFile>("bad board count");
+  for (uint64_t b = 0; b < *boards; ++b) {
+    auto head = in.Take("BOARD");
+    if (!head) return Fail<LeagueFile>("bad board line");
+    std::vector<std::string_view> w = Fields(*head, 5);
+    if (w.size() != 5) return Fail<LeagueFile>("bad board line");
+    LeagueBoardEntry e;
+    auto address = ParseFtnAddress(w[0]);
+    auto bseq = Number(w[1], 18, UINT64_MAX);
+    auto n = Number(w[2], 3, kPacketPlayersMax);
+    std::string when = std::string(w[3]) + " " + std::string(w[4]);
+    if (!address || !bseq || !n || !DatePattern(when, "9999-99-99 99:99")) return Fail<LeagueFile>("bad board line");
+    for (const LeagueBoardEntry& other : f.Boards)
+      if (other.Address == *address) return Fail<LeagueFile>("board listed twice");
+    e.Address = *address;
+    e.Sequence = *bseq;
+    e.LastPacket = when;
+    auto name = ReadText(in.Take("NAME"), kBoardNameMax);
+    if (!name) return Fail<LeagueFile>("bad board name");
+    e.Name = *name;
+    for (uint64_t i = 0; i < *n; ++i) {
+      auto line = in.Take("P");
+      auto player = line ? ReadPlayer(*line) : std::nullopt;
+      if (!player) return Fail<LeagueFile>("bad player line");
+      e.Players.push_back(*player);
+    }
+    f.Boards.push_back(std::move(e));
+  }
+  if (!in.Take("END") || !in.Done()) return Fail<LeagueFile>("extra lines");
+  return {std::move(f), {}};
+}
+
+}  // namespace lnr

@@ -1,0 +1,105 @@
+// The league's two files as text: a board's packet (its month's leaders, sent to the hub)
+// and the hub's league file (every board's leaders, sent back to the members).  Both are
+// versioned CR LF text signed with HMAC-SHA256 under the league's shared key; docs/LEAGUE.md
+// describes them.  The readers are pure: bytes and the key in, a record or a reason out.
+// Every text that comes out of a reader is CP437 without control bytes, so a name from
+// another board can never reach a caller as an escape sequence.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lnr {
+
+// A FidoNet-technology address, zone:net/node[.point].
+struct FtnAddress {
+  int Zone = 0, Net = 0, Node = 0, Point = 0;
+  friend bool operator==(const FtnAddress&, const FtnAddress&) = default;
+  friend auto operator<=>(const FtnAddress&, const FtnAddress&) = default;
+};
+// Digits and separators only, each part within FTN's ranges (zone 1-32767, net and node
+// 0-32767, point 0-32767); anything else gives nothing, so an address taken from a file can
+// only ever make a path of digits.
+std::optional<FtnAddress> ParseFtnAddress(std::string_view text);
+std::string FtnAddressText(const FtnAddress& address);  // "1:2/3" or "1:2/3.4"
+
+inline constexpr size_t kLeagueNameMax = 30;   // LEAGUE
+inline constexpr size_t kBoardNameMax = 30;    // LEAGUEBOARD
+inline constexpr size_t kPlayerNameMax = 20;   // a standings name
+inline constexpr int kPacketPlayersMax = 100;  // a board sends its first 100
+inline constexpr int kLeagueBoardsMax = 1000;
+inline constexpr size_t kPacketBytesMax = 64 * 1024;
+inline constexpr size_t kTableBytesMax = 16 * 1024 * 1024;
+
+// One player's month as the league carries it.
+struct LeaguePlayer {
+  std::string Name;        // standings name on its board, <= 20
+  std::string LastPlayed;  // "MM-DD-YYYY"
+  int TotalPins = 0, HighGame = 0, Average = 0, Games = 0;
+  int Strikes = 0, Spares = 0, Gutters = 0, Balls = 0;
+  friend bool operator==(const LeaguePlayer&, const LeaguePlayer&) = default;
+};
+
+// A board's packet for its hub.
+struct LeaguePacket {
+  std::string League;
+  std::string Board;  // the board's name as players see it
+  FtnAddress Address;
+  std::string Month;  // "YYYY-MM"
+  uint64_t Sequence = 0;
+  std::vector<LeaguePlayer> Players;
+  friend bool operator==(const LeaguePacket&, const LeaguePacket&) = default;
+};
+
+// One board in the hub's league file.
+struct LeagueBoardEntry {
+  FtnAddress Address;
+  std::string Name;
+  uint64_t Sequence = 0;   // the packet of the board the hub holds
+  std::string LastPacket;  // when the hub took that packet, "YYYY-MM-DD HH:MM"
+  std::vector<LeaguePlayer> Players;
+  friend bool operator==(const LeagueBoardEntry&, const LeagueBoardEntry&) = default;
+};
+
+// Last month's league winner by total pins (empty name: none known).
+struct LeagueWinner {
+  std::string Name, Board;
+  int TotalPins = 0;
+  friend bool operator==(const LeagueWinner&, const LeagueWinner&) = default;
+};
+
+// The hub's league file.
+struct LeagueFile {
+  std::string League;
+  FtnAddress Hub;
+  std::string Month;
+  uint64_t Sequence = 0;
+  LeagueWinner LastWinner;
+  std::vector<LeagueBoardEntry> Boards;
+  friend bool operator==(const LeagueFile&, const LeagueFile&) = default;
+};
+
+// HMAC-SHA256 of bytes under key, as 64 lower-case hex digits (OpenSSL's libcrypto).
+std::string LeagueHmac(std::string_view key, std::string_view bytes);
+
+// Writers: the signed file's whole bytes.  Texts are cut to their lengths and stripped of
+// control bytes on the way out as on the way in.
+std::string EncodeLeaguePacket(const LeaguePacket& packet, std::string_view key);
+std::string EncodeLeagueFile(const LeagueFile& file, std::string_view key);
+
+// Readers.  On failure the record is empty and Error says why in a few words (for the log).
+template <typename T>
+struct LeagueRead {
+  std::optional<T> Value;
+  std::string Error;
+};
+LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_view key);
+LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, std::string_view key);
+
+// Text from another board made safe to show: control bytes (0-31, 127) removed, then cut.
+std::string LeagueText(std::string_view text, size_t max);
+
+}  // namespace lnr

@@ -1,0 +1,40 @@
+// The league table this board keeps: the last good league file from the hub (on the hub,
+// its own merged file), LEAGUE.DAT in the game directory, and its rows ranked across boards.
+// Readers of the standings, the bulletins and the web page start here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "players/league_format.h"
+
+namespace lnr {
+
+extern const char kLeagueTableFile[];  // "LEAGUE.DAT"
+
+// One place of the league: the player and the board it plays on.
+struct LeagueStanding {
+  LeaguePlayer Player;
+  std::string Board;  // the board's name as players see it (control bytes already removed)
+  FtnAddress BoardAddress;
+};
+
+struct LeagueTable {
+  LeagueFile File;
+  std::vector<LeagueStanding> Rows;  // ranked: see RankLeague
+};
+
+// Every player of every board with pins, ranked by total pins, then high game, then board
+// address and name, so every board of the league shows the same order.
+std::vector<LeagueStanding> RankLeague(const LeagueFile& file);
+
+// The kept table at path, checked with key.  Nothing when it is missing or does not verify.
+std::optional<LeagueTable> ReadLeagueTable(const std::string& path, std::string_view key);
+
+// The kept table of this run's league (LEAGUE, LEAGUEKEY of the control file), from
+// LEAGUE.DAT in the current directory; nothing when no league is set or none is kept.
+std::optional<LeagueTable> LoadLeagueTable();
+
+}  // namespace lnr
