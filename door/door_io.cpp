@@ -274,6 +274,7 @@ std::string DoorReadLine(int maxLen, bool highlight) {
   for (;;) {
     uint8_t key = DoorReadKey();
     if (key == 13) break;
+    if (key == 127) key = 8;  // most telnet and SSH clients send DEL for the Backspace key
     if (key != 0 && key != 8 && key != 9 && (key < 32 || key > 126)) key = '.';
     const Screen& local = CallerCursor();
     if (key == 8) {

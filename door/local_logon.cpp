@@ -48,11 +48,11 @@ std::string ReadLocalLine(int maxLen) {
       NextLocalKey(keyboard);
       continue;
     }
-    if (k == 8) {
+    if (k == 8 || k == 127) {  // Backspace, as BS or as DEL
       if (line.empty()) continue;
       line.pop_back();
       LocalPutText("\b \b");
-    } else if (k >= 32 && k != 127 && static_cast<int>(line.size()) < maxLen) {
+    } else if (k >= 32 && static_cast<int>(line.size()) < maxLen) {
       line.push_back(static_cast<char>(k));
       LocalPutText(std::string(1, static_cast<char>(k)));
     }

@@ -179,6 +179,7 @@ void SysopChat() {
   DoorSetColorAt(11, 0, c.row, c.col);
   for (;;) {
     uint8_t key = DoorReadKey();
+    if (key == 127) key = 8;  // the caller's Backspace key, sent as DEL
     int colour = Supervision().FromRemote ? 15 : 11;
     if (key == 27) {
       DoorSetColorAt(colour, 0, c.row, c.col);

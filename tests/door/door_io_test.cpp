@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -249,8 +250,43 @@ TEST_F(DoorFixture, ReadLineIgnoresOverflowAndEmptyBackspace) {
 }
 
 TEST_F(DoorFixture, ReadLineReplacesUnprintableBytes) {
-  line.Type(std::string("a\x1b\x7f\xc4\tb\x00\x01\x0e" "c\r", 11));
+  line.Type(std::string("a\x1b\x1f\xc4\tb\x00\x01\x0e" "c\r", 11));
   EXPECT_EQ(DoorReadLine(10, false), "a...\tbc");  // NUL, Ctrl-A and Ctrl-N never arrive
+}
+
+// Most Linux telnet and SSH clients send DEL (127) for the Backspace key: it edits the line
+// exactly as BS does, echo included.
+TEST_F(DoorFixture, ReadLineTakesDelAsBackspace) {
+  struct Case {
+    const char* name;
+    std::string withBs;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"one character back", "bsX\bY\r", "bsY"},
+      {"back past the start", "a\b\b\bz\r", "z"},
+      {"on an empty line", "\bq\r", "q"},
+      {"a full line made room for one more", "abc\bd\r", "abd"},
+  };
+  for (const Case& c : cases) {
+    for (bool highlight : {false, true}) {
+      std::string withDel = c.withBs;
+      std::replace(withDel.begin(), withDel.end(), '\b', '\x7f');
+      const auto fresh = [this] {
+        SetColours(7, 0);
+        DoorGotoXY(1, 1);
+        Sent();
+      };
+      fresh();
+      line.Type(c.withBs);
+      EXPECT_EQ(DoorReadLine(3, highlight), c.result) << c.name;
+      const std::string bsEcho = Sent();
+      fresh();
+      line.Type(withDel);
+      EXPECT_EQ(DoorReadLine(3, highlight), c.result) << c.name;
+      EXPECT_EQ(Sent(), bsEcho) << c.name << (highlight ? ", highlighted" : "");
+    }
+  }
 }
 
 TEST_F(DoorFixture, ReadLineEchoesBrightWhiteOnBlue) {

@@ -547,6 +547,16 @@ TEST_F(ReadDropFileTest, LocalLogonTakesATypedName) {
   EXPECT_EQ(Sent(), "");  // the logon is the sysop's, not the caller's
 }
 
+// The sysop's terminal may send BS or DEL for Backspace; the logon's line takes both.
+TEST_F(ReadDropFileTest, LocalLogonLineTakesBsAndDelAsBackspace) {
+  for (char backspace : {'\b', '\x7f'}) {
+    LocalConsole() = Console{};
+    TypeLocally(keyboard, std::string("bsX") + backspace + "Y\r");
+    EXPECT_EQ(ReadLocalLine(60), "bsY") << static_cast<int>(backspace);
+    EXPECT_EQ(LocalScreen().RowText(1).substr(0, 4), "bsY ") << static_cast<int>(backspace);
+  }
+}
+
 TEST_F(ReadDropFileTest, LocalLogonAsksForAMissingLastName) {
   Config().DropFileType = kDropLocal;
   TypeLocally(keyboard, "cher\nvan dyke\r");  // the first Enter typed ahead, as LF

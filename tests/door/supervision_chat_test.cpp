@@ -83,9 +83,18 @@ TEST_F(ChatTest, ReachingRow22ClearsTheRowsBelow) {
   EXPECT_EQ(Seen(23), std::string(80, ' '));
 }
 
-TEST_F(ChatTest, BackspaceRubsOut) {
+// Backspace arrives as BS or, from most Linux telnet and SSH clients, as DEL: the same rub-out.
+TEST_F(ChatTest, BackspaceRubsOutAsBsOrDel) {
   Chat("ab\bc", "");
   EXPECT_EQ(Seen(20), Padded("\xAF" "ac"));
+  const std::string bsBytes = line.TakeOutput();
+
+  Supervision() = SupervisionState{};
+  LocalConsole() = Console{};
+  LocalAnsiReset();
+  Chat("ab\x7f" "c", "");
+  EXPECT_EQ(Seen(20), Padded("\xAF" "ac"));
+  EXPECT_EQ(line.TakeOutput(), bsBytes);
 }
 
 TEST_F(ChatTest, ChatKeyInsideTheChatIsIgnored) {
