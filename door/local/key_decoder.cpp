@@ -114,6 +114,15 @@ void KeyDecoder::GiveUpSequence() {
 }
 
 void KeyDecoder::FeedText(uint8_t byte) {
+  // Ctrl-@ / Ctrl-Space send a bare NUL.  In the PC key form a 0 announces a scan code, so a
+  // NUL let through would make the next key an extended one (D as F10, A as F7): drop it.
+  if (byte == 0) {
+    if (cpLeft_ > 0) {
+      cpLeft_ = 0;  // it still breaks a character being collected
+      Emit('.');
+    }
+    return;
+  }
   if (!utf8_) {
     Emit(byte == 0x7F ? 8 : byte);
     return;

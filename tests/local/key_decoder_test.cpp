@@ -62,6 +62,13 @@ TEST(KeyDecoder, SequencesToPcKeys) {
       {"UTF-8 picture never a control", "☺←", {'.', '.'}},
       {"overlong UTF-8 ESC", "\xC0\x9B", {'.'}},
       {"broken UTF-8", "\xE2\x94x\xFF", {'.', 'x', '.'}},
+      // A lone NUL (Ctrl-@, Ctrl-Space) is no key: only a real function key gives 0 + scan.
+      {"Ctrl-@ then D is D, not F10", std::string("\0D", 2), {'D'}},
+      {"Ctrl-@ then A is A, not F7", std::string("\0A", 2), {'A'}},
+      {"Ctrl-@ alone", std::string(1, '\0'), {}},
+      {"Ctrl-@ before a function key", std::string("\0\x1bOP", 4), {0, 59}},
+      {"Ctrl-@ after ESC", std::string("\x1b\0x", 3), {27, 'x'}},
+      {"Ctrl-@ inside a UTF-8 character", std::string("\xC3\0x", 3), {'.', 'x'}},
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
 }
@@ -84,6 +91,7 @@ TEST(KeyDecoder, CapturedFromTmux) {
 TEST(KeyDecoder, RawCp437Terminal) {
   EXPECT_EQ(Decode("\x82\xC4\x7f", false), (std::vector<int>{0x82, 0xC4, 8}));
   EXPECT_EQ(Decode("\x1bOQ", false), (std::vector<int>{0, 60}));
+  EXPECT_EQ(Decode(std::string("\0D\0", 3), false), std::vector<int>{'D'});  // NUL is no key here either
 }
 
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
@@ -136,6 +144,13 @@ TEST(KeyDecoder, HostileInputStaysBounded) {
     while (d.KeyWaiting()) {
       int k = d.ReadKey();
       ASSERT_TRUE(k >= 0 && k <= 255);
+      if (k == 0) {  // a 0 always comes with the scan code of a key the decoder knows
+        ASSERT_TRUE(d.KeyWaiting());
+        int scan = d.ReadKey();
+        ASSERT_TRUE(scan == kScanShiftTab || (scan >= kScanF1 && scan <= kScanDel) || scan == kScanF11 ||
+                    scan == kScanF12)
+            << scan;
+      }
     }
   }
 }
