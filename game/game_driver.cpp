@@ -6,6 +6,7 @@
 #include "game/program.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
+#include "players/player_file.h"
 #include "players/player_record.h"
 #include "players/playing_day.h"
 
@@ -53,7 +54,7 @@ void PlayGameBalls() {
     StartCell(game);
     if (game.Frame == 2) {
       CountDayGame();
-      ++CurrentPlayer().Games;
+      AddToCounter(CurrentPlayer().Games, 1);
       game.GameCounted = true;
     }
 

@@ -6,6 +6,7 @@
 #include "door/door_io.h"
 #include "game/game_state.h"
 #include "game/throw_control.h"
+#include "players/player_file.h"
 #include "players/player_record.h"
 #include "players/speed_files.h"
 
@@ -122,7 +123,7 @@ void RollBall() {
   game.BallColumn = static_cast<uint8_t>(path.gutter < 0 ? kLeftGutterColumn : kRightGutterColumn);
   RollUpGutter(path.gutter, path.gutterFromRow);
   (path.gutter < 0 ? game.LeftGutter : game.RightGutter) = true;
-  ++CurrentPlayer().Gutters;
+  if (!Flags().PracticeMode) AddToCounter(CurrentPlayer().Gutters, 1);  // practice balls never count
 }
 
 void ShowPinFall() {

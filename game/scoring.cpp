@@ -1,6 +1,7 @@
 #include "game/scoring.h"
 
 #include "game/scorecard.h"
+#include "players/player_file.h"
 
 namespace lnr {
 
@@ -53,7 +54,7 @@ BallScore ScoreBall(GameState& game, PlayerRecord& player, GameFlags& flags) {
   BallScore result;
   result.cell = f;
   result.ball = game.Ball;
-  ++player.Balls;
+  AddToCounter(player.Balls, 1);
 
   if (game.Ball == 1) {
     game.FirstBall[f] = static_cast<int16_t>(PinsDown(game.PinHit));
@@ -94,11 +95,11 @@ BallScore ScoreBall(GameState& game, PlayerRecord& player, GameFlags& flags) {
 
   if (result.strike) {
     ++flags.GameStrikeCount;
-    ++player.Strikes;
+    AddToCounter(player.Strikes, 1);
   }
   if (result.spare) {
     ++flags.GameSpareCount;
-    ++player.Spares;
+    AddToCounter(player.Spares, 1);
   }
   return result;
 }

@@ -108,5 +108,46 @@ TEST_F(GameDriverTest, SecondBallsBuildOnTheFirst) {
   EXPECT_TRUE(keyboard.Empty());
 }
 
+// A busy month: the counters stop at 32767 (as TotalPins and HighGame do) and never wrap to
+// a negative figure on V and the boards.  Each game takes the counters it raises past the top.
+class FullCountersTest;
+struct FullCountersCase {
+  const char* name;
+  void (FullCountersTest::*throws)();
+  int16_t strikes, spares, gutters;  // after the game
+};
+
+class FullCountersTest : public GameDriverTest, public ::testing::WithParamInterface<FullCountersCase> {
+ public:
+  void PerfectGame() {
+    for (int i = 0; i < 12; ++i) Strike();
+  }
+  void SpareThenGutters() {
+    Gutter();
+    Throw(17, 31, {0, 0, 0, 0});
+    for (int i = 0; i < 18; ++i) Gutter();
+  }
+};
+
+TEST_P(FullCountersTest, StopAt32767) {
+  PlayerRecord& p = CurrentPlayer();
+  p.Balls = 32760, p.Gutters = 32760, p.Strikes = 32760, p.Spares = 32767, p.Games = 32767;
+  (this->*GetParam().throws)();
+  PlayGameBalls();
+  ASSERT_TRUE(Game().GameOver);
+  EXPECT_EQ(p.Balls, 32767);
+  EXPECT_EQ(p.Games, 32767);
+  EXPECT_EQ(p.Strikes, GetParam().strikes);
+  EXPECT_EQ(p.Spares, GetParam().spares);
+  EXPECT_EQ(p.Gutters, GetParam().gutters);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, FullCountersTest,
+                         ::testing::Values(FullCountersCase{"PerfectGame", &FullCountersTest::PerfectGame, 32767,
+                                                            32767, 32760},
+                                           FullCountersCase{"SpareThenGutters", &FullCountersTest::SpareThenGutters,
+                                                            32760, 32767, 32767}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
 }  // namespace
 }  // namespace lnr

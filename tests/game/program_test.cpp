@@ -89,7 +89,13 @@ TEST_F(ProgramTest, MenuQuitWritesBulletinsOnlyWhenSwitchedOn) {
 }
 
 TEST_F(ProgramTest, InstructionsThenFourPracticeBallsCountingDown) {
-  // Seven pages wait for Enter; each practice ball is released and left to the full bar.
+  // A month already under way: no practice ball may change any of it.
+  PlayerRecord& p = CurrentPlayer();
+  p.TotalPins = 900, p.HighGame = 180, p.Average = 150, p.Games = 6, p.Spares = 9, p.Strikes = 7;
+  p.Gutters = 3, p.Balls = 110;
+  const PlayerRecord before = p;
+  // Seven pages wait for Enter; each practice ball is released and left to the full bar,
+  // which hooks it into the gutter.
   line.Type("I\r\r\r\r\r\r\r    QY");
   EXPECT_EQ(Run([] { MainMenu(); }), 0);
   ASSERT_EQ(line.keyAt.size(), 14u);
@@ -105,7 +111,17 @@ TEST_F(ProgramTest, InstructionsThenFourPracticeBallsCountingDown) {
   Console back = ScreenAtKey(12);
   EXPECT_NE(back.screen.RowText(8).find(" Make Selection "), std::string::npos);
   EXPECT_FALSE(Flags().PracticeMode);
-  EXPECT_EQ(CurrentPlayer().Balls, 0);  // practice balls are never counted
+  // Practice balls are never counted, gutters included.
+  const struct {
+    const char* name;
+    int16_t PlayerRecord::*field;
+  } counters[] = {{"TotalPins", &PlayerRecord::TotalPins}, {"HighGame", &PlayerRecord::HighGame},
+                  {"Average", &PlayerRecord::Average},     {"Games", &PlayerRecord::Games},
+                  {"Spares", &PlayerRecord::Spares},       {"Strikes", &PlayerRecord::Strikes},
+                  {"Gutters", &PlayerRecord::Gutters},     {"Balls", &PlayerRecord::Balls}};
+  for (const auto& c : counters) EXPECT_EQ(CurrentPlayer().*c.field, before.*c.field) << c.name;
+  EXPECT_EQ(CurrentPlayer().GamesLeft, before.GamesLeft);
+  EXPECT_EQ(CurrentPlayer().LastPlayed, before.LastPlayed);
 }
 
 TEST_F(ProgramTest, InstructionPagesWaitForEnterEach) {
