@@ -158,12 +158,23 @@ void ToggleInfoLine(const std::string& text) {
     ClearCallerRows(24, 24);
     // Both screens back where they were, in the caller's colours: the game goes on writing.
     DoorSetColorAt(session.CurrentFore & 15, session.CurrentBack, row, col);
+    if (session.CurrentFore & 16) DoorWrite("\033[5m");  // the colour memory's blink, too
     s.InfoLineShown = false;
     return;
   }
-  std::string line = text.substr(0, 80);
+  std::string line = text.substr(0, kScreenCols);
   LocalPutAt(1, 24, line, 0x07);
-  ConsoleClearRow(con, 24, static_cast<int>(line.size()) + 1, 0x07);
+  // The rest of the row goes with DoorClearEol, so the caller's line is cleared (ESC[K) too.
+  if (line.size() < static_cast<size_t>(kScreenCols)) {
+    const uint8_t attr = LocalTextAttr();
+    LocalSetTextAttr(0x07);
+    LocalGotoXY(static_cast<int>(line.size()) + 1, 24);
+    DoorClearEol();
+    LocalSetTextAttr(attr);
+    LocalGotoXY(col, row);
+  } else {
+    DoorSendRaw("\033[K");  // nothing of the local row is left to clear
+  }
   s.InfoLineShown = true;
 }
 

@@ -127,7 +127,11 @@ TEST_F(SupervisionFixture, InformationLinesShowLocallyAndGoOnTheSecondPress) {
     if (c.key != 2) keyboard.keys.push_back('x');  // F2 itself ends the wait
     ASSERT_FALSE(WaitEnds());
     EXPECT_EQ(Row(24).substr(0, c.text.size() + 1), c.text + " ") << c.key;
-    EXPECT_EQ(line.TakeOutput(), "") << "the caller does not see the line";
+    EXPECT_EQ(AttrAt(24, 79), MakeAttr(7, 0)) << c.key;
+    // The caller does not see the line, but DoorClearEol clears the caller's row from its cursor.
+    EXPECT_EQ(line.TakeOutput(), "\033[K") << c.key;
+    EXPECT_EQ(LocalWhereY(), 7);
+    EXPECT_EQ(LocalWhereX(), 5);
     SysopKey(c.key);
     if (c.key != 2) keyboard.keys.push_back('x');
     ASSERT_FALSE(WaitEnds());
@@ -139,6 +143,33 @@ TEST_F(SupervisionFixture, InformationLinesShowLocallyAndGoOnTheSecondPress) {
   }
   Supervision().SpeedFileUsed = true;
   EXPECT_EQ(SpeedInfoText(), "BALLSPD.CTL used! \xB3 Ball = 40 \xB3 Curve = 86 \xB3 Baud = 33600 or faster!!");
+}
+
+// Removing the line puts back the caller's colour as the colour memory holds it, blink included.
+TEST_F(SupervisionFixture, RemovingAnInformationLineRestoresABlinkingColour) {
+  const struct {
+    int fore, back;
+    const char* restore;
+  } cases[] = {
+      {20, 0, "\033[0;31;40m\033[7;5H\033[5m"},
+      {28, 1, "\033[1;31;44m\033[7;5H\033[5m"},
+      {12, 1, "\033[1;31;44m\033[7;5H"},
+  };
+  for (const auto& c : cases) {
+    Session().CurrentFore = static_cast<uint8_t>(c.fore);
+    Session().CurrentBack = static_cast<uint8_t>(c.back);
+    LocalGotoXY(5, 7);
+    for (int press = 0; press < 2; ++press) {
+      SysopKey(5);
+      keyboard.keys.push_back('x');
+      ASSERT_FALSE(WaitEnds());
+    }
+    const std::string sent = line.TakeOutput();
+    const std::string restore = c.restore;
+    ASSERT_GE(sent.size(), restore.size()) << c.fore;
+    EXPECT_EQ(sent.substr(sent.size() - restore.size()), restore) << c.fore;
+    EXPECT_EQ((LocalTextAttr() & 0x80) != 0, c.fore >= 16) << c.fore;
+  }
 }
 
 TEST_F(SupervisionFixture, ChatKeyYieldsThreeToTheGame) {
