@@ -110,6 +110,8 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
     } else if (k == "COLOR1") c.AnsiFlagIsOne = true;
     else if (k == "ANSIBULL") c.AnsiBulletin = Cut(l.ValueText, 80);
     else if (k == "ASCIIBULL") c.AsciiBulletin = Cut(l.ValueText, 80);
+    else if (k == "HTMLBULL") c.HtmlBulletin = Cut(l.ValueText, 80);
+    else if (k == "JSONBULL") c.JsonBulletin = Cut(l.ValueText, 80);
     else if (k == "BULLITENS") t.bulletins = l.ValueText;
     else if (k == "GAMES") c.GamesPerDay = Cut(l.ValueText, 2);
     else if (k == "STRAIGHT") t.straight = l.ValueText;

@@ -48,6 +48,7 @@ struct DoorConfig {
   std::string DropFilePath;
   bool LocalDisplayOff = false, NetworkRelease = false, ForceRip = false;
   std::string AnsiBulletin, AsciiBulletin;  // <= 80
+  std::string HtmlBulletin, JsonBulletin;   // <= 80: the web page and the JSON feed
   bool BulletinsOn = false, StraightAllowed = false, AliasAllowed = false;
   bool LocalTimeout = false, PinStyleOne = false;
   std::string GamesPerDay;  // <= 2

@@ -82,7 +82,7 @@ void RestoreMenuHeader() {
 
 [[noreturn]] void QuitFromMenu() {
   ShowClosingScreen();
-  if (Config().BulletinsOn) WriteBulletins();
+  WriteBulletins();
   DoorClearScreen();
   DoorExit(0);
 }

@@ -2,9 +2,12 @@
 
 #include "door/door_config.h"
 #include "players/file_error.h"
+#include "players/web_bulletin.h"
 #include "players/winners.h"
 
 namespace lnr {
+
+const char kBulletinsLock[] = "BULLETIN";
 
 namespace {
 
@@ -127,16 +130,36 @@ std::string AsciiBulletinText(StandingsTable& table, bool aliasAllowed) {
 
 void WriteBulletins() {
   const DoorConfig& config = Config();
-  if (!config.BulletinsOn) return;
   struct Bulletin {
     const std::string& path;
-    std::string (*text)(StandingsTable&, bool);
+    std::string (*text)();
   };
-  const Bulletin bulletins[] = {{config.AnsiBulletin, AnsiBulletinText}, {config.AsciiBulletin, AsciiBulletinText}};
+  // The ANSI and ASCII bulletins follow BULLITENS; the web files are written whenever their
+  // path is set.
+  static const std::string kNone;
+  const Bulletin bulletins[] = {
+      {config.BulletinsOn ? config.AnsiBulletin : kNone,
+       [] {
+         LoadStandingsTable();
+         return AnsiBulletinText(Standings(), Config().AliasAllowed);
+       }},
+      {config.BulletinsOn ? config.AsciiBulletin : kNone,
+       [] {
+         LoadStandingsTable();
+         return AsciiBulletinText(Standings(), Config().AliasAllowed);
+       }},
+      {config.HtmlBulletin, [] { return WebBulletinHtml(CurrentWebStandings()); }},
+      {config.JsonBulletin, [] { return WebBulletinJson(CurrentWebStandings()); }},
+  };
+  bool any = false;
+  for (const Bulletin& b : bulletins) any = any || !b.path.empty();
+  if (!any) return;
+  // One node at a time reads the standings and rewrites the files, so the files left last
+  // hold the newest standings, never an older node's.
+  SharedFileLock lock(kBulletinsLock);
   for (const Bulletin& b : bulletins) {
     if (b.path.empty()) continue;  // no path configured: there is nothing to rewrite
-    LoadStandingsTable();
-    FileStatus written = ReplaceFile(b.path, b.text(Standings(), config.AliasAllowed));
+    FileStatus written = ReplaceFile(b.path, b.text());
     if (!written.Ok()) StopOnFileError(b.path, "writing", written.Error);
   }
 }

@@ -12,8 +12,12 @@ namespace lnr {
 std::string AnsiBulletinText(StandingsTable& table, bool aliasAllowed);
 std::string AsciiBulletinText(StandingsTable& table, bool aliasAllowed);
 
-// Rewrites both bulletins when BULLITENS is on; a bulletin whose path is empty is not
-// written.  A file that cannot be written ends the run.
+// The lock (BULLETIN.LCK) under which a node rewrites the bulletins.
+extern const char kBulletinsLock[];
+
+// Rewrites the ANSI and ASCII bulletins when BULLITENS is on, and the web page and feed when
+// HTMLBULL or JSONBULL names them; a bulletin whose path is empty is not written.  A file
+// that cannot be written ends the run.
 void WriteBulletins();
 
 }  // namespace lnr

@@ -297,7 +297,7 @@ void SeeHighScores(HighScoresLayout layout) {
   char key = WaitForKeyOf("YN");
   SavePlayer();
   if (key == 'Y') StandingsMenu();
-  if (layout == HighScoresLayout::MakeUp) WriteBulletins();  // only when BULLITENS is on
+  if (layout == HighScoresLayout::MakeUp) WriteBulletins();  // those that are configured
   ShowClosingScreen();
   DoorExit(0);
 }

@@ -1,0 +1,308 @@
+#include "players/web_bulletin.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "door/door_config.h"
+#include "door/local/cp437.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr int kTopPlaces = 10;
+
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+
+std::string Digits(int value, int width) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*d", width, value);
+  return buf;
+}
+
+std::string ZeroPadded3(int value) { return value >= 0 && value < 1000 ? Digits(value, 3) : std::to_string(value); }
+
+std::string IsoDate(const DateTime& t) { return Digits(t.year, 4) + "-" + Digits(t.month, 2) + "-" + Digits(t.day, 2); }
+std::string IsoTime(const DateTime& t) {
+  return IsoDate(t) + "T" + Digits(t.hour, 2) + ":" + Digits(t.minute, 2) + ":" + Digits(t.second, 2);
+}
+std::string MonthText(const DateTime& t) {
+  return std::string(t.month >= 1 && t.month <= 12 ? kMonthNames[t.month - 1] : "?") + " " + std::to_string(t.year);
+}
+
+// "MM-DD-YYYY" as "YYYY-MM-DD"; empty when the text is not such a date.
+std::string IsoFromDoorDate(const std::string& d) {
+  if (d.size() != 10 || d[2] != '-' || d[5] != '-') return {};
+  for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (d[i] < '0' || d[i] > '9') return {};
+  return d.substr(6, 4) + "-" + d.substr(0, 2) + "-" + d.substr(3, 2);
+}
+
+// The winners file keeps its figure as text ("12,345"); the feed gives the number.
+int FigureValue(const std::string& text) {
+  int v = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+    else if (c != ',') return 0;
+    if (v > 1000000) return 0;
+  }
+  return v;
+}
+
+// ---- the page ----
+
+// The DOS palette the door paints with; the names say which bulletin colour each one is.
+const char kStyle[] = R"css(
+:root{color-scheme:dark}
+html{background:#000;-webkit-text-size-adjust:100%;text-size-adjust:100%}
+body{margin:0;padding:.75rem .5rem;background:#000;color:#AAAAAA;
+font:15px/1.35 "DejaVu Sans Mono","Liberation Mono","Noto Sans Mono",Menlo,Monaco,Consolas,"Lucida Console","Courier New",monospace}
+main{max-width:80ch;margin:0 auto}
+h1{margin:0 0 .5rem;font-size:1.2em;font-weight:bold;color:#55FFFF;overflow-wrap:anywhere;text-align:center}
+h2{margin:0;font-size:1em;font-weight:normal}
+section+section{margin-top:1.5rem}
+p{margin:.4rem 0}
+abbr{text-decoration:none}
+.band{display:flex;white-space:pre;background:#AAAAAA;line-height:1.17}
+.band .fill{flex:1 1 0;min-width:0;overflow:hidden}
+.k{color:#000}.w{color:#FFFFFF}.y{color:#FFFF55}.g{color:#555555}.b{color:#0000AA}.r{color:#AA0000}
+.blocks{display:block;overflow:hidden;white-space:pre;color:#AAAAAA;line-height:1}
+table{width:100%;border-collapse:collapse;table-layout:auto}
+th{background:#AAAAAA;color:#AA0000;font-weight:normal;text-align:left;padding:0 .4ch;white-space:nowrap}
+td{padding:0 .4ch;white-space:nowrap;vertical-align:top}
+.place{color:#FF5555;text-align:right;width:2ch}
+.name{color:#FFFFFF;white-space:normal;overflow-wrap:anywhere}
+.date{color:#FFFF55}
+.high{color:#55FF55}.high .avg{color:#00AA00}
+.games{color:#AA00AA;text-align:right}
+.total{color:#FFFFFF;text-align:right}
+.board{color:#55FFFF;white-space:normal;overflow-wrap:anywhere}
+th.place,th.games,th.total,th.high,th.date,th.name,th.board{color:#AA0000}
+tr.filler td,tr.filler td span{color:#555555}
+.info{color:#AAAAAA}.info .name,.info .figure{color:#FFFFFF}.info .label{color:#AA0000}
+footer{margin-top:1rem;color:#555555;font-size:.85em}
+@media (max-width:34rem){
+body{font-size:13px;padding:.5rem .25rem}
+tr{display:grid;grid-template-columns:3ch minmax(0,1fr) auto auto;grid-template-areas:"p n n t" "p d h g";column-gap:1ch}
+table.league tr{grid-template-areas:"p n n t" "p d h g" "p c c c"}
+thead tr{background:#AAAAAA}
+tbody tr{padding:.15rem 0;border-bottom:1px solid #222}
+td,th{padding:0}
+.place{grid-area:p;width:auto}.name{grid-area:n}.total{grid-area:t}.date{grid-area:d}.high{grid-area:h}.games{grid-area:g}
+.board{grid-area:c}
+}
+)css";
+
+std::string Fill(const char* glyphUtf8, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += glyphUtf8;
+  return s;
+}
+
+const std::string kDash = "\u2500", kDouble = "\u2550";
+
+// A line of the light-grey title box: corner, a rule that gives way on a narrow screen, the
+// middle, the rule again, corner.
+std::string Band(const char* tag, const std::string& left, const std::string& fill, const std::string& middle,
+                 const std::string& right) {
+  std::string rule = "<span class=\"fill\" aria-hidden=\"true\">" + fill + "</span>";
+  return std::string("<") + tag + " class=\"band\">" + left + rule + middle + rule + right + "</" + tag + ">\n";
+}
+
+std::string TitleBox(const std::string& heading) {
+  std::string out;
+  out += Band("h2", "<span class=\"k\" aria-hidden=\"true\">\u250C</span>", "<span class=\"k\">" + Fill("\u2500", 40) + "</span>",
+              "<span class=\"y\" aria-hidden=\"true\">" + Fill("\u2500", 3) + kDouble + kDouble + " </span><span class=\"g\">" +
+                  heading + "</span><span class=\"y\" aria-hidden=\"true\"> " + kDouble + kDouble + Fill("\u2500", 3) +
+                  "</span>",
+              "<span class=\"w\" aria-hidden=\"true\">\u2510</span>");
+  return out;
+}
+
+std::string SubtitleBox(const std::string& text) {
+  std::string out;
+  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2502</span>", "", "<span class=\"b\">" + text + "</span>",
+              "<span class=\"w\" aria-hidden=\"true\">\u2502</span>");
+  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2514</span>", "<span class=\"w\">" + Fill("\u2500", 40) + "</span>",
+              "<span class=\"w\" aria-hidden=\"true\">" + Fill("\u2500", 4) + "</span>",
+              "<span class=\"w\" aria-hidden=\"true\">\u2518</span>");
+  return out;
+}
+
+std::string Blocks() {
+  return "<div class=\"blocks\" aria-hidden=\"true\">" + Fill("\u2580", 80) + "</div>\n";
+}
+
+std::string Cell(const char* cls, const std::string& html) {
+  return std::string("<td class=\"") + cls + "\">" + html + "</td>";
+}
+
+std::string TableHtml(const char* id, const char* cls, const std::vector<WebStandingsRow>& rows, bool withBoard) {
+  std::string out = std::string("<table id=\"") + id + "\" class=\"" + cls + "\">\n<thead><tr>";
+  out += "<th class=\"place\" scope=\"col\"><abbr title=\"Place\">#</abbr></th><th class=\"name\" scope=\"col\">Name</th>";
+  out += "<th class=\"date\" scope=\"col\">Last Played</th><th class=\"high\" scope=\"col\">High Game/Avge</th>";
+  out += "<th class=\"games\" scope=\"col\">Games</th><th class=\"total\" scope=\"col\">Pin Total</th>";
+  if (withBoard) out += "<th class=\"board\" scope=\"col\">Board</th>";
+  out += "</tr></thead>\n<tbody>\n";
+  int place = 1;
+  for (const WebStandingsRow& r : rows) {
+    out += "<tr class=\"player\">" + Cell("place", std::to_string(r.Place)) + Cell("name", HtmlText(r.Name)) +
+           Cell("date", HtmlText(r.LastPlayed)) +
+           Cell("high", ZeroPadded3(r.HighGame) + "/<span class=\"avg\">" + ZeroPadded3(r.Average) + "</span>") +
+           Cell("games", r.Games >= 0 && r.Games < 10 ? Digits(r.Games, 2) : std::to_string(r.Games)) +
+           Cell("total", WithComma(r.TotalPins));
+    if (withBoard) out += Cell("board", HtmlText(r.Board));
+    out += "</tr>\n";
+    place = r.Place + 1;
+  }
+  // The bulletin's filler rows for the places nobody holds yet.
+  for (; place <= kTopPlaces; ++place) {
+    out += "<tr class=\"filler\">" + Cell("place", std::to_string(place)) + Cell("name", "LaNeRoLLeR/96") +
+           Cell("date", "00-00-0000") + Cell("high", "000/<span class=\"avg\">000</span>") + Cell("games", "00") +
+           Cell("total", "0");
+    if (withBoard) out += Cell("board", "");
+    out += "</tr>\n";
+  }
+  out += "</tbody>\n</table>\n";
+  return out;
+}
+
+// ---- the feed ----
+
+std::string JsonRow(const WebStandingsRow& r, bool withBoard) {
+  std::string iso = IsoFromDoorDate(r.LastPlayed);
+  std::string out = "{\"place\": " + std::to_string(r.Place) + ", \"name\": " + JsonString(r.Name) +
+                    ", \"lastPlayed\": " + (iso.empty() ? std::string("null") : "\"" + iso + "\"") +
+                    ", \"highGame\": " + std::to_string(r.HighGame) + ", \"average\": " + std::to_string(r.Average) +
+                    ", \"games\": " + std::to_string(r.Games) + ", \"totalPins\": " + std::to_string(r.TotalPins);
+  if (withBoard) out += ", \"board\": " + JsonString(r.Board);
+  return out + "}";
+}
+
+std::string JsonRows(const std::vector<WebStandingsRow>& rows, bool withBoard, const char* indent) {
+  if (rows.empty()) return "[]";
+  std::string out = "[\n";
+  for (size_t i = 0; i < rows.size(); ++i)
+    out += std::string(indent) + "  " + JsonRow(rows[i], withBoard) + (i + 1 < rows.size() ? ",\n" : "\n");
+  return out + indent + "]";
+}
+
+}  // namespace
+
+std::vector<WebStandingsRow> WebTopTen(StandingsTable& table, bool aliasAllowed) {
+  SortStandings(table, StandingsField::TotalPins);
+  std::vector<WebStandingsRow> rows;
+  for (int place = 1; place <= kTopPlaces; ++place) {
+    const PlayerRecord& p = table[static_cast<size_t>(place)];
+    if (p.TotalPins == 0) break;
+    rows.push_back({place, StandingsName(p, aliasAllowed), p.LastPlayed, p.HighGame, p.Average, p.Games, p.TotalPins, ""});
+  }
+  return rows;
+}
+
+std::string HtmlText(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(c)));
+    }
+  }
+  return out;
+}
+
+std::string JsonString(std::string_view cp437) {
+  std::string out = "\"";
+  for (char c : cp437) {
+    char32_t cp = Cp437ToUnicode(static_cast<uint8_t>(c));
+    if (cp == '"' || cp == '\\') {
+      out += '\\';
+      out += static_cast<char>(cp);
+    } else if (cp < 0x20 || cp == '<' || cp == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
+      out += buf;
+    } else {
+      AppendUtf8(out, cp);
+    }
+  }
+  return out + "\"";
+}
+
+std::string WebBulletinHtml(const WebStandings& s) {
+  const std::string board = HtmlText(s.BoardName);
+  std::string out;
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  out += "<meta name=\"generator\" content=\"LaNeRoLLeR\">\n";
+  out += "<title>LaNeRoLLeR High Scores" + (board.empty() ? std::string() : " \u2013 " + board) + "</title>\n";
+  out += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n<main>\n";
+  out += "<h1 id=\"board\">" + board + "</h1>\n";
+  out += "<section id=\"this-month\">\n";
+  out += TitleBox("LaNeRoLLeR High Scores");
+  out += SubtitleBox("Top 10 Bowlers");
+  out += "<p class=\"info\" id=\"month\"><span class=\"label\">This month:</span> <span class=\"figure\">" +
+         MonthText(s.Written) + "</span></p>\n";
+  out += TableHtml("top-ten", "scores", s.Top, false);
+  out += Blocks();
+  out += "<p class=\"info\" id=\"last-month\"><span class=\"label\">Last month's winner:</span> ";
+  if (s.LastMonth)
+    out += "<span class=\"name\">" + HtmlText(s.LastMonth->Name) + "</span> with <span class=\"figure\">" +
+           HtmlText(s.LastMonth->Value) + "</span> pins";
+  else
+    out += "<span class=\"name\">UnKnown</span>";
+  out += "</p>\n</section>\n";
+  if (s.League) {
+    out += "<section id=\"league-standings\">\n";
+    out += TitleBox(HtmlText(s.League->Name) + " League");
+    out += SubtitleBox("Top 10 across the boards");
+    out += TableHtml("league", "scores league", s.League->Top, true);
+    out += Blocks();
+    out += "</section>\n";
+  }
+  out += "<footer>Written <time id=\"written\" datetime=\"" + IsoTime(s.Written) + "\">" + Digits(s.Written.month, 2) +
+         "-" + Digits(s.Written.day, 2) + "-" + Digits(s.Written.year, 4) + " " + Digits(s.Written.hour, 2) + ":" +
+         Digits(s.Written.minute, 2) + "</time> by LaNeRoLLeR</footer>\n";
+  out += "</main>\n</body>\n</html>\n";
+  return out;
+}
+
+std::string WebBulletinJson(const WebStandings& s) {
+  std::string out = "{\n";
+  out += "  \"format\": \"lnroll-standings\",\n  \"version\": 1,\n";
+  out += "  \"board\": " + JsonString(s.BoardName) + ",\n";
+  out += "  \"month\": \"" + IsoDate(s.Written).substr(0, 7) + "\",\n";
+  out += "  \"written\": \"" + IsoTime(s.Written) + "\",\n";
+  out += "  \"topTen\": " + JsonRows(s.Top, false, "  ") + ",\n";
+  out += "  \"lastMonthWinner\": ";
+  if (s.LastMonth)
+    out += "{\"name\": " + JsonString(s.LastMonth->Name) +
+           ", \"totalPins\": " + std::to_string(FigureValue(s.LastMonth->Value)) + "}";
+  else
+    out += "null";
+  out += ",\n  \"league\": ";
+  if (s.League)
+    out += "{\n    \"name\": " + JsonString(s.League->Name) + ",\n    \"topTen\": " + JsonRows(s.League->Top, true, "    ") +
+           "\n  }";
+  else
+    out += "null";
+  return out + "\n}\n";
+}
+
+WebStandings CurrentWebStandings() {
+  WebStandings s;
+  s.BoardName = ShownText(Config().BbsName);
+  s.Written = DoorClock().Now();
+  LoadStandingsTable();
+  s.Top = WebTopTen(Standings(), Config().AliasAllowed);
+  if (::access(kWinnersFile, F_OK) == 0) s.LastMonth = LastMonthWinner(1);
+  return s;
+}
+
+}  // namespace lnr

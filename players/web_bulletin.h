@@ -1,0 +1,56 @@
+// The high scores for the board's web site: a self-contained HTML page that looks like the
+// ANSI bulletin (same columns, the door's colours on black) and a JSON feed of the same data
+// for other tools.  Both are written beside the bulletins, at the same moments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/clock.h"
+#include "players/player_file.h"
+#include "players/winners.h"
+
+namespace lnr {
+
+// One place of a top ten.  Texts are CP437 as the files hold them.
+struct WebStandingsRow {
+  int Place = 0;
+  std::string Name;
+  std::string LastPlayed;  // "MM-DD-YYYY"
+  int HighGame = 0, Average = 0, Games = 0, TotalPins = 0;
+  std::string Board;  // the player's board (league rows only)
+};
+
+struct WebLeague {
+  std::string Name;
+  std::vector<WebStandingsRow> Top;
+};
+
+struct WebStandings {
+  std::string BoardName;
+  DateTime Written;                       // local time; also gives the month of the standings
+  std::vector<WebStandingsRow> Top;       // the listed players only (those with pins), at most 10
+  std::optional<MonthWinner> LastMonth;   // last month's total-pins winner; none without LNRWIN.DAT
+  std::optional<WebLeague> League;
+};
+
+// This month's top ten by total pins (the table is sorted here), as the bulletins list it.
+std::vector<WebStandingsRow> WebTopTen(StandingsTable& table, bool aliasAllowed);
+
+// A CP437 text as UTF-8 for HTML text and attribute values: every byte as the glyph the door
+// shows, with & < > " ' as character references.
+std::string HtmlText(std::string_view cp437);
+// A CP437 text as a quoted JSON string (UTF-8, control characters and "<" escaped).
+std::string JsonString(std::string_view cp437);
+
+// The files' whole contents.
+std::string WebBulletinHtml(const WebStandings& standings);
+std::string WebBulletinJson(const WebStandings& standings);
+
+// The standings of this run for the web files: the player file, LNRWIN.DAT, the board's name
+// and the clock.
+WebStandings CurrentWebStandings();
+
+}  // namespace lnr

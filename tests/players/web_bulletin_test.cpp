@@ -1,0 +1,330 @@
+#include "players/web_bulletin.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "door/door_config.h"
+#include "players/bulletins.h"
+#include "scratch_dir.h"
+
+namespace lnr {
+namespace {
+
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+struct EscapeCase {
+  const char* Name;
+  std::string Cp437;
+  std::string Html;
+  std::string Json;
+};
+
+class WebEscaping : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(WebEscaping, HtmlAndJsonFormsOfACp437Text) {
+  const EscapeCase& c = GetParam();
+  EXPECT_EQ(HtmlText(c.Cp437), c.Html);
+  EXPECT_EQ(JsonString(c.Cp437), c.Json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WebEscaping,
+    ::testing::Values(
+        EscapeCase{"Plain", "Ann Example", "Ann Example", "\"Ann Example\""},
+        EscapeCase{"ScriptTag", "<script>", "&lt;script&gt;", "\"\\u003cscript>\""},
+        EscapeCase{"ClosingScript", "</script><b>", "&lt;/script&gt;&lt;b&gt;", "\"\\u003c/script>\\u003cb>\""},
+        EscapeCase{"Ampersand", "Tom & Jerry", "Tom &amp; Jerry", "\"Tom & Jerry\""},
+        EscapeCase{"AttributeBreakers", "a\"b'c", "a&quot;b&#39;c", "\"a\\\"b'c\""},
+        EscapeCase{"Backslash", "C:\\BBS", "C:\\BBS", "\"C:\\\\BBS\""},
+        EscapeCase{"AlreadyAnEntity", "&lt;", "&amp;lt;", "\"&lt;\""},
+        // CP437 letters and glyphs become their Unicode characters, in UTF-8.
+        EscapeCase{"Cp437Letters", "Ren\x82 M\x81ller", "Ren\u00E9 M\u00FCller", "\"Ren\u00E9 M\u00FCller\""},
+        EscapeCase{"Cp437BoxAndBlock", "\xDA\xC4\xDB\xDF", "\u250C\u2500\u2588\u2580", "\"\u250C\u2500\u2588\u2580\""},
+        EscapeCase{"Cp437Pictures", "\x01\x03", "\u263A\u2665", "\"\u263A\u2665\""},
+        EscapeCase{"HouseGlyph", "\x7F", "\u2302", "\"\u2302\""},
+        EscapeCase{"Empty", "", "", "\"\""}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
+WebStandingsRow Row(int place, std::string name, int pins, std::string board = "") {
+  return {place, std::move(name), "03-14-2026", 150 + place, 120 + place, 7 + place, pins, std::move(board)};
+}
+
+WebStandings Sample() {
+  WebStandings s;
+  s.BoardName = "The <Pin> Palace & Caf\x82";
+  s.Written = DateTime{2026, 12, 25, 5, 41, 9, 0, 5};
+  s.Top = {Row(1, "<script>alert(1)</script>", 12345), Row(2, "Ren\x82 \"Q\" M\x81ller", 1500), Row(3, "C:\\Ann", 480)};
+  s.LastMonth = MonthWinner{"Old Champ", "23,456"};
+  return s;
+}
+
+// Runs python3 with a program reading the file; its standard output, or nothing when python3
+// cannot be run.
+std::optional<std::string> Python(const std::string& program, const std::string& file) {
+  WriteBytes("check.py", program);
+  std::string command = "python3 check.py " + file + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = pclose(p);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return std::nullopt;
+  if (WEXITSTATUS(status) != 0) return "python3 failed: " + out;
+  return out;
+}
+
+bool HavePython() { return std::system("python3 -c 'import json' >/dev/null 2>&1") == 0; }
+
+// The feed read back by Python's JSON parser, one line per value.
+const char kReadFeed[] = R"py(
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+sys.stdout.reconfigure(encoding="utf-8")
+print(d["format"], d["version"], d["month"], d["written"])
+print(d["board"])
+for r in d["topTen"]:
+    print(r["place"], r["name"], r["lastPlayed"], r["highGame"], r["average"], r["games"], r["totalPins"], sep="|")
+w = d["lastMonthWinner"]
+print("winner", None if w is None else (w["name"], w["totalPins"]))
+l = d["league"]
+print("league", None if l is None else l["name"])
+if l is not None:
+    for r in l["topTen"]:
+        print(r["place"], r["name"], r["board"], r["totalPins"], sep="|")
+)py";
+
+TEST(WebBulletin, FeedParsesBackWithEveryFieldNamed) {
+  if (!HavePython()) GTEST_SKIP() << "python3 with its json module is needed to parse the feed back";
+  ScratchDir dir;
+  WebStandings s = Sample();
+  WriteBytes("feed.json", WebBulletinJson(s));
+  EXPECT_EQ(Python(kReadFeed, "feed.json"),
+            "lnroll-standings 1 2026-12 2026-12-25T05:41:09\n"
+            "The <Pin> Palace & Caf\u00E9\n"
+            "1|<script>alert(1)</script>|2026-03-14|151|121|8|12345\n"
+            "2|Ren\u00E9 \"Q\" M\u00FCller|2026-03-14|152|122|9|1500\n"
+            "3|C:\\Ann|2026-03-14|153|123|10|480\n"
+            "winner ('Old Champ', 23456)\n"
+            "league None\n");
+
+  // No winners file yet, no players, a date that is not one; and a league with its boards.
+  s.Top = {Row(1, "Zed", 10)};
+  s.Top[0].LastPlayed = "garbage";
+  s.LastMonth.reset();
+  s.League = WebLeague{"Tri-Board", {Row(1, "Far Away", 900, "Other \"BBS\""), Row(2, "Zed", 10, "The Pin Palace")}};
+  WriteBytes("feed.json", WebBulletinJson(s));
+  EXPECT_EQ(Python(kReadFeed, "feed.json"),
+            "lnroll-standings 1 2026-12 2026-12-25T05:41:09\n"
+            "The <Pin> Palace & Caf\u00E9\n"
+            "1|Zed|None|151|121|8|10\n"
+            "winner None\n"
+            "league Tri-Board\n"
+            "1|Far Away|Other \"BBS\"|900\n"
+            "2|Zed|The Pin Palace|10\n");
+  s.Top.clear();
+  s.League.reset();
+  WriteBytes("feed.json", WebBulletinJson(s));
+  EXPECT_NE(Python(kReadFeed, "feed.json")->find("lnroll-standings 1 2026-12"), std::string::npos);
+}
+
+// Python's HTML parser walks the page: every element that is opened is closed in order (void
+// elements aside), no script element or inline handler exists, nothing is loaded from
+// elsewhere, and the table rows come out as text.
+const char kReadPage[] = R"py(
+import sys
+from html.parser import HTMLParser
+VOID = {"meta", "link", "br", "hr", "img", "input", "wbr"}
+class Page(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.stack, self.errors, self.rows, self.row, self.cell = [], [], [], None, None
+        self.doctype = False
+    def handle_decl(self, decl):
+        self.doctype = decl.lower() == "doctype html"
+    def handle_starttag(self, tag, attrs):
+        if tag in ("script", "iframe", "object", "embed", "img", "link"):
+            self.errors.append("element " + tag)
+        for name, value in attrs:
+            if name.startswith("on") or (name in ("src", "href") and value and ":" in value):
+                self.errors.append("attribute " + name)
+        if tag not in VOID:
+            self.stack.append(tag)
+        if tag == "tr":
+            self.row = [dict(attrs).get("class", "")]
+        if tag in ("td", "th"):
+            self.cell = ""
+    def handle_endtag(self, tag):
+        if not self.stack or self.stack[-1] != tag:
+            self.errors.append("unbalanced </%s> in %s" % (tag, self.stack[-3:]))
+            return
+        self.stack.pop()
+        if tag in ("td", "th") and self.row is not None:
+            self.row.append(self.cell)
+            self.cell = None
+        if tag == "tr":
+            self.rows.append(self.row)
+            self.row = None
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+        if "url(" in data or "@import" in data:
+            self.errors.append("loads from elsewhere")
+p = Page()
+p.feed(open(sys.argv[1], encoding="utf-8").read())
+p.close()
+sys.stdout.reconfigure(encoding="utf-8")
+print("doctype", p.doctype, "open", p.stack, "errors", p.errors)
+for r in p.rows:
+    print("|".join(r))
+)py";
+
+TEST(WebBulletin, PageIsWellFormedAndShowsNamesAsText) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is needed to parse the page back";
+  ScratchDir dir;
+  WebStandings s = Sample();
+  std::string page = WebBulletinHtml(s);
+  WriteBytes("page.html", page);
+  auto parsed = Python(kReadPage, "page.html");
+  ASSERT_TRUE(parsed);
+  std::string expected =
+      "doctype True open [] errors []\n"
+      "|#|Name|Last Played|High Game/Avge|Games|Pin Total\n"
+      "player|1|<script>alert(1)</script>|03-14-2026|151/121|08|12,345\n"
+      "player|2|Ren\u00E9 \"Q\" M\u00FCller|03-14-2026|152/122|09|1,500\n"
+      "player|3|C:\\Ann|03-14-2026|153/123|10|480\n";
+  for (int place = 4; place <= 10; ++place)
+    expected += "filler|" + std::to_string(place) + "|LaNeRoLLeR/96|00-00-0000|000/000|00|0\n";
+  EXPECT_EQ(*parsed, expected);
+
+  // The page's own texts: board, month, last month's winner, when it was written.
+  EXPECT_NE(page.find("<h1 id=\"board\">The &lt;Pin&gt; Palace &amp; Caf\u00E9</h1>"), std::string::npos);
+  EXPECT_NE(page.find("December 2026"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"name\">Old Champ</span> with <span class=\"figure\">23,456</span> pins"),
+            std::string::npos);
+  EXPECT_NE(page.find("<time id=\"written\" datetime=\"2026-12-25T05:41:09\">12-25-2026 05:41</time>"),
+            std::string::npos);
+  EXPECT_NE(page.find("\u2500\u2500\u2500\u2550\u2550 </span><span class=\"g\">LaNeRoLLeR High Scores"),
+            std::string::npos);
+  EXPECT_EQ(page.find("id=\"league"), std::string::npos);  // no league section without a league
+
+  s.League = WebLeague{"Tri<Board>", {Row(1, "Far Away", 900, "Other <BBS>")}};
+  page = WebBulletinHtml(s);
+  WriteBytes("page.html", page);
+  parsed = Python(kReadPage, "page.html");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->substr(0, parsed->find('\n')), "doctype True open [] errors []");
+  EXPECT_NE(parsed->find("|#|Name|Last Played|High Game/Avge|Games|Pin Total|Board\n"
+                         "player|1|Far Away|03-14-2026|151/121|08|900|Other <BBS>\n"
+                         "filler|2|LaNeRoLLeR/96|00-00-0000|000/000|00|0|\n"),
+            std::string::npos)
+      << *parsed;
+  EXPECT_NE(page.find("Tri&lt;Board&gt; League"), std::string::npos);
+}
+
+PlayerRecord Bowler(const char* name, const char* alias, int16_t pins) {
+  PlayerRecord r;
+  r.Name = name;
+  r.Alias = alias;
+  r.LastPlayed = "12-02-2026";
+  r.TotalPins = pins;
+  r.HighGame = 99;
+  r.Average = 88;
+  r.Games = 3;
+  return r;
+}
+
+TEST(WebBulletin, TopTenIsTheBulletinsListing) {
+  StandingsTable t{};
+  for (int i = 1; i <= 12; ++i) t[static_cast<size_t>(i)] = Bowler(("P" + std::to_string(i)).c_str(), "", static_cast<int16_t>(i * 10));
+  t[13] = Bowler("Nobody Yet", "", 0);
+  std::vector<WebStandingsRow> rows = WebTopTen(t, false);
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[0].Name, "P12");
+  EXPECT_EQ(rows[0].TotalPins, 120);
+  EXPECT_EQ(rows[9].Name, "P3");
+  EXPECT_EQ(rows[9].Place, 10);
+
+  StandingsTable few{};
+  few[1] = Bowler("Ann Example", "Annie", 40);
+  few[2] = Bowler("Bob Zero", "", 0);  // no pins: not listed
+  rows = WebTopTen(few, true);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Name, "Annie");  // the alias, as on the bulletins
+  EXPECT_EQ(WebTopTen(few, false)[0].Name, "Ann Example");
+}
+
+TEST(WebBulletin, WrittenWheneverConfiguredWithTheOtherBulletins) {
+  ScratchDir dir;
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "<Annie>", 480)));
+  Config() = DoorConfig{};
+  Config().BbsName = "Pin Palace";
+  Config().AnsiBulletin = "LNROLL.ANS";
+  WriteBulletins();  // nothing switched on: no file touched, not even the lock
+  EXPECT_FALSE(Exists("LNROLL.ANS"));
+  EXPECT_FALSE(Exists("BULLETIN.LCK"));
+
+  Config().HtmlBulletin = "LNROLL.HTM";
+  Config().JsonBulletin = "LNROLL.JSN";
+  Config().AliasAllowed = true;
+  WriteBulletins();  // the web files need no BULLITENS
+  EXPECT_FALSE(Exists("LNROLL.ANS"));
+  EXPECT_NE(ReadBytes("LNROLL.HTM").find("<td class=\"name\">&lt;Annie&gt;</td>"), std::string::npos);
+  EXPECT_NE(ReadBytes("LNROLL.JSN").find("\"name\": \"\\u003cAnnie>\""), std::string::npos);
+  EXPECT_NE(ReadBytes("LNROLL.HTM").find("<h1 id=\"board\">Pin Palace</h1>"), std::string::npos);
+
+  Config().BulletinsOn = true;
+  Config().JsonBulletin = "";
+  WriteBytes("LNROLL.JSN", "old");
+  WriteBulletins();
+  EXPECT_NE(ReadBytes("LNROLL.ANS").find("<Annie>"), std::string::npos);
+  EXPECT_EQ(ReadBytes("LNROLL.JSN"), "old");  // an empty path is skipped
+  Config() = DoorConfig{};
+}
+
+TEST(WebBulletin, AnotherNodeWritingBulletinsHoldsThisOneBack) {
+  ScratchDir dir;
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "", 480)));
+  Config() = DoorConfig{};
+  Config().HtmlBulletin = "LNROLL.HTM";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    // The other node: holds the bulletins' lock for a while, and fails when the page is
+    // written before it lets go.
+    int fd = open("BULLETIN.LCK", O_RDWR | O_CREAT, 0666);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (fcntl(fd, F_OFD_SETLKW, &fl) != 0) _exit(2);
+    if (write(ready[1], "x", 1) != 1) _exit(2);
+    usleep(300 * 1000);
+    _exit(Exists("LNROLL.HTM") ? 1 : 0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  WriteBulletins();
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the page was written while the lock was held";
+  EXPECT_TRUE(Exists("LNROLL.HTM"));
+  close(ready[0]);
+  close(ready[1]);
+  Config() = DoorConfig{};
+}
+
+}  // namespace
+}  // namespace lnr
