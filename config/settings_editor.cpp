@@ -47,6 +47,13 @@ std::string CharsetShown(const std::string& value) {
   return "Detect";
 }
 
+// The web page and feed on the editor's one line for them.
+std::string WebBulletinsShown(const UtilitySettings& s) {
+  if (s.HtmlBulletin.empty() && s.JsonBulletin.empty()) return "N/A";
+  auto shown = [](const std::string& path) { return path.empty() ? std::string("N/A") : path.substr(0, 22); };
+  return shown(s.HtmlBulletin) + ", " + shown(s.JsonBulletin);
+}
+
 }  // namespace
 
 UtilityPlatform& Platform() {
@@ -121,6 +128,7 @@ void DrawEditor() {
   PutPanelMarkupAt(45, 10, "`^[`%N`^] `1Caller charset : `^" + CharsetShown(s.Charset));
   PutPanelMarkupAt(7, 11, "`1Ansibull path/name : `^" + (s.AnsiBulletin.empty() ? "N/A" : s.AnsiBulletin));
   PutPanelMarkupAt(7, 12, "`1Asciibull path/name: `^" + (s.AsciiBulletin.empty() ? "N/A" : s.AsciiBulletin));
+  PutPanelMarkupAt(7, 13, "`^[`%W`^] `1Web page, feed : `^" + WebBulletinsShown(s));
   PutPanelMarkupAt(7, 14, "`^[`%G`^] `4ComPort Info:");
   PutPanelMarkupAt(7, 15, "`1Comport      : `^" + (s.ComPort.empty() ? "N/A" : s.ComPort));
   PutPanelMarkupAt(7, 16, "`1Locked Baud  : `^" + (s.LockedBaud.empty() ? "N/A" : s.LockedBaud));
@@ -175,6 +183,7 @@ void EditSettings() {
       case 'L': AskPinStyle(); break;
       case 'N': AskCharset(); break;
       case 'O': AskLogFile(); break;
+      case 'W': AskWebBulletins(); break;
       case 'Q': {
         FileResult r = SaveSettings(Utility().EditedPath);
         if (!r.Ok()) FailOnIoError(r.Error, r.What);
@@ -436,6 +445,20 @@ void AskLogFile() {
   PutPanelMarkupAt(10, 10, "`1Press ENTER on an empty field for LNROLL<node>.LOG.");
   PutPanelMarkupAt(10, 12, "`1Log file:");
   Settings().LogFile = ReadField(20, 12, 50, Settings().LogFile);
+}
+
+void AskWebBulletins() {
+  UtilitySettings& s = Settings();
+  OpenPanelGrowing(12, 10, 69, 12, kWhite, kGrey, kPanelDoubleTop);
+  PutPanelMarkupAt(14, 11, "`1Do you want a web page and JSON feed of scores? [Y/N]");
+  if (AskYesNo()) {
+    s.HtmlBulletin = AskBulletinPath("HTML", "LNROLL.HTM");
+    s.JsonBulletin = AskBulletinPath("JSON", "LNROLL.JSN");
+  } else {
+    s.HtmlBulletin.clear();
+    s.JsonBulletin.clear();
+  }
+  SetTextBackground(kBlack);
 }
 
 void AskPinStyle() {

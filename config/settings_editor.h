@@ -28,6 +28,8 @@ void AskCommentary();
 // The door's settings for today's boards: the callers' character set and the log file.
 void AskCharset();
 void AskLogFile();
+// The high scores for the board's web site: the page and the JSON feed, or neither.
+void AskWebBulletins();
 
 // Runs the command interpreter ($COMSPEC, else $SHELL, else /bin/sh) with the terminal
 // handed back while it runs.

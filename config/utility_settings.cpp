@@ -106,6 +106,10 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
       s.AnsiBulletin = Cut(value, 67);
     else if (key == "ASCIIBULL")
       s.AsciiBulletin = Cut(value, 67);
+    else if (key == "HTMLBULL")
+      s.HtmlBulletin = Cut(value, 67);
+    else if (key == "JSONBULL")
+      s.JsonBulletin = Cut(value, 67);
     else if (key == "IDLEOUT")
       s.IdleMinutes = Cut(value, 10);
     else if (key.size() == 4 && key.compare(0, 3, "COL") == 0 && key[3] >= '1' && key[3] <= '4') {
@@ -183,6 +187,8 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
   // The door's own lines for today's boards, after the classic ones.
   if (!s.Charset.empty()) out.push_back("CHARSET " + s.Charset);
   if (!s.LogFile.empty()) out.push_back("LOGFILE " + s.LogFile);
+  if (!s.HtmlBulletin.empty()) out.push_back("HTMLBULL " + s.HtmlBulletin);
+  if (!s.JsonBulletin.empty()) out.push_back("JSONBULL " + s.JsonBulletin);
   return out;
 }
 

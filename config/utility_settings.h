@@ -38,6 +38,7 @@ struct UtilitySettings {
   std::string PortIrq;     // 2
   std::string Charset;     // 10: CHARSET as read ("UTF8", "CP437"); empty = detected by the door
   std::string LogFile;     // 80: LOGFILE; empty = the door's LNROLL<node>.LOG
+  std::string HtmlBulletin, JsonBulletin;  // 67 each: HTMLBULL, JSONBULL; empty = not written
   friend bool operator==(const UtilitySettings&, const UtilitySettings&) = default;
 };
 

@@ -257,6 +257,32 @@ TEST_F(PromptTest, CharsetAndLogFileAreShownAndSet) {
   ExpectAllKeysUsed();
 }
 
+TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
+  ScratchDirectory dir;
+  UtilitySettings& s = Settings();
+  Utility().EditedPath = "/bbs/LNROLL.CTL";
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : N/A"), "[W] Web page, feed : N/A");
+
+  Keys("y\rscores.json\r");  // the page's default name, then a name of the sysop's own
+  AskWebBulletins();
+  ExpectAllKeysUsed();
+  EXPECT_EQ(s.HtmlBulletin, "LNROLL.HTM");
+  EXPECT_EQ(s.JsonBulletin, "scores.json");
+  EXPECT_FALSE(s.BulletinsOn);  // the ANSI and ASCII bulletins stay as they were
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : LNROLL.HTM, scores.json"), "[W] Web page, feed : LNROLL.HTM, scores.json");
+  EXPECT_EQ(Attr(8, 13), MakeAttr(15, 7));
+
+  Keys("WnX");  // through the editor: no web files
+  EditSettings();
+  EXPECT_TRUE(s.HtmlBulletin.empty());
+  EXPECT_TRUE(s.JsonBulletin.empty());
+  EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : N/A"), "[W] Web page, feed : N/A");
+}
+
 TEST_F(PromptTest, EditorClearsThePortWhenADriverIsSet) {
   Settings() = SettingsFromLines({"PORT3 03E8 15", "DIGI"});
   Keys("X");
