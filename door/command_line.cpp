@@ -35,6 +35,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) continue;
+    // A word switch, looked at before the one-letter /L it begins with.
+    if (Upper(arg.substr(1)) == "LEAGUE") {
+      cmd.LeagueRun = true;
+      continue;
+    }
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
     const std::string rest = arg.substr(2);
     switch (letter) {
@@ -126,6 +131,9 @@ std::string CommandLineHelp() {
          "  /U        the caller's terminal speaks UTF-8 (/UCP437: code page 437; /UAUTO: ask\n"
          "            the terminal).  Wins over CHARSET in the control file; with neither the\n"
          "            door asks the caller's terminal at start-up\n"
+         "  /LEAGUE   the InterBBS league's exchange without a caller (for an event or cron):\n"
+         "            takes the league files from the mailer's inbound, queues this board's\n"
+         "            packet, and ends\n"
          "\n"
          "The door reads LNROLL.CTL (written by lnrcfg) from the current directory.\n"
          "With FOSSIL or XFOSSIL in it, the caller's line is the door's stdin/stdout.\n"

@@ -33,6 +33,7 @@ struct CommandLine {
   bool TelnetOff = false;                  // /T: that socket carries plain bytes, no telnet
   std::optional<std::string> SerialDevice; // /D: the serial device, named outright
   std::optional<CallerCharset> Charset;    // /U (UTF-8) or /UCP437; wins over CHARSET
+  bool LeagueRun = false;                  // /LEAGUE: the league's exchange, no caller
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args);

@@ -5,11 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "door/command_line.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/console.h"
 #include "door/startup.h"
 #include "door/supervision.h"
+#include "door/sysop_log.h"
 #include "game/game_driver.h"
 #include "game/game_keys.h"
 #include "game/game_state.h"
@@ -20,6 +22,7 @@
 #include "game/throw_control.h"
 #include "players/allowance.h"
 #include "players/bulletins.h"
+#include "players/league_exchange.h"
 #include "players/player_file.h"
 #include "players/player_identify.h"
 #include "players/playing_day.h"
@@ -212,6 +215,7 @@ void EndOfGame() {
   const auto finalScore = [score] { WriteAt(15, 7, 5, 74, std::to_string(score)); };
   finalScore();
   RecordGameResult(score);
+  LeagueAfterGame();
   // Each piece carries its own colour and place: the door's colour memory is not kept in
   // step by the positioned writes, so a bare colour change could be skipped.
   ShowDialogueRows([score, finalScore] {
@@ -266,6 +270,7 @@ void EndOfGame() {
 void SalvageAndRecordGame() {
   RecordGameResult(SalvageInterruptedGame());
   SavePlayer();
+  LeagueAfterGame();
 }
 
 void RegisterDoorHooks() {
@@ -291,6 +296,10 @@ void RegisterDoorHooks() {
 
 void RunProgram(int argc, char** argv) {
   SetDoorArguments(argc, argv);
+  if (DoorCommandLine().LeagueRun) {
+    StartSysopLog();
+    DoorExit(RunLeagueEvent());
+  }
   DoorStart("LNROLL.CTL");
   RegisterDoorHooks();
   LocalSetStatusColours(0, 7);
@@ -301,6 +310,7 @@ void RunProgram(int argc, char** argv) {
   FormatCallerName();
   CheckMonthRollover();
   TidyPlayerFile();
+  LeagueAtStartup();
   IdentifyPlayer();
   LoadPlayer();
   LoadSpeedSettings();

@@ -7,6 +7,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "players/file_error.h"
+#include "players/league_exchange.h"
 #include "players/playing_day.h"
 #include "players/speed_files.h"
 
@@ -64,6 +65,13 @@ void CheckMonthRollover() {
 
   SharedFileLock lock(kPlayerFile);
   if (!PlayerFileFromAnotherMonth(month)) return;  // another node has just rolled over
+  // The league hears the month's last word before the player file goes.
+  {
+    struct tm last{};
+    time_t written = DoorClock().FileMTime(kPlayerFile);
+    localtime_r(&written, &last);
+    LeagueAtMonthEnd(last.tm_year + 1900, last.tm_mon + 1);
+  }
   LoadStandingsTable();
   std::string text = WinnersFileText(Standings(), Config().AliasAllowed);
   FileStatus written = ReplaceFile(kWinnersFile, text);

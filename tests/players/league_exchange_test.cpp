@@ -1,0 +1,294 @@
+// The league's exchange on disk: a member's packet queued for binkd, the hub's merge of what
+// its inbound holds and its league file queued for every member, a member keeping the last
+// good table; refused files go to bad/ with one log line and change nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "door/clock.h"
+#include "door/door_config.h"
+#include "door/sysop_log.h"
+#include "players/league_exchange.h"
+#include "players/league_table.h"
+#include "players/player_file.h"
+#include "scratch_dir.h"
+
+namespace lnr {
+namespace {
+
+using testing::Exists;
+using testing::ReadBytes;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+constexpr char kKey[] = "pins and needles";
+
+class StepClock final : public Clock {
+ public:
+  DateTime Now() override { return now; }
+  int64_t MonotonicMs() override { return 0; }
+  void SleepMs(int64_t) override {}
+  DateTime now{2026, 12, 24, 10, 15, 0, 0, 4};
+};
+
+PlayerRecord Record(const char* name, int16_t pins, int16_t high) {
+  PlayerRecord r = MakePlayerRecord(name, "", 3);
+  r.TotalPins = pins;
+  r.HighGame = high;
+  r.Average = static_cast<int16_t>(pins / 3);
+  r.Games = 3;
+  r.LastPlayed = "12-24-2026";
+  return r;
+}
+
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int CountLines(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class LeagueExchange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDoorClock(&clock);
+    SetSyslogEnabled(false);
+    StartSysopLog();
+    fs::create_directories("out");
+    fs::create_directories("in");
+    UseBoard("2:250/17", "The Pin Palace");
+  }
+  void TearDown() override {
+    SetDoorClock(nullptr);
+    ResetSysopLog();
+    Config() = DoorConfig{};
+  }
+  void UseBoard(const char* address, const char* name, const char* hub = "2:250/1") {
+    DoorConfig& c = Config();
+    c.League = "Pin Masters";
+    c.LeagueBoard = name;
+    c.LeagueAddr = address;
+    c.LeagueHub = hub;
+    c.LeagueKey = kKey;
+    c.LeagueOut = dir.Path() + "/out";
+    c.LeagueIn = dir.Path() + "/in";
+    settings = *LeagueSettingsFrom(c);
+  }
+  void WritePlayers(std::initializer_list<PlayerRecord> players) {
+    std::string bytes;
+    for (const auto& p : players) bytes += EncodePlayerRecord(p);
+    WriteBytes(kPlayerFile, bytes);
+  }
+  // A member's packet as it arrives in the hub's inbound.
+  void Arrive(const std::string& name, const LeaguePacket& p, std::string_view key = kKey) {
+    WriteBytes("in/" + name, EncodeLeaguePacket(p, key));
+  }
+  LeaguePacket Packet(FtnAddress from, uint64_t seq, int pins, std::string month = "2026-12") {
+    LeaguePacket p;
+    p.League = "Pin Masters";
+    p.Board = "Board " + std::to_string(from.Node);
+    p.Address = from;
+    p.Month = std::move(month);
+    p.Sequence = seq;
+    LeaguePlayer pl;
+    pl.Name = "Player " + std::to_string(from.Node);
+    pl.LastPlayed = "12-24-2026";
+    pl.TotalPins = pins;
+    pl.Games = 2;
+    p.Players = {pl};
+    return p;
+  }
+  std::string Log() { return ReadBytes("LNROLL1.LOG"); }
+
+  testing::ScratchDir dir;
+  StepClock clock;
+  LeagueSettings settings;
+};
+
+TEST(LeagueSettingsTest, RefusesUnusableSettingsAndNamesTheOutbound) {
+  DoorConfig c;
+  c.League = "L";
+  c.LeagueBoard = "B";
+  c.LeagueAddr = "1:2/3";
+  c.LeagueKey = "k";
+  c.LeagueOut = "/o/";
+  c.LeagueIn = "/i";
+  std::string why;
+  auto s = LeagueSettingsFrom(c, &why);
+  ASSERT_TRUE(s) << why;
+  EXPECT_TRUE(s->IsHub()) << "no LEAGUEHUB: this board is the hub";
+  EXPECT_EQ(OutboundBase(*s, {1, 2, 3, 0}), "/o/00020003");
+  EXPECT_EQ(OutboundBase(*s, {1, 255, 16, 7}), "/o/00ff0010.pnt/00000007");
+  EXPECT_EQ(OutboundBase(*s, {21, 1, 100, 0}), "/o.015/00010064");
+  struct Case {
+    const char* what;
+    void (*spoil)(DoorConfig&);
+  } cases[] = {
+      {"address", [](DoorConfig& d) { d.LeagueAddr = "../../x"; }},
+      {"hub", [](DoorConfig& d) { d.LeagueHub = "1:2/3/../"; }},
+      {"key", [](DoorConfig& d) { d.LeagueKey.clear(); }},
+      {"inbound", [](DoorConfig& d) { d.LeagueIn.clear(); }},
+      {"board", [](DoorConfig& d) { d.LeagueBoard = "\x1B\x1B"; }},
+  };
+  for (const Case& k : cases) {
+    DoorConfig spoilt = c;
+    k.spoil(spoilt);
+    why.clear();
+    EXPECT_FALSE(LeagueSettingsFrom(spoilt, &why)) << k.what;
+    EXPECT_FALSE(why.empty()) << k.what;
+  }
+}
+
+TEST_F(LeagueExchange, MemberQueuesOnePacketAMinuteAndANewerOneReplacesItsWaitingPacket) {
+  WritePlayers({Record("Ann Alley", 612, 200), Record("No Pins", 0, 0), Record("Bob Gutter", 404, 180)});
+  ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));
+  const std::string flo = "out/00fa0001.flo";
+  std::string attach = ReadBytes(flo);
+  ASSERT_EQ(CountLines(attach, "\n"), 1) << attach;
+  ASSERT_EQ(attach.substr(0, 1), "^");
+  std::string packetPath = attach.substr(1, attach.size() - 2);
+  EXPECT_EQ(packetPath, dir.Path() + "/LGSPOOL/LNRP2_250_17_0_1.LNP");
+  LeagueRead<LeaguePacket> sent = DecodeLeaguePacket(ReadBytes(packetPath), kKey);
+  ASSERT_TRUE(sent.Value) << sent.Error;
+  ASSERT_EQ(sent.Value->Players.size(), 2u);
+  EXPECT_EQ(sent.Value->Players[0].Name, "Ann Alley");
+  EXPECT_EQ(sent.Value->Month, "2026-12");
+  EXPECT_FALSE(Exists("out/00fa0001.bsy")) << "the busy flag is let go";
+
+  // A second node finishing in the same minute: no second packet, the game waits.
+  clock.now.second = 30;
+  EXPECT_FALSE(LeagueExport(settings, ExportReason::AfterGame));
+  EXPECT_EQ(ReadBytes(flo), attach);
+  EXPECT_FALSE(LeagueExport(settings, ExportReason::Pending));
+
+  // A minute on, the waiting game goes out and the unsent packet is replaced, not added.
+  WriteBytes(flo, "^/var/spool/other/file.pkt\n" + attach);
+  clock.now.minute = 16;
+  clock.now.second = 31;
+  ASSERT_TRUE(LeagueExport(settings, ExportReason::Pending));
+  std::string now = ReadBytes(flo);
+  EXPECT_EQ(now, "^/var/spool/other/file.pkt\n^" + dir.Path() + "/LGSPOOL/LNRP2_250_17_0_2.LNP\n");
+  EXPECT_FALSE(Exists(packetPath));
+  EXPECT_FALSE(LeagueExport(settings, ExportReason::Pending)) << "nothing waits any more";
+}
+
+TEST_F(LeagueExchange, AMailerSessionHoldingTheBusyFlagLeavesThePacketWaiting) {
+  WritePlayers({Record("Ann Alley", 612, 200)});
+  WriteBytes("out/00fa0001.bsy", "binkd\n");
+  EXPECT_FALSE(LeagueExport(settings, ExportReason::AfterGame));
+  EXPECT_FALSE(Exists("out/00fa0001.flo"));
+  EXPECT_EQ(Listing("LGSPOOL"), std::vector<std::string>{});
+  fs::remove("out/00fa0001.bsy");
+  clock.now.minute = 17;
+  EXPECT_TRUE(LeagueExport(settings, ExportReason::Pending));
+  EXPECT_TRUE(Exists("out/00fa0001.flo"));
+}
+
+TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
+  UseBoard("2:250/1", "Hub Lanes", "2:250/1");
+  WritePlayers({Record("Hal Hub", 300, 150)});
+  ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));  // the hub merges its own
+  LeaguePacket a = Packet({2, 250, 17, 0}, 5, 612);
+  LeaguePacket b = Packet({2, 250, 18, 0}, 9, 404);
+  Arrive("LNRP2_250_17_0_5.LNP", a);
+  Arrive("LNRP2_250_18_0_9.LNP", b);
+  LeaguePacket replay = Packet({2, 250, 17, 0}, 5, 999);
+  LeaguePacket older = Packet({2, 250, 17, 0}, 6, 999, "2026-11");
+  LeaguePacket future = Packet({2, 250, 19, 0}, 1, 999, "2027-01");
+  LeaguePacket stranger = Packet({2, 250, 20, 0}, 1, 999);
+  stranger.League = "Other League";
+  LeaguePacket inHubsName = Packet({2, 250, 1, 0}, 99, 999);
+  Arrive("LNRP2_250_17_0_5.LNP.1.LNP", replay);
+  Arrive("old.lnp", older);
+  Arrive("future.LNP", future);
+  Arrive("stranger.LNP", stranger);
+  Arrive("forged.LNP", Packet({2, 250, 21, 0}, 1, 999), "guessed key");
+  Arrive("hubname.LNP", inHubsName);
+  std::string cut = EncodeLeaguePacket(Packet({2, 250, 22, 0}, 1, 999), kKey);
+  WriteBytes("in/cut.LNP", cut.substr(0, cut.size() / 2));
+  WriteBytes("in/huge.LNP", std::string(kPacketBytesMax + 1, 'x'));
+  WriteBytes("in/binkd.dt", "partial transfer, not ours");
+
+  EXPECT_EQ(LeagueImport(settings), 2);
+  std::optional<LeagueTable> table = ReadLeagueTable(kLeagueTableFile, kKey);
+  ASSERT_TRUE(table);
+  std::vector<std::string> order;
+  for (const LeagueStanding& r : table->Rows) order.push_back(r.Player.Name + "@" + r.Board);
+  EXPECT_EQ(order, (std::vector<std::string>{"Player 17@Board 17", "Player 18@Board 18", "Hal Hub@Hub Lanes"}));
+  EXPECT_EQ(Listing("in"), (std::vector<std::string>{"bad", "binkd.dt"}));
+  EXPECT_EQ(Listing("in/bad").size(), 8u);
+  std::string log = Log();
+  EXPECT_EQ(CountLines(log, "refused"), 8) << log;
+  for (const char* why : {"not above 5", "another month", "still to come", "another league", "bad signature",
+                          "hub's own name", "too large"})
+    EXPECT_NE(log.find(why), std::string::npos) << why;
+  EXPECT_EQ(log.find(kKey), std::string::npos) << "the key is never logged";
+
+  // The league file goes to both members, each its own copy for binkd to delete once sent.
+  for (const char* flo : {"out/00fa0011.flo", "out/00fa0012.flo"}) {
+    std::string attach = ReadBytes(flo);
+    ASSERT_EQ(CountLines(attach, "\n"), 1) << flo;
+    LeagueRead<LeagueFile> f = DecodeLeagueFile(ReadBytes(attach.substr(1, attach.size() - 2)), kKey);
+    ASSERT_TRUE(f.Value) << f.Error;
+    EXPECT_EQ(f.Value->Boards.size(), 3u);
+  }
+  EXPECT_FALSE(Exists("out/00fa0001.flo")) << "nothing is queued to the hub itself";
+}
+
+TEST_F(LeagueExchange, HubStartsANewMonthWithLastMonthsLeaderAsWinner) {
+  UseBoard("2:250/1", "Hub Lanes", "2:250/1");
+  Arrive("a.LNP", Packet({2, 250, 17, 0}, 1, 612));
+  ASSERT_EQ(LeagueImport(settings), 1);
+  clock.now = {2027, 1, 2, 9, 0, 0, 0, 6};
+  Arrive("b.LNP", Packet({2, 250, 18, 0}, 1, 50, "2027-01"));
+  ASSERT_EQ(LeagueImport(settings), 1);
+  std::optional<LeagueTable> t = ReadLeagueTable(kLeagueTableFile, kKey);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->File.Month, "2027-01");
+  EXPECT_EQ(t->File.LastWinner, (LeagueWinner{"Player 17", "Board 17", 612}));
+  ASSERT_EQ(t->Rows.size(), 1u) << "last month's players are not this month's";
+  EXPECT_EQ(t->File.Boards.size(), 2u) << "the boards stay listed";
+}
+
+TEST_F(LeagueExchange, MemberKeepsTheNewestGoodTableAndNeverLosesIt) {
+  LeagueFile f;
+  f.League = "Pin Masters";
+  f.Hub = {2, 250, 1, 0};
+  f.Month = "2026-12";
+  f.Sequence = 4;
+  f.Boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {}}};
+  LeagueFile newer = f;
+  newer.Sequence = 5;
+  WriteBytes("in/LNRT2_250_17_0_4.LNT", EncodeLeagueFile(f, kKey));
+  WriteBytes("in/LNRT2_250_17_0_5.LNT", EncodeLeagueFile(newer, kKey));
+  EXPECT_EQ(LeagueImport(settings), 2);
+  const std::string kept = ReadBytes(kLeagueTableFile);
+  EXPECT_EQ(kept, EncodeLeagueFile(newer, kKey));
+
+  LeagueFile fromElsewhere = newer;
+  fromElsewhere.Sequence = 6;
+  fromElsewhere.Hub = {2, 250, 99, 0};
+  LeagueFile lastMonth = newer;
+  lastMonth.Sequence = 7;
+  lastMonth.Month = "2026-11";
+  WriteBytes("in/replay.LNT", EncodeLeagueFile(f, kKey));
+  WriteBytes("in/other.LNT", EncodeLeagueFile(fromElsewhere, kKey));
+  WriteBytes("in/old.LNT", EncodeLeagueFile(lastMonth, kKey));
+  std::string cut = EncodeLeagueFile(newer, kKey);
+  WriteBytes("in/cut.LNT", cut.substr(0, cut.size() - 20));
+  WriteBytes("in/stray.LNP", EncodeLeaguePacket(Packet({2, 250, 18, 0}, 1, 1), kKey));
+  EXPECT_EQ(LeagueImport(settings), 0);
+  EXPECT_EQ(ReadBytes(kLeagueTableFile), kept);
+  EXPECT_EQ(Listing("in/bad").size(), 5u);
+  EXPECT_EQ(CountLines(Log(), "refused"), 5);
+}
+
+}  // namespace
+}  // namespace lnr
