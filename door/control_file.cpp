@@ -151,7 +151,7 @@ std::string ControlFileNameWith(std::string_view name, std::string_view suffix) 
   return std::string(name.substr(0, dot)) + std::string(suffix) + std::string(name.substr(dot));
 }
 
-void ReadControlFile(const std::string& name) {
+void ReadControlFile(const std::string& name, const InvalidControlHook& beforeInvalidReport) {
   DoorConfig& config = Config();
   SetControlDefaults(config);
   const CommandLine& cmd = DoorCommandLine();
@@ -169,6 +169,13 @@ void ReadControlFile(const std::string& name) {
     DoorExit(1);
   }
   if (ApplyControlLines(lines, config) != ControlStatus::Ok) {
+    if (beforeInvalidReport) {
+      DoorConfig fileSettings;
+      SetControlDefaults(fileSettings);
+      ApplyCommandLine(cmd, fileSettings);
+      for (const std::string& line : lines) ApplyControlLines({line}, fileSettings);  // the bad one is skipped
+      beforeInvalidReport(fileSettings);
+    }
     DoorErrorReport("Invalid parameter");
     DoorExit(0);
   }

@@ -2,6 +2,7 @@
 // at start-up into DoorConfig.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,13 @@ int DropFileCodeOf(std::string_view keyword);
 // The fallback tried when the named file is missing.
 inline constexpr std::string_view kFallbackControlFile = "Kestrel.ctl";
 
+// Called before "Invalid parameter" is reported, with what every valid line of the file gives
+// (the line's keys among them), so the start-up can first put up the sysop's terminal when the
+// caller is known to be elsewhere.
+using InvalidControlHook = std::function<void(const DoorConfig& fileSettings)>;
+
 // Defaults, the run's switches (DoorCommandLine), then the file.  Does not return when
 // neither the file nor the fallback exists (exit code 1) or a value is invalid (exit code 0).
-void ReadControlFile(const std::string& name);
+void ReadControlFile(const std::string& name, const InvalidControlHook& beforeInvalidReport = {});
 
 }  // namespace lnr

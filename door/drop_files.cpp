@@ -220,7 +220,12 @@ void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& con
   // 2 / 0 with the caller on stdin/stdout, WWIV on Unix 0 with the caller's socket: a handle
   // that is not what the type says it is means the BBS's stdin/stdout.
   enum class Via { Local, Socket, Serial, Stdio } via = Via::Local;
-  if (comm == 2) {
+  int socket = fd;
+  if (config.SocketHandle >= 0 && probe.IsSocket(config.SocketHandle)) {
+    // A socket named by /S wins over the pair: ENiGMA writes 2 / -1 while it hands over /S3.
+    via = Via::Socket;
+    socket = config.SocketHandle;
+  } else if (comm == 2) {
     via = fd >= 0 && probe.IsSocket(fd) ? Via::Socket : Via::Stdio;
   } else if (comm == 1) {
     via = fd >= 0 && probe.IsTerminal(fd) ? Via::Serial : Via::Stdio;
@@ -231,7 +236,7 @@ void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& con
   }
   caller.LocalSession = via == Via::Local;
   switch (via) {
-    case Via::Socket: config.SocketHandle = fd; break;
+    case Via::Socket: config.SocketHandle = socket; break;
     case Via::Serial: config.SerialHandle = fd; break;
     case Via::Stdio:
       config.Fossil = true;  // XFOSSIL from the control file stays extended

@@ -16,6 +16,7 @@
 #include "door/file_lookup.h"
 #include "door/line/caller_line.h"
 #include "door/line/line.h"
+#include "door/line/telnet_socket_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
 #include "door/local/terminal.h"
@@ -71,6 +72,23 @@ void StartSysopSideFor(LineKind kind, const DoorConfig& config) {
     case LineKind::SerialHandle: StartSysopSide(false, config.SerialHandle, config.SerialHandle); break;
     default: StartSysopSide(false, -1, -1); break;
   }
+}
+
+// A socket named by /S is the caller's line whatever the files say (it wins over DOOR32.SYS
+// too), so the line is known before either file is read.
+bool CommandLineNamesSocket(const CommandLine& cmd, DoorConfig& lineSettings) {
+  ApplyCommandLine(cmd, lineSettings);
+  return lineSettings.SocketHandle >= 0 && IsSocket(lineSettings.SocketHandle);
+}
+
+// Before "Invalid parameter": the file's own line settings say whether this terminal is the
+// sysop's.  An unknown BBSTYPE or DOOR32.SYS leaves the line unknown (it may be stdin/stdout),
+// so the terminal is then left alone.
+void StartSysopSideForInvalidFile(const DoorConfig& fileSettings) {
+  const uint8_t type = fileSettings.DropFileType;
+  if (type == kDropLocal || type == kDropMaintenance || type == kDropDoor32) return;
+  const LineKind kind = ChooseLineKind(fileSettings);
+  if (kind != LineKind::Fossil && kind != LineKind::ExtendedFossil) StartSysopSideFor(kind, fileSettings);
 }
 
 // The start line of the sysop's log: node, caller, drop file and line.
@@ -131,8 +149,14 @@ void DoorStart(const std::string& controlFileName) {
   // A local session named on the command line shows its reports on the sysop's terminal.
   if (cmd.Mode != SessionMode::Normal) StartSysopSide(true, -1, -1);
 
+  // The caller on a socket from /S: this terminal is the sysop's, and a control file that is
+  // missing or wrong is reported there.
+  DoorConfig lineSettings;
+  const bool socketNamed = cmd.Mode == SessionMode::Normal && CommandLineNamesSocket(cmd, lineSettings);
+  if (socketNamed) StartSysopSideFor(LineKind::TelnetSocket, lineSettings);
+
   // 3, 5, 6: defaults, the port table, switches and the control file.
-  ReadControlFile(controlFileName);
+  ReadControlFile(controlFileName, StartSysopSideForInvalidFile);
   DoorConfig& config = Config();
   session.LocalDisplayOff = config.LocalDisplayOff;
 
@@ -149,10 +173,10 @@ void DoorStart(const std::string& controlFileName) {
   // 9: the local logon needs the sysop's keyboard before the drop file is "read".
   if (config.DropFileType == kDropLocal || config.DropFileType == kDropMaintenance) {
     StartSysopSide(true, -1, -1);
-  } else if (config.DropFileType != kDropDoor32) {
-    // The line's kind is known before the drop file (only DOOR32.SYS names the line): when the
-    // caller is not on stdin/stdout, this terminal is the sysop's, and a drop file that cannot be
-    // read is reported there.
+  } else if (config.DropFileType != kDropDoor32 || socketNamed) {
+    // The line's kind is known before the drop file (only DOOR32.SYS names the line, and a socket
+    // from /S wins over it): when the caller is not on stdin/stdout, this terminal is the
+    // sysop's, and a drop file that cannot be read is reported there.
     const LineKind kind = ChooseLineKind(config);
     if (kind != LineKind::Fossil && kind != LineKind::ExtendedFossil) StartSysopSideFor(kind, config);
   }

@@ -146,6 +146,33 @@ TEST(Door32SysTest, CommTypeAndHandleChooseTheLine) {
   }
 }
 
+TEST(Door32SysTest, SocketFromTheCommandLineWinsOverThePair) {
+  struct Case {
+    const char* name;
+    const char* comm;
+    const char* handle;
+  };
+  const Case cases[] = {
+      {"EnigmaSocketDoor", "2", "-1"},
+      {"TelnetTypeHandleZero", "2", "0"},
+      {"StdioPair", "0", "-1"},
+      {"SerialPair", "1", "9"},
+      {"LocalPair", "0", "0"},
+  };
+  for (const Case& c : cases) {
+    DoorConfig config;
+    config.SocketHandle = 7;  // /S7, an open socket
+    Parsed p = ParseDoor32(Door32(c.comm, c.handle, "45"), config);
+    EXPECT_EQ(p.config.SocketHandle, 7) << c.name;
+    EXPECT_EQ(p.config.SerialHandle, -1) << c.name;
+    EXPECT_FALSE(p.config.Fossil) << c.name;
+    EXPECT_FALSE(p.caller.LocalSession) << c.name;
+    EXPECT_EQ(p.caller.Baud, 38400) << c.name;
+    EXPECT_EQ(p.caller.FirstName, "ED") << c.name;  // the caller still comes from the file
+    EXPECT_EQ(p.caller.MinutesLeft, 45) << c.name;
+  }
+}
+
 TEST(Door32SysTest, StdioKeepsAnExtendedFossilAndDropsASwitchedSocket) {
   DoorConfig config;
   config.Fossil = config.ExtendedFossil = true;

@@ -1,8 +1,12 @@
 // The start-up in a real pseudo-terminal: the control file's absence, the local logon on the
 // sysop's terminal, and a DOOR.SYS caller on stdin/stdout.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "door/local/terminal_renderer.h"
 #include "pty_harness.h"
@@ -34,11 +38,70 @@ TEST(StartupE2E, MissingControlFileIsReportedOnTheSysopsScreen) {
   EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos);  // the terminal given back
 }
 
-TEST(StartupE2E, MissingControlFileSendsNothingToACaller) {
-  PtyDoor door(PtyStream::Caller);
-  ASSERT_TRUE(door.Start({"/M4"}, kProbe));
-  EXPECT_EQ(door.WaitForExit(), 1);
-  EXPECT_EQ(door.Raw(), "");
+// With the caller on stdin/stdout (or maybe there: an unknown BBSTYPE), a start-up error
+// never reaches the line.
+TEST(StartupE2E, StartUpErrorsSendNothingToACaller) {
+  struct Case {
+    const char* name;
+    const char* control;  // nullptr: no control file
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"missing control file", nullptr, 1},
+      {"bad STATUS before FOSSIL", "BBSTYPE DOORSYS\r\nSTATUS MAYBE\r\nFOSSIL\r\n", 0},
+      {"unknown BBSTYPE", "BBSTYPE FIDO\r\n", 0},
+      {"bad STATUS with DOOR32.SYS", "BBSTYPE DOOR32\r\nSTATUS MAYBE\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    PtyDoor door(PtyStream::Caller);
+    if (c.control) door.WriteFile("LNROLL4.CTL", c.control);
+    ASSERT_TRUE(door.Start({"/M4"}, kProbe)) << c.name;
+    EXPECT_EQ(door.WaitForExit(), c.exitCode) << c.name;
+    EXPECT_EQ(door.Raw(), "") << c.name;
+  }
+}
+
+// A caller on a socket (/S) or a serial line leaves this terminal to the sysop: a start-up
+// error is shown there as on a local screen, and the log keeps its line; the caller gets nothing.
+TEST(StartupE2E, StartUpErrorsOfABoardSessionReachTheSysopsTerminal) {
+  struct Case {
+    const char* name;
+    bool socket;
+    const char* control;  // nullptr: no control file
+    const char* message;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"socket, missing control file", true, nullptr, "Configuration file, LNROLL.CTL, is missing!", 1},
+      {"socket, unknown BBSTYPE", true, "BBSTYPE FIDO\r\n", "Invalid parameter", 0},
+      {"socket, missing DOOR32.SYS", true, "BBSTYPE DOOR32\r\n", "Cannot load DOOR32.SYS", 0},
+      {"serial line, bad STATUS", false, "BBSTYPE DOORSYS\r\nSTATUS MAYBE\r\nCOMPORT 9\r\n", "Invalid parameter", 0},
+  };
+  for (const Case& c : cases) {
+    PtyDoor door;
+    if (c.control) door.WriteFile("LNROLL.CTL", c.control);
+    int sv[2] = {-1, -1};
+    std::vector<std::string> args;
+    if (c.socket) {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+      fcntl(sv[1], F_SETFD, 0);  // the door's end survives the exec
+      args.push_back("/S" + std::to_string(sv[1]));
+    }
+    ASSERT_TRUE(door.Start(args, kProbe)) << c.name;
+    if (c.socket) close(sv[1]);
+    const std::string report = std::string("ERROR: ") + c.message;
+    EXPECT_TRUE(door.WaitForText(report)) << c.name << "\n" << door.ScreenText();
+    EXPECT_NE(door.Raw().find('\a'), std::string::npos) << c.name;  // the bells
+    EXPECT_EQ(door.WaitForExit(), c.exitCode) << c.name;
+    EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos) << c.name;
+    const std::string log = door.ReadFile("LNROLL1.LOG").value_or("");
+    EXPECT_NE(log.find(std::string("error: ") + c.message), std::string::npos) << c.name << "\n" << log;
+    if (c.socket) {
+      char buf[64];
+      EXPECT_LE(recv(sv[0], buf, sizeof buf, MSG_DONTWAIT), 0) << c.name;  // nothing for the caller
+      close(sv[0]);
+    }
+  }
 }
 
 TEST(StartupE2E, LocalLogonOnTheSysopsTerminal) {
