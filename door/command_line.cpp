@@ -1,10 +1,13 @@
 #include "door/command_line.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
 
 #include "door/control_syntax.h"
+#include "door/file_lookup.h"
 
 namespace lnr {
 
@@ -18,6 +21,26 @@ T Clamp(long v) {
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// A parameter such as /home/bbs/node1/door.sys: a directory is the drop-file path, as /P
+// gives it; a regular file is the drop file itself, its name found in any letter case.
+// False when the parameter names neither, so it is read as a switch.
+bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
+  if (arg.size() < 2 || arg[0] != '/' || arg.find('/', 1) == std::string::npos) return false;
+  struct stat st{};
+  if (stat(arg.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    cmd.DropFilePath = arg.back() == '/' ? arg : arg + "/";
+    cmd.PathReadings.push_back(arg + " read as the drop-file path (as /P" + arg + "), not as a switch");
+    return true;
+  }
+  const std::optional<std::string> found = FindFile(arg);
+  if (!found || stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const size_t slash = found->rfind('/');
+  cmd.DropFilePath = found->substr(0, slash + 1);
+  cmd.DropFileName = found->substr(slash + 1);
+  cmd.PathReadings.push_back(arg + " read as the drop file " + *found + ", not as a switch");
+  return true;
 }
 
 }  // namespace
@@ -35,6 +58,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       continue;
     }
     if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) continue;
+    if (ReadPathParameter(arg, cmd)) continue;
     // A word switch, looked at before the one-letter /L it begins with.
     if (Upper(arg.substr(1)) == "LEAGUE") {
       cmd.LeagueRun = true;
@@ -117,6 +141,8 @@ std::string CommandLineHelp() {
          "  /F, /H    maintenance session (SYSTEM MAINTENANCE, nothing asked)\n"
          "  /Mxx      read LNROLLxx.CTL instead of LNROLL.CTL (per-node settings)\n"
          "  /Ppath    directory of the BBS drop file (DOOR.SYS, DORINFOn.DEF, ...)\n"
+         "  /dir/...  a path that exists is not a switch: a directory is taken as /P, a file\n"
+         "            as the drop file itself (read in the BBSTYPE's format)\n"
          "  /Nn       node number\n"
          "  /Cn       COM port when the drop file does not give one (COM n = /dev/ttyS(n-1))\n"
          "  /Bn       open the line at this locked speed\n"

@@ -1,7 +1,8 @@
 // The door's command-line switches.  A switch starts with "/" (or "-", as Linux users type
 // it) and at least one more character; its letter is case-insensitive.  Other parameters
 // are ignored, except that a first parameter holding a number names the node of a local
-// logon.
+// logon.  A parameter that starts with "/", holds a second "/" and names a directory or a
+// file that exists is a path, not a switch: boards pass the drop file's path that way.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +35,13 @@ struct CommandLine {
   std::optional<std::string> SerialDevice; // /D: the serial device, named outright
   std::optional<CallerCharset> Charset;    // /U (UTF-8) or /UCP437; wins over CHARSET
   bool LeagueRun = false;                  // /LEAGUE: the league's exchange, no caller
+  // A path parameter naming the drop file itself: its name as found on disk (its directory
+  // goes to DropFilePath).
+  std::optional<std::string> DropFileName;
+  std::vector<std::string> PathReadings;   // how each path parameter was read, for the log
 };
 
+// Looks at the file system only for a parameter that may be a path (see above).
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The switches that go into DoorConfig before the control file is read.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include <unistd.h>
 
@@ -397,7 +398,13 @@ void FinishDropFile(DoorConfig& config, CallerInfo& caller) {
     caller.MinutesLeft = static_cast<int16_t>(config.MaxMinutes);
 }
 
+std::string& OpenedDropFile() {
+  static std::string path;
+  return path;
+}
+
 void ReadDropFile() {
+  OpenedDropFile().clear();
   DoorConfig& config = Config();
   CallerInfo& caller = Caller();
   caller.Baud = 0;
@@ -413,12 +420,15 @@ void ReadDropFile() {
       LocalPutText("\r\n");
     }
     std::string bytes;
-    const std::string path = config.DropFilePath + DropFileName(type, config.NodeNumber);
-    if (!ReadFileBytes(path, bytes)) {
+    const std::optional<std::string>& named = DoorCommandLine().DropFileName;
+    const std::string path = config.DropFilePath + (named ? *named : DropFileName(type, config.NodeNumber));
+    const std::optional<std::string> found = FindFile(path);
+    if (!found || !ReadFileBytes(*found, bytes)) {
       LogEvent(LogLevel::Error, "drop file: cannot read " + path);
       DoorErrorReport(DropFileError(type, config.NodeNumber));
       DoorExit(0);
     }
+    OpenedDropFile() = *found;
     if (!ParseDropFile(type, bytes, config, caller)) {
       DoorErrorReport("Read error in " + DropFileName(type, config.NodeNumber) + ": shorter than one record");
       DoorExit(0);

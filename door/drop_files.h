@@ -68,4 +68,8 @@ void FinishDropFile(DoorConfig& config, CallerInfo& caller);
 // opened or read (error report, exit code 0).
 void ReadDropFile();
 
+// The file ReadDropFile read, as it is spelt on disk ("" before, and for the local logon and
+// the maintenance session).
+std::string& OpenedDropFile();
+
 }  // namespace lnr

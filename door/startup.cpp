@@ -93,10 +93,9 @@ void StartSysopSideForInvalidFile(const DoorConfig& fileSettings) {
 
 // The start line of the sysop's log: node, caller, drop file and line.
 void LogStart(const DoorConfig& config, const CallerInfo& caller, const std::string& line) {
-  std::string drop = DropFileName(config.DropFileType, config.NodeNumber);
+  std::string drop = OpenedDropFile();
   if (config.DropFileType == kDropLocal) drop = "none (local logon)";
   else if (config.DropFileType == kDropMaintenance) drop = "none (maintenance)";
-  else drop = config.DropFilePath + drop;
   LogEvent(LogLevel::Info, "start: caller " + caller.FirstName + " " + caller.LastName + ", drop file " + drop +
                                ", line " + line + ", " + std::to_string(caller.MinutesLeft) + " minutes");
 }
@@ -127,6 +126,7 @@ void DoorStart(const std::string& controlFileName) {
   }
 
   StartSysopLog();
+  for (const std::string& reading : cmd.PathReadings) LogEvent(LogLevel::Info, "command line: " + reading);
 
   // What the PC did at load time: the delay method in use.
   Supervision().AlternateDelay = FindFile("UseNew.Del").has_value();

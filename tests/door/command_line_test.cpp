@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,44 @@ TEST(CommandLineTest, DropFilePathKeepsItsCaseAndEndsInSlash) {
   EXPECT_EQ(ParseCommandLine({"-p/srv/BBS/node1/"}).DropFilePath, "/srv/BBS/node1/");
   EXPECT_EQ(ParseCommandLine({"/Pnode2"}).DropFilePath, "node2/");
   EXPECT_EQ(ParseCommandLine({"/P"}).DropFilePath, "");  // not the root directory
+}
+
+// Boards pass the drop file's path bare: /home/bbs/node1/door.sys is no /H.
+TEST(CommandLineTest, PathThatExistsIsNotASwitch) {
+  ScratchDir dir;
+  dir.Write("node1/door.sys", "COM1:\r\n");
+  dir.Write("node1/sub/x", "");
+  const std::string node = dir.Path() + "/node1";
+  struct Case {
+    const char* name;
+    std::string arg;
+    std::optional<std::string> path;
+    std::optional<std::string> file;
+  };
+  const Case cases[] = {
+      {"Directory", node, node + "/", std::nullopt},
+      {"DirectoryWithSlash", node + "/sub/", node + "/sub/", std::nullopt},
+      {"DropFile", node + "/door.sys", node + "/", "door.sys"},
+      {"DropFileInAnotherCase", node + "/DOOR.SYS", node + "/", "door.sys"},
+      {"MissingFileIsASwitch", node + "/door32.sys", std::nullopt, std::nullopt},
+      {"MissingDirectoryIsASwitch", dir.Path() + "/node2/", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cmd = ParseCommandLine({c.arg});
+    EXPECT_EQ(cmd.DropFilePath, c.path) << c.name;
+    EXPECT_EQ(cmd.DropFileName, c.file) << c.name;
+    EXPECT_EQ(cmd.PathReadings.size(), c.path ? 1u : 0u) << c.name;
+    if (!c.path) continue;
+    // Read as no switch at all: not the letter after the first "/" (T of /tmp, H of /home).
+    EXPECT_EQ(cmd.Mode, SessionMode::Normal) << c.name;
+    EXPECT_FALSE(cmd.TelnetOff) << c.name;
+    EXPECT_NE(cmd.PathReadings[0].find(c.arg), std::string::npos) << c.name;
+  }
+  // Real switches keep their rules, slashes and all.
+  EXPECT_EQ(ParseCommandLine({"/P" + node}).DropFilePath, node + "/");
+  EXPECT_EQ(ParseCommandLine({"/D/dev/ttyUSB0"}).SerialDevice, "/dev/ttyUSB0");
+  EXPECT_EQ(ParseCommandLine({"/h"}).Mode, SessionMode::Maintenance);
+  EXPECT_TRUE(ParseCommandLine({"/P" + node}).PathReadings.empty());
 }
 
 TEST(CommandLineTest, HelpIsNotTheMaintenanceSwitch) {

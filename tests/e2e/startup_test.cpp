@@ -160,6 +160,36 @@ TEST(StartupE2E, DoorSysCallerOnStdinStdout) {
   EXPECT_EQ(door.Raw().find("No Multiplexer"), std::string::npos);  // the sysop's, not the caller's
 }
 
+// Boards name the drop file or its directory bare on the command line; the log says how that
+// was read and names the file opened as it is spelt on disk.
+TEST(StartupE2E, DropFileNamedByAPathIsReadAndLoggedAsSpeltOnDisk) {
+  struct Case {
+    const char* name;
+    std::string arg;  // after the scratch directory
+    const char* reading;  // "": no path parameter
+  };
+  const Case cases[] = {
+      {"file in another case", "/node1/DOOR.SYS", " read as the drop file "},
+      {"directory", "/node1", " read as the drop-file path "},
+      {"the /P switch", "", ""},
+  };
+  for (const Case& c : cases) {
+    PtyDoor door(PtyStream::Caller);
+    door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
+    door.WriteFile("node1/door.sys", DoorSys("COM1:", "Ed Wood", 45));
+    const std::string arg = c.arg.empty() ? "/P" + door.Dir() + "/node1" : door.Dir() + c.arg;
+    ASSERT_TRUE(door.Start({arg}, kProbe)) << c.name;
+    ASSERT_TRUE(door.WaitForText("Caller: ED WOOD")) << c.name << "\n" << door.ScreenText();
+    door.Type("zx");
+    EXPECT_EQ(door.WaitForExit(), 0) << c.name;
+    const std::string log = door.ReadFile("LNROLL1.LOG").value_or("");
+    EXPECT_NE(log.find("drop file " + door.Dir() + "/node1/door.sys, line stdin/stdout"), std::string::npos)
+        << c.name << "\n" << log;
+    const std::string reading = "command line: " + arg + c.reading;
+    EXPECT_EQ(log.find(reading) != std::string::npos, *c.reading != '\0') << c.name << "\n" << log;
+  }
+}
+
 TEST(StartupE2E, SerialPortThatDoesNotOpenEndsTheDoor) {
   // The caller would be on /dev/ttyS8, so this pty is the sysop's terminal.
   PtyDoor door;
