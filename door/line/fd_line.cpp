@@ -64,6 +64,10 @@ void FdLine::PollInput() {
   }
 }
 
+void FdLine::TakeInput(const char* data, size_t len) {
+  for (size_t i = 0; i < len; ++i)
+    if (!foldLineEnds_ || !fold_.Drops(static_cast<uint8_t>(data[i]))) input_.push_back(data[i]);
+}
 
 void FdLine::Send(const char* data, size_t len) {
   if (hungUp_) return;

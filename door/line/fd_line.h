@@ -11,6 +11,7 @@
 #include <string>
 
 #include "door/line/line.h"
+#include "door/line/line_end_fold.h"
 
 namespace lnr {
 
@@ -49,8 +50,8 @@ class FdLine : public Line {
 
  protected:
   // Bytes as read from the descriptor go through here; a transport with a protocol layer
-  // (telnet) filters them.
-  virtual void TakeInput(const char* data, size_t len) { input_.insert(input_.end(), data, data + len); }
+  // (telnet) filters them.  With foldLineEnds_ a CR LF or CR NUL is taken as one CR.
+  virtual void TakeInput(const char* data, size_t len);
   // Bytes handed to Send() go through here on their way to the output buffer.
   virtual void QueueOutput(const char* data, size_t len) { pending_.append(data, len); }
   // A transport with modem lines reports the carrier detect here.
@@ -68,6 +69,8 @@ class FdLine : public Line {
   std::deque<char> input_;
   std::string pending_;
   bool hungUp_ = false;
+  bool foldLineEnds_ = false;
+  LineEndFold fold_;
 };
 
 }  // namespace lnr

@@ -17,7 +17,9 @@ ssize_t SocketWrite(int fd, const void* buf, size_t len) { return ::send(fd, buf
 }  // namespace
 
 StdioLine::StdioLine(bool extended, int inFd, int outFd)
-    : FdLine(inFd, outFd), extended_(extended), bbsOutFd_(outFd) {}
+    : FdLine(inFd, outFd), extended_(extended), bbsOutFd_(outFd) {
+  foldLineEnds_ = true;  // a board's relay passes the client's CR LF or CR NUL through
+}
 
 StdioLine::~StdioLine() { Close(); }
 

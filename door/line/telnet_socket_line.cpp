@@ -19,6 +19,7 @@ bool IsSocket(int fd) {
 
 TelnetSocketLine::TelnetSocketLine(int fd, bool telnetLayer) : FdLine(fd, fd), telnet_(telnetLayer) {
   sys_.Write = SocketWrite;
+  foldLineEnds_ = !telnet_;  // the telnet layer folds line ends itself
 }
 
 TelnetSocketLine::~TelnetSocketLine() { Close(); }

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,8 +161,56 @@ TEST_F(SocketPair, TelnetLayerOffPassesBytesAsTheyAre) {
   line.Send("\xFF", 1);
   line.Flush();
   EXPECT_EQ(ReadFar(fds[1], 1), "\xFF");
-  WriteFar(fds[1], "\xFF\xFB\r\n");
-  EXPECT_EQ(ReceiveAll(line, 4), "\xFF\xFB\r\n");
+  WriteFar(fds[1], "\xFF\xFB\r");
+  EXPECT_EQ(ReceiveAll(line, 3), "\xFF\xFB\r");
+}
+
+// Enter as clients send it (CR, CR LF, CR NUL) is one key on every line, the pair split over
+// two reads included; a LF or NUL on its own stays a key.
+TEST(LineEnds, EveryLineTakesCrLfAndCrNulAsOneKey) {
+  std::signal(SIGPIPE, SIG_IGN);
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;  // as the caller's writes deliver them
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"Cr", {"a\rb"}, "a\rb"},
+      {"CrLf", {"a\r\nb"}, "a\rb"},
+      {"CrNul", {Bytes("a\r\0b")}, "a\rb"},
+      {"CrLfSplit", {"a\r", "\nb"}, "a\rb"},
+      {"TwoEnters", {"\r\n\r\n"}, "\r\r"},
+      {"CrCrLf", {"\r\r\n"}, "\r\r"},
+      {"LoneLfAndNul", {Bytes("\n\0\r\n\n")}, Bytes("\n\0\r\n")},
+  };
+  enum Kind { Stdio, PlainSocket, Telnet };
+  for (Kind kind : {Stdio, PlainSocket, Telnet}) {
+    for (const Case& c : cases) {
+      int in[2], out[2];
+      std::unique_ptr<Line> line;
+      if (kind == Stdio) {
+        ASSERT_EQ(pipe(in), 0);
+        ASSERT_EQ(pipe(out), 0);
+        line = std::make_unique<StdioLine>(false, in[0], out[1]);
+      } else {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, in), 0);
+        out[0] = dup(in[0]);
+        out[1] = dup(in[0]);
+        line = std::make_unique<TelnetSocketLine>(in[0], kind == Telnet);  // closes in[0]
+      }
+      ASSERT_TRUE(line->Open(0));
+      std::string got;
+      for (const std::string& chunk : c.chunks) {
+        WriteFar(in[1], chunk);
+        usleep(20000);  // each write read on its own
+        while (line->ByteWaiting()) got.push_back(static_cast<char>(line->Receive()));
+      }
+      EXPECT_EQ(got, c.keys) << c.name << " on line kind " << kind;
+      line.reset();
+      for (int fd : {in[1], out[0], out[1]}) close(fd);
+      if (kind == Stdio) close(in[0]);
+    }
+  }
 }
 
 TEST(TelnetSocket, LoopbackTcpConnection) {

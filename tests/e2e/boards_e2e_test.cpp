@@ -39,7 +39,7 @@ TEST(BoardsE2E, Door32SocketCallerDetectedAsUtf8) {
   node.Type("x");
   EXPECT_EQ(node.WaitForExit(), 0);
   const std::string log = LogOf(node, "LNROLL2.LOG");
-  EXPECT_NE(log.find("start: caller JOS\x82 RUIZ, drop file DOOR32.SYS, line socket 3, UTF-8, 45 minutes"),
+  EXPECT_NE(log.find("start: caller JOS\x82 RUIZ, drop file door32.sys, line socket 3, UTF-8, 45 minutes"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("end: normal end, exit code 0"), std::string::npos) << log;

@@ -190,6 +190,22 @@ TEST(StartupE2E, DropFileNamedByAPathIsReadAndLoggedAsSpeltOnDisk) {
   }
 }
 
+// Enter as CR LF (or CR NUL) is one key: the LF is not taken for the next "any key".
+TEST(StartupE2E, CallerOnStdinStdoutSendsEnterAsOneKey) {
+  for (const std::string& enter : {std::string("\r\n"), std::string("\r\0", 2)}) {
+    PtyDoor door(PtyStream::Caller);
+    door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
+    door.WriteFile("DOOR.SYS", DoorSys("COM1:", "Ed Wood", 45));
+    ASSERT_TRUE(door.Start({}, kProbe));
+    ASSERT_TRUE(door.WaitForText("Press a key: ")) << door.ScreenText();
+    door.Type(enter);
+    ASSERT_TRUE(door.WaitForText("Another key ends: ")) << door.ScreenText();
+    EXPECT_EQ(door.WaitForExit(500), -1) << "the second half of Enter ended the wait";
+    door.Type("x");
+    EXPECT_EQ(door.WaitForExit(), 0);
+  }
+}
+
 TEST(StartupE2E, SerialPortThatDoesNotOpenEndsTheDoor) {
   // The caller would be on /dev/ttyS8, so this pty is the sysop's terminal.
   PtyDoor door;
