@@ -4,7 +4,6 @@ namespace lnr {
 
 namespace {
 constexpr uint8_t kSe = 240, kSb = 250, kWill = 251, kDont = 254;
-constexpr size_t kLongestSubnegotiation = 512;  // terminal types and window sizes are far shorter
 }
 
 void TelnetFilter::Input(std::string_view in, std::string& out) {
@@ -29,7 +28,6 @@ void TelnetFilter::Input(std::string_view in, std::string& out) {
           state_ = State::Data;
         } else if (b == kSb) {
           state_ = State::Sub;
-          subLength_ = 0;
         } else if (b >= kWill && b <= kDont) {
           state_ = State::Option;
         } else {
@@ -40,10 +38,9 @@ void TelnetFilter::Input(std::string_view in, std::string& out) {
         state_ = State::Data;
         break;
       case State::Sub:
-        if (b == kIac)
-          state_ = State::SubIac;
-        else if (++subLength_ > kLongestSubnegotiation)
-          state_ = State::Data;  // no end in sight: take what follows as data again
+        // However long, a subnegotiation is never keys: it is dropped up to its IAC SE.  Nothing
+        // of it is kept, and a hang-up shows in the line's reads whatever the filter's state.
+        if (b == kIac) state_ = State::SubIac;
         break;
       case State::SubIac:
         state_ = (b == kSe) ? State::Data : State::Sub;

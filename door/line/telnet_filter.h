@@ -22,7 +22,6 @@ class TelnetFilter {
  private:
   enum class State : uint8_t { Data, Iac, Option, Sub, SubIac, AfterCr };
   State state_ = State::Data;
-  size_t subLength_ = 0;  // a subnegotiation that never ends must not swallow the caller's keys
 };
 
 }  // namespace lnr

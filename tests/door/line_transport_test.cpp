@@ -90,8 +90,12 @@ TEST(TelnetFilter, StripsCommandsAndFoldsLineEnds) {
       {"command split over reads", {"a\xFF", "\xFB", "\x01" "b"}, "ab"},
       {"CR LF split over reads", {"x\r", "\ny"}, "x\ry"},
       {"subnegotiation split", {Bytes("\xFF\xFA\x1F\x00"), Bytes("\x50\x00\x19\xFF"), "\xF0!"}, "!"},
-      {"subnegotiation without end gives the keys back", {"\xFF\xFA\x18" + std::string(600, 'v'), "S"},
-       std::string(600 - 512, 'v') + "S"},
+      // However long, nothing between IAC SB and IAC SE is a key (600 "q" would be the quit question).
+      {"overlong subnegotiation dropped to its end", {"\xFF\xFA\x18" + std::string(600, 'q') + "\xFF\xF0" "S"}, "S"},
+      {"overlong subnegotiation over many reads",
+       {"\xFF\xFA\x18", std::string(512, 'q'), std::string(512, 'q') + "\xFF", "\xF0" "S"}, "S"},
+      {"subnegotiation without end gives no keys", {"\xFF\xFA\x18" + std::string(5000, 'q'), "Sq\r"}, ""},
+      {"IAC IAC SE inside subnegotiation is no end", {"\xFF\xFA\x18\xFF\xFF\xF0q\xFF\xF0" "S"}, "S"},
   };
   for (const auto& c : cases) {
     TelnetFilter f;
@@ -142,6 +146,17 @@ TEST_F(SocketPair, TelnetBothWaysAndHangUp) {
   line.Send("x", 1);
   line.Flush();  // nothing more to a gone caller, and no SIGPIPE
   EXPECT_FALSE(line.Carrier());
+}
+
+TEST_F(SocketPair, HangUpInsideAnEndlessSubnegotiationIsSeen) {
+  TelnetSocketLine line(fds[0], true);
+  ASSERT_TRUE(line.Open(0));
+  WriteFar(fds[1], "\xFF\xFA\x18" + std::string(3000, 'q'));
+  EXPECT_EQ(ReceiveAll(line, 1), "");
+  close(fds[1]);
+  fds[1] = -1;
+  EXPECT_TRUE(CarrierGoesAway(line));
+  EXPECT_FALSE(line.ByteWaiting());
 }
 
 TEST_F(SocketPair, EndingDoorGivesUpOnACallerWhoTakesNoOutput) {

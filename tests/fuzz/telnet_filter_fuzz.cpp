@@ -1,6 +1,6 @@
 // The telnet filter fed what a client sends, split at points the input chooses: the data it
 // passes on is never longer than what came in, and the door's own output, filtered back,
-// comes out as sent.
+// comes out as sent, and nothing inside a subnegotiation becomes a key.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,5 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string got;
   back.Input(wire, got);
   fuzz::Require(got == plain);
+
+  // The same bytes inside a subnegotiation, however long, never come out as keys; its IAC SE
+  // ends it.
+  TelnetFilter sub;
+  std::string keys;
+  sub.Input("\xFF\xFA", keys);
+  sub.Input(wire, keys);
+  fuzz::Require(keys.empty());
+  sub.Input("\xFF\xF0" "x", keys);
+  fuzz::Require(keys == "x");
   return 0;
 }
