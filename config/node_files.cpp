@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "door/file_lookup.h"
+
 namespace lnr {
 
 namespace {
@@ -52,7 +54,7 @@ bool EntryExists(const std::string& name) {
 int CopyFile(const std::string& source, const std::string& target) {
   if (source == target) return kCopySameFile;
   std::string from = ResolveEntryName(source);
-  int in = ::open(from.c_str(), O_RDONLY);
+  int in = OpenRegularFile(from);  // never a FIFO or a device, which could hang the copy
   if (in < 0) return kCopySourceUnreadable;
   struct stat src {
   }, dst{};

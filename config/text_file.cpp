@@ -5,35 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <utility>
+
+#include "door/file_lookup.h"
 
 namespace lnr {
 
 int ReadTextFileLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return errno ? errno : EIO;
-  std::string line;
-  bool any = false;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) {
-    any = true;
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line.substr(0, 255));
-      line.clear();
-      any = false;
-    } else {
-      line.push_back(static_cast<char>(c));
-    }
+  std::string bytes;
+  // A regular file only: a FIFO or a device named like a control file would hang the utility.
+  if (int err = ReadRegularFile(path, bytes); err != 0) return err;
+  for (std::string& line : SplitLines(bytes)) {
+    if (line.size() > 255) line.resize(255);
+    lines.push_back(std::move(line));
   }
-  int err = std::ferror(f) ? EIO : 0;
-  std::fclose(f);
-  if (any) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line.substr(0, 255));
-  }
-  return err;
+  return 0;
 }
 
 namespace {

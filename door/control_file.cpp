@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <limits>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "door/error_report.h"
 #include "door/file_lookup.h"
 #include "door/supervision.h"
+#include "door/sysop_log.h"
 
 namespace lnr {
 
@@ -159,7 +161,9 @@ void ReadControlFile(const std::string& name, const InvalidControlHook& beforeIn
 
   const std::string fileName = ControlFileNameWith(name, cmd.ControlSuffix);
   std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, lines) && !ReadTextLines(std::string(kFallbackControlFile), lines)) {
+  int error = 0;
+  if (!ReadTextLines(fileName, lines, &error) && !ReadTextLines(std::string(kFallbackControlFile), lines)) {
+    if (error != ENOENT) LogEvent(LogLevel::Error, "control file: cannot read " + fileName + ": " + ReadErrorText(error));
     std::string upper = fileName;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     char cwd[4096];

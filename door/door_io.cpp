@@ -3,13 +3,18 @@
 // the sysop's local console.
 #include "door/door_io.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ostream>
 #include <streambuf>
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/file_lookup.h"
 #include "door/line/line.h"
 #include "door/local/keyboard.h"
 #include "door/local/ansi_screen.h"
@@ -314,9 +319,14 @@ void DoorDelay(int ms) {
 }
 
 bool FileExists(const std::string& name) {
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  // Something other than a regular file counts as there without being opened (a FIFO would
+  // hold the open); reading it then gives the file's error.
+  struct stat st{};
+  if (::stat(name.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode)) return true;
+  int fd = OpenRegularFile(name);
+  if (fd < 0) return errno == EISDIR || errno == kNotRegularFile;
+  ::close(fd);
   return true;
 }
 

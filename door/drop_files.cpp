@@ -423,8 +423,9 @@ void ReadDropFile() {
     const std::optional<std::string>& named = DoorCommandLine().DropFileName;
     const std::string path = config.DropFilePath + (named ? *named : DropFileName(type, config.NodeNumber));
     const std::optional<std::string> found = FindFile(path);
-    if (!found || !ReadFileBytes(*found, bytes)) {
-      LogEvent(LogLevel::Error, "drop file: cannot read " + path);
+    int error = ENOENT;
+    if (!found || !ReadFileBytes(*found, bytes, &error)) {
+      LogEvent(LogLevel::Error, "drop file: cannot read " + path + ": " + ReadErrorText(error));
       DoorErrorReport(DropFileError(type, config.NodeNumber));
       DoorExit(0);
     }

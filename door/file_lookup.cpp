@@ -1,10 +1,12 @@
 #include "door/file_lookup.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace lnr {
@@ -38,21 +40,81 @@ std::optional<std::string> FindFile(const std::string& name) {
   return found;
 }
 
-bool ReadFileBytes(const std::string& name, std::string& bytes) {
-  auto path = FindFile(name);
-  if (!path) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path->c_str(), "rb"), std::fclose);
-  if (!f) return false;
-  bytes.clear();
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
-  return !std::ferror(f.get());
+int OpenRegularFile(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    return -1;
+  }
+  // Non-blocking, so that a FIFO put in the file's place after the look cannot hold the open.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int error = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
 }
 
-bool ReadTextLines(const std::string& name, std::vector<std::string>& lines) {
+int ReadRegularFile(const std::string& path, std::string& bytes, bool* opened) {
+  bytes.clear();
+  if (opened) *opened = false;
+  int fd = OpenRegularFile(path);
+  if (fd < 0) {
+    int error = errno ? errno : EIO;
+    struct stat st{};
+    // There but not readable as a file: a read error, as a directory always was.
+    if (opened && (error == EISDIR || error == kNotRegularFile) && ::stat(path.c_str(), &st) == 0) *opened = true;
+    errno = error;
+    return error;
+  }
+  if (opened) *opened = true;
+  int error = 0;
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kLargestFileRead)) error = EFBIG;
+  char buf[8192];
+  while (error == 0) {
+    ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) error = errno ? errno : EIO;
+    if (r <= 0) break;
+    // The size can change under the read: the cap holds whatever the file does meanwhile.
+    if (bytes.size() + static_cast<size_t>(r) > kLargestFileRead) error = EFBIG;
+    else bytes.append(buf, static_cast<size_t>(r));
+  }
+  ::close(fd);
+  if (error != 0) {
+    bytes.clear();
+    errno = error;
+  }
+  return error;
+}
+
+std::string ReadErrorText(int error) {
+  if (error == kNotRegularFile) return "not a regular file";
+  return std::strerror(error);
+}
+
+bool ReadFileBytes(const std::string& name, std::string& bytes, int* error) {
+  auto path = FindFile(name);
+  if (!path) {
+    if (error) *error = ENOENT;
+    return false;
+  }
+  int e = ReadRegularFile(*path, bytes);
+  if (error) *error = e;
+  return e == 0;
+}
+
+bool ReadTextLines(const std::string& name, std::vector<std::string>& lines, int* error) {
   std::string bytes;
-  if (!ReadFileBytes(name, bytes)) return false;
+  if (!ReadFileBytes(name, bytes, error)) return false;
   lines = SplitLines(bytes);
   return true;
 }

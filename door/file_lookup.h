@@ -2,6 +2,8 @@
 // case-insensitively in its directory (a board may write DOOR.SYS or door.sys).
 #pragma once
 
+#include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,9 +13,30 @@ namespace lnr {
 // The path to open for name, or nothing when no such file exists in either spelling.
 std::optional<std::string> FindFile(const std::string& name);
 
-// Whole-file reads through FindFile.  False when the file cannot be found or read.
-bool ReadFileBytes(const std::string& name, std::string& bytes);
-bool ReadTextLines(const std::string& name, std::vector<std::string>& lines);
+// Data files are read only when they are regular files: a FIFO or a device in a file's place
+// could hold the door in open() or read() for good, and /dev/zero never ends.  Such a path
+// gives this error (a directory gives EISDIR) without being read, and a file larger than
+// kLargestFileRead gives EFBIG.
+inline constexpr int kNotRegularFile = ENOTSUP;
+// Far above any real file of the game: a month's PLAYER.DAT at its 32767 records is 3.4 MB.
+inline constexpr size_t kLargestFileRead = size_t{16} << 20;
+
+// A descriptor open for reading on path when it is a regular file, else -1 with errno set.
+// Anything else is looked at with stat() only, so a serial device or a FIFO is never opened.
+int OpenRegularFile(const std::string& path);
+
+// The whole of a regular file into bytes.  Gives 0 or the errno of the failure; opened tells
+// a path that could not be opened (missing, not allowed) from one that is there but could not
+// be read, as a directory, a FIFO, a device or an oversized file.
+int ReadRegularFile(const std::string& path, std::string& bytes, bool* opened = nullptr);
+
+// A readable text for the errors above and the system's errno values.
+std::string ReadErrorText(int error);
+
+// Whole-file reads through FindFile.  False when the file cannot be found or read; error,
+// when given, then tells why (ENOENT when no spelling of the name exists).
+bool ReadFileBytes(const std::string& name, std::string& bytes, int* error = nullptr);
+bool ReadTextLines(const std::string& name, std::vector<std::string>& lines, int* error = nullptr);
 
 // Splits text into lines at LF; a CR before the LF is dropped, so CR LF and LF-only files
 // read alike.  A final line without a line end counts.

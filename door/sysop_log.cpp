@@ -62,7 +62,8 @@ void LogEvent(LogLevel level, std::string_view text) {
   const int node = Config().NodeNumber == 0 ? 1 : Config().NodeNumber;
   const std::string line = SysopLogLine(Stamp(), node, static_cast<long>(getpid()), text) + "\n";
   // One write() on an O_APPEND descriptor: nodes sharing a file never split each other's lines.
-  int fd = ::open(SysopLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  // Non-blocking: a FIFO in the log's place with nobody reading it must not hold the door.
+  int fd = ::open(SysopLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
   if (fd >= 0 && isatty(fd)) {  // a log file named after a terminal could be the caller's
     ::close(fd);
     fd = -1;

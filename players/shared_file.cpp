@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "door/file_lookup.h"
+
 namespace lnr {
 
 namespace {
@@ -144,24 +146,8 @@ SharedFileLock::~SharedFileLock() {
 }
 
 FileStatus ReadWholeFile(const std::string& path, std::string& out, bool* opened) {
-  out.clear();
-  if (opened) *opened = false;
-  int fd = OpenRetry(path.c_str(), O_RDONLY);
-  if (fd < 0) return Failed(errno);
-  if (opened) *opened = true;
-  char buf[8192];
-  for (;;) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      int e = errno;
-      CloseFd(fd);
-      return Failed(e);
-    }
-    if (r == 0) break;
-    out.append(buf, static_cast<size_t>(r));
-  }
-  CloseFd(fd);
+  int error = ReadRegularFile(path, out, opened);
+  if (error != 0) return Failed(error);
   return {};
 }
 
@@ -216,6 +202,7 @@ FileStatus CountRecords(const std::string& path, size_t recordSize, int64_t& cou
   count = 0;
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) return Failed(errno);
+  if (!S_ISREG(st.st_mode)) return Failed(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
   count = static_cast<int64_t>(st.st_size) / static_cast<int64_t>(recordSize);
   return {};
 }
@@ -223,7 +210,7 @@ FileStatus CountRecords(const std::string& path, size_t recordSize, int64_t& cou
 FileStatus ReadRecord(const std::string& path, int64_t index, size_t recordSize, std::string& out) {
   out.clear();
   if (index < 0) return Failed(EINVAL);
-  int fd = OpenRetry(path.c_str(), O_RDONLY);
+  int fd = OpenRegularFile(path);
   if (fd < 0) return Failed(errno);
   out.resize(recordSize);
   errno = 0;
@@ -277,7 +264,7 @@ FileStatus AppendRecord(const std::string& path, std::string_view bytes, int64_t
 
 std::string FileErrorText(int error) {
   if (error == ENODATA) return "read past the end of the file";
-  return std::strerror(error);
+  return ReadErrorText(error);
 }
 
 }  // namespace lnr

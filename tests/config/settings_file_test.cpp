@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include "config/node_files.h"
 #include "config/utility_settings.h"
 #include "door/control_file.h"
+#include "door/file_lookup.h"
 #include "toolkit_fixture.h"
 
 namespace lnr {
@@ -179,6 +182,19 @@ TEST_F(ScratchDir, LoadAndSaveReportTheirErrors) {
   EXPECT_NE(missing.What.find("LNROLL7.CTL"), std::string::npos);
   FileResult noDir = SaveSettingsFrom("nodir/LNROLL.CTL", UtilitySettings{});
   EXPECT_FALSE(noDir.Ok());
+}
+
+// A FIFO or a device named like a control file is an error at once, never a wait.
+TEST_F(ScratchDir, ControlFileThatIsNoRegularFileIsAnError) {
+  ASSERT_EQ(mkfifo("LNROLL2.CTL", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "LNROLL3.CTL");
+  alarm(20);  // a read that blocks ends the test program
+  for (const char* name : {"LNROLL2.CTL", "LNROLL3.CTL"}) {
+    EXPECT_EQ(LoadSettings(name).Error, kNotRegularFile) << name;
+    EXPECT_EQ(CopyFile(name, "LNROLL9.CTL"), kCopySourceUnreadable) << name;
+  }
+  alarm(0);
+  EXPECT_FALSE(EntryExists("LNROLL9.CTL"));
 }
 
 TEST_F(ScratchDir, CopyFileResults) {

@@ -1,11 +1,17 @@
 #include "door/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "door/door_io.h"
 #include "door/file_lookup.h"
 #include "scratch_dir.h"
 
@@ -113,6 +119,43 @@ TEST(FileLookupTest, AsWrittenThenAnyCase) {
   EXPECT_EQ(FindFile(dir.Path() + "/SUB/pcboard.sys"), std::nullopt);  // directories as written
   EXPECT_EQ(FindFile("sub"), std::nullopt);
   EXPECT_FALSE(ReadTextLines("missing.txt", lines));
+}
+
+// A FIFO, a device or an endless file in a data file's place is an error at once, never a
+// wait: the alarm ends the test program if a read blocks.
+TEST(FileLookupTest, OnlyRegularFilesAreRead) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // makes "data.fil"
+    int error;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"regular file", [] { std::ofstream("data.fil") << "abc"; }, 0, true},
+      {"missing", [] {}, ENOENT, false},
+      {"directory", [] { mkdir("data.fil", 0755); }, EISDIR, true},
+      {"FIFO", [] { mkfifo("data.fil", 0644); }, kNotRegularFile, true},
+      {"link to /dev/zero", [] { symlink("/dev/zero", "data.fil"); }, kNotRegularFile, true},
+      {"link to /dev/null", [] { symlink("/dev/null", "data.fil"); }, kNotRegularFile, true},
+      {"link to a FIFO", [] { mkfifo("fifo", 0644); symlink("fifo", "data.fil"); }, kNotRegularFile, true},
+      {"larger than the cap", [] { std::ofstream("data.fil"); truncate("data.fil", kLargestFileRead + 1); }, EFBIG, true},
+  };
+  alarm(20);
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    c.make();
+    std::string bytes = "old";
+    bool opened = !c.opened;
+    EXPECT_EQ(ReadRegularFile("data.fil", bytes, &opened), c.error) << c.name;
+    EXPECT_EQ(opened, c.opened) << c.name;
+    EXPECT_EQ(bytes, c.error == 0 ? "abc" : "") << c.name;
+    int error = -1;
+    EXPECT_EQ(ReadFileBytes("DATA.FIL", bytes, &error), c.error == 0) << c.name;
+    EXPECT_EQ(error, c.error == EISDIR ? ENOENT : c.error) << c.name;  // the lookup passes directories by
+    EXPECT_EQ(FileExists("data.fil"), c.error != ENOENT) << c.name;
+  }
+  alarm(0);
+  EXPECT_EQ(ReadErrorText(kNotRegularFile), "not a regular file");
 }
 
 TEST(FileLookupTest, LinesEndWithCrLfOrLf) {

@@ -1,8 +1,10 @@
 // Files that fail the door: a read-only game directory, a player file that is a directory or
 // a dangling link, a disk that fills while the player file is written, a torn or oversized
-// player file, huge control files, a drop file of junk.  The door either goes on with a safe
-// default or ends with a message naming the file; the player file is never left corrupted.
+// player file, huge control files, a drop file of junk, a FIFO or a device in a file's place.
+// The door either goes on with a safe default or ends with a message naming the file; the
+// player file is never left corrupted.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -155,6 +157,36 @@ const FileFault kFaults[] = {
      true, 0, "", [](SocketCallerNode& n) { EXPECT_TRUE(n.Player(kCaller).has_value()); }},
     {"ControlFileLineOfOneMegabyte", [](SocketCallerNode& n) { Control(n, "BBSNAME " + std::string(1 << 20, 'B') + "\r\n"); },
      true, 0, "", [](SocketCallerNode& n) { EXPECT_TRUE(n.Player(kCaller).has_value()); }},
+    // Something other than a regular file in a file's place: at once that file's error, never a
+    // door held in open() or reading /dev/zero without end.
+    {"PlayerFileIsAFifo",
+     [](SocketCallerNode& n) {
+       Control(n);
+       ASSERT_EQ(mkfifo((n.door().Dir() + "/" + kPlayerFile).c_str(), 0644), 0);
+     },
+     false, 1, "reading PLAYER.DAT: not a regular file",
+     [](SocketCallerNode& n) { EXPECT_TRUE(std::filesystem::is_fifo(n.door().Dir() + "/" + kPlayerFile)); }},
+    {"PlayerFileLinkedToDevZero",
+     [](SocketCallerNode& n) {
+       Control(n);
+       std::filesystem::create_symlink("/dev/zero", n.door().Dir() + "/" + kPlayerFile);
+     },
+     false, 1, "reading PLAYER.DAT: not a regular file",
+     [](SocketCallerNode& n) { EXPECT_TRUE(std::filesystem::is_symlink(n.door().Dir() + "/" + kPlayerFile)); }},
+    {"DropFileIsAFifo",
+     [](SocketCallerNode& n) {
+       Control(n);
+       std::filesystem::remove(n.door().Dir() + "/DOOR.SYS");
+       ASSERT_EQ(mkfifo((n.door().Dir() + "/DOOR.SYS").c_str(), 0644), 0);
+     },
+     false, 0, "DOOR.SYS: not a regular file", NoFile},
+    {"ControlFileIsAFifo",
+     [](SocketCallerNode& n) {
+       Control(n);
+       std::filesystem::remove(n.door().Dir() + "/LNROLL.CTL");
+       ASSERT_EQ(mkfifo((n.door().Dir() + "/LNROLL.CTL").c_str(), 0644), 0);
+     },
+     false, 1, "Configuration file, LNROLL.CTL, is missing!", NoFile},
     {"DropFileOfBinaryJunk",
      [](SocketCallerNode& n) {
        Control(n);
@@ -188,7 +220,9 @@ TEST_P(FileFaultAt, ClearMessageOrSafeDefaultAndTheFileWhole) {
     }
     ASSERT_GE(n.TimeToExit(), 0) << "the door did not stop: " << n.door().ScreenText();
   }
-  std::string said = n.door().Raw() + n.door().ReadFile("NODE.LOG").value_or("");
+  // The log named in the control file, or the node's own when there is no control file to name it.
+  std::string said = n.door().Raw() + n.door().ReadFile("NODE.LOG").value_or("") +
+                     n.door().ReadFile("LNROLL1.LOG").value_or("");
   EXPECT_EQ(n.ExitCode(), f.ExitCode) << said.substr(said.size() > 3000 ? said.size() - 3000 : 0);
   if (*f.Message) {
     EXPECT_NE(said.find(f.Message), std::string::npos) << said.substr(said.size() > 3000 ? said.size() - 3000 : 0);
