@@ -2,6 +2,7 @@
 
 #include "door/door_config.h"
 #include "players/file_error.h"
+#include "players/league_board.h"
 #include "players/web_bulletin.h"
 #include "players/winners.h"
 
@@ -148,6 +149,10 @@ void WriteBulletins() {
          LoadStandingsTable();
          return AsciiBulletinText(Standings(), Config().AliasAllowed);
        }},
+      {config.BulletinsOn ? LeagueBulletinPath(config.AnsiBulletin) : kNone,
+       [] { return LeagueAnsiBulletinText(ThisMonthsLeagueNow()); }},
+      {config.BulletinsOn ? LeagueBulletinPath(config.AsciiBulletin) : kNone,
+       [] { return LeagueAsciiBulletinText(ThisMonthsLeagueNow()); }},
       {config.HtmlBulletin, [] { return WebBulletinHtml(CurrentWebStandings()); }},
       {config.JsonBulletin, [] { return WebBulletinJson(CurrentWebStandings()); }},
   };

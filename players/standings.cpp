@@ -7,6 +7,7 @@
 #include "door/supervision.h"
 #include "game/templates/templates.h"
 #include "players/bulletins.h"
+#include "players/league_board.h"
 #include "players/player_file.h"
 #include "players/winners.h"
 
@@ -112,8 +113,10 @@ void RedrawScoreboardTitle() {
   WriteAt(kBlack, kGrey, 3, 58, "\xC4\xC4");
 }
 
+}  // namespace
+
 // A notice in the layout of the screen now shown, for two seconds, then the title again.
-void ShowNotice(const std::string& menuText, const std::string& boardText) {
+void ShowStandingsNotice(const std::string& menuText, const std::string& boardText) {
   if (StandingsBoardShown()) {
     WriteAt(kRed, kGrey, 3, 22, boardText);
     DoorDelay(kNoticePauseMs);
@@ -124,6 +127,10 @@ void ShowNotice(const std::string& menuText, const std::string& boardText) {
     RedrawMenuTitle();
   }
 }
+
+namespace {
+
+void ShowNotice(const std::string& menuText, const std::string& boardText) { ShowStandingsNotice(menuText, boardText); }
 
 const char kBowledMenu[] = "      Nobody has bowled yet!          ";
 const char kBowledBoard[] = "      Nobody has bowled yet!        ";
@@ -220,6 +227,8 @@ void WriteBoardHeads(int category) {
   }
 }
 
+}  // namespace
+
 void WaitForEnterPrompt() {
   WriteAt(kLightBlue, kBlack, 23, 26, "Press ");
   WriteAt(kWhite, kBlack, 23, 32, "[");
@@ -247,9 +256,17 @@ void DrawScoreboardMenu() {
     WriteAt(kYellow, kGrey, 5 + i, 24, kKeys[i]);
     WriteAt(i == 3 ? kBlack : kBlue, kGrey, 5 + i, 27, kRight[i]);
   }
+  if (LeagueIsSet()) {
+    static constexpr const char* kLeagueKeys[] = {"L", "B"};
+    static constexpr const char* kLeagueText[] = {"League Board", "League's Boards"};
+    for (int i = 0; i < 2; ++i) {
+      WriteAt(kBlack, kGrey, 9 + i, 23, "[ ]");
+      WriteAt(kYellow, kGrey, 9 + i, 24, kLeagueKeys[i]);
+      WriteAt(kBlue, kGrey, 9 + i, 27, kLeagueText[i]);
+    }
+  }
 }
 
-}  // namespace
 
 std::string ZeroPadded(int value, size_t width) {
   std::string s = std::to_string(value);
@@ -313,10 +330,27 @@ void StandingsMenu() {
     WriteAt(kBlue, kGrey, 13 + c, 30, kHeads[static_cast<size_t>(c)].MenuText);
     if (c <= 7) WriteAt(kBlack, kGrey, 13 + c, 48, "   ");
   }
+  const bool league = LeagueIsSet();
+  if (league) {
+    WriteAt(kBlack, kGrey, 15, 48, "[ ]");
+    WriteAt(kYellow, kGrey, 15, 49, "L");
+    WriteAt(kBlue, kGrey, 15, 52, "League Board");
+    WriteAt(kBlack, kGrey, 16, 48, "[ ]");
+    WriteAt(kYellow, kGrey, 16, 49, "B");
+    WriteAt(kBlue, kGrey, 16, 52, "League's Boards");
+  }
   for (;;) {
     LoadStandingsTable();
-    char key = WaitForKeyOf("123456789X");
+    char key = WaitForKeyOf(league ? "123456789XLB" : "123456789X");
     if (key == 'X') return;
+    if (key == 'L') {
+      LeagueBoard();
+      continue;
+    }
+    if (key == 'B') {
+      LeagueBoardsList();
+      continue;
+    }
     if (key == '9') {
       PlayersNotice();
       continue;

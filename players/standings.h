@@ -29,6 +29,12 @@ void CategoryBoard(int category);
 // The closing credits with the sysop's and board's names; the caller then ends the run.
 void ShowClosingScreen();
 
+// Pieces the league's boards share with the category boards: a notice in the layout now
+// shown (menu or scoreboard), the Enter prompt of a page, the scoreboard menu.
+void ShowStandingsNotice(const std::string& menuText, const std::string& boardText);
+void WaitForEnterPrompt();
+void DrawScoreboardMenu();
+
 // The standings board's figure texts.
 std::string ZeroPadded(int value, size_t width);
 

@@ -1,0 +1,272 @@
+#include "players/league_board.h"
+
+#include <algorithm>
+
+#include "door/clock.h"
+#include "door/door_config.h"
+#include "door/door_io.h"
+#include "game/templates/templates.h"
+#include "players/league_exchange.h"
+#include "players/standings.h"
+#include "players/winners.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr int kBlack = 0, kRed = 4, kGreen = 2, kMagenta = 5, kGrey = 7, kDarkGrey = 8, kLightGreen = 10,
+              kLightRed = 12, kYellow = 14, kWhite = 15;
+constexpr int kPagePlaces = 10;
+constexpr int kMaxPages = 5;
+constexpr size_t kBoardColumnWidth = 16;  // a board's name on a row, columns 25-40
+
+void WriteAt(int fore, int back, int row, int col, const std::string& text) {
+  DoorSetColorAt(fore, back, row, col);
+  DoorWrite(text);
+}
+
+void WriteRightAligned(int fore, int row, int endColumn, const std::string& text) {
+  WriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
+}
+
+void WritePlaceNumber(int fore, int row, int place) { WriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place)); }
+
+std::string Cut(const std::string& s, size_t n) { return s.substr(0, n); }
+
+std::string ThisMonth() {
+  DateTime now = DoorClock().Now();
+  return MonthText(now.year, now.month);
+}
+
+// Notices in the two layouts, padded to the widths the standings' own notices have.
+std::string Padded(std::string text, size_t width) {
+  if (text.size() < width) text += std::string(width - text.size(), ' ');
+  return text;
+}
+void LeagueNotice(const std::string& text) {
+  ShowStandingsNotice(Padded("      " + text, 38), Padded("      " + text, 36));
+}
+
+void ClearPageRows() {
+  DoorSetColor(kGrey, kBlack);
+  for (int r = 12; r <= 24; ++r) {
+    DoorGotoXY(1, r);
+    DoorClearEol();
+  }
+}
+
+void FillerRow(int row, int place, bool totals) {
+  WritePlaceNumber(kDarkGrey, row, place);
+  WriteAt(kDarkGrey, kBlack, row, 3, std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
+  if (totals) {
+    WriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
+    WriteAt(kDarkGrey, kBlack, row, 42, "000/000");
+    WriteAt(kDarkGrey, kBlack, row, 58, "00");
+    WriteAt(kDarkGrey, kBlack, row, 72, "0");
+  } else {
+    WriteAt(kDarkGrey, kBlack, row, 25, "0:0/0");
+    WriteAt(kDarkGrey, kBlack, row, 46, "0");
+    WriteAt(kDarkGrey, kBlack, row, 55, "0000-00-00 00:00");
+  }
+}
+
+// Pages of ten rows from row 12, at most five, each ended by Enter; row(n, screenRow, place).
+template <typename WriteRow>
+void ShowPages(size_t count, bool totals, WriteRow writeRow) {
+  for (int page = 0; page < kMaxPages; ++page) {
+    size_t first = static_cast<size_t>(page) * kPagePlaces;
+    int row = 12;
+    for (size_t i = first; i < std::min(count, first + kPagePlaces); ++i) writeRow(i, row++, static_cast<int>(i) + 1);
+    for (int place = static_cast<int>(first) + (row - 12) + 1; place <= static_cast<int>(first) + kPagePlaces; ++place)
+      FillerRow(row++, place, totals);
+    WaitForEnterPrompt();
+    if (page + 1 >= kMaxPages || first + kPagePlaces >= count) break;
+    ClearPageRows();
+  }
+}
+
+std::string Repeat(int n, std::string_view piece) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += piece;
+  return s;
+}
+std::string Dashes(int n) { return Repeat(n, "\xC4"); }
+std::string Spaces(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
+std::string PaddedRight(std::string s, size_t width) { return Padded(std::move(s), width); }
+std::string At(int row, int col) { return "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
+
+}  // namespace
+
+bool LeagueIsSet() { return !Config().League.empty(); }
+
+std::vector<LeagueStanding> ThisMonthsLeague(const std::optional<LeagueTable>& table, const std::string& thisMonth) {
+  if (!table || table->File.Month != thisMonth) return {};
+  return table->Rows;
+}
+
+std::vector<LeagueStanding> ThisMonthsLeagueNow() { return ThisMonthsLeague(LoadLeagueTable(), ThisMonth()); }
+
+LeagueWinnerShown LastMonthLeagueWinner(const std::optional<LeagueTable>& table, const std::string& thisMonth) {
+  if (table && table->File.Month < thisMonth) {
+    if (!table->Rows.empty()) return {table->Rows[0].Player.Name, WithComma(table->Rows[0].Player.TotalPins)};
+  } else if (table && !table->File.LastWinner.Name.empty()) {
+    return {table->File.LastWinner.Name, WithComma(table->File.LastWinner.TotalPins)};
+  }
+  return {"UnKnown", "000"};
+}
+
+void LeagueBoard() {
+  const std::optional<LeagueTable> table = LoadLeagueTable();
+  const std::string month = ThisMonth();
+  const std::vector<LeagueStanding> rows = ThisMonthsLeague(table, month);
+  if (rows.empty()) {
+    LeagueNotice("Nobody has bowled yet!");
+    return;
+  }
+  StandingsBoardShown() = true;
+  DrawTemplate(TemplateId::HighScoreFrame);
+  // The heads of the Total Pins board, with the league's name and each row's board.
+  WriteAt(kBlack, kGrey, 4, 9, " " + table->File.League + " ");
+  LeagueWinnerShown last = LastMonthLeagueWinner(table, month);
+  WriteAt(kWhite, kGrey, 5, 9, "Last Month's Winner:");
+  WriteAt(kDarkGrey, kGrey, 5, 30, last.Name);
+  WriteAt(kWhite, kGrey, 5, 51, "With:          Pins");
+  WriteAt(kDarkGrey, kGrey, 5, 57, last.Value);
+  WriteAt(kBlack, kGrey, 8, 8, "This Month's League Leader:");
+  WriteAt(kYellow, kGrey, 8, 36, WithComma(rows[0].Player.TotalPins));
+  WriteAt(kBlack, kGrey, 8, 48, "By:");
+  WriteAt(kYellow, kGrey, 8, 52, rows[0].Player.Name);
+  WriteAt(kRed, kGrey, 11, 10, " Name ");
+  WriteAt(kRed, kGrey, 11, 26, " Board ");
+  WriteAt(kRed, kGrey, 11, 40, " Game/Avge ");
+  WriteAt(kRed, kGrey, 10, 43, "High");
+  WriteAt(kRed, kGrey, 10, 56, "Games");
+  WriteAt(kRed, kGrey, 10, 69, "Pin");
+  WriteAt(kRed, kGrey, 11, 55, " Played ");
+  WriteAt(kRed, kGrey, 11, 67, " Total ");
+  ShowPages(rows.size(), true, [&](size_t i, int row, int place) {
+    const LeagueStanding& r = rows[i];
+    WritePlaceNumber(kLightRed, row, place);
+    WriteAt(kWhite, kBlack, row, 3, " " + r.Player.Name);
+    WriteAt(kYellow, kBlack, row, 25, Cut(r.Board, kBoardColumnWidth));
+    WriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(r.Player.HighGame, 3) + "/");
+    WriteAt(kGreen, kBlack, row, 46, ZeroPadded(r.Player.Average, 3));
+    WriteAt(kMagenta, kBlack, row, 58, ZeroPadded(r.Player.Games, 2));
+    WriteRightAligned(kWhite, row, 72, WithComma(r.Player.TotalPins));
+  });
+  DrawScoreboardMenu();
+}
+
+void LeagueBoardsList() {
+  const std::optional<LeagueTable> table = LoadLeagueTable();
+  if (!table || table->File.Boards.empty()) {
+    LeagueNotice("No league table has come yet!");
+    return;
+  }
+  std::vector<const LeagueBoardEntry*> boards;
+  for (const LeagueBoardEntry& b : table->File.Boards) boards.push_back(&b);
+  std::stable_sort(boards.begin(), boards.end(),
+                   [](const LeagueBoardEntry* a, const LeagueBoardEntry* b) { return a->Address < b->Address; });
+  const bool thisMonth = table->File.Month == ThisMonth();
+  StandingsBoardShown() = true;
+  DrawTemplate(TemplateId::HighScoreFrame);
+  WriteAt(kWhite, kGrey, 5, 9, "League:");
+  WriteAt(kDarkGrey, kGrey, 5, 17, table->File.League);
+  WriteAt(kWhite, kGrey, 5, 51, "Hub:");
+  WriteAt(kDarkGrey, kGrey, 5, 56, FtnAddressText(table->File.Hub));
+  WriteAt(kBlack, kGrey, 8, 8, "Boards in the League:");
+  WriteAt(kYellow, kGrey, 8, 30, std::to_string(boards.size()));
+  WriteAt(kBlack, kGrey, 8, 48, "Month:");
+  WriteAt(kYellow, kGrey, 8, 55, table->File.Month);
+  WriteAt(kRed, kGrey, 11, 10, " Board ");
+  WriteAt(kRed, kGrey, 11, 26, " Address ");
+  WriteAt(kRed, kGrey, 11, 39, " Players ");
+  WriteAt(kRed, kGrey, 10, 57, "Last");
+  WriteAt(kRed, kGrey, 11, 55, " Packet ");
+  ShowPages(boards.size(), false, [&](size_t i, int row, int place) {
+    const LeagueBoardEntry& b = *boards[i];
+    WritePlaceNumber(kLightRed, row, place);
+    WriteAt(kWhite, kBlack, row, 3, " " + Cut(b.Name, 20));
+    WriteAt(kYellow, kBlack, row, 25, FtnAddressText(b.Address));
+    WriteRightAligned(kMagenta, row, 46, std::to_string(thisMonth ? b.Players.size() : 0));
+    WriteAt(kGreen, kBlack, row, 55, b.LastPacket);
+  });
+  DrawScoreboardMenu();
+}
+
+std::string LeagueBulletinPath(const std::string& localPath) {
+  if (!LeagueIsSet() || localPath.empty()) return {};
+  size_t slash = localPath.rfind('/');
+  size_t dot = localPath.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return localPath + "LG";
+  return localPath.substr(0, dot) + "LG" + localPath.substr(dot);
+}
+
+std::string LeagueAnsiBulletinText(const std::vector<LeagueStanding>& rows) {
+  const std::string esc = "\x1B[";
+  const std::string black = esc + "0;30;47m", yellow = esc + "0;1;33;47m", darkGrey = esc + "0;1;30;47m",
+                    blue = esc + "0;34;47m", red = esc + "0;31;47m", white = esc + "0;1;47m",
+                    lineEnd = esc + "40m\r\n";
+  std::string out = esc + "40m" + esc + "2J" + esc + "40m\r\n\r\n\r\n\r\n\r\n";
+  out += black + "\xDA" + Dashes(22) + yellow + Dashes(3) + "\xCD\xCD " + darkGrey + "LaNeRoLLeR High Scores " + yellow +
+         "\xCD\xCD" + Dashes(3) + black + Dashes(20) + white + "\xBF" + lineEnd;
+  out += black + "\xB3     \xDA" + Dashes(63) + white + "\xBF      \xB3" + lineEnd;
+  out += black + "\xB3     \xB3" + Spaces(21) + blue + "Top 10 League Bowlers" + Spaces(21) + white + "\xB3      \xB3" +
+         lineEnd;
+  out += black + "\xB3     \xC0" + white + Dashes(63) + "\xD9      \xB3" + lineEnd;
+  out += black + "\xB3" + Spaces(25) + red + "                High         Games        Pin      " + white + "\xB3" +
+         lineEnd;
+  out += black + "\xC0" + white + Dashes(8) + " " + red + "Name " + white + Dashes(10) + " " + red + "Board  " + white +
+         Dashes(6) + " " + red + "Game/Avge " + white + Dashes(4) + " " + red + "Played " + white + Dashes(4) + " " +
+         red + "Total " + white + Dashes(4) + "\xD9" + esc + "0m\r\n";
+  int listed = static_cast<int>(std::min<size_t>(rows.size(), 10));
+  int row = 12;
+  for (int place = 1; place <= listed; ++place, ++row) {
+    const LeagueStanding& r = rows[static_cast<size_t>(place - 1)];
+    out += place < 10 ? esc + "0;1;31m" + At(row, 2) + std::to_string(place) : esc + "1;31m" + At(row, 1) + "10";
+    out += esc + "1;37m" + At(row, 4) + r.Player.Name;
+    out += esc + "1;33m" + At(row, 25) + Cut(r.Board, kBoardColumnWidth);
+    out += esc + "1;32m" + At(row, 42) + ZeroPadded(r.Player.HighGame, 3) + "/";
+    out += esc + "0;32m" + At(row, 46) + ZeroPadded(r.Player.Average, 3);
+    out += esc + "0;35m" + At(row, 59) + ZeroPadded(r.Player.Games, 2);
+    std::string total = WithComma(r.Player.TotalPins);
+    out += esc + "1;37m" + At(row, 73 - static_cast<int>(total.size())) + total + "\r\n";
+  }
+  const std::string grey = esc + "1;30m";
+  for (int place = listed + 1; place <= 10; ++place, ++row) {
+    out += grey + (place < 10 ? At(row, 2) + std::to_string(place) : At(row, 1) + "10");
+    out += grey + At(row, 4) + "LaNeRoLLeR/96";
+    out += grey + At(row, 25) + "00-00-0000";
+    out += grey + At(row, 42) + "000/000";
+    out += grey + At(row, 56) + "   00";
+    out += grey + At(row, 68) + "    0";
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string LeagueAsciiBulletinText(const std::vector<LeagueStanding>& rows) {
+  const std::string bar = "\xB3";
+  std::string out;
+  out += "\xDA" + Dashes(25) + "LaNeRoLLeR High Scores " + Dashes(28) + "\xBF\r\n";
+  out += bar + Spaces(5) + "\xDA" + Dashes(63) + "\xBF" + Spaces(6) + bar + "\r\n";
+  out += bar + Spaces(5) + bar + Spaces(20) + "Top 10 League Bowlers" + Spaces(22) + bar + Spaces(6) + bar + "\r\n";
+  out += bar + Spaces(5) + "\xC0" + Dashes(63) + "\xD9" + Spaces(6) + bar + "\r\n";
+  out += bar + "      Name              Board             High Game/Average       Total     " + bar + "\r\n";
+  out += bar + " " + Repeat(74, "\xDF") + " " + bar + "\r\n";
+  auto placeText = [&](int place) { return place < 10 ? bar + " " + std::to_string(place) : bar + "10"; };
+  int listed = static_cast<int>(std::min<size_t>(rows.size(), 10));
+  for (int place = 1; place <= listed; ++place) {
+    const LeagueStanding& r = rows[static_cast<size_t>(place - 1)];
+    out += placeText(place) + " " + PaddedRight(r.Player.Name, 22) + PaddedRight(Cut(r.Board, kBoardColumnWidth), 22) +
+           ZeroPadded(r.Player.HighGame, 3) + "/" + ZeroPadded(r.Player.Average, 3) + Spaces(12) +
+           PaddedRight(WithComma(r.Player.TotalPins), 10) + bar + "\r\n";
+  }
+  for (int place = listed + 1; place <= 10; ++place)
+    out += placeText(place) + " LaNeRoLLeR            00-00-0000            000/000            0         " + bar +
+           "\r\n";
+  out += "\xC0" + Dashes(76) + "\xD9\r\n";
+  return out;
+}
+
+}  // namespace lnr
