@@ -151,6 +151,8 @@ void DrawEditor() {
     PutPanelMarkupAt(31, 16, "`1Standard comport setting are being used");
   }
   PutPanelMarkupAt(7, 20, "`^[`%O`^] `1Log file            : `^" + (s.LogFile.empty() ? "LNROLL<node>.LOG" : s.LogFile.substr(0, 42)));  // inside the frame
+  PutPanelMarkupAt(7, 21, std::string("`^[`%P`^] `1Player name from    : `^") +
+                              (s.NameFromAlias ? "Dropfile alias" : "Dropfile real name"));
   PutPanelMarkupAt(7, 22, "`4[ Press `^'Q' `4to `1QUIT and SAVE, `^'X' `4to `1ABORT, `^'Z' `4for `1GLOBAL SAVE `4]");
 }
 
@@ -183,6 +185,7 @@ void EditSettings() {
       case 'L': AskPinStyle(); break;
       case 'N': AskCharset(); break;
       case 'O': AskLogFile(); break;
+      case 'P': AskNameField(); break;
       case 'W': AskWebBulletins(); break;
       case 'Q': {
         FileResult r = SaveSettings(Utility().EditedPath);
@@ -459,6 +462,24 @@ void AskWebBulletins() {
     s.JsonBulletin.clear();
   }
   SetTextBackground(kBlack);
+}
+
+void AskNameField() {
+  FillBackdrop();
+  Panel(11, 6, 70, 16, kWhite, kGrey);
+  PutPanelMarkupAt(13, 7, "`1Which of the dropfile's names is the player's name?");
+  PutPanelMarkupAt(13, 9, "`^[`41`^] `1The real name field (DOOR32.SYS line 6, DOOR.SYS");
+  PutPanelMarkupAt(17, 10, "`1line 10; the other dropfiles hold one name only)");
+  PutPanelMarkupAt(13, 11, "`^[`42`^] `1The alias field where the dropfile has one");
+  PutPanelMarkupAt(17, 12, "`1(DOOR32.SYS line 7, DOOR.SYS line 36)");
+  PutPanelMarkupAt(13, 14, "`1Enter your choice [1/2]");
+  for (;;) {
+    int k = WaitKey();
+    if (k == '1' || k == '2') {
+      Settings().NameFromAlias = k == '2';
+      return;
+    }
+  }
 }
 
 void AskPinStyle() {

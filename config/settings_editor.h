@@ -30,6 +30,7 @@ void AskCharset();
 void AskLogFile();
 // The high scores for the board's web site: the page and the JSON feed, or neither.
 void AskWebBulletins();
+void AskNameField();
 
 // Runs the command interpreter ($COMSPEC, else $SHELL, else /bin/sh) with the terminal
 // handed back while it runs.

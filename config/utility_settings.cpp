@@ -67,7 +67,7 @@ void SplitPortValue(std::string_view value, std::string& hex, std::string& irq) 
 
 UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
   UtilitySettings s;
-  std::string bulletins, straight, alias, localOut, pins, comments;
+  std::string bulletins, straight, alias, localOut, pins, comments, dropAlias;
   bool colourSeen[4] = {false, false, false, false};
   std::string* colours[4] = {&s.Colour1, &s.Colour2, &s.Colour3, &s.Colour4};
 
@@ -96,6 +96,8 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
       straight = first;
     else if (key == "ALIAS")
       alias = first;
+    else if (key == "DROPALIAS")
+      dropAlias = first;
     else if (key == "LOCALOUT")
       localOut = first;
     else if (key == "PINS")
@@ -139,6 +141,7 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
   s.BulletinsOn = bulletins == "Y";
   s.StraightAllowed = straight == "Y";
   s.AliasAllowed = alias == "Y";
+  s.NameFromAlias = dropAlias == "Y";
   s.LocalTimeout = localOut == "Y";
   s.PinStyleOne = pins == "Y";
   s.CommentaryOff = comments == "N";
@@ -189,6 +192,7 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
   if (!s.LogFile.empty()) out.push_back("LOGFILE " + s.LogFile);
   if (!s.HtmlBulletin.empty()) out.push_back("HTMLBULL " + s.HtmlBulletin);
   if (!s.JsonBulletin.empty()) out.push_back("JSONBULL " + s.JsonBulletin);
+  if (s.NameFromAlias) out.push_back("DROPALIAS Y");
   return out;
 }
 

@@ -39,6 +39,7 @@ struct UtilitySettings {
   std::string Charset;     // 10: CHARSET as read ("UTF8", "CP437"); empty = detected by the door
   std::string LogFile;     // 80: LOGFILE; empty = the door's LNROLL<node>.LOG
   std::string HtmlBulletin, JsonBulletin;  // 67 each: HTMLBULL, JSONBULL; empty = not written
+  bool NameFromAlias = false;  // DROPALIAS: the caller's name from the drop file's alias field
   friend bool operator==(const UtilitySettings&, const UtilitySettings&) = default;
 };
 

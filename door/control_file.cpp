@@ -59,7 +59,7 @@ long ReadHex(std::string_view word) {
 
 // Texts kept until the last line, as the file may give a key more than once.
 struct YesNoTexts {
-  std::string bulletins, straight, alias, localOut, pins;
+  std::string bulletins, straight, alias, localOut, pins, dropAlias;
   std::string col[4];
   std::optional<std::string> comments;
 };
@@ -118,6 +118,7 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
     else if (k == "GAMES") c.GamesPerDay = Cut(l.ValueText, 2);
     else if (k == "STRAIGHT") t.straight = l.ValueText;
     else if (k == "ALIAS") t.alias = l.ValueText;
+    else if (k == "DROPALIAS") t.dropAlias = l.ValueText;
     else if (k == "IDLEOUT") c.IdleMinutes = Cut(l.ValueText, 10);
     else if (k == "LOCALOUT") t.localOut = l.ValueText;
     else if (k == "PINS") t.pins = l.ValueText;
@@ -138,6 +139,7 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
   c.BulletinsOn = YesText(t.bulletins);
   c.StraightAllowed = YesText(t.straight);
   c.AliasAllowed = YesText(t.alias);
+  c.NameFromAlias = YesText(t.dropAlias);
   c.LocalTimeout = YesText(t.localOut);
   c.PinStyleOne = YesText(t.pins);
   uint8_t* colours[4] = {&c.Colour1, &c.Colour2, &c.Colour3, &c.Colour4};

@@ -50,6 +50,7 @@ struct DoorConfig {
   std::string AnsiBulletin, AsciiBulletin;  // <= 80
   std::string HtmlBulletin, JsonBulletin;   // <= 80: the web page and the JSON feed
   bool BulletinsOn = false, StraightAllowed = false, AliasAllowed = false;
+  bool NameFromAlias = false;  // DROPALIAS: the caller's name from the drop file's alias field
   bool LocalTimeout = false, PinStyleOne = false;
   std::string GamesPerDay;  // <= 2
   std::string IdleMinutes;  // <= 10

@@ -160,7 +160,9 @@ void ReadDoorSys(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
   caller.LocalSession = config.ComPort == 0;
   caller.ConnectSpeed = Clamp<uint16_t>(Number(LineAt(lines, 2)));
   caller.Baud = Clamp<int32_t>(std::max(0L, Number(LineAt(lines, 5))));
-  SplitName(Upper(LineAt(lines, 10)), caller.FirstName, caller.LastName);
+  // Line 10 is the caller's name as the board calls it, line 36 the alias (52-line form only).
+  std::string_view alias = config.NameFromAlias ? TrimBlanks(LineAt(lines, 36)) : std::string_view();
+  SplitName(Upper(alias.empty() ? LineAt(lines, 10) : alias), caller.FirstName, caller.LastName);
   caller.MinutesLeft = Clamp<int16_t>(Number(LineAt(lines, 19)));
   std::string_view mode = TrimBlanks(LineAt(lines, 20));
   caller.GraphicsMode = mode == "GR" ? 3 : mode == "RIP" ? 5 : 1;
@@ -247,8 +249,11 @@ void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& con
   }
   SetSpeed(caller, caller.LocalSession ? 0 : Number(LineAt(lines, 3)));
   // Line 4 names the BBS software, not the board, so BbsName stays as configured.
-  std::string_view name = TrimBlanks(LineAt(lines, 6));
-  if (name.empty()) name = TrimBlanks(LineAt(lines, 7));  // no real name: the alias
+  // Line 6 is the real name, line 7 the alias the caller logs on with; DROPALIAS picks the
+  // alias.  Either one missing: the other.
+  std::string_view real = TrimBlanks(LineAt(lines, 6)), alias = TrimBlanks(LineAt(lines, 7));
+  std::string_view name = config.NameFromAlias ? alias : real;
+  if (name.empty()) name = config.NameFromAlias ? real : alias;
   SplitName(Upper(name), caller.FirstName, caller.LastName);
   // Minutes; a figure beyond a whole day is seconds (WWIV writes 60 x minutes).
   long left = Number(LineAt(lines, 9));

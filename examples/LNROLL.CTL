@@ -21,3 +21,6 @@ COL4 4
 ;CHARSET UTF8
 ; the node's log file (default LNROLL<node>.LOG here)
 ;LOGFILE LNROLL1.LOG
+; the player's name from the drop file's alias field (DOOR32.SYS line 7, DOOR.SYS line 36)
+; instead of its real-name field
+;DROPALIAS Y

@@ -283,6 +283,30 @@ TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
   EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : N/A"), "[W] Web page, feed : N/A");
 }
 
+TEST_F(PromptTest, PlayerNameFieldIsShownAndChosen) {
+  UtilitySettings& s = Settings();
+  s = SettingsFromLines({"BBSTYPE DOOR32"});
+  Utility().EditedPath = "/bbs/LNROLL.CTL";
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(7, 21, "[P] Player name from    : Dropfile real name"),
+            "[P] Player name from    : Dropfile real name");
+  EXPECT_EQ(TextAt(7, 22, "[ Press"), "[ Press");  // the frame's bottom line is untouched
+
+  const std::pair<const char*, bool> choices[] = {{"x2", true}, {"31", false}};
+  for (const auto& [typed, alias] : choices) {
+    Keys(typed);
+    AskNameField();
+    EXPECT_EQ(s.NameFromAlias, alias) << typed;
+    ExpectAllKeysUsed();
+  }
+  Keys("P2X");  // through the editor
+  EditSettings();
+  ExpectAllKeysUsed();
+  EXPECT_TRUE(s.NameFromAlias);
+  EXPECT_EQ(TextAt(7, 21, "[P] Player name from    : Dropfile alias"), "[P] Player name from    : Dropfile alias");
+}
+
 TEST_F(PromptTest, EditorClearsThePortWhenADriverIsSet) {
   Settings() = SettingsFromLines({"PORT3 03E8 15", "DIGI"});
   Keys("X");

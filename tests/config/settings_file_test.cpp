@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                              "BULLITENS N", "ANSIBULL LNROLL.ANS"}),
                       {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
                        "COL3 0", "COL4 4", "HTMLBULL /var/www/Bowl/index.html", "JSONBULL /var/www/Bowl/scores.json"}},
+        RoundTripCase{"NameFromTheAliasFieldComesLast",
+                      Lines({"DROPALIAS Y", "logfile node.log", "COMPORT 2"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
+                       "COL3 0", "COL4 4", "COMPORT 2", "LOGFILE node.log", "DROPALIAS Y"}},
+        RoundTripCase{"NameFromTheAliasFieldNeedsAnUpperCaseY", Lines({"DROPALIAS y"}), kMinimalSaved},
         RoundTripCase{"PartialColoursGiveTheDefaults", Lines({"COL1 14", "COL2 12", "COL4 2"}), kMinimalSaved},
         RoundTripCase{"LaterLineWinsAndLongTextsAreCut",
                       Lines({"GAMES 3", "GAMES 12345", "MAXTIME 1000", "COMPORT 23", "BBSTYPE DOORSYSDOORSYS"}),
@@ -248,6 +253,7 @@ TEST(SavedFile, TheGameReadsTheSameSettings) {
   s.PortNumber = "3", s.PortHex = "03E8", s.PortIrq = "15";
   s.Charset = "UTF8";
   s.LogFile = "logs/node.log";
+  s.NameFromAlias = true;
 
   DoorConfig c;
   SetControlDefaults(c);
@@ -278,6 +284,7 @@ TEST(SavedFile, TheGameReadsTheSameSettings) {
   EXPECT_EQ(c.PortIrq[3], 15);
   EXPECT_EQ(c.Charset, CallerCharset::Utf8);
   EXPECT_EQ(c.LogFileName, "logs/node.log");
+  EXPECT_TRUE(c.NameFromAlias);
 
   // The minimal file, and the extended FOSSIL line.
   UtilitySettings m;

@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"StraightLowerY", "STRAIGHT y", [](auto& c) { return c.StraightAllowed; }},
         LineCase{"StraightYes", "STRAIGHT Yes", [](auto& c) { return c.StraightAllowed; }},
         LineCase{"StraightNo", "STRAIGHT No", [](auto& c) { return !c.StraightAllowed; }},
+        LineCase{"NameFromTheAliasField", "dropalias y", [](auto& c) { return c.NameFromAlias && !c.AliasAllowed; }},
+        LineCase{"NameFromTheRealNameField", "DROPALIAS No", [](auto& c) { return c == kDefaults; }},
         LineCase{"CommentsOff", "COMMENTS n", [](auto& c) { return !c.CommentaryOn; }},
         LineCase{"CommentsBare", "COMMENTS", [](auto& c) { return c.CommentaryOn; }},
         LineCase{"PortWithIrq", "PORT2 2F8 3", [](auto& c) { return c.PortBase[2] == 0x2F8 && c.PortIrq[2] == 3; }},
@@ -111,6 +113,7 @@ TEST(ControlFileTest, DefaultsAreTheStandardBoard) {
   EXPECT_EQ(c.PortIrq[1], 4);
   EXPECT_TRUE(c.CommentaryOn);
   EXPECT_FALSE(c.Fossil);
+  EXPECT_FALSE(c.NameFromAlias);  // the drop file's real-name field, as ever
 }
 
 TEST(ControlFileTest, LaterLinesWinAndYesNoIsDecidedAtTheEnd) {

@@ -207,6 +207,47 @@ TEST(Door32SysTest, CallerNameTimeEmulationAndNode) {
     EXPECT_EQ(ParseDoor32(Door32("2", "7", "45", emulation)).caller.GraphicsMode, mode) << emulation;
 }
 
+// Whose name is the player's: the drop file's real-name field (the default) or, with
+// DROPALIAS, its alias field where the format has one.  A field left empty gives the other.
+TEST(DropNameTest, RealNameOrAliasField) {
+  std::vector<std::string> door32 = {"2", "7", "38400", "Synchronet 3.20a", "12", "Ed Wood", "Eddie", "100",
+                                     "60", "1", "1"};
+  std::vector<std::string> door32NoAlias = door32, door32NoReal = door32;
+  door32NoAlias[6] = "";
+  door32NoReal[5] = "  ";
+  std::vector<std::string> doorSys(52, "");
+  doorSys[0] = "COM1:";
+  doorSys[9] = "Ed Wood";
+  doorSys[35] = " Eddie V ";
+  std::vector<std::string> doorSysShort(doorSys.begin(), doorSys.begin() + 31);  // the 31-line form
+  std::vector<std::string> dorinfo = {"BOARD", "SYS", "OP", "COM1", "19200 BAUD,N,8,1", "0", "ED", "WOOD"};
+  struct Case {
+    const char* name;
+    uint8_t type;
+    std::vector<std::string> lines;
+    bool alias;
+    const char* first;
+    const char* last;
+  };
+  const Case cases[] = {
+      {"DOOR32.SYS real name", kDropDoor32, door32, false, "ED", "WOOD"},
+      {"DOOR32.SYS alias, line 7", kDropDoor32, door32, true, "EDDIE", ""},
+      {"DOOR32.SYS alias missing", kDropDoor32, door32NoAlias, true, "ED", "WOOD"},
+      {"DOOR32.SYS real name missing", kDropDoor32, door32NoReal, false, "EDDIE", ""},
+      {"DOOR.SYS real name, line 10", kDropDoorSys, doorSys, false, "ED", "WOOD"},
+      {"DOOR.SYS alias, line 36", kDropDoorSys, doorSys, true, "EDDIE", "V"},
+      {"DOOR.SYS of 31 lines has no alias", kDropDoorSys, doorSysShort, true, "ED", "WOOD"},
+      {"DORINFO has no alias field", kDropRbbs, dorinfo, true, "ED", "WOOD"},
+  };
+  for (const Case& c : cases) {
+    DoorConfig config;
+    config.NameFromAlias = c.alias;
+    Parsed p = Parse(c.type, Crlf(c.lines), config);
+    EXPECT_EQ(p.caller.FirstName, c.first) << c.name;
+    EXPECT_EQ(p.caller.LastName, c.last) << c.name;
+  }
+}
+
 TEST(Door32SysTest, TypeNameAndErrorText) {
   EXPECT_EQ(DropFileName(kDropDoor32, 4), "DOOR32.SYS");
   EXPECT_EQ(DropFileError(kDropDoor32, 4), "Cannot load DOOR32.SYS");
