@@ -14,6 +14,7 @@
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/error_report.h"
 #include "door/file_lookup.h"
 #include "door/line/line.h"
 #include "door/local/keyboard.h"
@@ -92,7 +93,10 @@ DoorSession& Session() {
   return session;
 }
 
-void SetDoorLine(Line* line) { doorLine = line; }
+void SetDoorLine(Line* line) {
+  doorLine = line;
+  NoteCallerLineFd(line ? line->WaitFd() : -1);  // so no diagnostic goes there, even once it is closed
+}
 Line* DoorLine() { return doorLine; }
 Screen& LocalScreen() { return LocalConsole().screen; }
 

@@ -442,6 +442,7 @@ void ReadDropFile() {
   }
   FinishDropFile(config, caller);
   Session().LocalSession = caller.LocalSession;
+  Session().CallerKnown = true;
   Session().AnsiCaller = caller.GraphicsMode >= 3;
 }
 

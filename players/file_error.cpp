@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "door/door_io.h"
+#include "door/error_report.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "players/shared_file.h"
@@ -16,9 +17,10 @@ void StopOnFileError(const std::string& path, const char* action, int error) {
   LogEvent(LogLevel::Error, "error: " + what);
   NoteEndReason("error: " + what);
   ExitSequence();
-  // On a remote session a terminal on stderr may well be the caller's line; the log has the
-  // message, so only a local sysop's terminal or a redirected stderr gets it.
-  if (Session().LocalSession || !isatty(STDERR_FILENO)) {
+  // On a remote session a terminal on stderr may well be the caller's line, and a board may
+  // pass the caller's socket as stderr; the log has the message, so only a local sysop's
+  // terminal or a stderr that is not the caller's line gets it.
+  if ((Session().LocalSession || !isatty(STDERR_FILENO)) && !IsCallersLine(STDERR_FILENO)) {
     std::fprintf(stderr, "lnroll: I/O error %s %s: %s\n", action, path.c_str(), FileErrorText(error).c_str());
     std::fflush(stderr);
   }

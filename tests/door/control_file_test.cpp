@@ -1,9 +1,13 @@
 #include "door/control_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "door/command_line.h"
@@ -229,6 +233,39 @@ TEST_F(ControlFileReadTest, ErrorReportIsForTheSysopOnly) {
   EXPECT_EQ(LocalScreen().RowText(1).substr(0, 25), "ERROR: Invalid parameter ");
   EXPECT_EQ(LocalConsole().bells, 4u);
   EXPECT_EQ(clock.slept, 2000);
+}
+
+// At start-up, before the drop file says where the caller is, a board's stdin and stdout may
+// be the caller's socket, and stderr with them: the report stays off it, yet reaches a stderr
+// of its own.
+TEST_F(ControlFileReadTest, ErrorReportStaysOffTheCallersLineOnStderr) {
+  const std::pair<const char*, bool> cases[] = {{"stdin, stdout and stderr one socket", false},
+                                                {"stderr a socket of its own", true}};
+  for (const auto& [name, ownStderr] : cases) {
+    Session() = DoorSession{};  // as at start-up: nothing known of the caller
+    int caller[2], other[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, caller), 0);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other), 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int saved[3] = {dup(STDIN_FILENO), dup(STDOUT_FILENO), dup(STDERR_FILENO)};
+    dup2(caller[0], STDIN_FILENO);
+    dup2(caller[0], STDOUT_FILENO);
+    dup2(ownStderr ? other[0] : caller[0], STDERR_FILENO);
+    DoorErrorReport("Invalid parameter");
+    for (int fd = 0; fd < 3; ++fd) {
+      dup2(saved[fd], fd);
+      close(saved[fd]);
+    }
+    const int reader = ownStderr ? other[1] : caller[1];
+    fcntl(reader, F_SETFL, O_NONBLOCK);
+    char buf[256];
+    ssize_t got = read(reader, buf, sizeof buf);
+    EXPECT_EQ(got > 0 && std::string(buf, static_cast<size_t>(got)).find("ERROR: Invalid parameter") != std::string::npos,
+              ownStderr)
+        << name;
+    for (int fd : {caller[0], caller[1], other[0], other[1]}) close(fd);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "door/line/telnet_socket_line.h"
 #include "players/banter.h"
 #include "players/bulletins.h"
 #include "players/winners.h"
@@ -65,6 +67,54 @@ TEST_F(FileErrors, DataFileThatIsNoRegularFileIsItsReadError) {
     }
   }
   alarm(0);
+}
+
+// A board may hand the door the caller's socket as stderr too: the report must not reach the
+// caller there, whichever way the line came, yet a stderr of its own still gets it.
+TEST_F(FileErrors, ReportStaysOffTheCallersLineOnStderr) {
+  struct Case {
+    const char* name;
+    bool stdoutIsTheLine;  // a stdio caller: the socket on stdout too
+    bool lineObject;       // the open line reads the socket
+    bool socketHandle;     // the board passed the socket's handle
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"the open line's socket", false, true, false, false},
+      {"the socket handle the board passed", false, false, true, false},
+      {"stdout of a caller on stdin/stdout", true, false, false, false},
+      {"a socket that is not the caller's", false, false, false, true},
+  };
+  std::filesystem::create_directory(kPlayerFile);
+  for (const Case& c : cases) {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    TelnetSocketLine socketLine(dup(sv[0]), false);
+    if (c.lineObject) SetDoorLine(&socketLine);
+    if (c.socketHandle) Config().SocketHandle = sv[0];
+    Session().LocalSession = false;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+    if (c.stdoutIsTheLine) dup2(sv[0], STDOUT_FILENO);
+    dup2(sv[0], STDERR_FILENO);
+    int code = Run([] { LoadStandingsTable(); });
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    SetDoorLine(&line);
+    Config().SocketHandle = -1;
+    Session().LocalSession = true;
+    EXPECT_EQ(code, 1) << c.name;
+    fcntl(sv[1], F_SETFL, O_NONBLOCK);
+    char buf[512];
+    ssize_t got = read(sv[1], buf, sizeof buf);
+    std::string said = got > 0 ? std::string(buf, static_cast<size_t>(got)) : "";
+    EXPECT_EQ(said.find("I/O error reading PLAYER.DAT") != std::string::npos, c.reaches) << c.name << ": " << said;
+    close(sv[0]);
+    close(sv[1]);
+  }
 }
 
 TEST_F(FileErrors, BulletinThatCannotBeWrittenEndsTheRun) {
