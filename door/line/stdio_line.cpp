@@ -9,6 +9,7 @@
 #include <string>
 
 #include "door/line/serial_speed.h"
+#include "door/line/telnet_socket_line.h"
 
 namespace lnr {
 
@@ -39,6 +40,7 @@ void StdioLine::UseNonBlockingOutput() {
   if (ownOutFd_ >= 0 || bbsOutFd_ < 0 || fstat(bbsOutFd_, &st) != 0) return;
   if (S_ISSOCK(st.st_mode)) {
     sys_.Write = SocketWrite;
+    SendSmallWritesAtOnce(bbsOutFd_);  // a caller's TCP connection on stdin/stdout (inetd style)
     return;
   }
   if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode)) return;

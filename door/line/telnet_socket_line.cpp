@@ -1,5 +1,7 @@
 #include "door/line/telnet_socket_line.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +30,16 @@ std::string TelnetSocketLine::Select() {
   return std::string(telnet_ ? "Telnet socket " : "Socket ") + std::to_string(inFd_);
 }
 
-bool TelnetSocketLine::Open(int) { return IsSocket(inFd_); }
+void SendSmallWritesAtOnce(int fd) {
+  const int on = 1;
+  (void)setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // other sockets refuse it: fine
+}
+
+bool TelnetSocketLine::Open(int) {
+  if (!IsSocket(inFd_)) return false;
+  SendSmallWritesAtOnce(inFd_);
+  return true;
+}
 
 void TelnetSocketLine::Close() {
   if (inFd_ < 0) return;

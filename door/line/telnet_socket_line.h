@@ -31,4 +31,8 @@ class TelnetSocketLine final : public FdLine {
 // True when fd is an open socket descriptor.
 bool IsSocket(int fd);
 
+// TCP_NODELAY on a TCP caller: each animation step leaves at once instead of waiting, under
+// Nagle's rule, for the caller's (delayed) ACK of the step before.  Ignored by other sockets.
+void SendSmallWritesAtOnce(int fd);
+
 }  // namespace lnr

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -228,6 +229,45 @@ TEST(LineEnds, EveryLineTakesCrLfAndCrNulAsOneKey) {
   }
 }
 
+int NoDelay(int fd) {
+  int on = 0;
+  socklen_t size = sizeof on;
+  return getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &size) == 0 ? on : -1;
+}
+
+// A TCP connection on stdin/stdout sends at once too; a socket that is not TCP still opens.
+TEST(TelnetSocket, NoDelayOnEveryTcpCallerAndNoFaultElsewhere) {
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  int client = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  int door = accept(listener, nullptr, nullptr);
+  ASSERT_GE(door, 0);
+  close(listener);
+  ASSERT_EQ(NoDelay(door), 0);
+  {
+    StdioLine line(false, door, door);
+    ASSERT_TRUE(line.Open(0));
+    EXPECT_EQ(NoDelay(door), 1);
+    line.Close();
+  }
+  close(door);
+  close(client);
+
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  TelnetSocketLine unixLine(sv[0], false);
+  EXPECT_TRUE(unixLine.Open(0));
+  close(sv[1]);
+}
+
 TEST(TelnetSocket, LoopbackTcpConnection) {
   std::signal(SIGPIPE, SIG_IGN);
   int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -253,6 +293,7 @@ TEST(TelnetSocket, LoopbackTcpConnection) {
   ASSERT_EQ(opened.kind, LineKind::TelnetSocket);
   ASSERT_TRUE(opened.opened);
   Line& line = *opened.line;
+  EXPECT_EQ(NoDelay(door), 1);  // small writes are not held back for the caller's ACK
 
   std::string big(10000, 'x');
   big += "\xFF";
