@@ -82,7 +82,8 @@ fuzz: build-fuzz/CMakeCache.txt
 
 # Benchmarks (not part of `make test`): the real door on sockets as a board runs it, alone and
 # 50/100/250 nodes at once; the table is printed and written to bench/RESULTS.md.  Takes a while.
-# BENCH_ARGS="--quick --nodes 20" for a short run.
+# BENCH_ARGS="--quick --nodes 20" for a short run; BENCH_ARGS="--quick --only lines --out /dev/null"
+# shows only the start-up over a TCP socket, a Unix socket and a pty side by side.
 BENCH_ARGS ?=
 .PHONY: bench
 bench: build

@@ -2,7 +2,8 @@
 // directory, the caller's line a socket handed over with /S3, a DOOR.SYS written per node, and a
 // scripted caller typing keys.  Prints a results table and writes it to bench/RESULTS.md.
 //
-//   build/bench/door_bench [--quick] [--nodes 50,100,250] [--out FILE] [--no-massif]
+//   build/bench/door_bench [--quick] [--only PART] [--nodes 50,100,250] [--out FILE] [--no-massif]
+//                          [--door PATH]
 //
 // The line is a SOCK_SEQPACKET socket pair: every write() of the door arrives as one message,
 // so the caller's side counts the door's writes exactly and stamps each one.
@@ -11,6 +12,9 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -87,27 +91,69 @@ struct Door {
   std::vector<Message> messages;
   std::string all;  // every byte received, in order
   bool eof = false;
+  bool stream = false;  // a TCP connection or a pty: no message bounds, stamped on reading
   bool reaped = false;
   int exitCode = -1;
   long maxRssKb = 0;
   double cpuSec = 0;
 };
 
+// The caller's line as boards hand it over: a socket pair of messages (the driver counts and
+// stamps each write), a loopback TCP connection handed over with /S3 like a telnet board's, or
+// a pty on the door's stdin/stdout (FOSSIL) like a board that runs doors on a terminal.
+enum class Via { Messages, Tcp, Pty };
+
 struct SpawnOptions {
   std::vector<std::string> wrapper;  // e.g. valgrind ... in front of the door
   bool pinToDoorCpus = false;
+  Via via = Via::Messages;
 };
+
+// The door's and the caller's ends of a loopback TCP connection.
+bool TcpPair(int& door, int& caller) {
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) return false;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  bool ok = bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(listener, 1) == 0 &&
+            getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+  caller = ok ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  ok = caller >= 0 && connect(caller, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  door = ok ? accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  close(listener);
+  return door >= 0;
+}
+
+// The master (the caller's end) and the terminal's name of a fresh pty.
+bool PtyPair(int& master, std::string& terminal) {
+  master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+  const char* name = ptsname(master);
+  if (!name) return false;
+  terminal = name;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ioctl(master, TIOCSWINSZ, &ws);
+  return true;
+}
 
 // Starts a door for node `node` in `gameDir`, its DOOR.SYS in gameDir/nodeN/.
 bool Spawn(Door& d, const fs::path& gameDir, int node, const std::string& name, const SpawnOptions& opt = {}) {
   fs::path nodeDir = gameDir / ("node" + std::to_string(node));
   fs::create_directories(nodeDir);
   WriteText(nodeDir / "DOOR.SYS", DoorSys(name));
-  int sv[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) return false;
+  int sv[2] = {-1, -1};
+  std::string terminal;
+  d.stream = opt.via != Via::Messages;
+  if (opt.via == Via::Messages && socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) return false;
+  if (opt.via == Via::Tcp && !TcpPair(sv[1], sv[0])) return false;
+  if (opt.via == Via::Pty && !PtyPair(sv[0], terminal)) return false;
   std::vector<std::string> args = opt.wrapper;
   args.push_back(gBinary);
-  args.push_back("/S3");
+  args.push_back(opt.via == Via::Pty ? "/MP" : "/S3");  // LNROLLP.CTL: FOSSIL
   args.push_back("/P" + nodeDir.string() + "/");
   args.push_back("/N" + std::to_string(node));
   std::vector<char*> argv;
@@ -127,14 +173,21 @@ bool Spawn(Door& d, const fs::path& gameDir, int node, const std::string& name, 
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    dup2(sv[1], 3);  // dup2 clears close-on-exec on the copy
+    if (opt.via == Via::Pty) {
+      int tty = open(terminal.c_str(), O_RDWR);  // the session's controlling terminal
+      if (tty < 0) _exit(126);
+      dup2(tty, 0);
+      dup2(tty, 1);
+    } else {
+      dup2(sv[1], 3);  // dup2 clears close-on-exec on the copy
+    }
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  close(sv[1]);
+  if (sv[1] >= 0) close(sv[1]);
   d.fd = sv[0];
   int on = 1;
-  setsockopt(d.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+  if (opt.via == Via::Messages) setsockopt(d.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   fcntl(d.fd, F_SETFL, fcntl(d.fd, F_GETFL) | O_NONBLOCK);
   return true;
 }
@@ -143,6 +196,16 @@ bool Spawn(Door& d, const fs::path& gameDir, int node, const std::string& name, 
 void Drain(Door& d) {
   if (d.fd < 0 || d.eof) return;
   static char buf[1 << 17];
+  while (d.stream) {
+    ssize_t n = read(d.fd, buf, sizeof buf);
+    if (n > 0) {
+      d.messages.push_back({NowMs(), std::string(buf, static_cast<size_t>(n))});
+      d.all.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) d.eof = true;  // a pty's EIO too
+    return;
+  }
   for (;;) {
     // Each message carries the time the door's write() queued it, so the figures below hold
     // the door's timing, not how soon this driver got round to reading.
@@ -277,9 +340,10 @@ struct GameDir {
   GameDir(int ballDelay, int curveDelay, std::optional<int> messageDelay) {
     std::string tmpl = (fs::temp_directory_path() / "lnr_bench_XXXXXX").string();
     if (mkdtemp(tmpl.data())) path = tmpl;
-    WriteText(path / "LNROLL.CTL",
-              "SYSOPFIRST Bench\r\nSYSOPLAST Sysop\r\nBBSNAME The Bench Lanes\r\nBBSTYPE DOORSYS\r\n"
-              "GAMES 5\r\nSTRAIGHT Y\r\n");
+    const std::string control =
+        "SYSOPFIRST Bench\r\nSYSOPLAST Sysop\r\nBBSNAME The Bench Lanes\r\nBBSTYPE DOORSYS\r\nGAMES 5\r\nSTRAIGHT Y\r\n";
+    WriteText(path / "LNROLL.CTL", control);
+    WriteText(path / "LNROLLP.CTL", control + "FOSSIL\r\n");  // /MP: the caller on stdin/stdout
     std::string speeds;
     for (int i = 0; i < 16; ++i) speeds += std::to_string(ballDelay) + "," + std::to_string(curveDelay) + "\r\n";
     WriteText(path / "BALLSPD.CTL", speeds);
@@ -557,6 +621,45 @@ void BenchStartup(int runs) {
           "same runs; a terminal that answers neither query: the door waits out the RIP reply's window (222 ms + "
           "667 x 2 ms = 1556 ms), the character-set probe's window lying inside it");
     }
+  }
+}
+
+// 4b. Start-up to the main menu over each kind of line, side by side: the door's small writes
+// (greeting, main screen) must reach a TCP caller as soon as a pty's, not each one held back by
+// Nagle's rule until the caller's delayed ACK of the one before.  A new caller each run (no
+// "Welcome back!" pause; MSGDELAY.CTL 0 takes out the greeting's), whose terminal answers the
+// cursor position request on seeing it.
+void BenchStartupLines(int runs) {
+  GameDir g(30, 70, 0);  // no message pauses: the figure is the door's and the line's
+  struct Kind {
+    Via via;
+    const char* name;
+  };
+  const Kind kinds[] = {{Via::Tcp, "TCP socket (/S3)"}, {Via::Messages, "Unix socket (/S3)"}, {Via::Pty, "pty (stdin/stdout)"}};
+  int caller = 0;
+  std::vector<Percentiles> results;
+  for (const Kind& k : kinds) {
+    std::vector<double> toMenu;
+    for (int i = 0; i < runs; ++i) {
+      Door d;
+      SpawnOptions opt;
+      opt.via = k.via;
+      if (!Spawn(d, g.path, 1, "Line Caller" + std::to_string(++caller), opt)) continue;
+      if (WaitFor(d, "\x1b[6n", 0, 10000)) Type(d, "\x1b[2;4R");
+      if (WaitFor(d, "Make Selection", 0, 10000)) toMenu.push_back(NowMs() - d.execAt);
+      Kill(d);
+    }
+    results.push_back(Summarise(toMenu));
+  }
+  const Percentiles& pty = results.back();
+  for (size_t i = 0; i < results.size(); ++i) {
+    const Percentiles& m = results[i];
+    const bool baseline = kinds[i].via == Via::Pty;
+    Row(std::string("start-up to the main menu: ") + kinds[i].name,
+        Fmt("median %.2f ms", m.p50) + Fmt(", max %.2f", m.max), baseline ? "-" : "pty's + 5 ms",
+        baseline ? "baseline" : Verdict(m.n > 0 && pty.n > 0 && m.p50 < pty.p50 + 5),
+        std::to_string(m.n) + " runs, a new DOOR.SYS caller each, answering terminal, no message pauses; exec to the "
+        "menu's prompt as the caller reads it");
   }
 }
 
@@ -1006,7 +1109,7 @@ std::string Today() {
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   bool quick = false, massif = true;
-  std::string only;  // one part alone: idle, startup, traffic, strace, massif, nodes
+  std::string only;  // one part alone: idle, startup, lines, traffic, strace, massif, nodes
   std::vector<int> sizes = {50, 100, 250};
   std::string out;
   int games = 1;
@@ -1016,6 +1119,7 @@ int main(int argc, char** argv) {
     else if (a == "--no-massif") massif = false;
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else if (a == "--out" && i + 1 < argc) out = argv[++i];
+    else if (a == "--door" && i + 1 < argc) gBinary = argv[++i];  // another build's lnroll
     else if (a == "--games" && i + 1 < argc) games = std::atoi(argv[++i]);
     else if (a == "--nodes" && i + 1 < argc) {
       sizes.clear();
@@ -1025,7 +1129,7 @@ int main(int argc, char** argv) {
     }
   }
   fs::path self = fs::canonical("/proc/self/exe");
-  gBinary = (self.parent_path().parent_path() / "lnroll").string();
+  if (gBinary.empty()) gBinary = (self.parent_path().parent_path() / "lnroll").string();
   if (!fs::exists(gBinary)) {
     std::fprintf(stderr, "no door binary at %s\n", gBinary.c_str());
     return 2;
@@ -1064,6 +1168,7 @@ int main(int argc, char** argv) {
   auto want = [&](const char* part) { return only.empty() || only == part; };
   if (want("idle")) BenchIdle(quick ? 2 : 10);
   if (want("startup")) BenchStartup(20);
+  if (want("startup") || want("lines")) BenchStartupLines(quick ? 5 : 20);
   std::vector<double> quietCurve, quietBall;
   if (want("traffic")) {
   int probePipe[2];
