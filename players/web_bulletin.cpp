@@ -6,6 +6,7 @@
 
 #include "door/door_config.h"
 #include "door/local/cp437.h"
+#include "players/league_table.h"
 
 namespace lnr {
 
@@ -262,9 +263,19 @@ std::string WebBulletinHtml(const WebStandings& s) {
     out += "<section id=\"league-standings\">\n";
     out += TitleBox(HtmlText(s.League->Name) + " League");
     out += SubtitleBox("Top 10 across the boards");
+    if (!s.League->Month.empty())
+      out += "<p class=\"info\" id=\"league-month\"><span class=\"label\">League month:</span> <span class=\"figure\">" +
+             HtmlText(s.League->Month) + "</span></p>\n";
     out += TableHtml("league", "scores league", s.League->Top, true);
     out += Blocks();
-    out += "</section>\n";
+    out += "<p class=\"info\" id=\"league-last-month\"><span class=\"label\">Last month's league winner:</span> ";
+    if (s.League->LastMonth)
+      out += "<span class=\"name\">" + HtmlText(s.League->LastMonth->Name) + "</span> of <span class=\"board\">" +
+             HtmlText(s.League->LastMonth->Board) + "</span> with <span class=\"figure\">" +
+             WithComma(s.League->LastMonth->TotalPins) + "</span> pins";
+    else
+      out += "<span class=\"name\">UnKnown</span>";
+    out += "</p>\n</section>\n";
   }
   out += "<footer>Written <time id=\"written\" datetime=\"" + IsoTime(s.Written) + "\">" + Digits(s.Written.month, 2) +
          "-" + Digits(s.Written.day, 2) + "-" + Digits(s.Written.year, 4) + " " + Digits(s.Written.hour, 2) + ":" +
@@ -287,10 +298,19 @@ std::string WebBulletinJson(const WebStandings& s) {
   else
     out += "null";
   out += ",\n  \"league\": ";
-  if (s.League)
-    out += "{\n    \"name\": " + JsonString(s.League->Name) + ",\n    \"topTen\": " + JsonRows(s.League->Top, true, "    ") +
-           "\n  }";
-  else
+  if (s.League) {
+    const WebLeague& l = *s.League;
+    out += "{\n    \"name\": " + JsonString(l.Name) + ",\n";
+    out += "    \"month\": " + (l.Month.empty() ? std::string("null") : JsonString(l.Month)) + ",\n";
+    out += "    \"topTen\": " + JsonRows(l.Top, true, "    ") + ",\n";
+    out += "    \"lastMonthWinner\": ";
+    if (l.LastMonth)
+      out += "{\"name\": " + JsonString(l.LastMonth->Name) + ", \"board\": " + JsonString(l.LastMonth->Board) +
+             ", \"totalPins\": " + std::to_string(l.LastMonth->TotalPins) + "}";
+    else
+      out += "null";
+    out += "\n  }";
+  } else
     out += "null";
   return out + "\n}\n";
 }
@@ -302,6 +322,22 @@ WebStandings CurrentWebStandings() {
   LoadStandingsTable();
   s.Top = WebTopTen(Standings(), Config().AliasAllowed);
   if (::access(kWinnersFile, F_OK) == 0) s.LastMonth = LastMonthWinner(1);
+  if (!Config().League.empty()) {
+    WebLeague league;
+    league.Name = ShownText(Config().League);
+    if (std::optional<LeagueTable> table = LoadLeagueTable()) {
+      league.Month = ShownText(table->File.Month);
+      for (size_t i = 0; i < table->Rows.size() && i < static_cast<size_t>(kTopPlaces); ++i) {
+        const LeagueStanding& r = table->Rows[i];
+        league.Top.push_back({static_cast<int>(i) + 1, ShownText(r.Player.Name), ShownText(r.Player.LastPlayed),
+                              r.Player.HighGame, r.Player.Average, r.Player.Games, r.Player.TotalPins,
+                              ShownText(r.Board)});
+      }
+      const LeagueWinner& w = table->File.LastWinner;
+      if (!w.Name.empty()) league.LastMonth = LeagueWinner{ShownText(w.Name), ShownText(w.Board), w.TotalPins};
+    }
+    s.League = league;
+  }
   return s;
 }
 

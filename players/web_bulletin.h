@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door/clock.h"
+#include "players/league_format.h"
 #include "players/player_file.h"
 #include "players/winners.h"
 
@@ -25,7 +26,9 @@ struct WebStandingsRow {
 
 struct WebLeague {
   std::string Name;
-  std::vector<WebStandingsRow> Top;
+  std::string Month;                      // "YYYY-MM" of the hub's file; empty before the first one
+  std::vector<WebStandingsRow> Top;       // across the boards, each row with its board
+  std::optional<LeagueWinner> LastMonth;  // the league's winner of last month, when the hub gave one
 };
 
 struct WebStandings {
@@ -33,7 +36,7 @@ struct WebStandings {
   DateTime Written;                       // local time; also gives the month of the standings
   std::vector<WebStandingsRow> Top;       // the listed players only (those with pins), at most 10
   std::optional<MonthWinner> LastMonth;   // last month's total-pins winner; none without LNRWIN.DAT
-  std::optional<WebLeague> League;
+  std::optional<WebLeague> League;       // when the board is in a league
 };
 
 // This month's top ten by total pins (the table is sorted here), as the bulletins list it.
@@ -49,8 +52,8 @@ std::string JsonString(std::string_view cp437);
 std::string WebBulletinHtml(const WebStandings& standings);
 std::string WebBulletinJson(const WebStandings& standings);
 
-// The standings of this run for the web files: the player file, LNRWIN.DAT, the board's name
-// and the clock.
+// The standings of this run for the web files: the player file, LNRWIN.DAT, the board's name,
+// the clock and, when a league is set, the league table the board keeps.
 WebStandings CurrentWebStandings();
 
 }  // namespace lnr

@@ -13,6 +13,7 @@
 
 #include "door/door_config.h"
 #include "players/bulletins.h"
+#include "players/league_table.h"
 #include "scratch_dir.h"
 
 namespace lnr {
@@ -100,7 +101,7 @@ for r in d["topTen"]:
 w = d["lastMonthWinner"]
 print("winner", None if w is None else (w["name"], w["totalPins"]))
 l = d["league"]
-print("league", None if l is None else l["name"])
+print("league", None if l is None else (l["name"], l["month"], l["lastMonthWinner"]))
 if l is not None:
     for r in l["topTen"]:
         print(r["place"], r["name"], r["board"], r["totalPins"], sep="|")
@@ -124,20 +125,25 @@ TEST(WebBulletin, FeedParsesBackWithEveryFieldNamed) {
   s.Top = {Row(1, "Zed", 10)};
   s.Top[0].LastPlayed = "garbage";
   s.LastMonth.reset();
-  s.League = WebLeague{"Tri-Board", {Row(1, "Far Away", 900, "Other \"BBS\""), Row(2, "Zed", 10, "The Pin Palace")}};
+  s.League = WebLeague{"Tri-Board", "2026-12", {Row(1, "Far Away", 900, "Other \"BBS\""), Row(2, "Zed", 10, "The Pin Palace")},
+                       LeagueWinner{"Old \x82", "Hub Lanes", 7654}};
   WriteBytes("feed.json", WebBulletinJson(s));
   EXPECT_EQ(Python(kReadFeed, "feed.json"),
             "lnroll-standings 1 2026-12 2026-12-25T05:41:09\n"
             "The <Pin> Palace & Caf\u00E9\n"
             "1|Zed|None|151|121|8|10\n"
             "winner None\n"
-            "league Tri-Board\n"
+            "league ('Tri-Board', '2026-12', {'name': 'Old \u00E9', 'board': 'Hub Lanes', 'totalPins': 7654})\n"
             "1|Far Away|Other \"BBS\"|900\n"
             "2|Zed|The Pin Palace|10\n");
   s.Top.clear();
-  s.League.reset();
+  s.League = WebLeague{"Tri-Board", "", {}, std::nullopt};  // in a league, no table from the hub yet
   WriteBytes("feed.json", WebBulletinJson(s));
-  EXPECT_NE(Python(kReadFeed, "feed.json")->find("lnroll-standings 1 2026-12"), std::string::npos);
+  EXPECT_EQ(Python(kReadFeed, "feed.json"),
+            "lnroll-standings 1 2026-12 2026-12-25T05:41:09\n"
+            "The <Pin> Palace & Caf\u00E9\n"
+            "winner None\n"
+            "league ('Tri-Board', None, None)\n");
 }
 
 // Python's HTML parser walks the page: every element that is opened is closed in order (void
@@ -220,7 +226,7 @@ TEST(WebBulletin, PageIsWellFormedAndShowsNamesAsText) {
             std::string::npos);
   EXPECT_EQ(page.find("id=\"league"), std::string::npos);  // no league section without a league
 
-  s.League = WebLeague{"Tri<Board>", {Row(1, "Far Away", 900, "Other <BBS>")}};
+  s.League = WebLeague{"Tri<Board>", "", {Row(1, "Far Away", 900, "Other <BBS>")}, std::nullopt};
   page = WebBulletinHtml(s);
   WriteBytes("page.html", page);
   parsed = Python(kReadPage, "page.html");
@@ -232,6 +238,71 @@ TEST(WebBulletin, PageIsWellFormedAndShowsNamesAsText) {
             std::string::npos)
       << *parsed;
   EXPECT_NE(page.find("Tri&lt;Board&gt; League"), std::string::npos);
+}
+
+TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
+  ScratchDir dir;
+  Config() = DoorConfig{};
+  WebStandings s = CurrentWebStandings();
+  EXPECT_FALSE(s.League);  // no league set
+
+  Config().League = "Tri-Board";
+  Config().LeagueKey = "league secret";
+  s = CurrentWebStandings();
+  ASSERT_TRUE(s.League);  // set, but nothing from the hub yet: the section without players
+  EXPECT_EQ(s.League->Name, "Tri-Board");
+  EXPECT_TRUE(s.League->Top.empty());
+
+  LeagueFile f;
+  f.League = "Tri-Board";
+  f.Hub = {2, 250, 1, 0};
+  f.Month = "2026-12";
+  f.Sequence = 3;
+  f.LastWinner = {"Old Champ", "Hub Lanes", 9876};
+  auto player = [](std::string name, int pins) {
+    LeaguePlayer p;
+    p.Name = std::move(name);
+    p.LastPlayed = "12-20-2026";
+    p.TotalPins = pins;
+    p.HighGame = 100;
+    p.Average = 90;
+    p.Games = 4;
+    return p;
+  };
+  LeagueBoardEntry hub{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {}};
+  LeagueBoardEntry member{{2, 250, 17, 0}, "<Member> BBS", 5, "2026-12-24 11:00", {}};
+  for (int i = 1; i <= 6; ++i) hub.Players.push_back(player("Hub " + std::to_string(i), i * 100));
+  for (int i = 1; i <= 6; ++i) member.Players.push_back(player("Mem " + std::to_string(i), i * 100 + 50));
+  f.Boards = {hub, member};
+  WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, Config().LeagueKey));
+  s = CurrentWebStandings();
+  ASSERT_TRUE(s.League);
+  ASSERT_EQ(s.League->Top.size(), 10u);
+  EXPECT_EQ(s.League->Month, "2026-12");
+  const std::pair<const char*, const char*> expected[] = {{"Mem 6", "<Member> BBS"}, {"Hub 6", "Hub Lanes"},
+                                                          {"Mem 5", "<Member> BBS"}, {"Hub 5", "Hub Lanes"}};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(s.League->Top[i].Place, static_cast<int>(i) + 1);
+    EXPECT_EQ(s.League->Top[i].Name, expected[i].first);
+    EXPECT_EQ(s.League->Top[i].Board, expected[i].second);
+  }
+  EXPECT_EQ(s.League->Top[0].TotalPins, 650);
+  EXPECT_EQ(s.League->Top[9].Name, "Hub 2");
+  ASSERT_TRUE(s.League->LastMonth);
+  EXPECT_EQ(s.League->LastMonth->Name, "Old Champ");
+
+  std::string page = WebBulletinHtml(s);
+  EXPECT_NE(page.find("<td class=\"name\">Mem 6</td><td class=\"date\">12-20-2026</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"board\">&lt;Member&gt; BBS</td>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"name\">Old Champ</span> of <span class=\"board\">Hub Lanes</span> with "
+                      "<span class=\"figure\">9,876</span> pins"),
+            std::string::npos);
+
+  Config().LeagueKey = "another key";  // a table that does not verify is not shown
+  s = CurrentWebStandings();
+  ASSERT_TRUE(s.League);
+  EXPECT_TRUE(s.League->Top.empty());
+  Config() = DoorConfig{};
 }
 
 PlayerRecord Bowler(const char* name, const char* alias, int16_t pins) {
