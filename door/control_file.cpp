@@ -134,6 +134,12 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
     else if (k == "LEAGUEKEY") c.LeagueKey = Cut(l.ValueText, 64);
     else if (k == "LEAGUEOUT") c.LeagueOut = Cut(l.ValueText, 128);
     else if (k == "LEAGUEIN") c.LeagueIn = Cut(l.ValueText, 128);
+    else if (k == "MONITOR") {
+      if (l.Word2 == "ON") c.MonitorOn = true;
+      else if (l.Word2 == "OFF") c.MonitorOn = false;
+    } else if (k == "MONITORGROUP") {
+      c.MonitorGroup = Cut(l.ValueText.substr(0, l.ValueText.find(' ')), 32);  // a group's name keeps its case
+    }
     // COLOR, MONO, PAUSECODE, LANES and unknown keys: no effect.
   }
   c.BulletinsOn = YesText(t.bulletins);

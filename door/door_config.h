@@ -73,6 +73,10 @@ struct DoorConfig {
   std::string LeagueAddr, LeagueHub;      // LEAGUEADDR, LEAGUEHUB <= 23 (zone:net/node.point)
   std::string LeagueKey;                  // LEAGUEKEY <= 64
   std::string LeagueOut, LeagueIn;        // LEAGUEOUT, LEAGUEIN: the mailer's directories, <= 128
+  // The sysop's monitor: the node's socket (MONITOR OFF turns it off) and the group whose
+  // members may use it besides the door's own user (MONITORGROUP).
+  bool MonitorOn = true;
+  std::string MonitorGroup;
   friend bool operator==(const DoorConfig&, const DoorConfig&) = default;
 };
 

@@ -21,6 +21,7 @@
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
 #include "door/local/terminal.h"
+#include "door/monitor/monitor_server.h"
 #include "door/sysop_keys.h"
 #include "door/sysop_log.h"
 
@@ -37,6 +38,7 @@ volatile sig_atomic_t pendingSignal = 0;
 
 constexpr const char* kTitle = "LaNeRoLLeR/v1.01";
 constexpr int kSliceMs = 100;  // longest sleep between checks in a pause
+constexpr size_t kMonitorPollRoom = 10;  // the monitor's socket and its watchers
 
 void OnSignal(int sig) {
   int savedErrno = errno;
@@ -63,8 +65,7 @@ Line* RemoteLine() { return Session().LocalSession ? nullptr : DoorLine(); }
 // The sysop's terminal has hung up (its window closed): in a local session that is the
 // player leaving.
 bool LocalTerminalGone() {
-  auto* terminal = dynamic_cast<TerminalKeyboard*>(localKeyboard);
-  return terminal && terminal->Gone();
+  return localKeyboard && localKeyboard->Gone();
 }
 
 int ClockSeconds(const DateTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
@@ -114,7 +115,7 @@ std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 // Waits for input on the line, the keyboard or the signal pipe, at most timeoutMs.  With no
 // descriptor to wait on (test back ends) the time passes through the clock.
 void WaitForInput(Line* line, int timeoutMs) {
-  pollfd fds[3];
+  pollfd fds[3 + kMonitorPollRoom];
   nfds_t n = 0;
   if (line && line->WaitFd() >= 0) fds[n++] = {line->WaitFd(), POLLIN, 0};
   if (localKeyboard && localKeyboard->WaitFd() >= 0) fds[n++] = {localKeyboard->WaitFd(), POLLIN, 0};
@@ -124,7 +125,11 @@ void WaitForInput(Line* line, int timeoutMs) {
     DoorClock().SleepMs(timeoutMs);
     return;
   }
-  poll(fds, n, timeoutMs);
+  // The sysop's monitor: its socket and watchers wait in the same poll.
+  MonitorServer* monitor = DoorMonitor();
+  const nfds_t monitorFirst = n;
+  if (monitor) n += monitor->PollFds(fds + n, kMonitorPollRoom);
+  if (poll(fds, n, timeoutMs) > 0 && monitor) monitor->Polled(fds + monitorFirst, n - monitorFirst);
 }
 
 // Milliseconds to the next change of the clock second, so the countdown moves on time.
@@ -270,6 +275,7 @@ void ExitSequence() {
   LocalSetCursorShape(CursorShape::Underline);
   LocalShowCursor();
   LocalPresent();
+  StopMonitorServer();  // the watchers see the last screen and why the visit ended
   if (Hooks().RestoreTerminal) Hooks().RestoreTerminal();
 }
 

@@ -86,6 +86,8 @@ void NoteEndReason(std::string_view reason) {
   if (endReason.empty()) endReason = std::string(reason);
 }
 
+std::string EndReason() { return endReason; }
+
 void LogEnd(int exitCode) {
   if (endLogged) return;
   endLogged = true;

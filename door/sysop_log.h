@@ -28,6 +28,7 @@ std::string SysopLogLine(std::string_view stamp, int node, long pid, std::string
 // Why the run is ending, for its last line ("normal end" unless a path says otherwise); the
 // first reason noted wins, as later ones only follow from it.
 void NoteEndReason(std::string_view reason);
+std::string EndReason();  // empty until a path noted one
 // The last line: reason and exit code.  Written once per run.
 void LogEnd(int exitCode);
 

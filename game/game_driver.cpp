@@ -1,5 +1,9 @@
 #include "game/game_driver.h"
 
+#include <string>
+
+#include "door/monitor/monitor_server.h"
+
 #include "game/commentary.h"
 #include "game/lane.h"
 #include "game/pin_action.h"
@@ -52,6 +56,7 @@ void PlayGameBalls() {
   game.Frame = 1;
   for (;;) {
     StartCell(game);
+    NoteActivity("game, frame " + std::to_string(game.Frame));
     if (game.Frame == 2) {
       CountDayGame();
       AddToCounter(CurrentPlayer().Games, 1);

@@ -7,6 +7,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/console.h"
+#include "door/monitor/monitor_server.h"
 #include "door/supervision.h"
 #include "game/game_state.h"
 #include "game/lane.h"
@@ -70,7 +71,9 @@ void ViewStatistics() {
 void VisitBanter() {
   DoorSetColor(7, 0);
   Flags().LaneScreenUp = false;
+  NoteActivity("banter");
   RunBanter();
+  NoteActivity("game, frame " + std::to_string(Game().Frame));
   DoorSetColor(7, 0);
   DoorClearScreen();
   Flags().LaneScreenUp = true;

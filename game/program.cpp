@@ -9,6 +9,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/console.h"
+#include "door/monitor/monitor_server.h"
 #include "door/startup.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
@@ -156,17 +157,20 @@ void MainMenu() {
   Flags().GameSpareCount = 0;
   Flags().InGame = false;
   for (;;) {
+    NoteActivity("main menu");
     switch (UpperKey(DoorReadKey())) {
       case 'S':
         StartGameFromMenu();
       case 'H':
         SavePlayer();
+        NoteActivity("standings");
         StandingsMenu();
         StandingsBoardShown() = false;
         CheckMonthRollover();
         DrawMainScreen();
         break;
       case 'I':
+        NoteActivity("instructions");
         ShowInstructions();
         Flags().PracticeExit = false;
         PracticeThrows();
@@ -214,6 +218,7 @@ void EndOfGame() {
   const int16_t score = Game().Total[10];
   const auto finalScore = [score] { WriteAt(15, 7, 5, 74, std::to_string(score)); };
   finalScore();
+  NoteActivity("end of game");
   RecordGameResult(score);
   LeagueAfterGame();
   // Each piece carries its own colour and place: the door's colour memory is not kept in
@@ -302,6 +307,8 @@ void RunProgram(int argc, char** argv) {
   }
   DoorStart("LNROLL.CTL");
   RegisterDoorHooks();
+  StartMonitorServer();
+  NoteActivity("logging on");
   LocalSetStatusColours(0, 7);
   Session().LocalAnsiActive = true;
   DoorClearScreen();

@@ -13,6 +13,7 @@ class LocalKeyboard {
   virtual bool KeyWaiting() = 0;
   virtual int ReadKey() = 0;      // next byte of the PC key form, or -1 when none is waiting
   virtual int WaitFd() const = 0; // descriptor to poll (-1: none)
+  virtual bool Gone() const { return false; }  // the keyboard's terminal hung up
 };
 
 // Test keyboard: the test queues the bytes.

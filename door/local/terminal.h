@@ -23,7 +23,7 @@ class TerminalKeyboard final : public LocalKeyboard {
   bool KeyWaiting() override;
   int ReadKey() override;
   int WaitFd() const override { return gone_ ? -1 : fd_; }
-  bool Gone() const { return gone_; }  // the terminal hung up
+  bool Gone() const override { return gone_; }  // the terminal hung up
 
  private:
   void Pump(int timeoutMs);

@@ -151,6 +151,12 @@ class PtyDoor {
   }
   // Lets the door run for a while, reading what it sends (for "nothing more happens").
   void Settle(int ms) { WaitUntil([] { return false; }, ms); }
+  // Reads what has arrived, without waiting (a test watching several programs at once).
+  void ReadWaiting() {
+    Pump(0);
+    Reap();
+    if (exited_) Drain();
+  }
 
   const Screen& screen() const {
     return stream_ == PtyStream::Caller ? callerConsole_.screen : model_.screen();

@@ -1,0 +1,151 @@
+// The door's side of the sysop's monitor: the node's Unix socket in the game directory, the
+// watchers attached to it, and the frames and keys that pass.  Nobody watching costs nothing:
+// the listening socket is one more descriptor in the key wait's poll.  A watcher is sent the
+// cells that changed since its last frame, in one non-blocking write per frame; one that falls
+// behind is sent the whole screen once it reads again, and one that reads nothing for a while
+// is dropped.  The caller is never kept waiting for a watcher.
+#pragma once
+
+#include <poll.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/local/console.h"
+#include "door/local/keyboard.h"
+#include "door/monitor/protocol/monitor_protocol.h"
+
+namespace lnr {
+
+// The node's socket file, in the game directory: LNROLL<node>.MON.
+std::string MonitorSocketName(int node);
+
+// Who may connect: the door's own user (and root, who can read the door's memory anyway),
+// and, when the control file names a MONITORGROUP, members of that group.
+struct PeerCredentials {
+  pid_t pid = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+struct PeerPolicy {
+  uid_t ownUid = 0;
+  std::optional<gid_t> group;
+  std::function<bool(uid_t, gid_t)> inGroup;  // the user's supplementary groups hold the group
+};
+bool PeerAllowed(const PeerCredentials& peer, const PeerPolicy& policy);
+
+class MonitorServer {
+ public:
+  using NowMs = std::function<int64_t()>;
+  using InfoSource = std::function<monitor::NodeInfo()>;
+
+  MonitorServer(InfoSource info, NowMs now);
+  ~MonitorServer();
+  MonitorServer(const MonitorServer&) = delete;
+  MonitorServer& operator=(const MonitorServer&) = delete;
+
+  // Listens on the socket at path (relative to the working directory).  A socket file left by a
+  // door that is gone is replaced; a live door's socket, or a file that is no socket, is left
+  // alone and the monitor stays off.  The file is made mode 0600, 0660 with the group's name.
+  bool Listen(const std::string& path, const std::string& group, std::string* error);
+  bool Listening() const { return listenFd_ >= 0; }
+
+  // Takes a connected socket as the listener would, with these credentials (tests hand in one
+  // end of a socketpair).
+  void Adopt(int fd, const PeerCredentials& peer);
+
+  // The key wait's poll: the descriptors to wait on, then what the poll found.
+  size_t PollFds(pollfd* fds, size_t room) const;
+  void Polled(const pollfd* fds, size_t n);
+  // A poll of its own, without waiting (from the frames, so that a monitor is served during
+  // the animations too).
+  void Service();
+
+  // A frame for every watcher whose screen differs from the console.
+  void Present(const Console& con);
+
+  // Sends the end of the visit to every watcher and closes everything; the socket file goes.
+  void Close(std::string_view reason);
+
+  std::deque<int>& Keys() { return keys_; }  // sysop keys in the PC form, oldest first
+  size_t Watchers() const;                    // attached for the screen
+  size_t Connections() const { return peers_.size(); }
+
+  // Tunables (tests shorten them).
+  int stuckMs = 5000;       // a watcher whose frame has not left for this long is dropped
+  size_t maxPeers = 8;
+  PeerPolicy policy;
+
+ private:
+  struct Peer {
+    int fd = -1;
+    bool hello = false;
+    monitor::HelloMode mode = monitor::HelloMode::List;
+    monitor::FrameReader reader;
+    Screen sent;
+    monitor::CursorState sentCursor;
+    bool sentValid = false;
+    std::string pending;  // what one write could not take
+    int64_t pendingSince = 0;
+    bool closing = false;  // drop after the pending bytes
+  };
+
+  void Accept();
+  void ReadFrom(Peer& peer);
+  void Handle(Peer& peer, const monitor::Message& message);
+  void Send(Peer& peer, const std::string& bytes);
+  void Flush(Peer& peer);
+  void Drop(Peer& peer);
+  void Sweep();
+
+  InfoSource info_;
+  NowMs now_;
+  int listenFd_ = -1;
+  std::string path_;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+  std::vector<Peer> peers_;
+  std::deque<int> keys_;
+  const Console* console_ = nullptr;  // the console last presented
+};
+
+// The local keyboard and the monitors' keys as one keyboard: a key from either reaches the
+// door exactly as a key typed at the sysop's terminal.  An extended key's scan code is taken
+// from where its 0 came from.
+class SysopKeyboards final : public LocalKeyboard {
+ public:
+  SysopKeyboards(LocalKeyboard* inner, std::deque<int>& monitorKeys) : inner_(inner), monitor_(monitorKeys) {}
+  bool KeyWaiting() override;
+  int ReadKey() override;
+  int WaitFd() const override { return inner_ ? inner_->WaitFd() : -1; }
+  bool Gone() const override { return inner_ && inner_->Gone(); }
+
+ private:
+  enum Source { kNone, kInner, kMonitor };
+  LocalKeyboard* inner_;
+  std::deque<int>& monitor_;
+  Source scanFrom_ = kNone;
+};
+
+// The door's own monitor (from lnroll's start): listens unless MONITOR OFF, mirrors the local
+// console to it and takes its keys as the local keyboard's.
+void StartMonitorServer();
+// The exit sequence: the last screen and the end of the visit to every watcher; the socket
+// file is removed.
+void StopMonitorServer();
+MonitorServer* DoorMonitor();  // nullptr when off
+
+// What the caller is doing, for the monitor's list ("main menu", "game, frame 3"); the time
+// is taken when the text changes.
+void NoteActivity(std::string_view text);
+
+// The end reason the sysop's log keeps, said for the monitor.
+std::string VisitEndText(std::string_view reason);
+
+}  // namespace lnr

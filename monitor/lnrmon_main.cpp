@@ -1,0 +1,263 @@
+// lnrmon: the sysop's monitor.  Lists the running nodes of a game directory and attaches to
+// one: while attached this terminal is that node's local screen and keyboard.
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "door/local/console.h"
+#include "door/local/key_decoder.h"
+#include "door/local/terminal.h"
+#include "monitor/monitor_view.h"
+#include "monitor/node_list.h"
+
+namespace lnr::monitor {
+namespace {
+
+constexpr int kDetachKey = 0x1D;  // Ctrl-]
+constexpr int kListRefreshMs = 2000;
+constexpr int kAskTimeoutMs = 1500;
+
+volatile sig_atomic_t stopRequested = 0;
+
+struct Options {
+  std::string dir = ".";
+  int node = -1;
+  bool readOnly = false;
+  bool listOnly = false;
+};
+
+constexpr const char* kUsage =
+    "Usage: lnrmon [-d DIR] [-n NODE] [-r] [-l]\n"
+    "The sysop's monitor of the lnroll door: lists the running nodes of a game directory\n"
+    "and attaches to one; its local screen and keys are then this terminal's.\n"
+    "\n"
+    "  -d DIR   the game directory (default: the current directory)\n"
+    "  -n NODE  attach to this node at once\n"
+    "  -r       read-only: watch, never type\n"
+    "  -l       print the running nodes and end\n"
+    "  -h       this help;  --version  the version\n"
+    "\n"
+    "Attached, F1-F10 and every other key act as at the door's own keyboard; Ctrl-] leaves\n"
+    "the node (the caller plays on).\n";
+
+bool ParseArgs(int argc, char** argv, Options& o, int& exitCode) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "lnrmon: %s needs %s\n", a.c_str(), what);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      exitCode = 0;
+      return false;
+    } else if (a == "--version") {
+      std::printf("lnrmon %s\n", LNR_VERSION);
+      exitCode = 0;
+      return false;
+    } else if (a == "-d") {
+      const char* v = value("a directory");
+      if (!v) return false;
+      o.dir = v;
+    } else if (a == "-n") {
+      const char* v = value("a node number");
+      if (!v) return false;
+      char* end = nullptr;
+      long n = std::strtol(v, &end, 10);
+      if (!*v || *end || n < 0 || n > 65535) {
+        std::fprintf(stderr, "lnrmon: not a node number: %s\n", v);
+        return false;
+      }
+      o.node = static_cast<int>(n);
+    } else if (a == "-r") {
+      o.readOnly = true;
+    } else if (a == "-l") {
+      o.listOnly = true;
+    } else {
+      std::fprintf(stderr, "lnrmon: unknown argument %s\n%s", a.c_str(), kUsage);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TimeNow() {
+  time_t t = time(nullptr);
+  tm local{};
+  localtime_r(&t, &local);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", local.tm_hour, local.tm_min);
+  return buf;
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Watches a node until the visit ends, the sysop leaves or the door goes; says which.
+std::string Attach(TerminalKeyboard& keyboard, int node, bool readOnly) {
+  const std::string nodeName = "Node " + std::to_string(node);
+  int fd = ConnectNode("LNROLL" + std::to_string(node) + ".MON");
+  if (fd < 0) {
+    return nodeName + (errno == ENOENT         ? " is not running here."
+                       : errno == ECONNREFUSED ? " is not running (its socket was left behind)."
+                                               : ": " + std::string(std::strerror(errno)));
+  }
+  SendAll(fd, Encode(Hello{kProtocolVersion, readOnly ? HelloMode::ReadOnly : HelloMode::Watch}));
+  MonitorView view;
+  std::string said;
+  for (;;) {
+    if (stopRequested) {
+      said = "Stopped.";
+      break;
+    }
+    pollfd fds[2] = {{fd, POLLIN, 0}, {keyboard.WaitFd(), POLLIN, 0}};
+    poll(fds, keyboard.WaitFd() >= 0 ? 2 : 1, 200);
+    if (fds[0].revents) {
+      char buf[16384];
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        said = nodeName + ": the door went away without a word (killed?).";
+        break;
+      }
+      bool ok = view.Feed(std::string_view(buf, static_cast<size_t>(n)));
+      LocalConsole() = view.console();
+      LocalPresent();
+      if (view.Refused()) {
+        said = nodeName + " refused: " + view.RefusedReason();
+        break;
+      }
+      if (view.Ended()) {
+        std::string who = view.info() ? " (" + view.info()->caller + ")" : "";
+        said = nodeName + who + ": the visit ended at " + TimeNow() + ", " + view.EndReason() + ".";
+        break;
+      }
+      if (!ok) {
+        said = nodeName + ": the door sent what this monitor cannot read; left it.";
+        break;
+      }
+    }
+    if (keyboard.Gone()) {
+      stopRequested = 1;
+      continue;
+    }
+    std::string keys;
+    bool detach = false;
+    while (keyboard.KeyWaiting()) {
+      int k = keyboard.ReadKey();
+      if (k == kDetachKey) {
+        detach = true;
+        break;
+      }
+      keys.push_back(static_cast<char>(k));
+      if (k == 0 && keyboard.KeyWaiting()) keys.push_back(static_cast<char>(keyboard.ReadKey()));
+    }
+    if (!readOnly) {
+      size_t at = 0;
+      while (at < keys.size()) {
+        size_t n = std::min(kMaxKeys, keys.size() - at);
+        if (n > 1 && keys[at + n - 1] == 0 && at + n < keys.size()) --n;  // a 0 stays with its scan code
+        SendAll(fd, Encode(monitor::Keys{keys.substr(at, n)}));
+        at += n;
+      }
+    }
+    if (detach) {
+      said = "Left " + nodeName + "; the caller plays on.";
+      break;
+    }
+  }
+  close(fd);
+  return said;
+}
+
+int RunList(TerminalKeyboard& keyboard, const Options& o, std::string message) {
+  int chosen = 0;
+  for (;;) {
+    std::vector<NodeEntry> nodes = ListNodes(kAskTimeoutMs);
+    if (chosen >= static_cast<int>(nodes.size())) chosen = nodes.empty() ? 0 : static_cast<int>(nodes.size()) - 1;
+    DrawNodeList(LocalConsole(), o.dir, nodes, chosen, message);
+    LocalPresent();
+    pollfd p{keyboard.WaitFd(), POLLIN, 0};
+    if (!keyboard.KeyWaiting()) poll(&p, 1, kListRefreshMs);
+    if (stopRequested || keyboard.Gone()) return 0;
+    while (keyboard.KeyWaiting()) {
+      int k = keyboard.ReadKey();
+      if (k == 0) {
+        int scan = keyboard.KeyWaiting() ? keyboard.ReadKey() : -1;
+        if (scan == kScanUp && chosen > 0) --chosen;
+        if (scan == kScanDown && chosen + 1 < static_cast<int>(nodes.size())) ++chosen;
+        continue;
+      }
+      if (k == 'q' || k == 'Q' || k == 27) return 0;
+      if ((k == 13 || k == 'r' || k == 'R') && chosen < static_cast<int>(nodes.size())) {
+        message = Attach(keyboard, nodes[chosen].node, o.readOnly || k == 'r' || k == 'R');
+        break;
+      }
+    }
+  }
+}
+
+int Main(int argc, char** argv) {
+  Options o;
+  int exitCode = 2;
+  if (!ParseArgs(argc, argv, o, exitCode)) return exitCode;
+  if (chdir(o.dir.c_str()) != 0) {
+    std::fprintf(stderr, "lnrmon: cannot enter %s: %s\n", o.dir.c_str(), std::strerror(errno));
+    return 2;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  if (o.listOnly) {
+    std::vector<NodeEntry> nodes = ListNodes(kAskTimeoutMs);
+    std::printf("Node Caller                     Left  Doing                Since     Watchers\n");
+    for (const NodeEntry& e : nodes) std::printf("%s\n", NodeLine(e).c_str());
+    return 0;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "lnrmon: needs a terminal (or -l for the list as text)\n");
+    return 2;
+  }
+  struct sigaction sa{};
+  sa.sa_handler = [](int) { stopRequested = 1; };
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  SysopTerminalOptions to;
+  to.localSession = true;
+  TerminalKeyboard* keyboard = StartSysopTerminal(to);
+  if (!keyboard) {
+    std::fprintf(stderr, "lnrmon: cannot take the terminal\n");
+    return 2;
+  }
+  std::string message;
+  if (o.node >= 0) message = Attach(*keyboard, o.node, o.readOnly);
+  int code = stopRequested ? 0 : RunList(*keyboard, o, message);
+  RestoreSysopTerminal();
+  return code;
+}
+
+}  // namespace
+}  // namespace lnr::monitor
+
+int main(int argc, char** argv) { return lnr::monitor::Main(argc, argv); }

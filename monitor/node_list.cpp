@@ -1,0 +1,164 @@
+#include "monitor/node_list.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "monitor/monitor_view.h"
+
+namespace lnr::monitor {
+
+namespace {
+
+std::string Fit(std::string text, size_t width) {
+  if (text.size() > width) text.resize(width);
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string TwoDigits(int v) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%02d", v % 100);
+  return buf;
+}
+
+// Asks one node for its information.
+void AskNode(NodeEntry& entry, int timeoutMs) {
+  int fd = ConnectNode(entry.socketName);
+  if (fd < 0) {
+    entry.problem = errno == ECONNREFUSED ? "not running (a socket left behind)" : std::strerror(errno);
+    return;
+  }
+  std::string hello = Encode(Hello{kProtocolVersion, HelloMode::List});
+  if (send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) {
+    entry.problem = "does not answer";
+    close(fd);
+    return;
+  }
+  MonitorView view;
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) {
+      entry.problem = "busy (no answer yet)";
+      break;
+    }
+    char buf[1024];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0 || !view.Feed(std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0))) {
+      entry.problem = "hung up without an answer";
+      break;
+    }
+    if (view.Refused()) {
+      entry.problem = "refused: " + view.RefusedReason();
+      break;
+    }
+    if (view.info()) {
+      entry.running = true;
+      entry.info = *view.info();
+      break;
+    }
+  }
+  close(fd);
+}
+
+}  // namespace
+
+int NodeOfSocketName(const std::string& name) {
+  constexpr std::string_view kHead = "LNROLL", kTail = ".MON";
+  if (name.size() <= kHead.size() + kTail.size() || name.size() > kHead.size() + kTail.size() + 3) return -1;
+  if (name.compare(0, kHead.size(), kHead) != 0 || name.compare(name.size() - kTail.size(), kTail.size(), kTail) != 0)
+    return -1;
+  int node = 0;
+  for (size_t i = kHead.size(); i < name.size() - kTail.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
+    node = node * 10 + (name[i] - '0');
+  }
+  return node;
+}
+
+int ConnectNode(const std::string& socketName) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (socketName.size() >= sizeof addr.sun_path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(addr.sun_path, socketName.data(), socketName.size());
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    int saved = errno;
+    close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
+std::vector<NodeEntry> ListNodes(int timeoutMs) {
+  std::vector<NodeEntry> nodes;
+  DIR* dir = opendir(".");
+  if (!dir) return nodes;
+  while (dirent* e = readdir(dir)) {
+    int node = NodeOfSocketName(e->d_name);
+    if (node < 0) continue;
+    NodeEntry entry;
+    entry.node = node;
+    entry.socketName = e->d_name;
+    nodes.push_back(entry);
+  }
+  closedir(dir);
+  std::sort(nodes.begin(), nodes.end(), [](const NodeEntry& a, const NodeEntry& b) { return a.node < b.node; });
+  for (NodeEntry& entry : nodes) AskNode(entry, timeoutMs);
+  return nodes;
+}
+
+std::string NodeLine(const NodeEntry& e) {
+  std::string line = Fit(std::to_string(e.node), 5);
+  if (!e.running) return line + e.problem;
+  const NodeInfo& i = e.info;
+  line += Fit(i.caller, 26) + " ";
+  line += Fit(std::to_string(i.minutesLeft), 5) + " ";
+  line += Fit(i.activity, 20) + " ";
+  line += TwoDigits(i.sinceHour) + ":" + TwoDigits(i.sinceMinute) + ":" + TwoDigits(i.sinceSecond) + "  ";
+  line += std::to_string(i.watchers);
+  return line;
+}
+
+void DrawNodeList(Console& con, const std::string& dir, const std::vector<NodeEntry>& nodes, int chosen,
+                  const std::string& message) {
+  constexpr uint8_t kTitle = MakeAttr(0, 7);
+  constexpr uint8_t kHead = MakeAttr(14, 1);
+  constexpr uint8_t kText = MakeAttr(7, 0);
+  constexpr uint8_t kChosen = MakeAttr(15, 1);
+  constexpr uint8_t kDim = MakeAttr(8, 0);
+  constexpr uint8_t kNote = MakeAttr(11, 0);
+  con.screen.Clear(kText);
+  con.screen.cursorVisible = false;
+  con.cursorShape = CursorShape::Hidden;
+  ConsoleClearRow(con, 1, 1, kTitle);
+  ConsolePutAt(con, 2, 1, Fit("lnrmon - the nodes of " + dir, 78), kTitle);
+  ConsoleClearRow(con, 3, 1, kHead);
+  ConsolePutAt(con, 1, 3, "Node Caller                     Left  Doing                Since     Watchers", kHead);
+  int row = 4;
+  if (nodes.empty()) ConsolePutAt(con, 1, row, "No node is running here.", kDim);
+  for (size_t n = 0; n < nodes.size() && row <= 21; ++n, ++row) {
+    const bool isChosen = static_cast<int>(n) == chosen;
+    uint8_t attr = isChosen ? kChosen : nodes[n].running ? kText : kDim;
+    ConsoleClearRow(con, row, 1, isChosen ? kChosen : kText);
+    ConsolePutAt(con, 1, row, NodeLine(nodes[n]), attr);
+  }
+  if (!message.empty()) ConsolePutAt(con, 1, 23, message.substr(0, 80), kNote);
+  ConsoleClearRow(con, 25, 1, kTitle);
+  ConsolePutAt(con, 1, 25, " \x18\x19 choose  Enter watch  R watch read-only  Q quit    Ctrl-] leaves a node", kTitle);
+}
+
+}  // namespace lnr::monitor

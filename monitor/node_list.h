@@ -1,0 +1,38 @@
+// The running nodes of a game directory, as `lnrmon` lists them: the socket files the doors
+// made (LNROLL<node>.MON), each asked for its node's information; and the list's screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "door/local/console.h"
+#include "door/monitor/protocol/monitor_protocol.h"
+
+namespace lnr::monitor {
+
+struct NodeEntry {
+  int node = 0;
+  std::string socketName;  // in the game directory
+  bool running = false;
+  NodeInfo info;
+  std::string problem;  // why it could not be asked (a stale socket, a refusal)
+};
+
+// Node number of a door's socket file name ("LNROLL12.MON" -> 12), or -1.
+int NodeOfSocketName(const std::string& name);
+
+// Connects to a node's socket in the working directory; -1 with errno set on failure.
+int ConnectNode(const std::string& socketName);
+
+// Every node socket in the working directory, asked in turn (each answer waited for at most
+// timeoutMs); sorted by node number.
+std::vector<NodeEntry> ListNodes(int timeoutMs);
+
+// The list's screen: title, one line per node, the chosen one highlighted, a message line and
+// the keys.
+void DrawNodeList(Console& con, const std::string& dir, const std::vector<NodeEntry>& nodes, int chosen,
+                  const std::string& message);
+// One line of the list as plain text (for `lnrmon -l`).
+std::string NodeLine(const NodeEntry& entry);
+
+}  // namespace lnr::monitor

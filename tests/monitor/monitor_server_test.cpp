@@ -1,0 +1,336 @@
+// The door's side of the monitor: who may connect, the socket file's life (its mode, a stale
+// one replaced, a live one or a stranger's file left alone, removed at the end), and what a
+// watcher is sent and may send, down to a watcher that stops reading.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "door/local/keyboard.h"
+#include "door/monitor/monitor_server.h"
+#include "door/sysop_log.h"
+#include "door/door_config.h"
+#include "door/control_file.h"
+#include "../door/scratch_dir.h"
+
+namespace lnr {
+namespace {
+
+using namespace monitor;
+
+TEST(MonitorPeer, WhoMayConnect) {
+  const auto member = [](uid_t uid, gid_t gid) { return uid == 1002 && gid == 500; };
+  struct Case {
+    const char* name;
+    PeerCredentials peer;
+    std::optional<gid_t> group;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"the door's own user", {1, 1000, 1000}, std::nullopt, true},
+      {"root", {1, 0, 0}, std::nullopt, true},
+      {"another user", {1, 1001, 1001}, std::nullopt, false},
+      {"another user whose group is the door's", {1, 1001, 1000}, std::nullopt, false},
+      {"another user, primary group the monitor group", {1, 1001, 500}, gid_t{500}, true},
+      {"another user, member of the monitor group", {1, 1002, 1002}, gid_t{500}, true},
+      {"another user outside the monitor group", {1, 1003, 1003}, gid_t{500}, false},
+  };
+  for (const Case& c : cases) {
+    PeerPolicy policy{1000, c.group, member};
+    EXPECT_EQ(PeerAllowed(c.peer, policy), c.allowed) << c.name;
+  }
+}
+
+TEST(MonitorControlFile, MonitorKeys) {
+  DoorConfig c;
+  ASSERT_EQ(ApplyControlLines({"BBSTYPE DOOR32"}, c), ControlStatus::Ok);
+  EXPECT_TRUE(c.MonitorOn) << "on unless the control file says";
+  EXPECT_TRUE(c.MonitorGroup.empty());
+  ASSERT_EQ(ApplyControlLines({"MONITOR off", "MONITORGROUP BbsOps ; the sysops"}, c), ControlStatus::Ok);
+  EXPECT_FALSE(c.MonitorOn);
+  EXPECT_EQ(c.MonitorGroup, "BbsOps") << "a group's name keeps its case";
+  ASSERT_EQ(ApplyControlLines({"MONITOR OFF", "MONITOR ON"}, c), ControlStatus::Ok);
+  EXPECT_TRUE(c.MonitorOn);
+}
+
+int ConnectTo(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct Fixture {
+  int64_t nowMs = 0;
+  MonitorServer server{[] {
+                         NodeInfo info;
+                         info.node = 2;
+                         info.caller = "ZED LANE";
+                         info.activity = "main menu";
+                         return info;
+                       },
+                       [this] { return nowMs; }};
+};
+
+TEST(MonitorSocketFile, ModeStaleLiveStrangerAndRemoval) {
+  test::ScratchDir dir;
+  SetSyslogEnabled(false);
+  const std::string name = MonitorSocketName(2);
+  EXPECT_EQ(name, "LNROLL2.MON");
+  {
+    Fixture f;
+    std::string error;
+    ASSERT_TRUE(f.server.Listen(name, "", &error)) << error;
+    struct stat st{};
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    Fixture second;
+    EXPECT_FALSE(second.server.Listen(name, "", &error)) << "a live door's socket is not taken over";
+    EXPECT_NE(error.find("another door"), std::string::npos) << error;
+    f.server.Close("done");
+    EXPECT_FALSE(std::filesystem::exists(name)) << "removed on the way out";
+  }
+  {
+    // A socket file left by a killed door: bound, never closed through Close.
+    int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", name.c_str());
+    ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(stale);
+    Fixture f;
+    std::string error;
+    EXPECT_TRUE(f.server.Listen(name, "", &error)) << error;
+    int peer = ConnectTo(name);
+    EXPECT_GE(peer, 0) << "the new door answers on the name";
+    if (peer >= 0) close(peer);
+    // Another door took the name after this one: its file stays when this one ends.
+    ASSERT_EQ(unlink(name.c_str()), 0);
+    Fixture other;
+    ASSERT_TRUE(other.server.Listen(name, "", &error)) << error;
+    f.server.Close("done");
+    EXPECT_TRUE(std::filesystem::exists(name)) << "only the door's own socket file is removed";
+    other.server.Close("done");
+  }
+  {
+    dir.Write(name, "not a socket");
+    Fixture f;
+    std::string error;
+    EXPECT_FALSE(f.server.Listen(name, "", &error));
+    EXPECT_EQ(std::filesystem::file_size(name), 12u) << "a file that is no socket is left alone";
+  }
+  {
+    Fixture f;
+    std::string error;
+    EXPECT_FALSE(f.server.Listen("LNROLL9.MON", "no-such-group-here", &error));
+    EXPECT_NE(error.find("no group"), std::string::npos);
+  }
+}
+
+// One end of a socketpair as a monitor; the test reads what the door sends.
+class Watcher {
+ public:
+  explicit Watcher(MonitorServer& server, PeerCredentials cred = {1, geteuid(), getegid()}) : server_(server) {
+    int sv[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    fd_ = sv[0];
+    fcntl(fd_, F_SETFL, O_NONBLOCK);
+    server.Adopt(sv[1], cred);
+  }
+  ~Watcher() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int fd() const { return fd_; }
+  void Send(const Message& m) {
+    std::string b = Encode(m);
+    EXPECT_EQ(write(fd_, b.data(), b.size()), static_cast<ssize_t>(b.size()));
+    server_.Service();
+  }
+  std::vector<Message> Read() {
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd_, buf, sizeof buf)) > 0) reader_.Feed(std::string_view(buf, static_cast<size_t>(n)));
+    closed_ = n == 0;
+    std::vector<Message> out;
+    while (auto m = reader_.Next()) out.push_back(*m);
+    EXPECT_FALSE(reader_.Broken());
+    return out;
+  }
+  bool Closed() {
+    Read();
+    return closed_;
+  }
+  Console seen;
+
+ private:
+  MonitorServer& server_;
+  int fd_ = -1;
+  FrameReader reader_;
+  bool closed_ = false;
+};
+
+template <typename T>
+std::vector<T> Only(const std::vector<Message>& ms) {
+  std::vector<T> out;
+  for (const Message& m : ms)
+    if (const T* t = std::get_if<T>(&m)) out.push_back(*t);
+  return out;
+}
+
+TEST(MonitorWatchers, ListWatchReadOnlyAndRefused) {
+  SetSyslogEnabled(false);
+  Fixture f;
+  Console con;
+  ConsolePutText(con, "Make Selection");
+  f.server.Present(con);
+
+  Watcher lister(f.server);
+  lister.Send(Hello{kProtocolVersion, HelloMode::List});
+  auto got = lister.Read();
+  ASSERT_EQ(Only<NodeInfo>(got).size(), 1u);
+  EXPECT_EQ(Only<NodeInfo>(got)[0].caller, "ZED LANE");
+  EXPECT_TRUE(Only<Cells>(got).empty()) << "a list query gets no screen";
+  EXPECT_TRUE(lister.Closed());
+
+  Watcher watcher(f.server);
+  watcher.Send(Hello{kProtocolVersion, HelloMode::Watch});
+  got = watcher.Read();
+  ASSERT_EQ(Only<NodeInfo>(got).size(), 1u);
+  EXPECT_TRUE(Only<NodeInfo>(got)[0].keysTaken);
+  ASSERT_EQ(Only<Cells>(got).size(), 1u) << "the whole screen at once";
+  ApplyCells(Only<Cells>(got)[0], watcher.seen);
+  EXPECT_EQ(watcher.seen.screen, con.screen);
+  EXPECT_EQ(f.server.Watchers(), 1u);
+
+  // A change: one frame with just that cell; nothing when nothing changed.
+  con.screen.At(3, 4).glyph = 'X';
+  f.server.Present(con);
+  f.server.Present(con);
+  auto frames = Only<Cells>(watcher.Read());
+  ASSERT_EQ(frames.size(), 1u);
+  ASSERT_EQ(frames[0].runs.size(), 1u);
+  EXPECT_EQ(frames[0].runs[0].cells, "X\x07");
+
+  // Keys: whole PC keys reach the queue; a scan code cut off its 0 does not.
+  watcher.Send(monitor::Keys{std::string("a\0D", 3)});
+  watcher.Send(monitor::Keys{std::string("b\0", 2)});
+  EXPECT_EQ(f.server.Keys(), (std::deque<int>{'a', 0, 68, 'b'}));
+  f.server.Keys().clear();
+
+  Watcher readOnly(f.server);
+  readOnly.Send(Hello{kProtocolVersion, HelloMode::ReadOnly});
+  EXPECT_FALSE(Only<NodeInfo>(readOnly.Read())[0].keysTaken);
+  readOnly.Send(monitor::Keys{"q"});
+  EXPECT_TRUE(f.server.Keys().empty()) << "a read-only monitor types nothing";
+  EXPECT_EQ(f.server.Watchers(), 2u);
+
+  Watcher stranger(f.server, {1, geteuid() + 1, getegid() + 1});
+  auto refused = Only<Refused>(stranger.Read());
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].reason.find("not allowed"), std::string::npos);
+  EXPECT_TRUE(stranger.Closed());
+
+  Watcher oldMonitor(f.server);
+  oldMonitor.Send(Hello{kProtocolVersion + 1, HelloMode::Watch});
+  EXPECT_EQ(Only<Refused>(oldMonitor.Read()).size(), 1u);
+  EXPECT_TRUE(oldMonitor.Closed());
+
+  Watcher noHello(f.server);
+  noHello.Send(monitor::Keys{"x"});
+  EXPECT_TRUE(noHello.Closed()) << "keys before a hello end the connection";
+  EXPECT_TRUE(f.server.Keys().empty());
+
+  Watcher garbage(f.server);
+  std::string junk = "\xFF\xFF\xFF";
+  ASSERT_EQ(write(garbage.fd(), junk.data(), junk.size()), 3);
+  f.server.Service();
+  EXPECT_TRUE(garbage.Closed());
+
+  // The end of the visit: the last screen and the reason, then the connection goes.
+  con.screen.Clear();
+  f.server.Close("the sysop ejected the caller");
+  got = watcher.Read();
+  ASSERT_EQ(Only<End>(got).size(), 1u);
+  EXPECT_EQ(Only<End>(got)[0].reason, "the sysop ejected the caller");
+  ApplyCells(Only<Cells>(got).at(0), watcher.seen);
+  ApplyCells(frames[0], watcher.seen);
+  EXPECT_EQ(watcher.seen.screen.RowText(1), std::string(80, ' '));
+  EXPECT_TRUE(watcher.Closed());
+}
+
+TEST(MonitorWatchers, AWatcherThatStopsReadingNeverHoldsTheDoor) {
+  SetSyslogEnabled(false);
+  Fixture f;
+  f.server.stuckMs = 5000;
+  Console con;
+  f.server.Present(con);
+  Watcher slow(f.server);
+  int small = 4096;
+  setsockopt(slow.fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  slow.Send(Hello{kProtocolVersion, HelloMode::Watch});
+
+  // Frame after frame of a changing screen while the watcher reads nothing: each Present
+  // returns at once.
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 200; ++i) {
+    for (int r = 1; r <= 24; ++r) con.screen.At(r, 1 + i % 80).glyph = static_cast<uint8_t>('A' + i % 26);
+    f.server.Present(con);
+    f.nowMs += 10;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(f.server.Watchers(), 1u) << "still there before the limit";
+
+  // It reads again: what it is sent ends in the screen as it is now.
+  for (int round = 0; round < 50; ++round) {
+    auto got = slow.Read();
+    for (const Cells& c : Only<Cells>(got)) ApplyCells(c, slow.seen);
+    f.server.Present(con);
+  }
+  for (const Cells& c : Only<Cells>(slow.Read())) ApplyCells(c, slow.seen);
+  EXPECT_EQ(slow.seen.screen, con.screen) << "behind, then the whole screen";
+
+  // It stops reading for good: dropped once its frame has not left for stuckMs.
+  for (int i = 0; i < 400 && f.server.Watchers() > 0; ++i) {
+    for (int r = 1; r <= 24; ++r) con.screen.At(r, 1 + i % 80).glyph = static_cast<uint8_t>('a' + i % 26);
+    f.server.Present(con);
+    f.nowMs += 100;
+  }
+  EXPECT_EQ(f.server.Watchers(), 0u);
+  EXPECT_LE(f.nowMs, 400 * 100);
+}
+
+TEST(MonitorKeyboard, KeysFromBothSourcesStayWhole) {
+  QueueKeyboard local;
+  std::deque<int> monitorKeys;
+  SysopKeyboards keys(&local, monitorKeys);
+  local.keys = {0, 59};  // F1 at the terminal
+  monitorKeys = {0, 68, 'x'};  // F10 and x from a monitor
+  std::vector<int> got;
+  while (keys.KeyWaiting()) got.push_back(keys.ReadKey());
+  EXPECT_EQ(got, (std::vector<int>{0, 59, 0, 68, 'x'}));
+  // A monitor's 0 waits for its own scan code, even with a terminal key waiting.
+  monitorKeys = {0, 60};
+  ASSERT_EQ(keys.ReadKey(), 0) << "the local keyboard is empty: the monitor's 0";
+  local.keys = {'z'};
+  EXPECT_EQ(keys.ReadKey(), 60);
+  EXPECT_EQ(keys.ReadKey(), 'z');
+  SysopKeyboards none(nullptr, monitorKeys);
+  EXPECT_FALSE(none.KeyWaiting());
+  EXPECT_EQ(none.WaitFd(), -1);
+  EXPECT_FALSE(none.Gone());
+}
+
+}  // namespace
+}  // namespace lnr
