@@ -11,15 +11,16 @@ namespace lnr {
 
 namespace {
 
-void DrawField(int x, int y, int width, const std::string& text) {
+void DrawField(int x, int y, int width, const std::string& text, bool masked = false) {
   Screen& s = TkConsole().screen;
   for (int i = 0; i < width; ++i) {
-    uint8_t g = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<size_t>(i)]) : Tk().FieldFill;
+    uint8_t g = i < static_cast<int>(text.size()) ? (masked ? uint8_t{'*'} : static_cast<uint8_t>(text[static_cast<size_t>(i)]))
+                                                  : Tk().FieldFill;
     if (x + i >= 1 && x + i <= kScreenCols) s.At(y, x + i) = Cell{g, kFieldAttr};
   }
 }
 
-std::string EditField(int x, int y, int width, std::string_view start, bool upper) {
+std::string EditField(int x, int y, int width, std::string_view start, bool upper, bool masked = false) {
   Console& con = TkConsole();
   bool wasVisible = con.screen.cursorVisible;
   CursorShape oldShape = con.cursorShape;
@@ -27,7 +28,7 @@ std::string EditField(int x, int y, int width, std::string_view start, bool uppe
   int pos = static_cast<int>(text.size());
   bool insert = false;
   for (;;) {
-    DrawField(x, y, width, text);
+    DrawField(x, y, width, text, masked);
     con.screen.cursorRow = y;
     con.screen.cursorCol = std::clamp(x + std::min(pos, width - 1), 1, kScreenCols);
     ConsoleSetCursor(con, insert ? CursorShape::Block : CursorShape::Underline);
@@ -75,7 +76,7 @@ std::string EditField(int x, int y, int width, std::string_view start, bool uppe
         break;
     }
   }
-  DrawField(x, y, width, text);
+  DrawField(x, y, width, text, masked);
   if (wasVisible)
     ConsoleSetCursor(con, oldShape);
   else
@@ -90,6 +91,8 @@ std::string ReadField(int x, int y, int width, std::string_view text) { return E
 std::string ReadFieldUpper(int x, int y, int width, std::string_view text) {
   return EditField(x, y, width, text, true);
 }
+
+std::string ReadSecretField(int x, int y, int width) { return EditField(x, y, width, "", false, true); }
 
 std::string ReadTextLine(int maxLength) {
   Console& con = TkConsole();

@@ -12,6 +12,9 @@ inline constexpr int kFieldAttr = 0x70;  // black on light grey
 // text as it was.  Overtype at first; Ins toggles insert mode.
 std::string ReadField(int x, int y, int width, std::string_view text);
 std::string ReadFieldUpper(int x, int y, int width, std::string_view text);
+// A field for a secret: it starts empty and shows a "*" for each character typed; Esc
+// gives the empty text.
+std::string ReadSecretField(int x, int y, int width);
 
 // Ordinary line input at the cursor in the current text colours: echo, Backspace, Enter.
 std::string ReadTextLine(int maxLength);

@@ -18,6 +18,7 @@
 #include "config/toolkit.h"
 #include "config/utility_settings.h"
 #include "door/clock.h"
+#include "players/league_format.h"
 
 namespace lnr {
 
@@ -45,6 +46,13 @@ std::string CharsetShown(const std::string& value) {
   if (value == "UTF8" || value == "UTF-8" || value == "8") return "UTF-8";
   if (value == "CP437" || value == "437") return "CP437";
   return "Detect";
+}
+
+// The league on the editor's line: its name and this board's part in it; never the key.
+std::string LeagueShown(const UtilitySettings& s) {
+  if (s.League.empty()) return "N/A";
+  bool hub = s.LeagueHub.empty() || s.LeagueHub == s.LeagueAddr;
+  return s.League.substr(0, 24) + (hub ? ", hub " + s.LeagueAddr : ", member " + s.LeagueAddr);
 }
 
 // The web page and feed on the editor's one line for them.
@@ -150,6 +158,7 @@ void DrawEditor() {
   } else if (s.InternalRoutines) {
     PutPanelMarkupAt(31, 16, "`1Standard comport setting are being used");
   }
+  PutPanelMarkupAt(7, 19, "`^[`%T`^] `1InterBBS league     : `^" + LeagueShown(s));
   PutPanelMarkupAt(7, 20, "`^[`%O`^] `1Log file            : `^" + (s.LogFile.empty() ? "LNROLL<node>.LOG" : s.LogFile.substr(0, 42)));  // inside the frame
   PutPanelMarkupAt(7, 21, std::string("`^[`%P`^] `1Player name from    : `^") +
                               (s.NameFromAlias ? "Dropfile alias" : "Dropfile real name"));
@@ -187,6 +196,7 @@ void EditSettings() {
       case 'O': AskLogFile(); break;
       case 'P': AskNameField(); break;
       case 'W': AskWebBulletins(); break;
+      case 'T': AskLeague(); break;
       case 'Q': {
         FileResult r = SaveSettings(Utility().EditedPath);
         if (!r.Ok()) FailOnIoError(r.Error, r.What);
@@ -478,6 +488,91 @@ void AskNameField() {
     if (k == '1' || k == '2') {
       Settings().NameFromAlias = k == '2';
       return;
+    }
+  }
+}
+
+void AskLeague() {
+  UtilitySettings& s = Settings();
+  FillBackdrop();
+  Panel(5, 5, 75, 19, kWhite, kGrey);
+  PutPanelMarkupAt(7, 6, "`4InterBBS league: `1scores merged through a hub, carried by binkd.");
+  PutPanelMarkupAt(7, 7, "`1Press ENTER on an empty league name to leave the league.");
+  const char* labels[] = {"League name", "This board's name", "This board's address", "Hub's address",
+                          "League key", "binkd outbound", "binkd inbound"};
+  for (int i = 0; i < 7; ++i) {
+    std::string label = labels[i];
+    PutPanelMarkupAt(7, 9 + i, "`1" + label + std::string(20 - label.size(), ' ') + ":");
+  }
+  auto shown = [](int y, const std::string& text) { PutPanelMarkupAt(29, y, "`^" + text.substr(0, 45)); };
+  shown(9, s.League);
+  shown(10, s.LeagueBoard);
+  shown(11, s.LeagueAddr);
+  shown(12, s.LeagueHub);
+  shown(13, s.LeagueKey.empty() ? "(not set)" : "********");
+  shown(14, s.LeagueOut);
+  shown(15, s.LeagueIn);
+  auto message = [](const char* text) {
+    ClearArea(7, 17, 73, 17, kWhite, kRed);
+    PutBetween(7, 73, 17, kWhite, kRed, text);
+    Pause(2000);
+    ClearArea(7, 17, 73, 17, kWhite, kGrey);
+  };
+  // A field longer than its box keeps its whole text when the sysop leaves it as shown.
+  auto edit = [](int y, int width, const std::string& now) {
+    std::string typed = ReadField(29, y, width, now);
+    return typed == now.substr(0, static_cast<size_t>(width)) ? now : typed;
+  };
+  std::string name = edit(9, 30, s.League);
+  if (name.empty()) {
+    s.League.clear();
+    s.LeagueBoard.clear();
+    s.LeagueAddr.clear();
+    s.LeagueHub.clear();
+    s.LeagueKey.clear();
+    s.LeagueOut.clear();
+    s.LeagueIn.clear();
+    return;
+  }
+  s.League = name;
+  s.LeagueBoard = edit(10, 30, s.LeagueBoard.empty() ? s.BbsName.substr(0, 30) : s.LeagueBoard);
+  PutPanelMarkupAt(53, 11, "`$zone:net/node[.point]");
+  // A refused address gives way to the one before it, so the sysop types the next afresh.
+  for (std::string before = s.LeagueAddr;;) {
+    s.LeagueAddr = edit(11, 23, before);
+    if (ParseFtnAddress(s.LeagueAddr)) break;
+    message("Not an FTN address: zone:net/node or zone:net/node.point");
+    if (!ParseFtnAddress(before)) before.clear();
+  }
+  PutPanelMarkupAt(53, 12, "`$ENTER: this is hub");
+  for (std::string before = s.LeagueHub;;) {
+    s.LeagueHub = edit(12, 23, before);
+    if (s.LeagueHub.empty() || ParseFtnAddress(s.LeagueHub)) break;
+    message("Not an FTN address: zone:net/node or zone:net/node.point");
+    if (!ParseFtnAddress(before)) before.clear();
+  }
+  if (s.LeagueHub == s.LeagueAddr) s.LeagueHub.clear();
+  PutPanelMarkupAt(54, 13, s.LeagueKey.empty() ? "`$same on every board" : "`$ENTER keeps the key");
+  for (;;) {
+    std::string key = ReadSecretField(29, 13, 24);
+    if (key.empty() && !s.LeagueKey.empty()) break;
+    if (key.empty()) {
+      message("Every board of the league signs with the same key: type it");
+    } else if (key.find(';') != std::string::npos || key.front() == ' ' || key.back() == ' ') {
+      message("A key holds no \";\" and does not start or end with a blank");
+    } else {
+      s.LeagueKey = key;
+      break;
+    }
+  }
+  ClearArea(29, 13, 52, 13, kWhite, kGrey);
+  PutPanelMarkupAt(29, 13, "`^********");  // the same stars whatever the key's length
+  for (std::string* dir : {&s.LeagueOut, &s.LeagueIn}) {
+    int y = dir == &s.LeagueOut ? 14 : 15;
+    for (;;) {
+      *dir = edit(y, 45, *dir);
+      if (!dir->empty()) break;
+      message("Name binkd's directory (its outbound, or its inbound)");
     }
   }
 }

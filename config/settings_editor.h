@@ -30,6 +30,8 @@ void AskCharset();
 void AskLogFile();
 // The high scores for the board's web site: the page and the JSON feed, or neither.
 void AskWebBulletins();
+// The InterBBS league's seven settings; the key is typed masked and never shown.
+void AskLeague();
 void AskNameField();
 
 // Runs the command interpreter ($COMSPEC, else $SHELL, else /bin/sh) with the terminal

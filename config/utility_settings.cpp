@@ -122,6 +122,20 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
       s.Charset = Cut(parsed->Word2, 10);
     else if (key == "LOGFILE")
       s.LogFile = value;
+    else if (key == "LEAGUE")
+      s.League = Cut(value, 30);
+    else if (key == "LEAGUEBOARD")
+      s.LeagueBoard = Cut(value, 30);
+    else if (key == "LEAGUEADDR")
+      s.LeagueAddr = Cut(value, 23);
+    else if (key == "LEAGUEHUB")
+      s.LeagueHub = Cut(value, 23);
+    else if (key == "LEAGUEKEY")
+      s.LeagueKey = Cut(value, 64);
+    else if (key == "LEAGUEOUT")
+      s.LeagueOut = Cut(value, 128);
+    else if (key == "LEAGUEIN")
+      s.LeagueIn = Cut(value, 128);
     else if (key == "COMPORT")
       s.ComPort = first;
     else if (key == "DIGI")
@@ -193,6 +207,15 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
   if (!s.HtmlBulletin.empty()) out.push_back("HTMLBULL " + s.HtmlBulletin);
   if (!s.JsonBulletin.empty()) out.push_back("JSONBULL " + s.JsonBulletin);
   if (s.NameFromAlias) out.push_back("DROPALIAS Y");
+  if (!s.League.empty()) {
+    const std::pair<const char*, const std::string*> league[] = {
+        {"LEAGUE ", &s.League},       {"LEAGUEBOARD ", &s.LeagueBoard}, {"LEAGUEADDR ", &s.LeagueAddr},
+        {"LEAGUEHUB ", &s.LeagueHub}, {"LEAGUEKEY ", &s.LeagueKey},     {"LEAGUEOUT ", &s.LeagueOut},
+        {"LEAGUEIN ", &s.LeagueIn},
+    };
+    for (const auto& [key, value] : league)
+      if (!value->empty()) out.push_back(key + *value);
+  }
   return out;
 }
 

@@ -40,6 +40,11 @@ struct UtilitySettings {
   std::string LogFile;     // 80: LOGFILE; empty = the door's LNROLL<node>.LOG
   std::string HtmlBulletin, JsonBulletin;  // 67 each: HTMLBULL, JSONBULL; empty = not written
   bool NameFromAlias = false;  // DROPALIAS: the caller's name from the drop file's alias field
+  // The InterBBS league (empty League: none).  LeagueKey is a secret: shown only masked.
+  std::string League, LeagueBoard;    // 30 each: LEAGUE, LEAGUEBOARD
+  std::string LeagueAddr, LeagueHub;  // 23 each: LEAGUEADDR, LEAGUEHUB (empty: this board is the hub)
+  std::string LeagueKey;              // 64: LEAGUEKEY
+  std::string LeagueOut, LeagueIn;    // 128 each: LEAGUEOUT, LEAGUEIN
   friend bool operator==(const UtilitySettings&, const UtilitySettings&) = default;
 };
 

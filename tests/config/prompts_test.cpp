@@ -307,6 +307,53 @@ TEST_F(PromptTest, PlayerNameFieldIsShownAndChosen) {
   EXPECT_EQ(TextAt(7, 21, "[P] Player name from    : Dropfile alias"), "[P] Player name from    : Dropfile alias");
 }
 
+TEST_F(PromptTest, LeagueIsSetWithItsKeyMaskedAndAddressesChecked) {
+  UtilitySettings& s = Settings();
+  s.BbsName = "The Pin Palace";
+  Utility().EditedPath = "/bbs/LNROLL.CTL";
+  // Name; the board's name offered from BBSNAME; an address refused, then one taken; the
+  // hub; no key refused, a key with ";" refused, then the key; both directories.
+  Keys("Pin Masters\r\r2/250:17\r2:250/17.3\r2:250/1\r\rbad;key\rTopSecret\r/spool/out\r/spool/in\r");
+  AskLeague();
+  ExpectAllKeysUsed();
+  EXPECT_EQ(s.League, "Pin Masters");
+  EXPECT_EQ(s.LeagueBoard, "The Pin Palace");
+  EXPECT_EQ(s.LeagueAddr, "2:250/17.3");
+  EXPECT_EQ(s.LeagueHub, "2:250/1");
+  EXPECT_EQ(s.LeagueKey, "TopSecret");
+  EXPECT_EQ(s.LeagueOut, "/spool/out");
+  EXPECT_EQ(s.LeagueIn, "/spool/in");
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row).find("TopSecret"), std::string::npos) << "row " << row;
+  EXPECT_EQ(TextAt(29, 13, "********  "), "********  ");
+
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(7, 19, "[T] InterBBS league     : Pin Masters, member 2:250/17.3"),
+            "[T] InterBBS league     : Pin Masters, member 2:250/17.3");
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row).find("TopSecret"), std::string::npos) << "row " << row;
+
+  // Again: the key is shown as stars only and Enter keeps it; the hub's own address as hub
+  // makes this board the hub.
+  Keys("\r\r\r\b\b\b\b\b\b\b2:250/17.3\r\r\r\r");
+  AskLeague();
+  ExpectAllKeysUsed();
+  EXPECT_EQ(TextAt(29, 13, "********"), "********");
+  EXPECT_EQ(s.LeagueKey, "TopSecret");
+  EXPECT_TRUE(s.LeagueHub.empty());
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(7, 19, "[T] InterBBS league     : Pin Masters, hub 2:250/17.3"),
+            "[T] InterBBS league     : Pin Masters, hub 2:250/17.3");
+
+  Keys("T");  // through the editor: an empty name leaves the league
+  Type(std::string(30, '\b'));
+  Keys("\rX");
+  EditSettings();
+  EXPECT_TRUE(s.League.empty());
+  EXPECT_TRUE(s.LeagueKey.empty());
+  EXPECT_EQ(TextAt(7, 19, "[T] InterBBS league     : N/A"), "[T] InterBBS league     : N/A");
+}
+
 TEST_F(PromptTest, EditorClearsThePortWhenADriverIsSet) {
   Settings() = SettingsFromLines({"PORT3 03E8 15", "DIGI"});
   Keys("X");
