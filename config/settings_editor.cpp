@@ -42,6 +42,12 @@ void Panel(int x1, int y1, int x2, int y2, int fg, int bg) { OpenPanel(x1, y1, x
 const char* YesNo(bool b) { return b ? "Yes" : "No"; }
 
 // How the editor names the CHARSET value: what the door will do with it.
+// The monitor as the editor shows it.
+std::string MonitorShown(const UtilitySettings& s) {
+  if (s.MonitorOff) return "Off";
+  return s.MonitorGroup.empty() ? "On" : "On, group " + s.MonitorGroup.substr(0, 14);
+}
+
 std::string CharsetShown(const std::string& value) {
   if (value == "UTF8" || value == "UTF-8" || value == "8") return "UTF-8";
   if (value == "CP437" || value == "437") return "CP437";
@@ -145,6 +151,7 @@ void DrawEditor() {
                                                          : s.ExtendedFossil ? "Extended"
                                                                             : "Inactive"));
   PutPanelMarkupAt(7, 18, std::string("`1Digi Support?: `^") + YesNo(s.DigiBoard));
+  PutPanelMarkupAt(31, 18, "`^[`%U`^] `1Monitor (lnrmon): `^" + MonitorShown(s));
   bool driver = s.Fossil || s.ExtendedFossil || s.DigiBoard;
   PutPanelMarkupAt(31, 15, std::string("`1Internal com routines?    : `^") + (driver ? "Inactive" : "Active"));
   if (driver) {
@@ -195,6 +202,7 @@ void EditSettings() {
       case 'N': AskCharset(); break;
       case 'O': AskLogFile(); break;
       case 'P': AskNameField(); break;
+      case 'U': AskMonitor(); break;
       case 'W': AskWebBulletins(); break;
       case 'T': AskLeague(); break;
       case 'Q': {
@@ -472,6 +480,21 @@ void AskWebBulletins() {
     s.JsonBulletin.clear();
   }
   SetTextBackground(kBlack);
+}
+
+void AskMonitor() {
+  UtilitySettings& s = Settings();
+  FillBackdrop();
+  Panel(8, 7, 73, 15, kWhite, kGrey);
+  PutPanelMarkupAt(10, 8, "`1May the sysop watch and steer a node with lnrmon? [Y/N]");
+  PutPanelMarkupAt(10, 9, "`1(each door listens on LNROLL<node>.MON in the game directory)");
+  s.MonitorOff = !AskYesNo();
+  if (s.MonitorOff) return;
+  PutPanelMarkupAt(10, 11, "`1Group whose members may use it besides the door's own user;");
+  PutPanelMarkupAt(10, 12, "`1ENTER on an empty field for none.");
+  PutPanelMarkupAt(10, 13, "`1Group:");
+  std::string group = ReadField(17, 13, 32, s.MonitorGroup);
+  s.MonitorGroup = group.substr(0, group.find(' '));
 }
 
 void AskNameField() {

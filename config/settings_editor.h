@@ -33,6 +33,7 @@ void AskWebBulletins();
 // The InterBBS league's seven settings; the key is typed masked and never shown.
 void AskLeague();
 void AskNameField();
+void AskMonitor();
 
 // Runs the command interpreter ($COMSPEC, else $SHELL, else /bin/sh) with the terminal
 // handed back while it runs.

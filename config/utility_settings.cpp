@@ -110,6 +110,10 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
       s.AsciiBulletin = Cut(value, 67);
     else if (key == "HTMLBULL")
       s.HtmlBulletin = Cut(value, 67);
+    else if (key == "MONITOR")
+      s.MonitorOff = parsed->Word2 == "OFF";
+    else if (key == "MONITORGROUP")
+      s.MonitorGroup = Cut(value.substr(0, value.find(' ')), 32);
     else if (key == "JSONBULL")
       s.JsonBulletin = Cut(value, 67);
     else if (key == "IDLEOUT")
@@ -216,6 +220,8 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
     for (const auto& [key, value] : league)
       if (!value->empty()) out.push_back(key + *value);
   }
+  if (s.MonitorOff) out.push_back("MONITOR OFF");
+  if (!s.MonitorGroup.empty()) out.push_back("MONITORGROUP " + s.MonitorGroup);
   return out;
 }
 

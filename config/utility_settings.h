@@ -45,6 +45,8 @@ struct UtilitySettings {
   std::string LeagueAddr, LeagueHub;  // 23 each: LEAGUEADDR, LEAGUEHUB (empty: this board is the hub)
   std::string LeagueKey;              // 64: LEAGUEKEY
   std::string LeagueOut, LeagueIn;    // 128 each: LEAGUEOUT, LEAGUEIN
+  bool MonitorOff = false;     // MONITOR OFF: no monitor socket for lnrmon
+  std::string MonitorGroup;    // 32: MONITORGROUP, as written (a group's name keeps its case)
   friend bool operator==(const UtilitySettings&, const UtilitySettings&) = default;
 };
 

@@ -283,6 +283,29 @@ TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
   EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : N/A"), "[W] Web page, feed : N/A");
 }
 
+TEST_F(PromptTest, MonitorIsShownAndSet) {
+  UtilitySettings& s = Settings();
+  s = SettingsFromLines({"BBSTYPE DOOR32"});
+  Utility().EditedPath = "/bbs/LNROLL.CTL";
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(31, 18, "[U] Monitor (lnrmon): On "), "[U] Monitor (lnrmon): On ");
+
+  Keys("ybbsops\r");
+  AskMonitor();
+  ExpectAllKeysUsed();
+  EXPECT_FALSE(s.MonitorOff);
+  EXPECT_EQ(s.MonitorGroup, "bbsops");
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(31, 18, "[U] Monitor (lnrmon): On, group bbsops"), "[U] Monitor (lnrmon): On, group bbsops");
+
+  Keys("UnX");  // through the editor: off
+  EditSettings();
+  EXPECT_TRUE(s.MonitorOff);
+  EXPECT_EQ(TextAt(31, 18, "[U] Monitor (lnrmon): Off "), "[U] Monitor (lnrmon): Off ");
+}
+
 TEST_F(PromptTest, PlayerNameFieldIsShownAndChosen) {
   UtilitySettings& s = Settings();
   s = SettingsFromLines({"BBSTYPE DOOR32"});

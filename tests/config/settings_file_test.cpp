@@ -106,6 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "LEAGUEIN /var/spool/binkd/in"}},
         RoundTripCase{"LeagueSettingsWithoutALeagueAreDropped", Lines({"LEAGUEKEY k", "LEAGUEADDR 1:2/3"}),
                       kMinimalSaved},
+        RoundTripCase{"MonitorLinesComeLastAndTheGroupKeepsItsCase",
+                      Lines({"MONITORGROUP BbsOps ; sysops", "monitor off", "DROPALIAS Y"}),
+                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
+                       "COL3 0", "COL4 4", "DROPALIAS Y", "MONITOR OFF", "MONITORGROUP BbsOps"}},
+        RoundTripCase{"MonitorOnIsTheDefault", Lines({"MONITOR OFF", "MONITOR ON"}), kMinimalSaved},
         RoundTripCase{"PartialColoursGiveTheDefaults", Lines({"COL1 14", "COL2 12", "COL4 2"}), kMinimalSaved},
         RoundTripCase{"LaterLineWinsAndLongTextsAreCut",
                       Lines({"GAMES 3", "GAMES 12345", "MAXTIME 1000", "COMPORT 23", "BBSTYPE DOORSYSDOORSYS"}),
@@ -264,6 +269,8 @@ TEST(SavedFile, TheGameReadsTheSameSettings) {
   s.Charset = "UTF8";
   s.LogFile = "logs/node.log";
   s.NameFromAlias = true;
+  s.MonitorOff = true;
+  s.MonitorGroup = "BbsOps";
 
   DoorConfig c;
   SetControlDefaults(c);
@@ -295,6 +302,8 @@ TEST(SavedFile, TheGameReadsTheSameSettings) {
   EXPECT_EQ(c.Charset, CallerCharset::Utf8);
   EXPECT_EQ(c.LogFileName, "logs/node.log");
   EXPECT_TRUE(c.NameFromAlias);
+  EXPECT_FALSE(c.MonitorOn);
+  EXPECT_EQ(c.MonitorGroup, "BbsOps");
 
   // The minimal file, and the extended FOSSIL line.
   UtilitySettings m;
