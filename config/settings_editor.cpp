@@ -90,6 +90,31 @@ void FailOnIoError(int error, const std::string& what) {
   Platform().Exit(1, message);
 }
 
+void ShowSaveError(const FileResult& result) {
+  constexpr size_t kWidth = 69;
+  std::string what = result.What;  // "writing <path>": a long path shows its end, where the name is
+  if (what.size() > kWidth) what = "..." + what.substr(what.size() - (kWidth - 3));
+  Panel(5, 9, 75, 15, kWhite, kRed);
+  PutBetween(5, 75, 9, kWhite, kRed, "[ ERROR ]");
+  PutBetween(5, 75, 10, kWhite, kRed,
+             ("I/O error " + std::to_string(result.Error) + " (" + std::strerror(result.Error) + ")").substr(0, kWidth));
+  PutBetween(5, 75, 11, kWhite, kRed, what);
+  PutBetween(5, 75, 13, kWhite, kRed, "Nothing was written; your changes are kept.");
+  PutBetween(5, 75, 14, kWhite, kRed, "Make the directory writable, then save again.");
+  PutBetween(5, 75, 15, kWhite, kRed, "[ Slap any key! ]");
+  Bell();
+  Bell();
+  WaitKey();
+  ClosePanel();
+}
+
+bool SaveEdited() {
+  FileResult r = SaveSettings(Utility().EditedPath);
+  if (r.Ok()) return true;
+  ShowSaveError(r);
+  return false;
+}
+
 std::string_view DropFileKeyword(int n) {
   return n >= 1 && n <= kDropFileChoices ? kDropFileKeywords[n - 1] : std::string_view();
 }
@@ -205,11 +230,9 @@ void EditSettings() {
       case 'U': AskMonitor(); break;
       case 'W': AskWebBulletins(); break;
       case 'T': AskLeague(); break;
-      case 'Q': {
-        FileResult r = SaveSettings(Utility().EditedPath);
-        if (!r.Ok()) FailOnIoError(r.Error, r.What);
-        return;
-      }
+      case 'Q':
+        if (SaveEdited()) return;
+        break;  // the edits stay on screen for another try
       case 'X': return;
       case 'Z': NotYetImplemented(); break;
       case 'S': ShellToDos(); break;

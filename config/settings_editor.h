@@ -7,8 +7,16 @@
 
 namespace lnr {
 
-// Returns after Q (saved to EditedPath) or X (nothing written).
+struct FileResult;
+
+// Returns after Q (saved to EditedPath) or X (nothing written).  A save that fails shows its
+// error and leaves the editor open with the edits, so the sysop can fix the cause and save again.
 void EditSettings();
+
+// Saves the working record to EditedPath; on failure shows the error box over the screen, waits
+// for a key and gives false.
+bool SaveEdited();
+void ShowSaveError(const FileResult& result);
 
 void AskSysopInfo();
 void AskDropFileType();

@@ -92,7 +92,13 @@ void FirstTimeSetup() {
   AskCommentary();
 
   FileResult r = SaveSettings(std::string(kMainControlFile));
-  if (!r.Ok()) FailOnIoError(r.Error, r.What);
+  if (r.Ok()) return;
+  // The answers are not lost to a directory that takes no file: they open in the editor, where
+  // Q saves again once the sysop has fixed the directory (X leaves without a file).
+  ShowSaveError(r);
+  Utility().EditedPath = PathInDirectory(CurrentDirectory(), std::string(kMainControlFile));
+  Utility().EditMode = true;
+  EditSettings();
 }
 
 void NodeMenu() {

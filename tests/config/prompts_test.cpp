@@ -408,6 +408,40 @@ TEST_F(PromptTest, EditorQSavesXAndZWriteNothing) {
   ExpectAllKeysUsed();
 }
 
+// A save the directory does not take shows the error box and leaves the editor open with the
+// edits; once the sysop has fixed the directory, Q saves them.
+TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
+  ScratchDirectory dir;
+  ScratchDirectory::Write("LNROLL.CTL", "games 5\r\n");
+  ASSERT_TRUE(LoadSettings("LNROLL.CTL").Ok());
+  Utility().EditedPath = dir.Path() + "/node/LNROLL.CTL";  // its directory is not there yet
+  struct Ended {};
+  Platform().Exit = [](int, const std::string&) { throw Ended{}; };
+  std::string box;
+  Tk().KeysRanOut = [&] {
+    if (!box.empty()) return false;
+    for (int row = 9; row <= 15; ++row) box += Row(row) + "\n";
+    ::mkdir("node", 0755);  // the sysop fixes the directory
+    Type("kQ");
+    return true;
+  };
+  Keys("hyQ");
+  try {
+    EditSettings();
+  } catch (const Ended&) {
+    ADD_FAILURE() << "the utility ended on the failed save";
+  }
+  Platform().Exit = [](int code, const std::string&) { std::exit(code); };
+  Tk().KeysRanOut = nullptr;
+  EXPECT_NE(box.find("I/O error 2 (No such file or directory)"), std::string::npos) << box;
+  EXPECT_NE(box.find("node/LNROLL.CTL"), std::string::npos) << box;
+  EXPECT_NE(box.find("your changes are kept"), std::string::npos) << box;
+  EXPECT_EQ(ScratchDirectory::Read("node/LNROLL.CTL"),
+            "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE \r\nGAMES 5\r\nIDLEOUT \r\nCOL1 11\r\nCOL2 15\r\n"
+            "COL3 0\r\nCOL4 4\r\nCOMMENTS N\r\n");
+  ExpectAllKeysUsed();
+}
+
 TEST_F(PromptTest, ShellRunsComspecWithTheTerminalHandedBack) {
   ScratchDirectory dir;
   ScratchDirectory::Write("shell.sh", "#!/bin/sh\necho ran > ran.txt\n");

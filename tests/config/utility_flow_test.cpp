@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
 
 #include "config/file_picker.h"
 #include "config/node_files.h"
+#include "config/settings_editor.h"
 #include "config/utility.h"
 #include "config/utility_settings.h"
 #include "toolkit_fixture.h"
@@ -115,6 +121,56 @@ TEST_F(UtilityFlowTest, FirstRunWritesTheMainFileAndEnds) {
   EXPECT_GE(clock.ms, 1800 + 25 * 50 + 1500);
   EXPECT_EQ(con.screen.cursorVisible, true);
   EXPECT_EQ(Row(1), std::string(80, ' '));
+}
+
+// First-time answers that the directory does not take are not lost: the error box, then the
+// editor on them, where Q saves once the cause is gone (here a file size limit of 0 stands
+// for a full disk).
+TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
+  struct Ended {};
+  Platform().Exit = [](int, const std::string&) { throw Ended{}; };
+  struct sigaction ignore{}, oldXfsz{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &oldXfsz);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  ::setrlimit(RLIMIT_FSIZE, &none);
+  std::string box, editor;
+  Tk().KeysRanOut = [&] {
+    if (!box.empty()) return false;
+    for (int row = 9; row <= 15; ++row) box += Row(row) + "\n";
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    Type("k");
+    Tk().KeysRanOut = [&] {
+      if (!editor.empty()) return false;
+      editor = Row(22) + Utility().EditedPath;
+      Type("Q");
+      return true;
+    };
+    return true;
+  };
+  Type("kA\rB\rC\r5\rynnn\r\r\r\r\rnnn\rn2nn");
+  int code = -1;
+  try {
+    code = RunUtility();
+  } catch (const Ended&) {
+    ADD_FAILURE() << "the utility ended on the failed save";
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::sigaction(SIGXFSZ, &oldXfsz, nullptr);
+  Platform().Exit = [](int c, const std::string&) { std::exit(c); };
+  Tk().KeysRanOut = nullptr;
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(box.find("I/O error 27 (File too large)"), std::string::npos) << box;
+  EXPECT_NE(box.find("writing LNROLL.CTL"), std::string::npos) << box;
+  EXPECT_NE(editor.find("QUIT and SAVE"), std::string::npos) << editor;
+  EXPECT_NE(editor.find(dir_.Path() + "/LNROLL.CTL"), std::string::npos) << editor;
+  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"),
+            "SYSOPFIRST A\r\nSYSOPLAST B\r\nBBSNAME C\r\nBBSTYPE WWIV\r\nGAMES 1\r\nIDLEOUT 5\r\nCOL1 11\r\n"
+            "COL2 15\r\nCOL3 0\r\nCOL4 4\r\n");
+  EXPECT_TRUE(keys.keys.empty());
 }
 
 }  // namespace
