@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "door/door_config.h"
 #include "door/local/cp437.h"
@@ -31,6 +32,17 @@ std::string IsoTime(const DateTime& t) {
 }
 std::string MonthText(const DateTime& t) {
   return std::string(t.month >= 1 && t.month <= 12 ? kMonthNames[t.month - 1] : "?") + " " + std::to_string(t.year);
+}
+
+// "YYYY-MM" as "December 2026"; the text itself when it is not such a month.
+std::string MonthOfText(const std::string& m) {
+  if (m.size() == 7 && m[4] == '-') {
+    DateTime t;
+    t.year = std::atoi(m.substr(0, 4).c_str());
+    t.month = std::atoi(m.substr(5, 2).c_str());
+    if (t.year > 0 && t.month >= 1 && t.month <= 12) return MonthText(t);
+  }
+  return m;
 }
 
 // "MM-DD-YYYY" as "YYYY-MM-DD"; empty when the text is not such a date.
@@ -79,7 +91,7 @@ td{padding:0 .4ch;white-space:nowrap;vertical-align:top}
 .high{color:#55FF55}.high .avg{color:#00AA00}
 .games{color:#AA00AA;text-align:right}
 .total{color:#FFFFFF;text-align:right}
-.board{color:#55FFFF;white-space:normal;overflow-wrap:anywhere}
+.board{color:#55FFFF;white-space:normal;overflow-wrap:anywhere;padding-left:1ch}
 th.place,th.games,th.total,th.high,th.date,th.name,th.board{color:#AA0000}
 tr.filler td,tr.filler td span{color:#555555}
 .info{color:#AAAAAA}.info .name,.info .figure{color:#FFFFFF}.info .label{color:#AA0000}
@@ -92,7 +104,7 @@ thead tr{background:#AAAAAA}
 tbody tr{padding:.15rem 0;border-bottom:1px solid #222}
 td,th{padding:0}
 .place{grid-area:p;width:auto}.name{grid-area:n}.total{grid-area:t}.date{grid-area:d}.high{grid-area:h}.games{grid-area:g}
-.board{grid-area:c}
+.board{grid-area:c;padding-left:0}
 }
 )css";
 
@@ -265,7 +277,7 @@ std::string WebBulletinHtml(const WebStandings& s) {
     out += SubtitleBox("Top 10 across the boards");
     if (!s.League->Month.empty())
       out += "<p class=\"info\" id=\"league-month\"><span class=\"label\">League month:</span> <span class=\"figure\">" +
-             HtmlText(s.League->Month) + "</span></p>\n";
+             HtmlText(MonthOfText(s.League->Month)) + "</span></p>\n";
     out += TableHtml("league", "scores league", s.League->Top, true);
     out += Blocks();
     out += "<p class=\"info\" id=\"league-last-month\"><span class=\"label\">Last month's league winner:</span> ";

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "players/league_table.h"
 #include "players/player_file.h"
 #include "players/winners.h"
 #include "pty_harness.h"
@@ -30,7 +31,30 @@ namespace fs = std::filesystem;
 
 const std::string kControl =
     "SYSOPFIRST Demo\r\nSYSOPLAST Sysop\r\nBBSNAME The <Pin> Palace & Caf\x82\r\nBBSTYPE LOCAL\r\n"
-    "GAMES 2\r\nSTRAIGHT Y\r\nALIAS Y\r\nHTMLBULL web/LNROLL.HTM\r\nJSONBULL web/LNROLL.JSN\r\n";
+    "GAMES 2\r\nSTRAIGHT Y\r\nALIAS Y\r\nHTMLBULL web/LNROLL.HTM\r\nJSONBULL web/LNROLL.JSN\r\n"
+    "LEAGUE Tri-Board\r\nLEAGUEKEY e2e secret\r\n";
+
+// The league table the board keeps, as the hub sent it: two boards' players.
+std::string KeptLeagueTable() {
+  LeagueFile f;
+  f.League = "Tri-Board";
+  f.Hub = {2, 250, 1, 0};
+  f.Month = "2026-12";
+  f.Sequence = 7;
+  auto player = [](const char* name, int pins) {
+    LeaguePlayer p;
+    p.Name = name;
+    p.LastPlayed = "12-20-2026";
+    p.TotalPins = pins;
+    p.HighGame = 150;
+    p.Average = 120;
+    p.Games = 5;
+    return p;
+  };
+  f.Boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {player("Hub Ace", 900), player("Hub Two", 300)}},
+              {{2, 250, 17, 0}, "<Far> Side", 5, "2026-12-24 11:00", {player("Far Star", 1200), player("Far <b>", 600)}}};
+  return EncodeLeagueFile(f, "e2e secret");
+}
 
 std::string Quoted(const std::string& s) {
   std::string q = "'";
@@ -240,6 +264,7 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
   std::ofstream(game / "LNROLL2.CTL", std::ios::binary)
       << kControl + "BBSTYPE DOORSYS\r\nFOSSIL\r\nCHARSET CP437\r\n";
   std::ofstream(game / "MSGDELAY.CTL", std::ios::binary) << "0\r\n";
+  std::ofstream(game / kLeagueTableFile, std::ios::binary) << KeptLeagueTable();
   std::string speeds;
   for (int i = 0; i < 16; ++i) speeds += "0,0\r\n";
   std::ofstream(game / "BALLSPD.CTL", std::ios::binary) << speeds;
@@ -304,10 +329,23 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
   }
   EXPECT_EQ(seen.size(), 3u);
   EXPECT_NE(dom->find("<h1 id=\"board\">The &lt;Pin&gt; Palace &amp; Caf\u00E9</h1>"), std::string::npos);
-  // Places 4 to 10 are the bulletin's filler rows, after the players.
+  // Places 4 to 10 are the bulletin's filler rows, after the players (and 5 to 10 in the
+  // league's table).
   size_t fillers = 0;
   for (size_t at = 0; (at = dom->find("<tr class=\"filler\">", at)) != std::string::npos; ++at) ++fillers;
-  EXPECT_EQ(fillers, 7u);
+  EXPECT_EQ(fillers, 7u + 6u);
+
+  // The league's top ten across the boards, each player with its board.
+  std::vector<std::map<std::string, std::string>> league = PlayerRows(*dom, "league");
+  const std::vector<std::pair<std::string, std::string>> expectedLeague = {
+      {"Far Star", "<Far> Side"}, {"Hub Ace", "Hub Lanes"}, {"Far <b>", "<Far> Side"}, {"Hub Two", "Hub Lanes"}};
+  ASSERT_EQ(league.size(), expectedLeague.size()) << *dom;
+  for (size_t i = 0; i < league.size(); ++i) {
+    EXPECT_EQ(league[i]["place"], std::to_string(i + 1));
+    EXPECT_EQ(league[i]["name"], expectedLeague[i].first);
+    EXPECT_EQ(league[i]["board"], expectedLeague[i].second);
+  }
+  EXPECT_EQ(league[0]["total"], "1,200");
 
   // The page may not scroll sideways: it is measured inside a frame of each width (a browser
   // window is never narrower than 500 pixels), from a page of the test's own.
@@ -328,8 +366,8 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
 
   // Screenshots at both widths.
   const char* keep = std::getenv("LNR_WEB_SHOTS");
-  const std::pair<const char*, std::pair<int, int>> shots[] = {{"web-standings-desktop.png", {1024, 760}},
-                                                               {"web-standings-phone.png", {360, 900}}};
+  const std::pair<const char*, std::pair<int, int>> shots[] = {{"web-standings-desktop.png", {1024, 960}},
+                                                               {"web-standings-phone.png", {360, 1600}}};
   for (const auto& [name, size] : shots) {
     std::string png = (scratch / name).string();
     ASSERT_TRUE(chromium.Screenshot(page, size.first, size.second, png)) << name;

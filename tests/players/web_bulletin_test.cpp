@@ -294,6 +294,7 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   std::string page = WebBulletinHtml(s);
   EXPECT_NE(page.find("<td class=\"name\">Mem 6</td><td class=\"date\">12-20-2026</td>"), std::string::npos);
   EXPECT_NE(page.find("<td class=\"board\">&lt;Member&gt; BBS</td>"), std::string::npos);
+  EXPECT_NE(page.find("League month:</span> <span class=\"figure\">December 2026</span>"), std::string::npos);
   EXPECT_NE(page.find("<span class=\"name\">Old Champ</span> of <span class=\"board\">Hub Lanes</span> with "
                       "<span class=\"figure\">9,876</span> pins"),
             std::string::npos);
