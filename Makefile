@@ -52,11 +52,13 @@ demo-client:
 	tools/install-tool.sh telnet telnet
 	telnet 127.0.0.1 $(DEMO_PORT)
 
-# The sysop's guide's pictures: scripted runs of both programs, rendered with ansilove
-# (installed from Debian's archive by tools/install-tool.sh when it is missing).
+# The sysop's guide's pictures: scripted runs of both programs, rendered with ansilove, and the
+# web page's end-to-end test's screenshots from headless Chromium (both installed from Debian's
+# archive by tools/install-tool.sh when missing).
 docs-images: build
 	tools/install-tool.sh ansilove ansilove
-	cmake --build $(BUILD) -j $(JOBS) --target doc_shots
+	tools/install-tool.sh chromium chromium
+	cmake --build $(BUILD) -j $(JOBS) --target doc_shots tests_e2e
 	tools/render-doc-images.sh $(BUILD)
 
 # Every test again under ASan and UBSan.  -O1 so that the door runs the end-to-end tests at a
