@@ -1,0 +1,96 @@
+// examples/lnroll-door.sh, the start script boards call, run with a stand-in door that writes
+// down its arguments: which lnroll it finds, when it adds /M, and the drop directory it passes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace lnr::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "lnr_script_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    fs::create_directories(root_ / "game");
+    fs::create_directories(root_ / "board" / "node1");
+    fs::create_directories(root_ / "bin");
+    fs::copy_file(fs::path(LNR_SOURCE_DIR) / "examples" / "lnroll-door.sh", root_ / "game" / "lnroll-door.sh");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  // A stand-in lnroll that writes its working directory and arguments to ran.txt there.
+  void StandIn(const fs::path& where, const std::string& name) {
+    const fs::path p = where / "lnroll";
+    std::ofstream(p) << "#!/bin/sh\n{ echo \"" << name << " in $(pwd)\"; for a; do echo \"$a\"; done; } > ran.txt\n";
+    fs::permissions(p, fs::perms::owner_all);
+  }
+  void Touch(const std::string& name) { std::ofstream(root_ / "game" / name) << "BBSTYPE DOORSYS\r\n"; }
+  // Runs the script from the board's directory with only `path` as PATH (and the shell's
+  // own tools); its exit code.
+  int Run(const std::string& args, const std::string& path) {
+    const std::string cmd = "cd '" + (root_ / "board").string() + "' && PATH='" + path + ":/usr/bin:/bin' " +
+                            "'" + (root_ / "game" / "lnroll-door.sh").string() + "' " + args + " 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Ran() {
+    std::ifstream in(root_ / "game" / "ran.txt");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path root_;
+};
+
+TEST_F(StartScript, AddsANodesControlFileOnlyWhenItExists) {
+  StandIn(root_ / "game", "beside");
+  Touch("LNROLL2.CTL");
+  Touch("lnroll3.ctl");  // written by hand, in lower case
+  Touch("LNROLL100.CTL");  // /M cannot name it
+  struct Case {
+    const char* node;
+    bool own;
+  };
+  const Case cases[] = {{"2", true}, {"3", true}, {"4", false}, {"100", false}};
+  const std::string game = fs::canonical(root_ / "game").string();
+  const std::string drop = fs::canonical(root_ / "board" / "node1").string();
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run(std::string(c.node) + " node1/DOOR.SYS", ""), 0) << c.node;
+    std::string expected = "beside in " + game + "\n/P" + drop + "/\n/N" + c.node + "\n";
+    if (c.own) expected += std::string("/M") + c.node + "\n";
+    EXPECT_EQ(Ran(), expected) << c.node;  // the relative drop path made absolute, too
+  }
+}
+
+TEST_F(StartScript, FindsTheDoorBesideItThenOnThePath) {
+  StandIn(root_ / "bin", "on the path");
+  ASSERT_EQ(Run("1 node1 7", (root_ / "bin").string()), 0);
+  EXPECT_EQ(Ran().substr(0, Ran().find('\n')), "on the path in " + fs::canonical(root_ / "game").string());
+  EXPECT_NE(Ran().find("\n/S7\n"), std::string::npos);
+  StandIn(root_ / "game", "beside");
+  ASSERT_EQ(Run("1 node1", (root_ / "bin").string()), 0);
+  EXPECT_EQ(Ran().substr(0, 6), "beside");
+}
+
+TEST_F(StartScript, NoDoorAnywhereEndsWithExitCode127) {
+  for (const char* installed : {"/usr/local/bin/lnroll", "/usr/bin/lnroll", "/opt/lnroll/bin/lnroll"})
+    if (fs::exists(installed)) GTEST_SKIP() << "an lnroll is installed at " << installed;
+  EXPECT_EQ(Run("1 node1", (root_ / "bin").string()), 127);
+  EXPECT_FALSE(fs::exists(root_ / "game" / "ran.txt"));
+}
+
+}  // namespace
+}  // namespace lnr::e2e
