@@ -91,8 +91,8 @@ TEST(StartupE2E, StartUpErrorsOfABoardSessionReachTheSysopsTerminal) {
     if (c.socket) close(sv[1]);
     const std::string report = std::string("ERROR: ") + c.message;
     EXPECT_TRUE(door.WaitForText(report)) << c.name << "\n" << door.ScreenText();
-    EXPECT_NE(door.Raw().find('\a'), std::string::npos) << c.name;  // the bells
     EXPECT_EQ(door.WaitForExit(), c.exitCode) << c.name;
+    EXPECT_NE(door.Raw().find('\a'), std::string::npos) << c.name;  // the bells, after the paint's text
     EXPECT_NE(door.Raw().rfind(kTerminalRestoreBytes), std::string::npos) << c.name;
     const std::string log = door.ReadFile("LNROLL1.LOG").value_or("");
     EXPECT_NE(log.find(std::string("error: ") + c.message), std::string::npos) << c.name << "\n" << log;
