@@ -136,7 +136,7 @@ std::string TitleBox(const std::string& heading) {
 
 std::string SubtitleBox(const std::string& text) {
   std::string out;
-  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2502</span>", "", "<span class=\"b\">" + text + "</span>",
+  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2502</span>", Fill("\u00A0", 40), "<span class=\"b\">" + text + "</span>",
               "<span class=\"w\" aria-hidden=\"true\">\u2502</span>");
   out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2514</span>", "<span class=\"w\">" + Fill("\u2500", 40) + "</span>",
               "<span class=\"w\" aria-hidden=\"true\">" + Fill("\u2500", 4) + "</span>",

@@ -3,8 +3,8 @@
 #   install-tool.sh COMMAND PACKAGE      (as root, or through sudo)
 #   install-tool.sh /path/FILE PACKAGE   (a library's header, say: installed when FILE is missing)
 # The build needs libssl-dev; `make docs-images` needs ansilove; `make demo-client` needs
-# telnet; the league's end-to-end test needs binkd; the web page's end-to-end test (and CI)
-# needs chromium.
+# telnet; the league's end-to-end test needs binkd; the web page's tests (and CI) need chromium
+# and tidy.
 set -e
 case "$1" in
   /*) [ -e "$1" ] && exit 0 ;;

@@ -306,6 +306,35 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   Config() = DoorConfig{};
 }
 
+// HTML Tidy (Debian's tidy, installed by the project's script when missing) knows HTML5: the
+// page must pass it without an error or a warning.
+TEST(WebBulletin, PageIsValidHtmlToTidy) {
+  auto haveTidy = [] { return std::system("command -v tidy >/dev/null 2>&1") == 0; };
+  if (!haveTidy())
+    std::system((std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh tidy tidy >/dev/null 2>&1").c_str());
+  if (!haveTidy()) GTEST_SKIP() << "no validator: tidy is not installed and tools/install-tool.sh could not install it";
+  ScratchDir dir;
+  WebStandings s = Sample();
+  for (int pass = 0; pass < 3; ++pass) {
+    if (pass == 1) s.League = WebLeague{"Tri<Board>", "2026-12", {Row(1, "Far & Away", 900, "Other <BBS>")}, std::nullopt};
+    if (pass == 2) {
+      s.Top.clear();
+      s.LastMonth.reset();
+      s.BoardName.clear();
+    }
+    WriteBytes("page.html", WebBulletinHtml(s));
+    FILE* p = popen("tidy -q -e page.html 2>&1", "r");
+    ASSERT_NE(p, nullptr);
+    std::string report;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) report.append(buf, n);
+    int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "pass " << pass << ": " << report;
+    EXPECT_EQ(report, "") << "pass " << pass;
+  }
+}
+
 PlayerRecord Bowler(const char* name, const char* alias, int16_t pins) {
   PlayerRecord r;
   r.Name = name;
