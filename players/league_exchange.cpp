@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 
 #include "door/clock.h"
@@ -151,6 +153,7 @@ class BusyFlag {
         return;
       }
       if (errno != EEXIST) return;
+      if (LeftByTheDead()) continue;
       DoorClock().SleepMs(50);
     }
   }
@@ -162,6 +165,17 @@ class BusyFlag {
   bool Held() const { return held_; }
 
  private:
+  // A flag whose writer (mailers put their process id in it) is no longer running was left
+  // by a crash: it is taken away, as the mailer's own stale-flag rule would.
+  bool LeftByTheDead() {
+    std::string text;
+    if (!ReadWholeFile(path_, text).Ok()) return false;
+    long pid = std::strtol(text.c_str(), nullptr, 10);
+    if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
+    LogEvent(LogLevel::Notice, "league: " + path_ + " was left by process " + std::to_string(pid) + ", which is gone");
+    return unlink(path_.c_str()) == 0;
+  }
+
   std::string path_;
   bool held_ = false;
 };

@@ -3,6 +3,9 @@
 // good table; refused files go to bad/ with one log line and change nothing.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "door/clock.h"
@@ -189,6 +192,17 @@ TEST_F(LeagueExchange, AMailerSessionHoldingTheBusyFlagLeavesThePacketWaiting) {
   clock.now.minute = 17;
   EXPECT_TRUE(LeagueExport(settings, ExportReason::Pending));
   EXPECT_TRUE(Exists("out/00fa0001.flo"));
+
+  // A flag left by a mailer that is no longer running does not hold the queue for ever.
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  WriteBytes("out/00fa0001.bsy", std::to_string(gone) + "\n");
+  WritePlayers({Record("Ann Alley", 700, 200)});
+  clock.now.minute = 19;
+  EXPECT_TRUE(LeagueExport(settings, ExportReason::AfterGame));
+  EXPECT_FALSE(Exists("out/00fa0001.bsy"));
+  EXPECT_NE(Log().find("which is gone"), std::string::npos);
 }
 
 TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
