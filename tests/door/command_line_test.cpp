@@ -96,6 +96,17 @@ TEST(CommandLineTest, HelpIsNotTheMaintenanceSwitch) {
   EXPECT_TRUE(ParseCommandLine({"/?"}).Help);
 }
 
+TEST(CommandLineTest, LeagueIsAWordSwitchNotTheLocalOne) {
+  for (const char* arg : {"/LEAGUE", "-league", "/League"}) {
+    CommandLine c = ParseCommandLine({arg});
+    EXPECT_TRUE(c.LeagueRun) << arg;
+    EXPECT_EQ(c.Mode, SessionMode::Normal) << arg;
+  }
+  EXPECT_FALSE(ParseCommandLine({"/L"}).LeagueRun);
+  EXPECT_FALSE(ParseCommandLine({"/LEAGUES"}).LeagueRun);
+  EXPECT_EQ(ParseCommandLine({"/LEAGUES"}).Mode, SessionMode::Local);  // still the /L it always was
+}
+
 TEST(CommandLineTest, AppliesToTheConfig) {
   DoorConfig config;
   ApplyCommandLine(ParseCommandLine({"/N300", "/C3", "/P/tmp", "/V"}), config);
