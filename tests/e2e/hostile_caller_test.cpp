@@ -133,6 +133,19 @@ void PostBanter(SocketCallerNode& n, const std::string& typed) {
 
 // A paste of 100,000 semicolons after a few words: the words are posted (the semicolons only
 // stack empty answers), the line is no longer than the wall takes, and the game goes on.
+// A subnegotiation longer than any real one is still no keys: 600 "q" in it must not bring up
+// the quit question, and the key after its IAC SE is the caller's.
+TEST(HostileCaller, LongSubnegotiationIsNoKeys) {
+  SocketCallerNode n;
+  StartAtPlacement(n);
+  ASSERT_FALSE(HasFatalFailure());
+  n.Type("\xFF\xFA\x18" + std::string(600, 'q') + "\xFF\xF0");
+  n.Type("h");
+  ASSERT_TRUE(n.WaitForText("HeLP MeNu")) << n.door().ScreenText();
+  EXPECT_EQ(n.door().ScreenText().find("Are you Sure"), std::string::npos) << n.door().ScreenText();
+  EXPECT_GE(n.HangUp(), 0);
+}
+
 TEST(HostileCaller, HundredThousandSemicolonsAtTheBanterPrompt) {
   SocketCallerNode n;
   StartAtPlacement(n);
