@@ -35,7 +35,13 @@ bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
     return true;
   }
   const std::optional<std::string> found = FindFile(arg);
-  if (!found || stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!found || stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    // Said in the log, as a path taken for /H starts a maintenance session instead of the caller's.
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+    if (letter != 'P' && letter != 'D')  // their values are paths
+      cmd.PathReadings.push_back(arg + " names no file or directory: read as the switch /" + letter);
+    return false;
+  }
   const size_t slash = found->rfind('/');
   cmd.DropFilePath = found->substr(0, slash + 1);
   cmd.DropFileName = found->substr(slash + 1);

@@ -75,18 +75,22 @@ TEST(CommandLineTest, PathThatExistsIsNotASwitch) {
     const CommandLine cmd = ParseCommandLine({c.arg});
     EXPECT_EQ(cmd.DropFilePath, c.path) << c.name;
     EXPECT_EQ(cmd.DropFileName, c.file) << c.name;
-    EXPECT_EQ(cmd.PathReadings.size(), c.path ? 1u : 0u) << c.name;
-    if (!c.path) continue;
+    ASSERT_EQ(cmd.PathReadings.size(), 1u) << c.name;  // the log says which reading was taken
+    EXPECT_NE(cmd.PathReadings[0].find(c.arg), std::string::npos) << c.name;
+    if (!c.path) {
+      EXPECT_NE(cmd.PathReadings[0].find("read as the switch /"), std::string::npos) << c.name;
+      continue;
+    }
     // Read as no switch at all: not the letter after the first "/" (T of /tmp, H of /home).
     EXPECT_EQ(cmd.Mode, SessionMode::Normal) << c.name;
     EXPECT_FALSE(cmd.TelnetOff) << c.name;
-    EXPECT_NE(cmd.PathReadings[0].find(c.arg), std::string::npos) << c.name;
   }
   // Real switches keep their rules, slashes and all.
   EXPECT_EQ(ParseCommandLine({"/P" + node}).DropFilePath, node + "/");
   EXPECT_EQ(ParseCommandLine({"/D/dev/ttyUSB0"}).SerialDevice, "/dev/ttyUSB0");
   EXPECT_EQ(ParseCommandLine({"/h"}).Mode, SessionMode::Maintenance);
   EXPECT_TRUE(ParseCommandLine({"/P" + node}).PathReadings.empty());
+  EXPECT_TRUE(ParseCommandLine({"/D/dev/ttyUSB0", "/S3", "/h"}).PathReadings.empty());
 }
 
 TEST(CommandLineTest, HelpIsNotTheMaintenanceSwitch) {
