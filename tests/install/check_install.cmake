@@ -6,7 +6,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${SCRATCH}/
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed: ${rc}")
 endif()
-foreach(f bin/lnroll bin/lnrcfg share/man/man6/lnroll.6 share/man/man8/lnrcfg.8
+foreach(f bin/lnroll bin/lnrcfg bin/lnrmon share/man/man6/lnroll.6 share/man/man8/lnrcfg.8 share/man/man8/lnrmon.8
           share/doc/lnroll/README.md share/doc/lnroll/SYSOP.md
           share/doc/lnroll/examples/LNROLL.CTL share/doc/lnroll/examples/DOOR.SYS
           share/doc/lnroll/examples/lnroll-door.sh)
@@ -23,5 +23,9 @@ endif()
 execute_process(COMMAND ${SCRATCH}/usr/bin/lnroll --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "lnroll ${VERSION}\n")
   message(FATAL_ERROR "installed lnroll --version gave ${rc}: ${out}")
+endif()
+execute_process(COMMAND ${SCRATCH}/usr/bin/lnrmon --version OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "lnrmon ${VERSION}\n")
+  message(FATAL_ERROR "installed lnrmon --version gave ${rc}: ${out}")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})
