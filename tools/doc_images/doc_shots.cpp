@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "line_bbs_node.h"
 #include "pty_harness.h"
+#include "socket_caller_node.h"
 
 namespace lnr::e2e {
 namespace {
@@ -153,6 +155,40 @@ TEST(DocShots, UtilityEditor) {
   cfg.Settle(500);
   Keep(cfg, "utility-editor");
   cfg.Type("x");
+}
+
+// lnrmon on a node whose caller is on a socket: the list, then the node with F1's help line.
+TEST(DocShots, Monitor) {
+  SocketCallerNode n;
+  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME The Pin Palace\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\n"
+                            "GAMES 5\r\nSTRAIGHT Y\r\nCOL1 11\r\nCOL2 15\r\nCOL3 0\r\nCOL4 4\r\n");
+  SetPauses(n.door(), 0, 0, 0);
+  n.WriteFile("DOOR.SYS", DoorSys("Ed Wood"));
+  ASSERT_TRUE(n.Start());
+  ASSERT_TRUE(n.WaitForText("Make Selection")) << n.door().ScreenText();
+  n.Type("s");
+  ASSERT_TRUE(n.WaitForText("Player Information")) << n.door().ScreenText();
+  for (int i = 0; i < 3; ++i) {  // a frame bowled and the next one begun
+    n.Type("5");
+    n.WaitUntil([&] { return n.door().screen().At(22, 11).glyph != 'O'; }, 2000);
+    n.WaitUntil([&] { return n.door().screen().At(22, 11).glyph == 'O'; }, 10000);
+  }
+  PtyDoor mon;
+  // The game directory under a board's usual name, for the picture's title.
+  std::filesystem::create_directories(mon.Dir() + "/bbs/doors");
+  std::filesystem::create_directory_symlink(n.door().Dir(), mon.Dir() + "/bbs/doors/lnroll");
+  ASSERT_TRUE(mon.Start({"-d", "bbs/doors/lnroll"}, BinaryPath("lnrmon")));
+  ASSERT_TRUE(mon.WaitForText("Ed Wood")) << mon.ScreenText();
+  mon.Settle(300);
+  Keep(mon, "monitor-list");
+  mon.Type("\r");
+  mon.Type("\x1bOP");  // F1
+  ASSERT_TRUE(n.WaitUntil([&] {
+    mon.ReadWaiting();
+    return mon.Row(25).find("F1=Help") != std::string::npos;
+  }, 10000)) << mon.ScreenText();
+  Keep(mon, "monitor-node");
+  mon.Type("\x1d");
 }
 
 }  // namespace
