@@ -266,6 +266,33 @@ TEST(MonitorE2E, APeerOfAnotherUserIsRefused) {
   EXPECT_TRUE(n.WaitForText("Players in Game")) << "the caller was not disturbed";
 }
 
+// A caller on stdin/stdout (a board's pty), the door headless: the monitor is its only screen.
+TEST(MonitorE2E, ACallerOnStdioIsWatchedAndEjected) {
+  PtyDoor caller(PtyStream::Caller);
+  caller.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nFOSSIL\r\nCHARSET CP437\r\n");
+  SetPauses(caller, 0, 0, 0);
+  caller.WriteFile("DOOR.SYS", DoorSys(kCallerName));
+  ASSERT_TRUE(caller.Start({}));
+  ASSERT_TRUE(caller.WaitForText("Make Selection")) << caller.ScreenText();
+  PtyDoor mon;
+  ASSERT_TRUE(mon.Start({"-d", caller.Dir(), "-n", "1"}, BinaryPath("lnrmon")));
+  const auto same = [&] {
+    for (int r = 1; r <= 24; ++r)
+      if (mon.Row(r) != caller.Row(r)) return false;
+    return true;
+  };
+  for (int i = 0; i < 400 && !same(); ++i) {
+    caller.ReadWaiting();
+    mon.Settle(20);
+  }
+  ASSERT_TRUE(same()) << mon.ScreenText() << "\n" << caller.ScreenText();
+  EXPECT_NE(mon.Row(25).find("Node 1"), std::string::npos) << mon.Row(25);
+  mon.Type(kF10);
+  ASSERT_TRUE(caller.WaitForText("The SYSOP has terminated the game")) << caller.ScreenText();
+  EXPECT_EQ(caller.WaitForExit(), 0);
+  EXPECT_TRUE(mon.WaitForText("the sysop ejected the caller")) << mon.ScreenText();
+}
+
 TEST(MonitorE2E, MonitorOffMakesNoSocket) {
   SocketCallerNode n;
   PrepareNode(n, "MONITOR OFF\r\n");
