@@ -32,6 +32,7 @@ namespace {
 LocalKeyboard* localKeyboard = nullptr;
 bool exitStarted = false;
 std::function<void(int)> processEnd;
+std::string sysopWarning;  // the last warning for the sysop, shown again at the end
 
 int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t pendingSignal = 0;
@@ -272,6 +273,11 @@ void ExitSequence() {
   LocalSetTextAttr(0x07);
   LocalClearScreen();
   LocalSetWindow(1, kStatusRow - 1);
+  if (!sysopWarning.empty()) {
+    LocalSetTextAttr(0x0C);
+    LocalPutText("lnroll: " + sysopWarning + "\r\n");
+    LocalSetTextAttr(0x07);
+  }
   LocalSetCursorShape(CursorShape::Underline);
   LocalShowCursor();
   LocalPresent();
@@ -325,6 +331,28 @@ void ServicePendingSignal() {
   DoorExit(0);
 }
 
+bool DoorEnding() {
+  if (pendingSignal != 0 || StopSignalled() || HangupSignalled() || Supervision().CarrierLost) return true;
+  Line* line = RemoteLine();
+  return line && !line->Carrier();
+}
+
+void EndForDoorEnding() {
+  ServicePendingSignal();
+  if (HangupSignalled() || Supervision().CarrierLost || (RemoteLine() && !RemoteLine()->Carrier())) CarrierLossEnd();
+  NoteEndReason("ending");
+  DoorExit(0);
+}
+
+void SysopWarning(const std::string& text) {
+  sysopWarning = text.substr(0, 79);
+  if (exitStarted) return;  // shown once the exit sequence has cleared the screen
+  LocalPutAt(1, 24, sysopWarning, 0x4F);
+  ConsoleClearRow(LocalConsole(), 24, static_cast<int>(sysopWarning.size()) + 1, 0x4F);
+  Supervision().InfoLineShown = true;  // an information key takes it away again
+  LocalPresent();
+}
+
 void SupervisedSleep(int ms) {
   Line* line = RemoteLine();
   while (ms > 0) {
@@ -339,7 +367,10 @@ void SupervisedSleep(int ms) {
 
 void ReleaseTimeSlice() { sched_yield(); }
 
-void ResetExitSequence() { exitStarted = false; }
+void ResetExitSequence() {
+  exitStarted = false;
+  sysopWarning.clear();
+}
 void SetProcessEnd(std::function<void(int)> end) { processEnd = std::move(end); }
 
 }  // namespace lnr

@@ -50,6 +50,16 @@ void ExitSequence();
 void InstallExitSequence();
 // Runs the exit for a signal that has arrived (the waits and pauses call this).
 void ServicePendingSignal();
+// The door is ending: a termination signal has arrived or the caller's line is gone.  Waits
+// that may last (a lock another node holds) give up then.
+bool DoorEnding();
+// Ends the run for what DoorEnding() saw, through the exit sequence.
+[[noreturn]] void EndForDoorEnding();
+
+// A warning for the sysop alone (a game that could not be saved): on the local information
+// row now, and again on the local screen after the exit sequence has cleared it.
+void SysopWarning(const std::string& text);
+
 // A pause that still ends the door promptly for a signal or a lost carrier: the time passes
 // through DoorClock() in short slices.
 void SupervisedSleep(int ms);

@@ -4,6 +4,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "door/clock.h"
@@ -63,7 +64,12 @@ void LogEvent(LogLevel level, std::string_view text) {
   const std::string line = SysopLogLine(Stamp(), node, static_cast<long>(getpid()), text) + "\n";
   // One write() on an O_APPEND descriptor: nodes sharing a file never split each other's lines.
   // Non-blocking: a FIFO in the log's place with nobody reading it must not hold the door.
-  int fd = ::open(SysopLogPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  // Links are followed to an existing log; a link that leads nowhere is not created through
+  // (the rule of every file the door writes).
+  const std::string path = SysopLogPath();
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 && errno == ENOENT)
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
   if (fd >= 0 && isatty(fd)) {  // a log file named after a terminal could be the caller's
     ::close(fd);
     fd = -1;

@@ -22,6 +22,7 @@
 #include "game/templates/templates.h"
 #include "game/throw_control.h"
 #include "players/allowance.h"
+#include "players/banter.h"
 #include "players/bulletins.h"
 #include "players/league_exchange.h"
 #include "players/player_file.h"
@@ -278,6 +279,15 @@ void SalvageAndRecordGame() {
   LeagueAfterGame();
 }
 
+// What a node killed during a save left beside the other files the door replaces (the
+// player file's are removed by its tidy-up).
+void RemoveLeftoverTemporaries() {
+  const DoorConfig& c = Config();
+  for (const std::string& path : {std::string(kWinnersFile), std::string(kBanterWallFile), std::string(kCensorFile),
+                                  std::string(kMessageDelayFile), c.AnsiBulletin, c.AsciiBulletin})
+    if (!path.empty()) RemoveStaleTemporaries(path);
+}
+
 void RegisterDoorHooks() {
   DoorHooks& h = Hooks();
   h.SavePlayer = [] { SavePlayer(); };
@@ -318,6 +328,7 @@ void RunProgram(int argc, char** argv) {
   CheckMonthRollover();
   TidyPlayerFile();
   LeagueAtStartup();
+  RemoveLeftoverTemporaries();
   IdentifyPlayer();
   LoadPlayer();
   LoadSpeedSettings();

@@ -12,6 +12,7 @@
 #include "door/door_io.h"
 #include "door/local/console.h"
 #include "door/supervision.h"
+#include "door/sysop_log.h"
 #include "game/templates/templates.h"
 #include "players/file_error.h"
 #include "players/markup.h"
@@ -20,10 +21,12 @@
 
 namespace lnr {
 
+const char kBanterWallFile[] = "LNROLL.MSG";
+const char kCensorFile[] = "CENSOR.DAT";
+
 namespace {
 
-constexpr const char* kWallFile = "LNROLL.MSG";
-constexpr const char* kCensorFile = "CENSOR.DAT";
+constexpr const char* kWallFile = kBanterWallFile;
 constexpr const char* kDefaultWallLine = "`9Pinboy: `2Hey, where did all the bowlers go?";
 constexpr std::array<const char*, 3> kDefaultCensorWords = {"FUCK", "SHIT", "CUNT"};
 
@@ -91,18 +94,33 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
-void Replace(const char* path, const std::vector<std::string>& lines) {
+// A wall or word list that cannot be written is logged and the game goes on: a caller in
+// the middle of a game never loses it to the banter.
+bool Replace(const char* path, const std::vector<std::string>& lines) {
   FileStatus st = ReplaceFile(path, JoinCrLf(lines));
-  if (!st.Ok()) StopOnFileError(path, "writing", st.Error);
+  if (st.Ok()) return true;
+  LogEvent(LogLevel::Error, "error: I/O error writing " + std::string(path) + ": " + FileErrorText(st.Error));
+  return false;
 }
 
 void EnsureDefaultFiles() {
   if (!FileExists(kWallFile)) {
     SharedFileLock lock(kWallFile);
-    if (!FileExists(kWallFile)) Replace(kWallFile, {kDefaultWallLine});
+    if (!lock.Abandoned() && !FileExists(kWallFile)) Replace(kWallFile, {kDefaultWallLine});
   }
-  if (!FileExists(kCensorFile))
-    Replace(kCensorFile, {kDefaultCensorWords.begin(), kDefaultCensorWords.end()});
+  if (!FileExists(kCensorFile)) {
+    SharedFileLock lock(kCensorFile);
+    if (!lock.Abandoned() && !FileExists(kCensorFile))
+      Replace(kCensorFile, {kDefaultCensorWords.begin(), kDefaultCensorWords.end()});
+  }
+}
+
+// A file's lines, or the built-in ones when it is missing and could not be made.
+void ReadLinesOr(const char* path, std::vector<std::string> builtIn, std::vector<std::string>& lines) {
+  if (!ReadLines(path, lines)) {
+    if (errno != ENOENT) StopOnFileError(path, "opening", errno);
+    lines = std::move(builtIn);
+  }
 }
 
 void HideLocalCursor() { LocalHideCursor(); }
@@ -134,7 +152,7 @@ int ShowWall() {
 
   std::vector<std::string> wall;
   std::vector<std::string> lines;
-  if (!ReadLines(kWallFile, lines)) StopOnFileError(kWallFile, "opening", errno);
+  ReadLinesOr(kWallFile, {kDefaultWallLine}, lines);
   for (const std::string& raw : lines) {
     if (static_cast<int>(wall.size()) == kBanterWallLines) break;
     wall.push_back(PrintableText(raw.substr(0, kBanterLineLength)));
@@ -236,6 +254,7 @@ void ShowCensorNotice() {
 
 void PostBanterLine(const std::string& line) {
   SharedFileLock lock(kWallFile);
+  if (lock.Abandoned()) return;  // the door is ending: nothing is written without the lock
   std::vector<std::string> current;
   ReadLines(kWallFile, current);
   for (std::string& l : current) l = PrintableText(l.substr(0, kBanterLineLength));
@@ -257,7 +276,7 @@ void RunBanter() {
   EnsureDefaultFiles();
 
   std::vector<std::string> censorLines;
-  if (!ReadLines(kCensorFile, censorLines)) StopOnFileError(kCensorFile, "opening", errno);
+  ReadLinesOr(kCensorFile, {kDefaultCensorWords.begin(), kDefaultCensorWords.end()}, censorLines);
   const std::vector<std::string> censor = ParseCensorList(censorLines);
 
   int bottom = ShowWall();

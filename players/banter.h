@@ -8,6 +8,9 @@
 
 namespace lnr {
 
+extern const char kBanterWallFile[];  // "LNROLL.MSG"
+extern const char kCensorFile[];      // "CENSOR.DAT"
+
 inline constexpr int kBanterWallLines = 16;
 inline constexpr int kBanterLineLength = 80;
 inline constexpr int kCensorWords = 20;

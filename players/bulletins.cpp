@@ -1,6 +1,9 @@
 #include "players/bulletins.h"
 
+#include <cerrno>
+
 #include "door/door_config.h"
+#include "door/supervision.h"
 #include "players/file_error.h"
 #include "players/league_board.h"
 #include "players/web_bulletin.h"
@@ -165,6 +168,7 @@ void WriteBulletins() {
   for (const Bulletin& b : bulletins) {
     if (b.path.empty()) continue;  // no path configured: there is nothing to rewrite
     FileStatus written = ReplaceFile(b.path, b.text());
+    if (written.Error == EINTR && DoorEnding()) return;  // ending: no bulletin without its lock
     if (!written.Ok()) StopOnFileError(b.path, "writing", written.Error);
   }
 }

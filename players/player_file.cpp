@@ -6,9 +6,12 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "game/game_state.h"
 #include "players/file_error.h"
+#include "players/playing_day.h"
+#include "players/winners.h"
 
 namespace lnr {
 
@@ -261,34 +264,145 @@ void NewPlayerRecord(const std::string& alias) {
 
 bool PlayerFileExists() { return FileExists(kPlayerFile); }
 
+namespace {
+
+// The caller's record as this run last read or wrote it, and the month it belonged to: a
+// save adds what changed since then to the record as the file holds it at that moment, so
+// the same caller on another node loses nothing.
+struct SaveBase {
+  PlayerRecord Record;
+  int Month = 0;
+  bool Known = false;
+};
+SaveBase& Base() {
+  static SaveBase base;
+  return base;
+}
+// The best game recorded since the last save: a game that lands in a new month brings only
+// itself, not last month's high game.
+int& UnsavedBestGame() {
+  static int best = -1;
+  return best;
+}
+
+void NoteBase(const PlayerRecord& record) {
+  Base() = SaveBase{record, DoorClock().Now().month, true};
+  UnsavedBestGame() = -1;
+}
+
+// Adds to into what this visit changed from base to current: the counts, the date played,
+// and, within the month the base belongs to, the high game and the day's games used.
+void AddVisitChanges(PlayerRecord& into, const PlayerRecord& base, const PlayerRecord& current, bool sameMonth) {
+  const int pins = current.TotalPins - base.TotalPins, games = current.Games - base.Games;
+  AddToCounter(into.TotalPins, pins);
+  AddToCounter(into.Games, games);
+  AddToCounter(into.Spares, current.Spares - base.Spares);
+  AddToCounter(into.Strikes, current.Strikes - base.Strikes);
+  AddToCounter(into.Gutters, current.Gutters - base.Gutters);
+  AddToCounter(into.Balls, current.Balls - base.Balls);
+  if (sameMonth) {
+    into.HighGame = std::max(into.HighGame, current.HighGame);
+    for (size_t d = 0; d < into.GamesLeft.size(); ++d) {
+      const int used = base.GamesLeft[d] - current.GamesLeft[d];
+      if (used > 0) into.GamesLeft[d] = static_cast<uint8_t>(std::max(0, into.GamesLeft[d] - used));
+    }
+  } else if (UnsavedBestGame() > into.HighGame) {
+    into.HighGame = static_cast<int16_t>(std::min(UnsavedBestGame(), 32767));
+  }
+  if (current.LastPlayed != base.LastPlayed) into.LastPlayed = current.LastPlayed;
+  if (pins != 0 || games != 0) into.Average = into.Games > 0 ? static_cast<int16_t>(into.TotalPins / into.Games) : 0;
+}
+
+// A save that did not reach the file: the log and the sysop's screen say so.
+void ReportUnsaved(const std::string& why) {
+  LogEvent(LogLevel::Error, "error: " + why + " (the record on disk is the one saved before; " + CurrentPlayer().Name +
+                                "'s game since then is not saved)");
+  SysopWarning("NOT SAVED: " + why);
+}
+
+}  // namespace
+
 void LoadPlayer() {
   std::string bytes;
-  if (ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) CurrentPlayer() = DecodePlayerRecord(bytes);
+  if (!ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) return;
+  CurrentPlayer() = DecodePlayerRecord(bytes);
+  NoteBase(CurrentPlayer());
 }
 
 void SavePlayer() {
-  const PlayerRecord& current = CurrentPlayer();
+  PlayerRecord& current = CurrentPlayer();
   if (current.Name.empty()) return;  // never loaded: nothing of ours to write
-  const std::string encoded = EncodePlayerRecord(current);
-  std::string bytes;
-  // Most saves (leaving, the end-of-game prompts, every standings visit) find the record as
-  // it was last saved; those need neither the lock nor a rewrite, and so never queue behind
-  // the other nodes' saves.  The other nodes' saves carry this record over as they find it,
-  // so a copy on disk that matches now stays matched.
-  if (ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok() && bytes == encoded) return;
+  const SaveBase& base = Base();
+  const bool baseKnown = base.Known && UpperAscii(base.Record.Name) == UpperAscii(current.Name);
+  const std::string upperName = UpperAscii(current.Name);
+  PlayerRecord merged;
   FileStatus written;
   {
     SharedFileLock lock(kPlayerFile);
-    if (!ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) return;
-    if (UpperAscii(DecodePlayerRecord(bytes).Name) != UpperAscii(current.Name)) return;
-    written = WriteRecord(kPlayerFile, PlayerIndex(), encoded, DirectorySync::Later);
+    if (lock.Abandoned()) {
+      ReportUnsaved(std::string("the door is ending while another node holds ") + LockPathFor(kPlayerFile));
+      return;
+    }
+    // The month turns before anything is saved into it, whenever the game ended.
+    bool rolled = false;
+    std::string failedFile;
+    const char* action = "";
+    FileStatus turned = RollOverIfNewMonth(rolled, failedFile, action);
+    if (!turned.Ok()) {
+      ReportUnsaved("I/O error " + std::string(action) + " " + failedFile + ": " + FileErrorText(turned.Error));
+      return;
+    }
+    std::string bytes;
+    const bool ours = ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok() &&
+                      UpperAscii(DecodePlayerRecord(bytes).Name) == upperName;
+    const bool sameMonth = baseKnown && !rolled && base.Month == DoorClock().Now().month;
+    int64_t index = PlayerIndex();
+    if (!baseKnown) {
+      if (!ours) return;  // a record never read here: only ever written over our own
+      merged = current;
+    } else if (ours && sameMonth) {
+      merged = DecodePlayerRecord(bytes);
+      AddVisitChanges(merged, base.Record, current, true);
+    } else {
+      // The month has turned since the record was read: what this visit added since its last
+      // save goes into the caller's record of the new month, found by name or added.
+      bytes.clear();
+      index = -1;
+      FileStatus found = PlayerFileExists() ? FindPlayer(upperName, index) : FileStatus{};
+      if (!found.Ok() && found.Error != ENOENT) {
+        ReportUnsaved("I/O error reading " + std::string(kPlayerFile) + ": " + FileErrorText(found.Error));
+        return;
+      }
+      if (index >= 0 && ReadRecord(kPlayerFile, index, kPlayerRecordSize, bytes).Ok()) {
+        merged = DecodePlayerRecord(bytes);
+      } else {
+        bool aliasTaken = false;
+        if (Config().AliasAllowed && !current.Alias.empty() && !AliasInUse(current.Alias, aliasTaken).Ok()) aliasTaken = true;
+        merged = MakePlayerRecord(current.Name, aliasTaken ? "" : current.Alias, GamesPerDayValue());
+        merged.LastPlayed = TodayText().Date;
+        index = -1;
+      }
+      AddVisitChanges(merged, base.Record, current, false);
+    }
+    const std::string encoded = EncodePlayerRecord(merged);
+    if (index < 0)
+      written = AppendRecord(kPlayerFile, encoded, index);
+    else if (encoded == bytes)
+      written = TouchFile(kPlayerFile);  // nothing new: the file's date still says it was saved now
+    else
+      written = WriteRecord(kPlayerFile, index, encoded, DirectorySync::Later);
+    if (written.Ok()) PlayerIndex() = static_cast<int>(index);
   }
-  if (written.Ok()) {
-    SyncDirectoryOf(kPlayerFile);  // outside the lock: the next node's save need not wait for it
+  if (!written.Ok()) {
+    ReportUnsaved(std::string("I/O error writing ") + kPlayerFile + ": " + FileErrorText(written.Error));
     return;
   }
-  LogEvent(LogLevel::Error, std::string("error: I/O error writing ") + kPlayerFile + ": " +
-                                FileErrorText(written.Error) + " (the record on disk is the one saved before)");
+  SyncDirectoryOf(kPlayerFile);  // outside the lock: the next node's save need not wait for it
+  current = merged;
+  NoteBase(merged);
+  // Games the caller used meanwhile on another node count against today's allowance here too.
+  const int day = PlayingDay();
+  if (day >= 1 && day <= 31) GamesLeftNow() = std::min<int>(GamesLeftNow(), merged.GamesLeft[static_cast<size_t>(day - 1)]);
 }
 
 FileStatus FindPlayer(const std::string& upperName, int64_t& index) {
@@ -328,6 +442,7 @@ void RecordGameResult(int score) {
   r.LastPlayed = TodayText().Date;
   AddToCounter(r.TotalPins, score);
   if (score > r.HighGame) r.HighGame = static_cast<int16_t>(std::min(score, 32767));
+  UnsavedBestGame() = std::max(UnsavedBestGame(), score);
   r.Average = r.Games > 0 ? static_cast<int16_t>(r.TotalPins / r.Games) : 0;
   SavePlayer();
 }
@@ -361,9 +476,13 @@ TodayInfo TodayText() {
 
 void TidyPlayerFile() {
   SharedFileLock lock(kPlayerFile);
+  if (lock.Abandoned()) EndForDoorEnding();
+  RemoveStaleTemporaries(kPlayerFile);
   if (!PlayerFileExists()) return;
   if (LoadStandingsTable() == 0) {
     FileStatus del = DeleteFile(kPlayerFile);
+    // A directory that lets no file go keeps an empty file: it reads as no player yet.
+    if (del.Error == EACCES || del.Error == EPERM) return;
     if (!del.Ok()) StopOnFileError(kPlayerFile, "deleting", del.Error);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/supervision.h"
 #include "game/templates/templates.h"
 #include "players/file_error.h"
 #include "players/player_file.h"
@@ -34,6 +35,7 @@ void AliasComplaint(const char* text) {
 // caller on another node (the dialogue is then run again).
 int64_t AddCallerRecord(const std::string& upperName) {
   SharedFileLock lock(kPlayerFile);
+  if (lock.Abandoned()) EndForDoorEnding();
   int64_t index = -1;
   if (PlayerFileExists()) {
     FileStatus found = FindPlayer(upperName, index);

@@ -1,15 +1,21 @@
 #include "players/shared_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "door/file_lookup.h"
+#include "door/supervision.h"
+#include "door/sysop_log.h"
 
 namespace lnr {
 
@@ -17,6 +23,7 @@ namespace {
 
 struct HeldLock {
   int Fd = -1;
+  int DataFd = -1;  // the data file, when the lock file could only be share-locked
   int Depth = 0;
   pid_t Owner = 0;  // a child after fork must take its own lock, not share the parent's
 };
@@ -79,6 +86,129 @@ void CloseFd(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
+// Opens a file the door writes, creating it when missing: an existing file is opened through
+// its links; a missing one is created only where no link stands (a link that leads nowhere
+// fails with ENOENT instead of being created through).
+int OpenForWriting(const char* path, int flags) {
+  int fd = OpenRetry(path, flags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  fd = OpenRetry(path, flags | O_CREAT | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) errno = ENOENT;
+  return fd;
+}
+
+int64_t MonotonicMs() {
+  struct timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SleepMs(int ms) {
+  struct timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+std::string NameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Logged once per file and run: a sysop needs to hear of it, not at every save.
+void NoteInPlaceWrite(const std::string& path, int why) {
+  static std::set<std::string> noted;
+  if (!noted.insert(path).second) return;
+  LogEvent(LogLevel::Notice, "note: " + path + " cannot be replaced (" + std::strerror(why) +
+                                 "); it is written in place from now on");
+}
+
+// The whole file rewritten over the old one, for a directory that takes no new file.  The
+// old bytes are put back when the rewrite fails part-way.
+int RewriteInPlace(const std::string& target, std::string_view bytes) {
+  int fd = OpenRetry(target.c_str(), O_RDWR | O_NOFOLLOW);
+  if (fd < 0) return errno;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int e = errno ? errno : EINVAL;
+    CloseFd(fd);
+    return e;
+  }
+  std::string old(static_cast<size_t>(st.st_size), '\0');
+  if (PreadAll(fd, old.data(), old.size(), 0) != static_cast<ssize_t>(old.size())) {
+    int e = errno ? errno : EIO;
+    CloseFd(fd);
+    return e;
+  }
+  int error = 0;
+  if (PwriteAll(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) error = errno;
+  if (!error && bytes.size() < old.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) error = errno;
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (error) {
+    PwriteAll(fd, old.data(), old.size(), 0);
+    int undone = ::ftruncate(fd, static_cast<off_t>(old.size()));
+    (void)undone;
+    ::fsync(fd);
+  }
+  CloseFd(fd);
+  return error;
+}
+
+// One record written over the old one in place; the old record is put back on failure.
+int WriteRecordInPlace(const std::string& target, off_t at, std::string_view bytes, std::string_view old) {
+  int fd = OpenRetry(target.c_str(), O_WRONLY | O_NOFOLLOW);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (PwriteAll(fd, bytes.data(), bytes.size(), at) != static_cast<ssize_t>(bytes.size())) error = errno;
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (error) {
+    PwriteAll(fd, old.data(), old.size(), at);
+    ::fsync(fd);
+  }
+  CloseFd(fd);
+  return error;
+}
+
+// The replace by a temporary file and rename; gives the errno of the step that failed.
+int ReplaceByRename(const std::string& target, std::string_view bytes) {
+  std::string tmpl = TemporaryPattern(target);
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return errno ? errno : EIO;
+  // mkostemp makes the file private: a file replaced keeps its mode and, where allowed, its
+  // owner and group (nodes sharing the game directory may run as different users); a new one
+  // gets the mode a plain create would.
+  struct stat old{};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {  // only root may give a file away
+      int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      (void)groupOnly;  // a group the user is not in: the file keeps the user's own
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  int error = 0;
+  if (!WriteAllFd(fd, bytes)) error = errno;
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && ::rename(name.data(), target.c_str()) != 0) error = errno ? errno : EIO;
+  if (error) ::unlink(name.data());
+  return error;
+}
+
+bool IsTemporaryOf(const std::string& entry, const std::string& base) {
+  const std::string lead = NameOf(TemporaryPattern(base));
+  const size_t fixed = lead.size() - 6;  // the six X's mkostemp fills in
+  if (entry.size() != lead.size() || entry.compare(0, fixed, lead, 0, fixed) != 0) return false;
+  for (size_t i = fixed; i < entry.size(); ++i) {
+    char c = entry[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -104,6 +234,7 @@ SharedFileLock::SharedFileLock(const std::string& dataPath) : lockPath_(LockPath
   if (it != locks.end() && it->second.Owner != ::getpid()) {
     // Inherited across fork: the description (and so the lock) is the parent's.
     CloseFd(it->second.Fd);
+    CloseFd(it->second.DataFd);
     locks.erase(it);
     it = locks.end();
   }
@@ -112,27 +243,68 @@ SharedFileLock::SharedFileLock(const std::string& dataPath) : lockPath_(LockPath
     held_ = true;
     return;
   }
-  int fd = OpenRetry(lockPath_.c_str(), O_RDWR | O_CREAT);
-  if (fd < 0) {
-    error_ = errno;
+  int fd = OpenForWriting(lockPath_.c_str(), O_RDWR);
+  if (fd >= 0) {
+    if (!Wait(fd, F_WRLCK, lockPath_)) {
+      CloseFd(fd);
+      return;
+    }
+    locks[lockPath_] = HeldLock{fd, -1, 1, ::getpid()};
+    held_ = true;
     return;
   }
-  struct flock fl{};
-  fl.l_type = F_WRLCK;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = 0;
-  fl.l_len = 0;
-  int r;
-  do {
-    r = ::fcntl(fd, F_OFD_SETLKW, &fl);
-  } while (r < 0 && errno == EINTR);
-  if (r < 0) {
-    error_ = errno;
-    CloseFd(fd);
+  error_ = errno;
+  if (error_ != EACCES && error_ != EPERM && error_ != EROFS) return;
+  // No lock file of our own: share the lock file (when there is one) with the other nodes
+  // like this one, keeping out its holders, and lock the data file among ourselves.
+  int shared = OpenRetry(lockPath_.c_str(), O_RDONLY);
+  int data = OpenRetry(dataPath.c_str(), O_RDWR);
+  if (data < 0) {
+    CloseFd(shared);
     return;
   }
-  locks[lockPath_] = HeldLock{fd, 1, ::getpid()};
+  if ((shared >= 0 && !Wait(shared, F_RDLCK, lockPath_)) || !Wait(data, F_WRLCK, dataPath)) {
+    CloseFd(shared);
+    CloseFd(data);
+    return;
+  }
+  error_ = 0;
+  locks[lockPath_] = HeldLock{shared, data, 1, ::getpid()};
   held_ = true;
+}
+
+// Tries the lock until it is had, the door ends or the lock cannot be had at all.  Tried
+// without blocking: a blocking wait could not see a hang-up, and restarts after signals.
+bool SharedFileLock::Wait(int fd, short type, const std::string& name) {
+  struct flock fl{};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  const int64_t start = MonotonicMs();
+  bool logged = false;
+  int pauseMs = 1;
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) break;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EACCES) {
+      error_ = errno;
+      return false;
+    }
+    if (DoorEnding()) {
+      abandoned_ = true;
+      error_ = EINTR;
+      LogEvent(LogLevel::Notice, "lock: gave up waiting for " + name + " as the door is ending");
+      return false;
+    }
+    if (!logged && MonotonicMs() - start > kLockWaitLoggedAfterSeconds * 1000) {
+      logged = true;
+      LogEvent(LogLevel::Notice, "lock: waiting for " + name + ", held by another node");
+    }
+    SleepMs(pauseMs);
+    pauseMs = pauseMs < 16 ? pauseMs * 2 : 20;
+  }
+  if (logged)
+    LogEvent(LogLevel::Notice, "lock: got " + name + " after " + std::to_string((MonotonicMs() - start) / 1000) + " s");
+  return true;
 }
 
 SharedFileLock::~SharedFileLock() {
@@ -141,6 +313,7 @@ SharedFileLock::~SharedFileLock() {
   auto it = locks.find(lockPath_);
   if (it == locks.end()) return;
   if (--it->second.Depth > 0) return;
+  CloseFd(it->second.DataFd);
   CloseFd(it->second.Fd);  // closing the only descriptor of the description drops the lock
   locks.erase(it);
 }
@@ -151,37 +324,71 @@ FileStatus ReadWholeFile(const std::string& path, std::string& out, bool* opened
   return {};
 }
 
+FileStatus WriteTarget(const std::string& path, std::string& target) {
+  target = path;
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? FileStatus{} : Failed(errno);
+  if (!S_ISLNK(st.st_mode)) return {};
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return Failed(errno);  // ENOENT: a link that leads nowhere
+  target = real;
+  std::free(real);
+  return {};
+}
+
+std::string TemporaryPattern(const std::string& path) { return path + ".lnrtmp-XXXXXX"; }
+
 FileStatus ReplaceFile(const std::string& path, std::string_view bytes, DirectorySync sync) {
-  std::string tmpl = path + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return Failed(errno);
-  // mkostemp makes the file private: a file replaced keeps its mode and, where allowed, its
-  // owner and group (nodes sharing the game directory may run as different users); a new one
-  // gets the mode a plain create would.
-  struct stat old{};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {  // only root may give a file away
-      int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-      (void)groupOnly;  // a group the user is not in: the file keeps the user's own
-    }
-    ::fchmod(fd, old.st_mode & 07777);
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+  SharedFileLock lock(path);
+  if (lock.Abandoned()) return Failed(EINTR);
+  std::string target;
+  FileStatus resolved = WriteTarget(path, target);
+  if (!resolved.Ok()) return resolved;
+  int error = ReplaceByRename(target, bytes);
+  if (!error) {
+    if (sync == DirectorySync::Now) SyncDirectoryOf(target);
+    return {};
   }
-  int error = 0;
-  if (!WriteAllFd(fd, bytes)) error = errno;
-  if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error && ::rename(name.data(), path.c_str()) != 0) error = errno;
-  if (error) {
-    ::unlink(name.data());
-    return Failed(error);
+  if (RewriteInPlace(target, bytes) != 0) return Failed(error);
+  NoteInPlaceWrite(path, error);
+  return {};
+}
+
+namespace {
+
+std::vector<std::string> TemporariesOf(const std::string& target) {
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(DirectoryOf(target).c_str());
+  if (!dir) return found;
+  const std::string base = NameOf(target);
+  while (const dirent* e = ::readdir(dir))
+    if (IsTemporaryOf(e->d_name, base)) found.emplace_back(e->d_name);
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& path) {
+  std::string target;
+  if (!WriteTarget(path, target).Ok() || TemporariesOf(target).empty()) return 0;  // the usual case takes no lock
+  SharedFileLock lock(path);
+  if (lock.Abandoned()) return 0;
+  const std::vector<std::string> stale = TemporariesOf(target);
+  int removed = 0;
+  for (const std::string& name : stale) {
+    const std::string full = DirectoryOf(target) + "/" + name;
+    struct stat st{};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(full.c_str()) != 0) continue;
+    ++removed;
+    LogEvent(LogLevel::Notice, "note: removed " + full + ", left by a node that ended during a save");
   }
-  if (sync == DirectorySync::Now) SyncDirectoryOf(path);
+  return removed;
+}
+
+FileStatus TouchFile(const std::string& path) {
+  if (::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) != 0) return Failed(errno);
   return {};
 }
 
@@ -226,20 +433,34 @@ FileStatus ReadRecord(const std::string& path, int64_t index, size_t recordSize,
 
 FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view bytes, DirectorySync sync) {
   if (index < 0) return Failed(EINVAL);
+  SharedFileLock lock(path);
+  if (lock.Abandoned()) return Failed(EINTR);
+  std::string target;
+  FileStatus resolved = WriteTarget(path, target);
+  if (!resolved.Ok()) return resolved;
   // The whole file is written anew and put in place by rename: a full disk, a failing write or
   // a kill half-way leaves the old file, never a record part new and part old.
   std::string whole;
-  FileStatus read = ReadWholeFile(path, whole);
+  FileStatus read = ReadWholeFile(target, whole);
   if (!read.Ok()) return read;
   size_t at = static_cast<size_t>(index) * bytes.size();
   if (bytes.empty() || at + bytes.size() > whole.size()) return Failed(ENODATA);
+  const std::string old = whole.substr(at, bytes.size());
   whole.replace(at, bytes.size(), bytes);
-  return ReplaceFile(path, whole, sync);
+  int error = ReplaceByRename(target, whole);
+  if (!error) {
+    if (sync == DirectorySync::Now) SyncDirectoryOf(target);
+    return {};
+  }
+  // The record alone needs no new file and no new space.
+  if (WriteRecordInPlace(target, static_cast<off_t>(at), bytes, old) != 0) return Failed(error);
+  NoteInPlaceWrite(path, error);
+  return {};
 }
 
 FileStatus AppendRecord(const std::string& path, std::string_view bytes, int64_t& index) {
   index = -1;
-  int fd = OpenRetry(path.c_str(), O_RDWR | O_CREAT);
+  int fd = OpenForWriting(path.c_str(), O_RDWR);
   if (fd < 0) return Failed(errno);
   struct stat st{};
   if (::fstat(fd, &st) != 0) {

@@ -25,11 +25,19 @@ struct FileStatus {
 // locked because it may be deleted (month rollover) or replaced by rename.
 std::string LockPathFor(const std::string& dataPath);
 
-// An exclusive open-file-description lock (F_OFD_SETLKW) on the lock file of a data file,
-// held for the life of the object.  Within one process the lock is re-entrant: a nested
-// lock on the same file only counts up, so a procedure that locks may call another that
-// locks too.  A lock that cannot be had (no lock file can be created) reports its errno
-// and the caller goes on unlocked, as the files were used before locking existed.
+// An exclusive open-file-description lock on the lock file of a data file, held for the
+// life of the object.  Within one process the lock is re-entrant: a nested lock on the same
+// file only counts up, so a procedure that locks may call another that locks too.
+//
+// Where the lock file cannot be opened for writing (a directory that takes no new file, a
+// lock file of another user), the lock file is share-locked for reading and the data file
+// itself locked exclusively: such a node keeps out the nodes that hold the lock file and the
+// other nodes like it.  A lock that cannot be had at all reports its errno and the caller
+// goes on unlocked, as the files were used before locking existed.
+//
+// The wait ends, without the lock, when the door is ending (a termination signal, the
+// caller's hang-up): Abandoned() then tells the caller to write nothing.  A wait of more
+// than a few seconds is logged.
 class SharedFileLock {
  public:
   explicit SharedFileLock(const std::string& dataPath);
@@ -37,13 +45,19 @@ class SharedFileLock {
   SharedFileLock(const SharedFileLock&) = delete;
   SharedFileLock& operator=(const SharedFileLock&) = delete;
   bool Held() const { return held_; }
+  bool Abandoned() const { return abandoned_; }
   int Error() const { return error_; }
 
  private:
+  bool Wait(int fd, short type, const std::string& name);
   std::string lockPath_;
   bool held_ = false;
+  bool abandoned_ = false;
   int error_ = 0;
 };
+
+// Seconds a lock wait lasts before it is logged.
+inline constexpr int kLockWaitLoggedAfterSeconds = 3;
 
 // The whole file into out.  A missing file gives ENOENT; opened tells a file that could not
 // be opened from one that failed while being read.
@@ -54,9 +68,27 @@ FileStatus ReadWholeFile(const std::string& path, std::string& out, bool* opened
 // only makes the last one survive a crash of the machine).
 enum class DirectorySync { Now, Later };
 
-// Replaces the file with bytes: written to a fresh temporary file in the same directory,
-// flushed to disk, then renamed over the old one.  On failure the old file is untouched.
+// Symbolic links: every write goes to the file a link leads to, which is replaced or grown
+// while the link stays; a link that leads nowhere is refused (ENOENT), never created
+// through.  The file a write to path goes to:
+FileStatus WriteTarget(const std::string& path, std::string& target);
+
+// Replaces the file with bytes, under the file's lock: written to a fresh temporary file
+// beside it, flushed to disk, then renamed over the old one.  On failure the old file is
+// untouched.  Where no temporary file can be made or put in place (a directory that takes
+// no new file, a sticky directory, too little free space), an existing file is rewritten in
+// place instead (logged once per file); a rewrite that fails puts the old bytes back.
 FileStatus ReplaceFile(const std::string& path, std::string_view bytes, DirectorySync sync = DirectorySync::Now);
+
+// Removes what a node killed during a replace left: the temporary files of path, under its
+// lock (a live replace holds it).  Gives how many were removed.
+int RemoveStaleTemporaries(const std::string& path);
+
+// The temporary file name a replace of path uses, before mkostemp fills in the X's.
+std::string TemporaryPattern(const std::string& path);
+
+// Sets the file's modification time to now (as a rewrite would), following links.
+FileStatus TouchFile(const std::string& path);
 
 // Flushes the directory holding path to disk, so that a rename in it outlives a crash.
 void SyncDirectoryOf(const std::string& path);
@@ -72,7 +104,9 @@ FileStatus CountRecords(const std::string& path, size_t recordSize, int64_t& cou
 FileStatus ReadRecord(const std::string& path, int64_t index, size_t recordSize, std::string& out);
 
 // Writes one record over an existing one by replacing the whole file, so the record is
-// either wholly new or wholly old.  An index at or past the end gives ENODATA.
+// either wholly new or wholly old.  Where the file cannot be replaced (see ReplaceFile), the
+// record alone is written in place and flushed; a write that fails puts the old record
+// back.  An index at or past the end gives ENODATA.
 FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view bytes,
                        DirectorySync sync = DirectorySync::Now);
 

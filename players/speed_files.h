@@ -45,6 +45,7 @@ std::string ConnectSpeedText(uint16_t connectSpeed);
 // Line n (from 1) of a text, without its line end; empty past the end.
 std::string NthLine(std::string_view text, int n);
 
+extern const char kMessageDelayFile[];  // "MSGDELAY.CTL"
 extern const char kMessageDelayFileText[];
 
 }  // namespace lnr

@@ -8,10 +8,9 @@
 
 namespace lnr {
 
+const char kMessageDelayFile[] = "MSGDELAY.CTL";
+
 namespace {
-
-constexpr char kMessageDelayFile[] = "MSGDELAY.CTL";
-
 
 struct BallSpeedRow {
   int ConnectSpeed;  // -1: any other speed

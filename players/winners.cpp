@@ -1,11 +1,17 @@
 #include "players/winners.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/supervision.h"
+#include "door/sysop_log.h"
 #include "players/file_error.h"
 #include "players/league_exchange.h"
 #include "players/playing_day.h"
@@ -27,6 +33,9 @@ int MonthOf(time_t t) {
 
 bool PlayerFileFromAnotherMonth(int month) {
   if (!PlayerFileExists()) return false;
+  // An emptied file (a rollover in a directory that lets no file go) holds no month.
+  struct stat st{};
+  if (::stat(kPlayerFile, &st) == 0 && st.st_size < static_cast<off_t>(kPlayerRecordSize)) return false;
   return MonthOf(DoorClock().FileMTime(kPlayerFile)) != month;
 }
 
@@ -57,28 +66,62 @@ std::string WinnersFileText(StandingsTable& table, bool aliasAllowed) {
   return text;
 }
 
-void CheckMonthRollover() {
-  SetToday();
-  if (!PlayerFileExists()) return;
-  int month = DoorClock().Now().month;
-  if (!PlayerFileFromAnotherMonth(month)) return;  // only the month number counts, not the year
-
+FileStatus RollOverIfNewMonth(bool& rolled, std::string& failedFile, const char*& action) {
+  rolled = false;
+  action = "reading";
   SharedFileLock lock(kPlayerFile);
-  if (!PlayerFileFromAnotherMonth(month)) return;  // another node has just rolled over
+  if (lock.Abandoned()) {
+    failedFile = kPlayerFile;
+    return FileStatus{EINTR};
+  }
+  if (!PlayerFileFromAnotherMonth(DoorClock().Now().month)) return {};  // another node has just rolled over
   // The league hears the month's last word before the player file goes.
   {
     struct tm last{};
-    time_t written = DoorClock().FileMTime(kPlayerFile);
-    localtime_r(&written, &last);
+    time_t writtenAt = DoorClock().FileMTime(kPlayerFile);
+    localtime_r(&writtenAt, &last);
     LeagueAtMonthEnd(last.tm_year + 1900, last.tm_mon + 1);
   }
-  LoadStandingsTable();
-  std::string text = WinnersFileText(Standings(), Config().AliasAllowed);
-  FileStatus written = ReplaceFile(kWinnersFile, text);
-  if (!written.Ok()) StopOnFileError(kWinnersFile, "writing", written.Error);
+  auto table = std::make_unique<StandingsTable>();
+  int count = 0;
+  FileStatus read = ReadStandingsTable(*table, count);
+  if (!read.Ok()) {
+    failedFile = kPlayerFile;
+    return read;
+  }
+  FileStatus written = ReplaceFile(kWinnersFile, WinnersFileText(*table, Config().AliasAllowed));
+  if (!written.Ok()) {
+    failedFile = kWinnersFile;
+    action = "writing";
+    return written;
+  }
   FileStatus deleted = DeleteFile(kPlayerFile);
-  if (!deleted.Ok()) StopOnFileError(kPlayerFile, "deleting", deleted.Error);
+  if (deleted.Error == EACCES || deleted.Error == EPERM) {
+    // A directory that lets no file go: the month starts again in the emptied file.
+    if (::truncate(kPlayerFile, 0) == 0) deleted = {};
+  }
+  if (!deleted.Ok()) {
+    failedFile = kPlayerFile;
+    action = "deleting";
+    return deleted;
+  }
+  rolled = true;
+  LogEvent(LogLevel::Notice, std::string("month: last month's winners written to ") + kWinnersFile + ", " +
+                                 kPlayerFile + " started again");
   SetToday();
+  return {};
+}
+
+void CheckMonthRollover() {
+  SetToday();
+  if (!PlayerFileExists()) return;
+  if (!PlayerFileFromAnotherMonth(DoorClock().Now().month)) return;  // only the month number counts, not the year
+  bool rolled = false;
+  std::string failed;
+  const char* action = "";
+  FileStatus st = RollOverIfNewMonth(rolled, failed, action);
+  if (st.Error == EINTR && DoorEnding()) EndForDoorEnding();
+  if (!st.Ok()) StopOnFileError(failed, action, st.Error);
 }
 
 MonthWinner LastMonthWinner(int category) {

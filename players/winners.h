@@ -21,6 +21,12 @@ std::string WinnersFileText(StandingsTable& table, bool aliasAllowed);
 // under the player file's lock, so two nodes starting at once roll over only once.
 void CheckMonthRollover();
 
+// The rollover itself, taken under the player file's lock and checked again there: when the
+// player file was last written in another month than now, writes LNRWIN.DAT and deletes the
+// player file.  rolled tells whether it did; a failure names its file and what was being
+// done (EINTR: the lock wait gave up, the door is ending).
+FileStatus RollOverIfNewMonth(bool& rolled, std::string& failedFile, const char*& action);
+
 struct MonthWinner {
   std::string Name;
   std::string Value;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,22 @@ class TickingClock final : public Clock {
     return t;
   }
   int64_t MonotonicMs() override { return ms; }
+  // A file written while the test runs was written "now" on the test's calendar; one dated by
+  // the test (utime) keeps its date.
+  time_t FileMTime(const char* path) override {
+    time_t t = Clock::FileMTime(path);
+    if (t == 0 || t < made - 1) return t;
+    DateTime n = Now();
+    struct tm tm{};
+    tm.tm_year = n.year - 1900;
+    tm.tm_mon = n.month - 1;
+    tm.tm_mday = n.day;
+    tm.tm_hour = n.hour;
+    tm.tm_min = n.minute;
+    tm.tm_sec = n.second;
+    tm.tm_isdst = -1;
+    return mktime(&tm);
+  }
   void SleepMs(int64_t d) override {
     ms += d;
     if (onSleep) onSleep(ms);
@@ -54,6 +71,7 @@ class TickingClock final : public Clock {
   DateTime start;
   int64_t ms = 0;
   std::function<void(int64_t)> onSleep;
+  time_t made = time(nullptr);
 };
 
 struct DoorEnded {

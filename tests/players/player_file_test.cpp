@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <csignal>
+#include <ctime>
 #include <random>
 #include <utility>
 
@@ -496,11 +498,20 @@ TEST(PlayerFileSharing, ASaveKilledHalfWayLeavesTheRecordWhole) {
   }
 }
 
-// A save that changes nothing neither waits for another node's lock nor rewrites the file;
-// nor does a reader wait.
-TEST(PlayerFileSharing, UnchangedSavesAndReadsDoNotWaitForTheLock) {
+// A save that changes nothing rewrites nothing, but still dates the file now (the month's
+// rollover reads that date), under the lock: it waits for another node's save.  A reader
+// never waits.
+TEST(PlayerFileSharing, UnchangedSavesDateTheFileUnderTheLockAndReadsDoNotWait) {
   ScratchDir dir;
   WriteBytes("PLAYER.DAT", EncodePlayerRecord(SaverRecord(3)));
+  const time_t now = time(nullptr);
+  struct tm a{}, b{};
+  time_t earlier = now - 120;
+  localtime_r(&now, &a);
+  localtime_r(&earlier, &b);
+  if (a.tm_mon != b.tm_mon) earlier = now - 2;  // stay in this month
+  utimbuf old{earlier, earlier};
+  ASSERT_EQ(utime("PLAYER.DAT", &old), 0);
   struct stat before{};
   ASSERT_EQ(stat("PLAYER.DAT", &before), 0);
   int held[2], release[2];
@@ -518,24 +529,37 @@ TEST(PlayerFileSharing, UnchangedSavesAndReadsDoNotWaitForTheLock) {
   close(release[0]);
   char c = 0;
   ASSERT_EQ(read(held[0], &c, 1), 1);
-  PlayerIndex() = 0;
-  CurrentPlayer() = SaverRecord(3);
-  SavePlayer();  // a wait here hangs the test while the holder waits for us
+  ChildGuard saver{fork()};
+  if (saver.pid == 0) {
+    close(release[1]);  // the holder lets go when the test closes its end
+    PlayerIndex() = 0;
+    LoadPlayer();
+    SavePlayer();
+    _exit(0);
+  }
   StandingsTable table;
   int count = 0;
-  EXPECT_TRUE(ReadStandingsTable(table, count).Ok());
+  EXPECT_TRUE(ReadStandingsTable(table, count).Ok());  // a wait here hangs the test
   EXPECT_EQ(count, 1);
-  close(release[1]);
-  EXPECT_EQ(holder.Wait(), 0);
+  usleep(200 * 1000);
   struct stat after{};
   ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
+  EXPECT_EQ(after.st_mtime, before.st_mtime) << "dated without the lock";
+  close(release[1]);
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(saver.Wait(), 0);
+  ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged record was written again";
+  EXPECT_GE(after.st_mtime, now - 1) << "an unchanged save left the file's old date";
+  EXPECT_EQ(ReadBytes("PLAYER.DAT"), EncodePlayerRecord(SaverRecord(3)));
 
-  CurrentPlayer() = SaverRecord(4);  // a change is written, by replacing the file
+  PlayerIndex() = 0;
+  LoadPlayer();
+  CurrentPlayer().Games = 4;  // a change is written, by replacing the file
   SavePlayer();
   ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino);
-  EXPECT_EQ(ReadBytes("PLAYER.DAT"), EncodePlayerRecord(SaverRecord(4)));
+  EXPECT_EQ(DecodePlayerRecord(ReadBytes("PLAYER.DAT")).Games, 4);
   CurrentPlayer() = PlayerRecord{};
 }
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <filesystem>
 
+#include "door/supervision.h"
+#include "players/player_file.h"
 #include "scratch_dir.h"
 
 namespace lnr {
@@ -20,6 +22,14 @@ namespace {
 using testing::ReadBytes;
 using testing::ScratchDir;
 using testing::WriteBytes;
+
+// Files in the directory besides the lock files (a replace takes the file's lock).
+int DataFiles() {
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (!e.path().filename().string().ends_with(".LCK")) ++files;
+  return files;
+}
 
 TEST(SharedFile, LockFileTakesTheDataFilesName) {
   struct Case {
@@ -42,12 +52,7 @@ TEST(SharedFile, ReplaceFileSwapsTheWholeFileAndLeavesNoTemporary) {
   WriteBytes("LNRWIN.DAT", "old contents that are longer\r\n");
   ASSERT_TRUE(ReplaceFile("LNRWIN.DAT", "new\r\n").Ok());
   EXPECT_EQ(ReadBytes("LNRWIN.DAT"), "new\r\n");
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(".")) {
-    (void)e;
-    ++files;
-  }
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(DataFiles(), 1);
   // A file replaced keeps its mode (a group-shared player file stays shared).
   ASSERT_EQ(chmod("LNRWIN.DAT", 0640), 0);
   ASSERT_TRUE(ReplaceFile("LNRWIN.DAT", "newer\r\n").Ok());
@@ -155,12 +160,125 @@ TEST(SharedFile, AFullDiskLeavesTheOldFileWhole) {
   WriteBytes("LNRWIN.DAT", "old\r\n");
   EXPECT_EQ(WithFileSizeLimit(100, [] { return ReplaceFile("LNRWIN.DAT", std::string(500, 'x')).Ok() ? 1 : 0; }), 0);
   EXPECT_EQ(ReadBytes("LNRWIN.DAT"), "old\r\n");
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(".")) {
-    (void)e;
-    ++files;
+  EXPECT_EQ(DataFiles(), 2);
+}
+
+}  // namespace
+}  // namespace lnr
+
+namespace lnr {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchDir;
+using testing::WriteBytes;
+
+// One rule for links, whatever the write: the file a link leads to is written and the link
+// stays; a link that leads nowhere is refused and nothing is created through it.
+TEST(SharedFileLinks, WritesGoToTheLinksTargetAndADanglingLinkIsRefused) {
+  ScratchDir dir;
+  std::filesystem::create_directory("elsewhere");
+  WriteBytes("elsewhere/P.DAT", "aaaabbbb");
+  std::filesystem::create_symlink("elsewhere/P.DAT", "PLAYER.DAT");
+  ASSERT_TRUE(WriteRecord("PLAYER.DAT", 1, "BBBB").Ok());
+  int64_t index = -1;
+  ASSERT_TRUE(AppendRecord("PLAYER.DAT", "cccc", index).Ok());
+  EXPECT_EQ(index, 2);
+  EXPECT_TRUE(std::filesystem::is_symlink("PLAYER.DAT"));
+  EXPECT_EQ(ReadBytes("elsewhere/P.DAT"), "aaaaBBBBcccc");
+  std::filesystem::create_symlink("elsewhere/W.DAT", "LNRWIN.DAT");
+  WriteBytes("elsewhere/W.DAT", "old");
+  ASSERT_TRUE(ReplaceFile("LNRWIN.DAT", "new").Ok());
+  EXPECT_TRUE(std::filesystem::is_symlink("LNRWIN.DAT"));
+  EXPECT_EQ(ReadBytes("elsewhere/W.DAT"), "new");
+
+  struct Case {
+    const char* name;
+    std::function<int()> write;
+  };
+  const Case cases[] = {
+      {"append", [] { int64_t i = 0; return AppendRecord("GONE.DAT", "dddd", i).Error; }},
+      {"replace", [] { return ReplaceFile("GONE.DAT", "x").Error; }},
+      {"record", [] { return WriteRecord("GONE.DAT", 0, "eeee").Error; }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::create_symlink("elsewhere/MISSING.DAT", "GONE.DAT");
+    EXPECT_EQ(c.write(), ENOENT) << c.name;
+    EXPECT_FALSE(std::filesystem::exists("elsewhere/MISSING.DAT")) << c.name << " created through the link";
+    EXPECT_TRUE(std::filesystem::is_symlink("GONE.DAT")) << c.name;
+    std::filesystem::remove("GONE.DAT");
   }
-  EXPECT_EQ(files, 2);
+}
+
+// A node killed during a replace leaves a whole temporary file; the next start-up's tidy-up
+// removes it under the lock, and nothing that only looks alike.
+TEST(SharedFileLeftovers, TemporariesOfAKilledReplaceAreRemovedAndNothingElse) {
+  ScratchDir dir;
+  WriteBytes("PLAYER.DAT", std::string(105, 'A'));
+  pid_t pid = fork();
+  if (pid == 0) {
+    // Stopped for good between writing the temporary file and renaming it.
+    for (;;) ReplaceFile("PLAYER.DAT", std::string(1 << 20, 'B'));
+  }
+  std::string stale;
+  for (int i = 0; i < 5000 && stale.empty(); ++i) {
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().starts_with("PLAYER.DAT.")) stale = e.path().filename().string();
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  ASSERT_FALSE(stale.empty()) << "no temporary file seen";
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().starts_with("PLAYER.DAT.")) stale = e.path().filename().string();
+  const char* keep[] = {"PLAYER.DAT.backup", "PLAYER.DAT.202611", "PLAYER.DAT.lnrtmp-abc", "LNRWIN.DAT.lnrtmp-Ab12Cd"};
+  for (const char* k : keep) WriteBytes(k, "keep");
+  WriteBytes("PLAYER.DAT.lnrtmp-Zz09Qq", std::string(210, 'C'));
+  TidyPlayerFile();
+  EXPECT_FALSE(std::filesystem::exists("PLAYER.DAT.lnrtmp-Zz09Qq"));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  for (const char* k : keep) EXPECT_TRUE(std::filesystem::exists(k)) << k;
+  EXPECT_EQ(ReadBytes("PLAYER.DAT").size() % 105, 0u);
+}
+
+// A wait for a lock another node holds ends on a termination signal or a hang-up, without
+// the lock; a lock that is free is still taken then.
+TEST(SharedFileLock, AWaitEndsWhenTheDoorIsEnding) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    ScratchDir dir;
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+      SharedFileLock lock("PLAYER.DAT");
+      char c = 1;
+      if (write(held[1], &c, 1) != 1) _exit(2);
+      pause();
+      _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    pid_t waiter = fork();
+    if (waiter == 0) {
+      InstallExitSequence();
+      SharedFileLock lock("PLAYER.DAT");
+      if (lock.Held()) _exit(1);
+      SharedFileLock free("LNROLL.MSG");  // no other node holds this one
+      _exit(free.Held() ? 0 : 3);
+    }
+    usleep(200 * 1000);
+    kill(waiter, sig);
+    int status = -1;
+    for (int i = 0; i < 300 && waitpid(waiter, &status, WNOHANG) == 0; ++i) usleep(10 * 1000);
+    if (status == -1) {
+      kill(waiter, SIGKILL);
+      waitpid(waiter, &status, 0);
+    }
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig << ": the wait went on";
+    close(held[0]);
+    close(held[1]);
+  }
 }
 
 }  // namespace

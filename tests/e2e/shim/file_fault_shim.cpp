@@ -2,6 +2,13 @@
 //   LNR_FAULT_READONLY=1          opening a relative path for writing, making a temporary
 //                                 file, renaming and unlinking fail with EROFS (a read-only
 //                                 game directory, even for root);
+//   LNR_FAULT_NEWFILE=1           the game directory takes no new file and lets none go, its
+//                                 files stay writable (a directory the door's user may not
+//                                 write): creating a file, making a temporary file, renaming
+//                                 and unlinking there fail with EACCES;
+//   LNR_FAULT_STICKY=1            a sticky directory whose files belong to another user:
+//                                 renaming over or unlinking an existing file there fails
+//                                 with EPERM;
 //   LNR_FAULT_SPACE=N             the disk fills: after N bytes written to files whose path
 //   LNR_FAULT_FILE=NAME           holds NAME (every file without it), writes fail with ENOSPC
 //                                 (the write that crosses the limit is cut short first).
@@ -25,6 +32,26 @@ bool ReadOnly() {
   static const bool on = std::getenv("LNR_FAULT_READONLY") != nullptr;
   return on;
 }
+bool NoNewFile() {
+  static const bool on = std::getenv("LNR_FAULT_NEWFILE") != nullptr;
+  return on;
+}
+bool Sticky() {
+  static const bool on = std::getenv("LNR_FAULT_STICKY") != nullptr;
+  return on;
+}
+bool Exists(const char* path) {
+  struct stat st{};
+  return ::lstat(path, &st) == 0;
+}
+// The sticky rule: a file there that is not our own temporary belongs to another user.
+bool OthersFile(const char* path) { return Exists(path) && !std::strstr(path, ".lnrtmp-"); }
+
+int Refuse(int error) {
+  errno = error;
+  return -1;
+}
+
 long long SpaceLimit() {
   static const long long limit = [] {
     const char* e = std::getenv("LNR_FAULT_SPACE");
@@ -97,6 +124,7 @@ int open(const char* path, int flags, ...) {
   mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
   va_end(ap);
   if (ReadOnly() && InGameDirectory(path) && WantsWrite(flags)) return RefuseReadOnly();
+  if (NoNewFile() && InGameDirectory(path) && (flags & O_CREAT) && !Exists(path)) return Refuse(EACCES);
   return real(path, flags, mode);
 }
 int open64(const char* path, int flags, ...) {
@@ -113,6 +141,7 @@ int openat(int dirFd, const char* path, int flags, ...) {
   mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
   va_end(ap);
   if (ReadOnly() && InGameDirectory(path) && WantsWrite(flags)) return RefuseReadOnly();
+  if (NoNewFile() && InGameDirectory(path) && (flags & O_CREAT) && !Exists(path)) return Refuse(EACCES);
   return real(dirFd, path, flags, mode);
 }
 FILE* fopen(const char* path, const char* mode) {
@@ -127,17 +156,22 @@ FILE* fopen64(const char* path, const char* mode) { return fopen(path, mode); }
 int mkostemp(char* tmpl, int flags) {
   static auto real = Next<int (*)(char*, int)>("mkostemp");
   if (ReadOnly() && InGameDirectory(tmpl)) return RefuseReadOnly();
+  if (NoNewFile() && InGameDirectory(tmpl)) return Refuse(EACCES);
   return real(tmpl, flags);
 }
 int mkstemp(char* tmpl) { return mkostemp(tmpl, 0); }
 int rename(const char* from, const char* to) {
   static auto real = Next<int (*)(const char*, const char*)>("rename");
   if (ReadOnly() && (InGameDirectory(from) || InGameDirectory(to))) return RefuseReadOnly();
+  if (NoNewFile() && (InGameDirectory(from) || InGameDirectory(to))) return Refuse(EACCES);
+  if (Sticky() && InGameDirectory(to) && OthersFile(to)) return Refuse(EPERM);
   return real(from, to);
 }
 int unlink(const char* path) {
   static auto real = Next<int (*)(const char*)>("unlink");
   if (ReadOnly() && InGameDirectory(path)) return RefuseReadOnly();
+  if (NoNewFile() && InGameDirectory(path)) return Refuse(EACCES);
+  if (Sticky() && InGameDirectory(path) && OthersFile(path)) return Refuse(EPERM);
   return real(path);
 }
 
