@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,26 @@ TEST_F(SysopLogTest, LogFileSettingAndNamesThatCannotForgeALine) {
   const std::vector<std::string> lines = Lines("bowling.log");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("caller EVIL??2026-12-23 node 1 end: normal end?[2J"), std::string::npos) << lines[0];
+}
+
+// The rule of every file the door writes: a linked log is appended to where the link leads;
+// a link that leads nowhere is not created through.
+TEST_F(SysopLogTest, ALinkedLogIsFollowedAndADanglingOneIsNotCreatedThrough) {
+  std::filesystem::create_directory("logs");
+  dir.Write("logs/node.log", "old line\n");
+  std::filesystem::create_symlink("logs/node.log", "LINKED.LOG");
+  std::filesystem::create_symlink("logs/missing.log", "DANGLING.LOG");
+  StartSysopLog();
+  Config().LogFileName = "LINKED.LOG";
+  LogEvent(LogLevel::Info, "start: through the link");
+  Config().LogFileName = "DANGLING.LOG";
+  LogEvent(LogLevel::Info, "start: nowhere");
+  EXPECT_TRUE(std::filesystem::is_symlink("LINKED.LOG"));
+  const std::vector<std::string> lines = Lines("logs/node.log");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("start: through the link"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("logs/missing.log"));
+  EXPECT_TRUE(std::filesystem::is_symlink("DANGLING.LOG"));
 }
 
 TEST_F(SysopLogTest, TheEndIsLoggedOnceWithTheFirstReason) {
