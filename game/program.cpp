@@ -24,6 +24,7 @@
 #include "players/allowance.h"
 #include "players/banter.h"
 #include "players/bulletins.h"
+#include "players/league_board.h"
 #include "players/league_exchange.h"
 #include "players/player_file.h"
 #include "players/player_identify.h"
@@ -279,13 +280,16 @@ void SalvageAndRecordGame() {
   LeagueAfterGame();
 }
 
-// What a node killed during a save left beside the other files the door replaces (the
-// player file's are removed by its tidy-up).
+// What a node killed during a save left beside the other files the door replaces under a
+// lock (the player file's and the winners' are removed by its tidy-up).
 void RemoveLeftoverTemporaries() {
   const DoorConfig& c = Config();
-  for (const std::string& path : {std::string(kWinnersFile), std::string(kBanterWallFile), std::string(kCensorFile),
-                                  std::string(kMessageDelayFile), c.AnsiBulletin, c.AsciiBulletin})
-    if (!path.empty()) RemoveStaleTemporaries(path);
+  RemoveStaleTemporaries(kBanterWallFile, kBanterWallFile);
+  RemoveStaleTemporaries(kCensorFile, kCensorFile);
+  RemoveStaleTemporaries(kMessageDelayFile, kMessageDelayFile);
+  for (const std::string& path : {c.AnsiBulletin, c.AsciiBulletin, LeagueBulletinPath(c.AnsiBulletin),
+                                  LeagueBulletinPath(c.AsciiBulletin), c.HtmlBulletin, c.JsonBulletin})
+    if (!path.empty()) RemoveStaleTemporaries(path, kBulletinsLock);
 }
 
 void RegisterDoorHooks() {

@@ -477,7 +477,8 @@ TodayInfo TodayText() {
 void TidyPlayerFile() {
   SharedFileLock lock(kPlayerFile);
   if (lock.Abandoned()) EndForDoorEnding();
-  RemoveStaleTemporaries(kPlayerFile);
+  RemoveStaleTemporaries(kPlayerFile, kPlayerFile);
+  RemoveStaleTemporaries(kWinnersFile, kPlayerFile);  // written by the rollover, under this lock
   if (!PlayerFileExists()) return;
   if (LoadStandingsTable() == 0) {
     FileStatus del = DeleteFile(kPlayerFile);

@@ -339,8 +339,6 @@ FileStatus WriteTarget(const std::string& path, std::string& target) {
 std::string TemporaryPattern(const std::string& path) { return path + ".lnrtmp-XXXXXX"; }
 
 FileStatus ReplaceFile(const std::string& path, std::string_view bytes, DirectorySync sync) {
-  SharedFileLock lock(path);
-  if (lock.Abandoned()) return Failed(EINTR);
   std::string target;
   FileStatus resolved = WriteTarget(path, target);
   if (!resolved.Ok()) return resolved;
@@ -369,10 +367,10 @@ std::vector<std::string> TemporariesOf(const std::string& target) {
 
 }  // namespace
 
-int RemoveStaleTemporaries(const std::string& path) {
+int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy) {
   std::string target;
   if (!WriteTarget(path, target).Ok() || TemporariesOf(target).empty()) return 0;  // the usual case takes no lock
-  SharedFileLock lock(path);
+  SharedFileLock lock(guardedBy);
   if (lock.Abandoned()) return 0;
   const std::vector<std::string> stale = TemporariesOf(target);
   int removed = 0;
@@ -433,8 +431,6 @@ FileStatus ReadRecord(const std::string& path, int64_t index, size_t recordSize,
 
 FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view bytes, DirectorySync sync) {
   if (index < 0) return Failed(EINVAL);
-  SharedFileLock lock(path);
-  if (lock.Abandoned()) return Failed(EINTR);
   std::string target;
   FileStatus resolved = WriteTarget(path, target);
   if (!resolved.Ok()) return resolved;

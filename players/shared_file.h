@@ -73,16 +73,17 @@ enum class DirectorySync { Now, Later };
 // through.  The file a write to path goes to:
 FileStatus WriteTarget(const std::string& path, std::string& target);
 
-// Replaces the file with bytes, under the file's lock: written to a fresh temporary file
-// beside it, flushed to disk, then renamed over the old one.  On failure the old file is
+// Replaces the file with bytes: written to a fresh temporary file beside it, flushed to
+// disk, then renamed over the old one.  On failure the old file is
 // untouched.  Where no temporary file can be made or put in place (a directory that takes
 // no new file, a sticky directory, too little free space), an existing file is rewritten in
 // place instead (logged once per file); a rewrite that fails puts the old bytes back.
 FileStatus ReplaceFile(const std::string& path, std::string_view bytes, DirectorySync sync = DirectorySync::Now);
 
-// Removes what a node killed during a replace left: the temporary files of path, under its
-// lock (a live replace holds it).  Gives how many were removed.
-int RemoveStaleTemporaries(const std::string& path);
+// Removes what a node killed during a replace left: the temporary files of path, under the
+// lock of guardedBy, which every replace of path holds (so none of them is a live one).
+// Gives how many were removed.
+int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy);
 
 // The temporary file name a replace of path uses, before mkostemp fills in the X's.
 std::string TemporaryPattern(const std::string& path);

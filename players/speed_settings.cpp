@@ -153,7 +153,8 @@ FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
     speed.MessageDelay = ParseMessageDelay(NthLine(text, 1));
   } else {
     speed.MessageDelay = 2000;
-    ReplaceFile(kMessageDelayFile, kMessageDelayFileText);  // a sysop's convenience; failure is harmless
+    SharedFileLock lock(kMessageDelayFile);  // its leftovers are tidied under this lock
+    if (!lock.Abandoned()) ReplaceFile(kMessageDelayFile, kMessageDelayFileText);  // a sysop's convenience; failure is harmless
   }
 
   speed.SpeedText = ConnectSpeedText(connect);

@@ -15,6 +15,7 @@
 
 #include "door/door_config.h"
 #include "door/local/console.h"
+#include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "players/banter.h"
 #include "players/bulletins.h"
@@ -163,6 +164,7 @@ TEST(ConfinedDirectory, WhatCannotBeWrittenIsSaidAndTheDoorGoesOn) {
   ::chmod("LNROLL.MSG", 0444);
   const std::string before = ReadBytes(kPlayerFile);
   int code = RunConfined(Confinement::DirectoryNotWritable, 0, [&] {
+    ResetExitSequence();  // a door mid-visit
     Config().LogFileName = logPath;
     SetSyslogEnabled(false);
     StartSysopLog();

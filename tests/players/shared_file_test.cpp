@@ -23,14 +23,6 @@ using testing::ReadBytes;
 using testing::ScratchDir;
 using testing::WriteBytes;
 
-// Files in the directory besides the lock files (a replace takes the file's lock).
-int DataFiles() {
-  int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator("."))
-    if (!e.path().filename().string().ends_with(".LCK")) ++files;
-  return files;
-}
-
 TEST(SharedFile, LockFileTakesTheDataFilesName) {
   struct Case {
     const char* name;
@@ -52,7 +44,12 @@ TEST(SharedFile, ReplaceFileSwapsTheWholeFileAndLeavesNoTemporary) {
   WriteBytes("LNRWIN.DAT", "old contents that are longer\r\n");
   ASSERT_TRUE(ReplaceFile("LNRWIN.DAT", "new\r\n").Ok());
   EXPECT_EQ(ReadBytes("LNRWIN.DAT"), "new\r\n");
-  EXPECT_EQ(DataFiles(), 1);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
   // A file replaced keeps its mode (a group-shared player file stays shared).
   ASSERT_EQ(chmod("LNRWIN.DAT", 0640), 0);
   ASSERT_TRUE(ReplaceFile("LNRWIN.DAT", "newer\r\n").Ok());
@@ -160,7 +157,12 @@ TEST(SharedFile, AFullDiskLeavesTheOldFileWhole) {
   WriteBytes("LNRWIN.DAT", "old\r\n");
   EXPECT_EQ(WithFileSizeLimit(100, [] { return ReplaceFile("LNRWIN.DAT", std::string(500, 'x')).Ok() ? 1 : 0; }), 0);
   EXPECT_EQ(ReadBytes("LNRWIN.DAT"), "old\r\n");
-  EXPECT_EQ(DataFiles(), 2);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 2);
 }
 
 }  // namespace
@@ -230,11 +232,13 @@ TEST(SharedFileLeftovers, TemporariesOfAKilledReplaceAreRemovedAndNothingElse) {
   ASSERT_FALSE(stale.empty()) << "no temporary file seen";
   for (const auto& e : std::filesystem::directory_iterator("."))
     if (e.path().filename().string().starts_with("PLAYER.DAT.")) stale = e.path().filename().string();
-  const char* keep[] = {"PLAYER.DAT.backup", "PLAYER.DAT.202611", "PLAYER.DAT.lnrtmp-abc", "LNRWIN.DAT.lnrtmp-Ab12Cd"};
+  const char* keep[] = {"PLAYER.DAT.backup", "PLAYER.DAT.202611", "PLAYER.DAT.lnrtmp-abc", "LNROLL.MSG.lnrtmp-Ab12Cd"};
   for (const char* k : keep) WriteBytes(k, "keep");
   WriteBytes("PLAYER.DAT.lnrtmp-Zz09Qq", std::string(210, 'C'));
+  WriteBytes("LNRWIN.DAT.lnrtmp-Ab12Cd", "Old Champion\r\n");  // a rollover's, under the same lock
   TidyPlayerFile();
   EXPECT_FALSE(std::filesystem::exists("PLAYER.DAT.lnrtmp-Zz09Qq"));
+  EXPECT_FALSE(std::filesystem::exists("LNRWIN.DAT.lnrtmp-Ab12Cd"));
   EXPECT_FALSE(std::filesystem::exists(stale));
   for (const char* k : keep) EXPECT_TRUE(std::filesystem::exists(k)) << k;
   EXPECT_EQ(ReadBytes("PLAYER.DAT").size() % 105, 0u);
