@@ -64,7 +64,11 @@ std::string LeagueShown(const UtilitySettings& s) {
 // The web page and feed on the editor's one line for them.
 std::string WebBulletinsShown(const UtilitySettings& s) {
   if (s.HtmlBulletin.empty() && s.JsonBulletin.empty()) return "N/A";
-  auto shown = [](const std::string& path) { return path.empty() ? std::string("N/A") : path.substr(0, 22); };
+  // A long path keeps its end, where the file's name is.
+  auto shown = [](const std::string& path) {
+    if (path.empty()) return std::string("N/A");
+    return path.size() <= 22 ? path : "..." + path.substr(path.size() - 19);
+  };
   return shown(s.HtmlBulletin) + ", " + shown(s.JsonBulletin);
 }
 

@@ -276,6 +276,13 @@ TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
   EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : LNROLL.HTM, scores.json"), "[W] Web page, feed : LNROLL.HTM, scores.json");
   EXPECT_EQ(Attr(8, 13), MakeAttr(15, 7));
 
+  s.HtmlBulletin = "/var/www/lnroll/index.html";  // long paths keep their file names
+  s.JsonBulletin = "/var/www/lnroll/scores.json";
+  Keys("X");
+  EditSettings();
+  EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : ...w/lnroll/index.html, .../lnroll/scores.json"),
+            "[W] Web page, feed : ...w/lnroll/index.html, .../lnroll/scores.json");
+
   Keys("WnX");  // through the editor: no web files
   EditSettings();
   EXPECT_TRUE(s.HtmlBulletin.empty());
