@@ -414,9 +414,11 @@ int ImportAtMember(const LeagueSettings& s) {
   if (FilesWith(s.InDir, kTableExt).empty()) return 0;
   SharedFileLock lock(kLeagueTableFile);
   std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kTableExt), kTableBytesMax);
-  std::optional<LeagueTable> kept = ReadLeagueTable(kLeagueTableFile, s.Key);
-  uint64_t keptSeq = kept ? kept->File.Sequence : 0;
-  std::string keptMonth = kept ? kept->File.Month : "";
+  std::string keptBytes;
+  ReadWholeFile(kLeagueTableFile, keptBytes);
+  std::optional<LeagueFileHead> kept = ReadLeagueFileHead(keptBytes, s.Key);
+  uint64_t keptSeq = kept ? kept->Sequence : 0;
+  std::string keptMonth = kept ? kept->Month : "";
   const std::string now = NowMonth();
   int taken = 0;
   // In sequence order, so a newer file that came in the same poll wins over an older one.

@@ -294,6 +294,33 @@ LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_
   return {std::move(p), {}};
 }
 
+std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, std::string_view key) {
+  if (bytes.size() > kTableBytesMax || key.empty()) return std::nullopt;
+  auto s = SplitSigned(bytes);
+  if (!s) return std::nullopt;
+  std::string want = LeagueHmac(key, s->Body);
+  if (CRYPTO_memcmp(want.data(), s->Mac.data(), want.size()) != 0) return std::nullopt;
+  std::vector<std::string_view> lines;
+  std::string_view body = s->Body;
+  for (int i = 0; i < 5 && !body.empty(); ++i) {  // the magic line and the four head lines
+    size_t end = body.find('\n');
+    std::string_view line = body.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
+  }
+  LineReader in(lines);
+  if (!in.Take(kTableMagic)) return std::nullopt;
+  auto league = ReadText(in.Take("LEAGUE"), kLeagueNameMax);
+  auto hub = in.Take("HUB");
+  auto hubAddress = hub ? ParseFtnAddress(*hub) : std::nullopt;
+  auto month = in.Take("MONTH");
+  auto seqText = in.Take("SEQUENCE");
+  auto seq = seqText ? Number(*seqText, 18, UINT64_MAX) : std::nullopt;
+  if (!league || !hubAddress || !month || !ValidMonth(*month) || !seq) return std::nullopt;
+  return LeagueFileHead{*league, std::string(*month), *hubAddress, *seq};
+}
+
 LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, std::string_view key) {
   std::vector<std::string_view> lines;
   if (auto failed = CheckSigned<LeagueFile>(bytes, key, kTableBytesMax, kTableMagic, lines)) return *failed;

@@ -99,6 +99,15 @@ struct LeagueRead {
 LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_view key);
 LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, std::string_view key);
 
+// The head of a league file (league, hub, month, sequence), its signature checked but its
+// boards not read: what an import compares a newer file against.
+struct LeagueFileHead {
+  std::string League, Month;
+  FtnAddress Hub;
+  uint64_t Sequence = 0;
+};
+std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, std::string_view key);
+
 // Text from another board made safe to show: control bytes (0-31, 127) removed, then cut.
 std::string LeagueText(std::string_view text, size_t max);
 

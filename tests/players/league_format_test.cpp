@@ -157,6 +157,21 @@ TEST(LeagueFormat, RefusesMalformedLeagueFiles) {
   EXPECT_FALSE(DecodeLeaguePacket(good, kKey).Value) << "a league file where a packet belongs";
 }
 
+TEST(LeagueFormat, HeadOfALeagueFileIsCheckedLikeTheWhole) {
+  const std::string good = EncodeLeagueFile(SampleFile(), kKey);
+  std::optional<LeagueFileHead> head = ReadLeagueFileHead(good, kKey);
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->League, "Pin Masters");
+  EXPECT_EQ(head->Hub, (FtnAddress{2, 250, 1, 0}));
+  EXPECT_EQ(head->Month, "2026-12");
+  EXPECT_EQ(head->Sequence, 7u);
+  std::string forged = good;
+  forged[forged.find("SEQUENCE 7") + 9] = '9';
+  EXPECT_FALSE(ReadLeagueFileHead(forged, kKey));
+  EXPECT_FALSE(ReadLeagueFileHead(good, "other key"));
+  EXPECT_FALSE(ReadLeagueFileHead(EncodeLeaguePacket(SamplePacket(), kKey), kKey));
+}
+
 TEST(LeagueFormat, Addresses) {
   struct Case {
     const char* text;
