@@ -7,6 +7,7 @@
 
 #include "door/door_config.h"
 #include "door/local/cp437.h"
+#include "players/league_board.h"
 #include "players/league_table.h"
 
 namespace lnr {
@@ -334,19 +335,26 @@ WebStandings CurrentWebStandings() {
   LoadStandingsTable();
   s.Top = WebTopTen(Standings(), Config().AliasAllowed);
   if (::access(kWinnersFile, F_OK) == 0) s.LastMonth = LastMonthWinner(1);
-  if (!Config().League.empty()) {
+  if (LeagueIsSet()) {
+    // This month's places and last month's winner by the league board's rules: a kept table
+    // of an earlier month has no places this month, and its leader won that month.
     WebLeague league;
     league.Name = ShownText(Config().League);
-    if (std::optional<LeagueTable> table = LoadLeagueTable()) {
-      league.Month = ShownText(table->File.Month);
-      for (size_t i = 0; i < table->Rows.size() && i < static_cast<size_t>(kTopPlaces); ++i) {
-        const LeagueStanding& r = table->Rows[i];
-        league.Top.push_back({static_cast<int>(i) + 1, ShownText(r.Player.Name), ShownText(r.Player.LastPlayed),
-                              r.Player.HighGame, r.Player.Average, r.Player.Games, r.Player.TotalPins,
-                              ShownText(r.Board)});
-      }
+    league.Month = IsoDate(s.Written).substr(0, 7);
+    std::optional<LeagueTable> table = LoadLeagueTable();
+    std::vector<LeagueStanding> rows = ThisMonthsLeague(table, league.Month);
+    for (size_t i = 0; i < rows.size() && i < static_cast<size_t>(kTopPlaces); ++i) {
+      const LeagueStanding& r = rows[i];
+      league.Top.push_back({static_cast<int>(i) + 1, ShownText(r.Player.Name), ShownText(r.Player.LastPlayed),
+                            r.Player.HighGame, r.Player.Average, r.Player.Games, r.Player.TotalPins,
+                            ShownText(r.Board)});
+    }
+    if (table && table->File.Month < league.Month && !table->Rows.empty()) {
+      const LeagueStanding& leader = table->Rows[0];
+      league.LastMonth = LeagueWinner{ShownText(leader.Player.Name), ShownText(leader.Board), leader.Player.TotalPins};
+    } else if (table && table->File.Month >= league.Month && !table->File.LastWinner.Name.empty()) {
       const LeagueWinner& w = table->File.LastWinner;
-      if (!w.Name.empty()) league.LastMonth = LeagueWinner{ShownText(w.Name), ShownText(w.Board), w.TotalPins};
+      league.LastMonth = LeagueWinner{ShownText(w.Name), ShownText(w.Board), w.TotalPins};
     }
     s.League = league;
   }

@@ -26,7 +26,7 @@ struct WebStandingsRow {
 
 struct WebLeague {
   std::string Name;
-  std::string Month;                      // "YYYY-MM" of the hub's file; empty before the first one
+  std::string Month;                      // "YYYY-MM": the month whose places are shown
   std::vector<WebStandingsRow> Top;       // across the boards, each row with its board
   std::optional<LeagueWinner> LastMonth;  // the league's winner of last month, when the hub gave one
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -39,7 +40,13 @@ std::string KeptLeagueTable() {
   LeagueFile f;
   f.League = "Tri-Board";
   f.Hub = {2, 250, 1, 0};
-  f.Month = "2026-12";
+  // This month's table, as the door's clock sees it (an earlier month's shows no places).
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char month[16];
+  std::strftime(month, sizeof month, "%Y-%m", &local);
+  f.Month = month;
   f.Sequence = 7;
   auto player = [](const char* name, int pins) {
     LeaguePlayer p;

@@ -240,8 +240,18 @@ TEST(WebBulletin, PageIsWellFormedAndShowsNamesAsText) {
   EXPECT_NE(page.find("Tri&lt;Board&gt; League"), std::string::npos);
 }
 
+class DateClock final : public Clock {
+ public:
+  DateTime Now() override { return now; }
+  int64_t MonotonicMs() override { return 0; }
+  void SleepMs(int64_t) override {}
+  DateTime now{2026, 12, 25, 9, 30, 0, 0, 5};
+};
+
 TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   ScratchDir dir;
+  DateClock clock;
+  SetDoorClock(&clock);
   Config() = DoorConfig{};
   WebStandings s = CurrentWebStandings();
   EXPECT_FALSE(s.League);  // no league set
@@ -251,7 +261,9 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   s = CurrentWebStandings();
   ASSERT_TRUE(s.League);  // set, but nothing from the hub yet: the section without players
   EXPECT_EQ(s.League->Name, "Tri-Board");
+  EXPECT_EQ(s.League->Month, "2026-12");
   EXPECT_TRUE(s.League->Top.empty());
+  EXPECT_FALSE(s.League->LastMonth);
 
   LeagueFile f;
   f.League = "Tri-Board";
@@ -299,11 +311,24 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
                       "<span class=\"figure\">9,876</span> pins"),
             std::string::npos);
 
+  // In January the December table has no places yet, and its leader is last month's winner.
+  clock.now = DateTime{2027, 1, 2, 8, 0, 0, 0, 6};
+  s = CurrentWebStandings();
+  ASSERT_TRUE(s.League);
+  EXPECT_EQ(s.League->Month, "2027-01");
+  EXPECT_TRUE(s.League->Top.empty());
+  ASSERT_TRUE(s.League->LastMonth);
+  EXPECT_EQ(s.League->LastMonth->Name, "Mem 6");
+  EXPECT_EQ(s.League->LastMonth->Board, "<Member> BBS");
+  EXPECT_EQ(s.League->LastMonth->TotalPins, 650);
+
+  clock.now = DateTime{2026, 12, 25, 9, 30, 0, 0, 5};
   Config().LeagueKey = "another key";  // a table that does not verify is not shown
   s = CurrentWebStandings();
   ASSERT_TRUE(s.League);
   EXPECT_TRUE(s.League->Top.empty());
   Config() = DoorConfig{};
+  SetDoorClock(nullptr);
 }
 
 // HTML Tidy (Debian's tidy, installed by the project's script when missing) knows HTML5: the
