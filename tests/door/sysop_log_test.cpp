@@ -1,6 +1,9 @@
 #include "door/sysop_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -77,6 +80,27 @@ TEST_F(SysopLogTest, ALinkedLogIsFollowedAndADanglingOneIsNotCreatedThrough) {
   EXPECT_NE(lines[1].find("start: through the link"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("logs/missing.log"));
   EXPECT_TRUE(std::filesystem::is_symlink("DANGLING.LOG"));
+}
+
+// A FIFO in the log's place that nobody reads loses the line instead of holding the door in
+// open(); one that is read still gets it.
+TEST_F(SysopLogTest, LogThatIsAFifoNeverHoldsTheDoor) {
+  ASSERT_EQ(mkfifo("fifo.log", 0644), 0);
+  Config().LogFileName = "fifo.log";
+  StartSysopLog();
+  alarm(10);  // an open that blocks ends the test program
+  LogEvent(LogLevel::Info, "start: nobody reads this");
+  int reader = open("fifo.log", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  LogEvent(LogLevel::Info, "start: read");
+  alarm(0);
+  char buf[256];
+  ssize_t got = read(reader, buf, sizeof buf);
+  close(reader);
+  ASSERT_GT(got, 0);
+  std::string text(buf, static_cast<size_t>(got));
+  EXPECT_NE(text.find("start: read"), std::string::npos) << text;
+  EXPECT_EQ(text.find("nobody"), std::string::npos) << text;
 }
 
 TEST_F(SysopLogTest, TheEndIsLoggedOnceWithTheFirstReason) {
