@@ -246,11 +246,25 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
     }
     LogEvent(LogLevel::Info, std::string("monitor: a sysop attached") + (p.mode == HelloMode::ReadOnly ? " (read-only)" : ""));
     if (console_ && p.pending.empty()) {
-      // The whole screen at once, so that an idle node shows without waiting for a change.
-      p.sent = console_->screen;
-      p.sentCursor = CursorOf(*console_);
-      p.sentValid = true;
-      Send(p, *EncodeScreenChange(nullptr, p.sentCursor, *console_));
+      // The whole screen at once, so that an idle node shows without waiting for a change: the
+      // screen the watchers in step hold (the next frame brings it up to date), or with none in
+      // step the screen as it is.
+      const bool othersInStep = std::any_of(peers_.begin(), peers_.end(), [&p](const Peer& q) {
+        return &q != &p && q.fd >= 0 && q.inStep;
+      });
+      if (!othersInStep) {
+        shared_ = console_->screen;
+        sharedCursor_ = CursorOf(*console_);
+      }
+      Console held;
+      held.screen = shared_;
+      held.screen.cursorRow = sharedCursor_.row;
+      held.screen.cursorCol = sharedCursor_.col;
+      held.screen.cursorVisible = sharedCursor_.visible;
+      held.cursorShape = sharedCursor_.shape;
+      held.bells = sharedCursor_.bells;
+      Send(p, *EncodeScreenChange(nullptr, sharedCursor_, held));
+      p.inStep = true;
     }
     return;
   }
@@ -329,6 +343,10 @@ void MonitorServer::Present(const Console& con) {
   console_ = &con;
   if (peers_.empty()) return;
   const int64_t now = now_();
+  // Encoded once each, when a watcher needs them: the change for the watchers in step, and the
+  // whole screen for the ones that fell behind.
+  std::optional<std::optional<std::string>> change;
+  std::optional<std::string> whole;
   for (Peer& p : peers_) {
     if (p.fd < 0 || !p.hello || p.closing || p.mode == HelloMode::List) continue;
     if (!p.pending.empty()) {
@@ -336,7 +354,7 @@ void MonitorServer::Present(const Console& con) {
       if (p.fd < 0) continue;
       if (!p.pending.empty()) {
         // Behind: this frame is skipped, and the next one it gets is the whole screen.
-        p.sentValid = false;
+        p.inStep = false;
         if (now - p.pendingSince > stuckMs) {
           LogEvent(LogLevel::Notice, "monitor: dropped a monitor that stopped reading");
           Drop(p);
@@ -344,13 +362,17 @@ void MonitorServer::Present(const Console& con) {
         continue;
       }
     }
-    auto frame = EncodeScreenChange(p.sentValid ? &p.sent : nullptr, p.sentCursor, con);
-    if (!frame) continue;
-    p.sent = con.screen;
-    p.sentCursor = CursorOf(con);
-    p.sentValid = true;
-    Send(p, *frame);
+    if (p.inStep) {
+      if (!change) change = EncodeScreenChange(&shared_, sharedCursor_, con);
+      if (*change) Send(p, **change);
+    } else {
+      if (!whole) whole = EncodeScreenChange(nullptr, sharedCursor_, con);
+      Send(p, *whole);
+      p.inStep = true;
+    }
   }
+  shared_ = con.screen;
+  sharedCursor_ = CursorOf(con);
   Sweep();
 }
 
@@ -362,7 +384,7 @@ void MonitorServer::Close(std::string_view reason) {
       // The last frame and the end: a watcher that cannot take them now loses them, the door
       // does not wait.
       if (console_ && p.pending.empty()) {
-        auto frame = EncodeScreenChange(p.sentValid ? &p.sent : nullptr, p.sentCursor, *console_);
+        auto frame = EncodeScreenChange(p.inStep ? &shared_ : nullptr, sharedCursor_, *console_);
         if (frame) Send(p, *frame);
       }
       Send(p, end);

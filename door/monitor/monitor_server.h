@@ -88,9 +88,7 @@ class MonitorServer {
     bool hello = false;
     monitor::HelloMode mode = monitor::HelloMode::List;
     monitor::FrameReader reader;
-    Screen sent;
-    monitor::CursorState sentCursor;
-    bool sentValid = false;
+    bool inStep = false;  // holds shared_: the next frame is the change from it
     std::string pending;  // what one write could not take
     int64_t pendingSince = 0;
     bool closing = false;  // drop after the pending bytes
@@ -113,6 +111,9 @@ class MonitorServer {
   std::vector<Peer> peers_;
   std::deque<int> keys_;
   const Console* console_ = nullptr;  // the console last presented
+  // The screen as the watchers in step hold it: one change from it serves them all.
+  Screen shared_;
+  monitor::CursorState sharedCursor_;
 };
 
 // The local keyboard and the monitors' keys as one keyboard: a key from either reaches the

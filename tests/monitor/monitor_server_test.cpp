@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "door/local/keyboard.h"
 #include "door/monitor/monitor_server.h"
@@ -309,6 +310,46 @@ TEST(MonitorWatchers, AWatcherThatStopsReadingNeverHoldsTheDoor) {
   }
   EXPECT_EQ(f.server.Watchers(), 0u);
   EXPECT_LE(f.nowMs, 400 * 100);
+}
+
+TEST(MonitorWatchers, WatchersJoiningAtAnyTimeAllEndWithTheScreen) {
+  SetSyslogEnabled(false);
+  Fixture f;
+  Console con;
+  uint32_t seed = 1;
+  auto change = [&] {
+    for (int i = 0; i < 30; ++i) {
+      seed = seed * 1103515245 + 12345;
+      con.screen.At(1 + static_cast<int>(seed >> 16) % 25, 1 + static_cast<int>(seed >> 8) % 80) =
+          Cell{static_cast<uint8_t>(seed), static_cast<uint8_t>(seed >> 24)};
+    }
+    con.screen.cursorCol = 1 + static_cast<int>(seed % 80);
+  };
+  auto apply = [](Watcher& w) {
+    for (const Cells& c : Only<Cells>(w.Read())) ApplyCells(c, w.seen);
+  };
+  change();
+  f.server.Present(con);  // nobody watching yet
+  change();               // and changed again before anyone came
+  Watcher early(f.server);
+  early.Send(Hello{kProtocolVersion, HelloMode::Watch});
+  apply(early);
+  EXPECT_EQ(early.seen.screen, con.screen) << "the screen as it is, with nobody else in step";
+  std::vector<std::unique_ptr<Watcher>> late;
+  for (int step = 0; step < 30; ++step) {
+    change();
+    if (step % 10 == 5) {
+      // A watcher comes between two frames: it is sent the screen the others hold.
+      late.push_back(std::make_unique<Watcher>(f.server));
+      late.back()->Send(Hello{kProtocolVersion, HelloMode::ReadOnly});
+    }
+    f.server.Present(con);
+    apply(early);
+    for (auto& w : late) apply(*w);
+    ASSERT_EQ(early.seen.screen, con.screen) << "step " << step;
+    EXPECT_EQ(early.seen.screen.cursorCol, con.screen.cursorCol);
+    for (auto& w : late) ASSERT_EQ(w->seen.screen, con.screen) << "step " << step;
+  }
 }
 
 TEST(MonitorKeyboard, KeysFromBothSourcesStayWhole) {
