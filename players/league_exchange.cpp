@@ -31,13 +31,56 @@ constexpr int kBusyTries = 40;  // 40 x 50 ms: the mailer holds a node's .bsy fo
 constexpr std::string_view kPacketExt = ".LNP";
 constexpr std::string_view kTableExt = ".LNT";
 
-// This board's exchange state: the last sequence used, when the last packet was made, whether
-// a saved game still waits to be sent, and the month of the last packet.
+// This board's exchange state: the last sequence used, when the last packet was made and the
+// month of the last packet.  A saved game that still waits to be sent is marked by a flag file
+// of its own (LGPEND.FLG), which a node sets without any lock.
 struct ExchangeState {
   uint64_t Sequence = 0;
   int64_t Exported = 0;
-  bool Pending = false;
   std::string Month;
+};
+
+constexpr char kPendingFlag[] = "LGPEND.FLG";
+constexpr char kExportLockFile[] = "LGEXPORT.LCK";
+constexpr int kEventLockWaitMs = 5000;
+
+void MarkPending() {
+  int fd = open(kPendingFlag, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0664);
+  if (fd >= 0) close(fd);
+}
+bool IsPending() { return access(kPendingFlag, F_OK) == 0; }
+
+// The lock of the one node making a packet.  After a game it is only tried: a node that finds
+// it held leaves its game to the packet being made or, failing that, to the next (its flag is
+// set), so nodes finishing at once never queue up behind each other.
+class ExportLock {
+ public:
+  explicit ExportLock(int waitMs) {
+    fd_ = open(kExportLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0664);
+    if (fd_ < 0) return;
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    for (int waited = 0;; waited += 10) {
+      if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
+        held_ = true;
+        return;
+      }
+      if (errno == EINTR) continue;
+      if ((errno != EAGAIN && errno != EACCES) || waited >= waitMs) return;
+      DoorClock().SleepMs(10);
+    }
+  }
+  ~ExportLock() {
+    if (fd_ >= 0) close(fd_);  // closing the description lets the lock go
+  }
+  ExportLock(const ExportLock&) = delete;
+  ExportLock& operator=(const ExportLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
 };
 
 int64_t EpochOf(const DateTime& t) {
@@ -70,13 +113,10 @@ ExchangeState ReadState() {
   if (!ReadWholeFile(kLeagueStateFile, text).Ok()) return s;
   unsigned long long seq = 0;
   long long exported = 0;
-  int pending = 0;
   char month[8] = {};
-  if (std::sscanf(text.c_str(), "SEQUENCE %llu EXPORTED %lld PENDING %d MONTH %7s", &seq, &exported, &pending,
-                  month) >= 3) {
+  if (std::sscanf(text.c_str(), "SEQUENCE %llu EXPORTED %lld MONTH %7s", &seq, &exported, month) >= 2) {
     s.Sequence = seq;
     s.Exported = exported;
-    s.Pending = pending != 0;
     s.Month = month;
   }
   return s;
@@ -84,7 +124,7 @@ ExchangeState ReadState() {
 
 void WriteState(const ExchangeState& s) {
   std::string text = "SEQUENCE " + std::to_string(s.Sequence) + "\r\nEXPORTED " + std::to_string(s.Exported) +
-                     "\r\nPENDING " + (s.Pending ? "1" : "0") + "\r\nMONTH " + s.Month + "\r\n";
+                     "\r\nMONTH " + s.Month + "\r\n";
   FileStatus st = ReplaceFile(kLeagueStateFile, text);
   if (!st.Ok()) LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueStateFile) + ": " + FileErrorText(st.Error));
 }
@@ -463,31 +503,30 @@ int ImportAtMember(const LeagueSettings& s) {
 }
 
 bool LeagueExportLocked(const LeagueSettings& s, ExportReason reason) {
-  SharedFileLock lock(kLeagueStateFile);
-  ExchangeState state = ReadState();
+  if (reason == ExportReason::AfterGame) MarkPending();  // first: whoever exports next sends this game
   const int64_t now = EpochOf(DoorClock().Now());
   const std::string month = NowMonth();
-  const bool gapPassed = now - state.Exported >= kExportGapSeconds || now < state.Exported;
+  auto gapPassed = [&](const ExchangeState& st) { return now - st.Exported >= kExportGapSeconds || now < st.Exported; };
+  const bool eventRun = reason == ExportReason::Event;
+  // Within the minute nothing is made: a look at the state without any lock is enough.
+  if (!eventRun && !gapPassed(ReadState())) return false;
+  ExportLock lock(eventRun ? kEventLockWaitMs : 0);
+  if (!lock.Held()) return false;  // another node is making the packet right now
+  ExchangeState state = ReadState();
   bool make = false;
   switch (reason) {
-    case ExportReason::AfterGame: make = gapPassed; break;
-    case ExportReason::Pending: make = state.Pending && gapPassed; break;
-    case ExportReason::Event: make = state.Pending || state.Month != month; break;
+    case ExportReason::AfterGame: make = gapPassed(state); break;
+    case ExportReason::Pending: make = IsPending() && gapPassed(state); break;
+    case ExportReason::Event: make = IsPending() || state.Month != month; break;
   }
-  if (!make) {
-    if (reason == ExportReason::AfterGame && !state.Pending) {
-      state.Pending = true;
-      WriteState(state);
-    }
-    return false;
-  }
+  if (!make) return false;
+  // Cleared before the player file is read: a game saved from here on marks it again.
+  unlink(kPendingFlag);
   if (!MakePacket(s, state, month)) {
-    state.Pending = true;
-    WriteState(state);
+    MarkPending();
     return false;
   }
   state.Exported = now;
-  state.Pending = false;
   WriteState(state);
   return true;
 }
@@ -546,12 +585,12 @@ std::string OutboundBase(const LeagueSettings& s, const FtnAddress& to) {
 bool LeagueExport(const LeagueSettings& s, ExportReason reason) { return LeagueExportLocked(s, reason); }
 
 void LeagueExportClosing(const LeagueSettings& s, int year, int month) {
-  SharedFileLock lock(kLeagueStateFile);
+  ExportLock lock(kEventLockWaitMs);
+  if (!lock.Held()) return;
   ExchangeState state = ReadState();
-  if (MakePacket(s, state, MonthText(year, month))) {
-    state.Exported = EpochOf(DoorClock().Now());
-    state.Pending = false;
-  }
+  unlink(kPendingFlag);
+  if (!MakePacket(s, state, MonthText(year, month))) return;
+  state.Exported = EpochOf(DoorClock().Now());
   WriteState(state);
 }
 

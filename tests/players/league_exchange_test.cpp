@@ -3,6 +3,7 @@
 // good table; refused files go to bad/ with one log line and change nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +181,21 @@ TEST_F(LeagueExchange, MemberQueuesOnePacketAMinuteAndANewerOneReplacesItsWaitin
   EXPECT_EQ(now, "^/var/spool/other/file.pkt\n^" + dir.Path() + "/LGSPOOL/LNRP2_250_17_0_2.LNP\n");
   EXPECT_FALSE(Exists(packetPath));
   EXPECT_FALSE(LeagueExport(settings, ExportReason::Pending)) << "nothing waits any more";
+}
+
+TEST_F(LeagueExchange, AGameSavedWhileAnotherNodeExportsWaitsForTheNextPacket) {
+  WritePlayers({Record("Ann Alley", 612, 200)});
+  int other = open("LGEXPORT.LCK", O_RDWR | O_CREAT, 0664);  // another node, making a packet
+  struct flock fl{};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(other, F_OFD_SETLK, &fl), 0);
+  EXPECT_FALSE(LeagueExport(settings, ExportReason::AfterGame)) << "no waiting behind it";
+  EXPECT_TRUE(Exists("LGPEND.FLG"));
+  close(other);
+  EXPECT_TRUE(LeagueExport(settings, ExportReason::Pending));
+  EXPECT_FALSE(Exists("LGPEND.FLG"));
+  EXPECT_FALSE(LeagueExport(settings, ExportReason::Event)) << "this month's packet went, nothing waits";
 }
 
 TEST_F(LeagueExchange, AMailerSessionHoldingTheBusyFlagLeavesThePacketWaiting) {
