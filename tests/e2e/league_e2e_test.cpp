@@ -131,7 +131,8 @@ struct Board {
 class LeagueE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string install = std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh binkd binkd >/dev/null 2>&1";
+    // Bounded, so a package manager waiting on another's lock cannot outlast the test.
+    std::string install = "timeout 90 " + std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh binkd binkd >/dev/null 2>&1";
     if (BinkdPath().empty()) (void)!std::system(install.c_str());
     binkd = BinkdPath();
     if (binkd.empty()) GTEST_SKIP() << "binkd is not installed and tools/install-tool.sh could not install it";
