@@ -346,6 +346,7 @@ void EndForDoorEnding() {
 
 void SysopWarning(const std::string& text) {
   sysopWarning = text.substr(0, 79);
+  SetSysopFarewell("lnroll: " + text + "\r\n");
   if (exitStarted) return;  // shown once the exit sequence has cleared the screen
   LocalPutAt(1, 24, sysopWarning, 0x4F);
   ConsoleClearRow(LocalConsole(), 24, static_cast<int>(sysopWarning.size()) + 1, 0x4F);

@@ -286,11 +286,18 @@ TerminalKeyboard* StartSysopTerminal(const SysopTerminalOptions& options) {
   return keyboard.get();
 }
 
+namespace {
+std::string farewell;  // set in normal context only; the restore merely reads it
+}  // namespace
+
+void SetSysopFarewell(std::string text) { farewell = std::move(text); }
+
 void RestoreSysopTerminal() {
   if (!active) return;
   active = 0;
   if (renderer) renderer->Stop();
   WriteAll(taken.outFd, kTerminalRestoreBytes);
+  if (!farewell.empty()) WriteAll(taken.outFd, farewell);
   if (taken.haveSaved) tcsetattr(taken.inFd, TCSANOW, &taken.saved);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "door/local/key_decoder.h"
 #include "door/local/keyboard.h"
@@ -60,6 +61,9 @@ TerminalKeyboard* StartSysopTerminal(const SysopTerminalOptions& options);
 // Puts the terminal back as it was found.  Idempotent and safe in a signal handler: it only
 // writes bytes prepared in advance and restores the saved terminal modes.
 void RestoreSysopTerminal();
+// A line the sysop's terminal shows once it is given back (a warning that must outlive the
+// door's screen); nothing when the terminal was never taken.
+void SetSysopFarewell(std::string text);
 // Hands the terminal back for a while (a shell started from the utility) and takes it again,
 // repainting the whole screen.
 void SuspendSysopTerminal();

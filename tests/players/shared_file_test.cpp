@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <filesystem>
@@ -220,10 +221,11 @@ TEST(SharedFileLeftovers, TemporariesOfAKilledReplaceAreRemovedAndNothingElse) {
   pid_t pid = fork();
   if (pid == 0) {
     // Stopped for good between writing the temporary file and renaming it.
-    for (;;) ReplaceFile("PLAYER.DAT", std::string(1 << 20, 'B'));
+    for (;;) ReplaceFile("PLAYER.DAT", std::string(105 * 10000, 'B'));
   }
   std::string stale;
-  for (int i = 0; i < 5000 && stale.empty(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (stale.empty() && std::chrono::steady_clock::now() < deadline) {
     for (const auto& e : std::filesystem::directory_iterator("."))
       if (e.path().filename().string().starts_with("PLAYER.DAT.")) stale = e.path().filename().string();
   }
