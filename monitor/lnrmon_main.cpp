@@ -230,7 +230,7 @@ int Main(int argc, char** argv) {
   if (o.listOnly) {
     std::vector<NodeEntry> nodes = ListNodes(kAskTimeoutMs);
     std::printf("Node Caller                     Left  Doing                Since     Watchers\n");
-    for (const NodeEntry& e : nodes) std::printf("%s\n", NodeLine(e).c_str());
+    for (const NodeEntry& e : nodes) std::printf("%s\n", PlainNodeLine(e).c_str());
     return 0;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

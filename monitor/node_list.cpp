@@ -133,6 +133,13 @@ std::string NodeLine(const NodeEntry& e) {
   return line;
 }
 
+std::string PlainNodeLine(const NodeEntry& e) {
+  std::string line = NodeLine(e);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return line;
+}
+
 void DrawNodeList(Console& con, const std::string& dir, const std::vector<NodeEntry>& nodes, int chosen,
                   const std::string& message) {
   constexpr uint8_t kTitle = MakeAttr(0, 7);

@@ -32,7 +32,10 @@ std::vector<NodeEntry> ListNodes(int timeoutMs);
 // the keys.
 void DrawNodeList(Console& con, const std::string& dir, const std::vector<NodeEntry>& nodes, int chosen,
                   const std::string& message);
-// One line of the list as plain text (for `lnrmon -l`).
+// One line of the list (CP437, as the grid shows it).
 std::string NodeLine(const NodeEntry& entry);
+// The same for a plain text stream (`lnrmon -l`): control bytes, which a caller's name from a
+// drop file may hold, become "?" so that nothing in it reaches the reader's terminal as a command.
+std::string PlainNodeLine(const NodeEntry& entry);
 
 }  // namespace lnr::monitor

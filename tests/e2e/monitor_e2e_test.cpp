@@ -163,6 +163,7 @@ TEST(MonitorE2E, AChatFromTheMonitorReachesTheCallerWhileASecondMonitorWatches) 
 
   n.HangUp();
   ASSERT_TRUE(sysop.WaitForText("the caller hung up")) << sysop.ScreenText();
+  EXPECT_FALSE(std::filesystem::exists(n.door().Dir() + "/LNROLL1.MON")) << "the socket file goes on a hang-up too";
 }
 
 // Milliseconds from the caller's throw to the next ball waiting on the approach.
