@@ -270,11 +270,19 @@ bool Spool(const std::string& name, const std::string& bytes) {
 // one file where the disk allows), since binkd deletes each once it is sent.
 void QueueLeagueFile(const LeagueSettings& s, const LeagueFile& file) {
   std::string bytes = EncodeLeagueFile(file, s.Key);
+  std::string first;  // the copy written; the others are links to it
   for (const LeagueBoardEntry& board : file.Boards) {
     if (board.Address == s.Self) continue;
     std::string prefix = "LNRT" + AddressPart(board.Address) + "_";
     std::string name = prefix + std::to_string(file.Sequence) + std::string(kTableExt);
-    if (Spool(name, bytes)) Attach(s, board.Address, std::string(kLeagueSpoolDir) + "/" + name, prefix);
+    std::string path = std::string(kLeagueSpoolDir) + "/" + name;
+    unlink(path.c_str());  // a copy of the same sequence left from an earlier try
+    bool spooled = !first.empty() && link(first.c_str(), path.c_str()) == 0;
+    if (!spooled && Spool(name, bytes)) {
+      spooled = true;
+      first = path;
+    }
+    if (spooled) Attach(s, board.Address, path, prefix);
   }
 }
 

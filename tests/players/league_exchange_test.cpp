@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,6 +271,10 @@ TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
     EXPECT_EQ(f.Value->Boards.size(), 3u);
   }
   EXPECT_FALSE(Exists("out/00fa0001.flo")) << "nothing is queued to the hub itself";
+  // One file on disk however many members: the members' names are links to it.
+  struct stat st{};
+  ASSERT_EQ(stat("LGSPOOL/LNRT2_250_17_0_2.LNT", &st), 0);
+  EXPECT_EQ(st.st_nlink, 2u);
 }
 
 TEST_F(LeagueExchange, HubStartsANewMonthWithLastMonthsLeaderAsWinner) {
