@@ -67,7 +67,7 @@ int FigureValue(const std::string& text) {
 
 // ---- the page ----
 
-// The DOS palette the door paints with; the names say which bulletin colour each one is.
+// The door's DOS palette on black; each column keeps its colour from the ANSI bulletin.
 const char kStyle[] = R"css(
 :root{color-scheme:dark}
 html{background:#000;-webkit-text-size-adjust:100%;text-size-adjust:100%}
