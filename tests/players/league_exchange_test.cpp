@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "players/league_exchange.h"
 #include "players/league_table.h"
 #include "players/player_file.h"
+#include "players/winners.h"
 #include "scratch_dir.h"
 
 namespace lnr {
@@ -220,6 +222,28 @@ TEST_F(LeagueExchange, AMailerSessionHoldingTheBusyFlagLeavesThePacketWaiting) {
   EXPECT_TRUE(LeagueExport(settings, ExportReason::AfterGame));
   EXPECT_FALSE(Exists("out/00fa0001.bsy"));
   EXPECT_NE(Log().find("which is gone"), std::string::npos);
+}
+
+TEST_F(LeagueExchange, TheTurnOfTheMonthSendsTheEndingMonthsLastPacket) {
+  WritePlayers({Record("Ann Alley", 612, 200)});
+  struct tm nov{};
+  nov.tm_year = 2026 - 1900;
+  nov.tm_mon = 10;
+  nov.tm_mday = 30;
+  nov.tm_hour = 23;
+  nov.tm_isdst = -1;
+  struct timeval times[2] = {{mktime(&nov), 0}, {mktime(&nov), 0}};
+  ASSERT_EQ(utimes(kPlayerFile, times), 0);
+  clock.now = {2026, 12, 1, 0, 5, 0, 0, 2};
+  CheckMonthRollover();
+  EXPECT_FALSE(Exists(kPlayerFile)) << "the month turned";
+  std::string attach = ReadBytes("out/00fa0001.flo");
+  ASSERT_EQ(CountLines(attach, "\n"), 1) << attach;
+  LeagueRead<LeaguePacket> sent = DecodeLeaguePacket(ReadBytes(attach.substr(1, attach.size() - 2)), kKey);
+  ASSERT_TRUE(sent.Value) << sent.Error;
+  EXPECT_EQ(sent.Value->Month, "2026-11");
+  ASSERT_EQ(sent.Value->Players.size(), 1u);
+  EXPECT_EQ(sent.Value->Players[0].TotalPins, 612);
 }
 
 TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
