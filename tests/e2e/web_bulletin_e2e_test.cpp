@@ -87,7 +87,8 @@ bool HaveCommand(const std::string& name) { return std::system(("command -v " + 
 // Debian's chromium, installed by the project's script when missing.
 std::optional<std::string> Browser() {
   if (HaveCommand("chromium")) return "chromium";
-  std::string install = std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh chromium chromium >/dev/null 2>&1";
+  // Bounded, so a package manager waiting on another's lock cannot outlast the test.
+  std::string install = "timeout 100 " + std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh chromium chromium >/dev/null 2>&1";
   if (std::system(install.c_str()) == 0 && HaveCommand("chromium")) return "chromium";
   return std::nullopt;
 }

@@ -336,7 +336,7 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
 TEST(WebBulletin, PageIsValidHtmlToTidy) {
   auto haveTidy = [] { return std::system("command -v tidy >/dev/null 2>&1") == 0; };
   if (!haveTidy())
-    std::system((std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh tidy tidy >/dev/null 2>&1").c_str());
+    (void)!std::system(("timeout 60 " + std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh tidy tidy >/dev/null 2>&1").c_str());
   if (!haveTidy()) GTEST_SKIP() << "no validator: tidy is not installed and tools/install-tool.sh could not install it";
   ScratchDir dir;
   WebStandings s = Sample();
