@@ -7,11 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "door/door_config.h"
+#include "door/local/cp437.h"
 #include "players/bulletins.h"
 #include "players/league_table.h"
 #include "scratch_dir.h"
@@ -56,6 +58,32 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"HouseGlyph", "\x7F", "\u2302", "\"\u2302\""},
         EscapeCase{"Empty", "", "", "\"\""}),
     [](const auto& row) { return std::string(row.param.Name); });
+
+// Every byte a record may hold: the HTML form carries no character that could open markup
+// or end an attribute, and the JSON form reads back (by Python's parser) as the very glyphs
+// the door shows.
+TEST(WebEscaping, EveryCp437ByteIsMappedOrEscaped) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string html = HtmlText(all);
+  EXPECT_EQ(html.find_first_of("<>\"'"), std::string::npos);
+  for (size_t at = 0; (at = html.find('&', at)) != std::string::npos; ++at) {
+    bool known = false;
+    for (const char* ref : {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"}) known = known || html.compare(at, std::strlen(ref), ref) == 0;
+    EXPECT_TRUE(known) << html.substr(at, 6);
+  }
+  std::string glyphs;
+  for (int b = 0; b < 256; ++b) AppendUtf8(glyphs, Cp437ToUnicode(static_cast<uint8_t>(b)));
+
+  if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is needed to parse the feed back";
+  ScratchDir dir;
+  WriteBytes("s.json", JsonString(all));
+  WriteBytes("glyphs.txt", glyphs);
+  EXPECT_EQ(std::system("python3 -c 'import json,sys; "
+                        "sys.exit(0 if json.load(open(\"s.json\",encoding=\"utf-8\")) == "
+                        "open(\"glyphs.txt\",encoding=\"utf-8\").read() else 1)'"),
+            0);
+}
 
 WebStandingsRow Row(int place, std::string name, int pins, std::string board = "") {
   return {place, std::move(name), "03-14-2026", 150 + place, 120 + place, 7 + place, pins, std::move(board)};
