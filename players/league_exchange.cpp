@@ -28,6 +28,20 @@ namespace {
 
 constexpr int64_t kExportGapSeconds = 60;
 constexpr int kBusyTries = 40;  // 40 x 50 ms: the mailer holds a node's .bsy for a session
+
+// How often a busy .bsy is tried: once while a caller waits (a game's end, the start-up; the
+// packet then waits for the next export), kBusyTries without a caller and at the month's end.
+int busyTries = 1;
+class Patience {
+ public:
+  Patience() : before_(busyTries) { busyTries = kBusyTries; }
+  ~Patience() { busyTries = before_; }
+  Patience(const Patience&) = delete;
+  Patience& operator=(const Patience&) = delete;
+
+ private:
+  int before_;
+};
 constexpr std::string_view kPacketExt = ".LNP";
 constexpr std::string_view kTableExt = ".LNT";
 
@@ -179,11 +193,13 @@ LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint
 }
 
 // Holds a receiver's .bsy file (created exclusively, as every BSO mailer does) while the
-// door changes its .flo.  The mailer holds it during a session with that node: wait a little.
+// door changes its .flo.  The mailer holds it during a session with that node (busyTries).
 class BusyFlag {
  public:
   explicit BusyFlag(std::string path) : path_(std::move(path)) {
-    for (int i = 0; i < kBusyTries; ++i) {
+    bool cleared = false;
+    for (int i = 0; i < busyTries; ++i) {
+      if (i > 0) DoorClock().SleepMs(50);
       int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
       if (fd >= 0) {
         std::string pid = std::to_string(getpid()) + "\n";
@@ -193,8 +209,10 @@ class BusyFlag {
         return;
       }
       if (errno != EEXIST) return;
-      if (LeftByTheDead()) continue;
-      DoorClock().SleepMs(50);
+      if (!cleared && LeftByTheDead()) {
+        cleared = true;
+        --i;  // taken away: try again at once
+      }
     }
   }
   ~BusyFlag() {
@@ -616,6 +634,7 @@ void LeagueAfterGame() {
 }
 
 void LeagueAtMonthEnd(int year, int month) {
+  Patience patience;  // the month's last packet is worth a moment
   if (auto s = RunSettings()) LeagueExportClosing(*s, year, month);
 }
 
@@ -627,6 +646,7 @@ int RunLeagueEvent() {
   }
   auto s = RunSettings();
   if (!s) return 1;
+  Patience patience;
   int taken = LeagueImport(*s);
   bool sent = LeagueExport(*s, ExportReason::Event);
   LogEvent(LogLevel::Info, "league: " + std::to_string(taken) + " file(s) taken, " +
