@@ -368,6 +368,7 @@ bool MakePacket(const LeagueSettings& s, ExchangeState& state, const std::string
   LeaguePacket p = BoardPacket(s, month, state.Sequence + 1);
   if (s.IsHub()) {
     SharedFileLock lock(kLeagueTableFile);
+    if (lock.Abandoned()) return false;  // the door is ending: nothing is written unlocked
     LeagueFile f = HubTable(s);
     std::string refused = MergePacket(s, f, p, true);
     if (!refused.empty()) {
@@ -446,6 +447,7 @@ int ImportAtHub(const LeagueSettings& s) {
   for (const std::string& name : FilesWith(s.InDir, kTableExt)) MoveToBad(s, name, "a league file sent to the hub");
   if (FilesWith(s.InDir, kPacketExt).empty()) return 0;
   SharedFileLock lock(kLeagueTableFile);
+  if (lock.Abandoned()) return 0;
   std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kPacketExt), kPacketBytesMax);
   struct Taken {
     std::string Name;
@@ -479,6 +481,7 @@ int ImportAtMember(const LeagueSettings& s) {
   for (const std::string& name : FilesWith(s.InDir, kPacketExt)) MoveToBad(s, name, "a packet sent to a member");
   if (FilesWith(s.InDir, kTableExt).empty()) return 0;
   SharedFileLock lock(kLeagueTableFile);
+  if (lock.Abandoned()) return 0;
   std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kTableExt), kTableBytesMax);
   std::string keptBytes;
   ReadWholeFile(kLeagueTableFile, keptBytes);

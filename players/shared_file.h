@@ -74,10 +74,10 @@ enum class DirectorySync { Now, Later };
 FileStatus WriteTarget(const std::string& path, std::string& target);
 
 // Replaces the file with bytes: written to a fresh temporary file beside it, flushed to
-// disk, then renamed over the old one.  On failure the old file is
-// untouched.  Where no temporary file can be made or put in place (a directory that takes
-// no new file, a sticky directory, too little free space), an existing file is rewritten in
-// place instead (logged once per file); a rewrite that fails puts the old bytes back.
+// disk, then renamed over the old one.  On failure the old file is untouched.  Where no
+// temporary file can be made or put in place (a directory that takes no new file, a sticky
+// directory, too little free space), an existing file is rewritten in place instead (logged
+// once per file); a rewrite that fails puts the old bytes back.
 FileStatus ReplaceFile(const std::string& path, std::string_view bytes, DirectorySync sync = DirectorySync::Now);
 
 // Removes what a node killed during a replace left: the temporary files of path, under the
