@@ -59,7 +59,7 @@ constexpr char kExportLockFile[] = "LGEXPORT.LCK";
 constexpr int kEventLockWaitMs = 5000;
 
 void MarkPending() {
-  int fd = open(kPendingFlag, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0664);
+  int fd = OpenToWrite(kPendingFlag, O_WRONLY | O_NOCTTY, 0664);
   if (fd >= 0) close(fd);
 }
 bool IsPending() { return access(kPendingFlag, F_OK) == 0; }
@@ -70,7 +70,7 @@ bool IsPending() { return access(kPendingFlag, F_OK) == 0; }
 class ExportLock {
  public:
   explicit ExportLock(int waitMs) {
-    fd_ = open(kExportLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0664);
+    fd_ = OpenToWrite(kExportLockFile, O_RDWR | O_NOCTTY, 0664);
     if (fd_ < 0) return;
     struct flock fl{};
     fl.l_type = F_WRLCK;

@@ -89,10 +89,10 @@ void CloseFd(int fd) {
 // Opens a file the door writes, creating it when missing: an existing file is opened through
 // its links; a missing one is created only where no link stands (a link that leads nowhere
 // fails with ENOENT instead of being created through).
-int OpenForWriting(const char* path, int flags) {
+int OpenForWriting(const char* path, int flags, mode_t mode = 0666) {
   int fd = OpenRetry(path, flags);
   if (fd >= 0 || errno != ENOENT) return fd;
-  fd = OpenRetry(path, flags | O_CREAT | O_NOFOLLOW);
+  fd = OpenRetry(path, flags | O_CREAT | O_NOFOLLOW, mode);
   if (fd < 0 && errno == ELOOP) errno = ENOENT;
   return fd;
 }
@@ -335,6 +335,8 @@ FileStatus WriteTarget(const std::string& path, std::string& target) {
   std::free(real);
   return {};
 }
+
+int OpenToWrite(const char* path, int flags, mode_t mode) { return OpenForWriting(path, flags, mode); }
 
 std::string TemporaryPattern(const std::string& path) { return path + ".lnrtmp-XXXXXX"; }
 

@@ -7,6 +7,8 @@
 // one whole version, at worst with a torn record at its end, which every reader skips.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -72,6 +74,9 @@ enum class DirectorySync { Now, Later };
 // while the link stays; a link that leads nowhere is refused (ENOENT), never created
 // through.  The file a write to path goes to:
 FileStatus WriteTarget(const std::string& path, std::string& target);
+// Opens a file for writing by that rule, creating it with mode (less the umask) when missing;
+// flags without O_CREAT.  -1 with errno as open(2) gives.
+int OpenToWrite(const char* path, int flags, mode_t mode = 0666);
 
 // Replaces the file with bytes: written to a fresh temporary file beside it, flushed to
 // disk, then renamed over the old one.  On failure the old file is untouched.  Where no

@@ -99,18 +99,36 @@ void OnlyTheFilesOf(const std::string& name, const char* confinement) {
   }
 }
 
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 TEST(ConfinedDirectory, AGameIsSavedInPlace) {
   for (Confinement how : kConfinements) {
+    ScratchDir logDir;  // the log lives elsewhere, where it can be written
+    ::chmod(logDir.Path().c_str(), 0777);
+    const std::string logPath = logDir.Path() + "/NODE.LOG";
     ScratchDir dir;
     const std::string ann = EncodePlayerRecord(Bowler("Ann Example", 100));
     const std::string bob = EncodePlayerRecord(Bowler("Bob Other", 50));
     WriteBytes(kPlayerFile, ann + bob);
-    int code = RunConfined(how, 150, [] {  // room for the first record, not for a whole new file
+    // Room for the first record, not for a whole new file (nor for the log: only the other
+    // confinements keep one).
+    int code = RunConfined(how, 150, [&] {
+      if (how != Confinement::LessRoomThanTheFile) {
+        Config().LogFileName = logPath;
+        SetSyslogEnabled(false);
+        StartSysopLog();
+      }
       PlayerIndex() = 0;
       LoadPlayer();
       if (CurrentPlayer().Name != "Ann Example") return 3;
-      AddToCounter(CurrentPlayer().Games, 1);
-      RecordGameResult(120);
+      for (int score : {120, 80}) {
+        AddToCounter(CurrentPlayer().Games, 1);
+        RecordGameResult(score);
+      }
       return 0;
     });
     if (code == -1) continue;  // not to be arranged here
@@ -118,11 +136,15 @@ TEST(ConfinedDirectory, AGameIsSavedInPlace) {
     const std::string now = ReadBytes(kPlayerFile);
     ASSERT_EQ(now.size(), 2 * kPlayerRecordSize) << NameOf(how);
     PlayerRecord saved = DecodePlayerRecord(now.substr(0, kPlayerRecordSize));
-    EXPECT_EQ(saved.TotalPins, 220) << NameOf(how);
-    EXPECT_EQ(saved.Games, 2) << NameOf(how);
-    EXPECT_EQ(saved.Average, 110) << NameOf(how);
+    EXPECT_EQ(saved.TotalPins, 300) << NameOf(how);
+    EXPECT_EQ(saved.Games, 3) << NameOf(how);
+    EXPECT_EQ(saved.Average, 100) << NameOf(how);
+    EXPECT_EQ(saved.HighGame, 120) << NameOf(how);
     EXPECT_EQ(now.substr(kPlayerRecordSize), bob) << NameOf(how);
     OnlyTheFilesOf(kPlayerFile, NameOf(how));
+    if (how != Confinement::LessRoomThanTheFile) {
+      EXPECT_EQ(Count(ReadBytes(logPath), "PLAYER.DAT cannot be replaced"), 1u) << NameOf(how) << ": " << ReadBytes(logPath);
+    }
   }
 }
 
