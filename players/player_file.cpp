@@ -418,6 +418,13 @@ FileStatus FindPlayer(const std::string& upperName, int64_t& index) {
 
 FileStatus AddPlayer(const PlayerRecord& record, int64_t& index) {
   SharedFileLock lock(kPlayerFile);
+  if (lock.Abandoned()) return FileStatus{EINTR};
+  // A new caller whose alias question spanned the turn of the month is the new month's.
+  bool rolled = false;
+  std::string failedFile;
+  const char* action = "";
+  FileStatus turned = RollOverIfNewMonth(rolled, failedFile, action);
+  if (!turned.Ok()) return turned;
   return AppendRecord(kPlayerFile, EncodePlayerRecord(record), index);
 }
 

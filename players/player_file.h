@@ -77,7 +77,8 @@ void SavePlayer();
 
 // The file-level steps of identifying the caller.  FindPlayer gives the last record whose
 // name matches upperName (-1 for none); AddPlayer appends under the lock, so two new
-// callers at once get different positions.
+// callers at once get different positions, and turns the month first when the file is of
+// an earlier one.
 FileStatus FindPlayer(const std::string& upperName, int64_t& index);
 FileStatus AddPlayer(const PlayerRecord& record, int64_t& index);
 FileStatus AliasInUse(const std::string& alias, bool& inUse);

@@ -158,6 +158,19 @@ TEST_F(SaveAcrossNodes, AGameEndedAfterTheTurnOfTheMonthTurnsItFirst) {
   EXPECT_EQ(ReadBytes("LNRWIN.DAT"), "kept\r\n");
 }
 
+// A new caller whose alias question is answered after midnight is added to the new month.
+TEST_F(SaveAcrossNodes, ANewCallerAddedAfterTheTurnStartsTheNewMonth) {
+  WritePlayers({Bowler("Old Champion", "", 2000, 10, 250)});
+  clock.now = kNewMorning;
+  int64_t index = -1;
+  ASSERT_TRUE(AddPlayer(MakePlayerRecord("Cy Newcomer", "", 3), index).Ok());
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(ReadBytes("LNRWIN.DAT").substr(0, 21), "Old Champion\r\n2,000\r\n");
+  std::vector<PlayerRecord> players = ReadPlayers();
+  ASSERT_EQ(players.size(), 1u);
+  EXPECT_EQ(players[0].Name, "Cy Newcomer");
+}
+
 // Several nodes whose games all end after midnight: the month turns once, and each caller's
 // late game is in the new month.
 TEST_F(SaveAcrossNodes, SeveralNodesEndingGamesAfterTheTurnRollOverOnce) {
