@@ -626,7 +626,7 @@ long WakeUps(pid_t pid) {
   return total;
 }
 
-void BenchMonitor(int idleSeconds) {
+void BenchMonitor(int idleSeconds, int reps) {
   GameDir g(30, 70, 0);
   WriteText(g.path / "LNROLLO.CTL", ReadText(g.path / "LNROLL.CTL") + "MONITOR OFF\r\n");
   // Idle at the main menu: the socket with nobody watching, and no socket at all.
@@ -655,16 +655,22 @@ void BenchMonitor(int idleSeconds) {
         "at the main menu, " + std::to_string(idleSeconds) + " s; wake-ups = context switches (/proc/PID/status)");
     Kill(d);
   }
-  // One game of straight balls watched by 0, 1 and 4 monitors.
-  double alone = -1;
-  for (int watchers : {0, 1, 4}) {
+  // One game of straight balls watched by 0, 1 and 4 monitors, each run `reps` times: the
+  // machine may be shared, so the least CPU per step of the runs is the door's own.
+  struct GameRun {
+    bool played = false;
+    double perStepUs = -1;
+    size_t steps = 0, frames = 0, bytes = 0;
+  };
+  int node = 10;
+  auto runGame = [&](int watchers) {
+    GameRun r;
     Caller c;
     c.name = "Watched Caller";
-    const int node = 10 + watchers;
+    ++node;
     if (!Spawn(c.door, g.path, node, c.name) || !WaitFor(c.door, "Make Selection", 0)) {
-      Row("monitor: game", "door did not reach the menu", "", "FAILED", "");
       Kill(c.door);
-      return;
+      return r;
     }
     std::vector<Watcher> ws(static_cast<size_t>(watchers));
     bool attached = true;
@@ -685,28 +691,36 @@ void BenchMonitor(int idleSeconds) {
       Advance(c);
     }
     const double cpu = CpuSeconds(c.door.pid) - c0;
-    const size_t steps = c.door.messages.size() - writes0;
-    size_t frames = 0, bytes = 0;
+    r.steps = c.door.messages.size() - writes0;
     for (Watcher& w : ws) {
       DrainWatcher(w);
-      frames += w.frames;
-      bytes += w.bytes;
+      r.frames += w.frames;
+      r.bytes += w.bytes;
       close(w.fd);
     }
-    const bool played = c.step == Step::Another && steps > 0 && attached;
-    const double perStepUs = played ? 1e6 * cpu / static_cast<double>(steps) : -1;
-    if (watchers == 0) alone = perStepUs;
-    std::string measured = played ? Fmt("%.1f us CPU per step", perStepUs) : "not measured";
-    if (played && watchers > 0)
-      measured += Fmt(", %.0f B per frame", static_cast<double>(bytes) / static_cast<double>(std::max<size_t>(frames, 1))) +
-                  Fmt(", %.0f frames each", static_cast<double>(frames) / watchers);
+    r.played = c.step == Step::Another && r.steps > 0 && attached && (watchers == 0 || r.frames > 0);
+    if (r.played) r.perStepUs = 1e6 * cpu / static_cast<double>(r.steps);
+    Kill(c.door);
+    return r;
+  };
+  double alone = -1;
+  for (int watchers : {0, 1, 4}) {
+    GameRun best;
+    for (int i = 0; i < reps; ++i) {
+      GameRun r = runGame(watchers);
+      if (r.played && (!best.played || r.perStepUs < best.perStepUs)) best = r;
+    }
+    if (watchers == 0) alone = best.perStepUs;
+    std::string measured = best.played ? Fmt("%.1f us CPU per step", best.perStepUs) : "not measured";
+    if (best.played && watchers > 0)
+      measured += Fmt(", %.0f B per frame", static_cast<double>(best.bytes) / static_cast<double>(best.frames)) +
+                  Fmt(", %.0f frames each", static_cast<double>(best.frames) / watchers);
     const std::string label = "monitor: a game, " + (watchers == 0 ? std::string("no watcher") : std::to_string(watchers) +
                                                      (watchers == 1 ? " watcher" : " watchers"));
     Row(label, measured, watchers == 0 ? "baseline" : "small beside the step",
-        watchers == 0 ? "baseline" : played && alone > 0 ? Fmt("x%.2f", perStepUs / alone) : "MISSED",
-        std::to_string(steps) + " line writes (animation steps and waits) of one game of straight balls, ball 30 ms, bar 70 ms; "
-        "a frame = the Cells message one watcher gets");
-    Kill(c.door);
+        watchers == 0 ? "baseline" : best.played && alone > 0 ? Fmt("x%.2f", best.perStepUs / alone) : "MISSED",
+        std::to_string(best.steps) + " line writes (animation steps and waits) of one game of straight balls, ball 30 ms, "
+        "bar 70 ms, least of " + std::to_string(reps) + " runs; a frame = the Cells message one watcher gets");
   }
 }
 
@@ -1461,7 +1475,7 @@ int main(int argc, char** argv) {
 
   auto want = [&](const char* part) { return only.empty() || only == part; };
   if (want("idle")) BenchIdle(quick ? 2 : 10);
-  if (want("monitor")) BenchMonitor(quick ? 3 : 10);
+  if (want("monitor")) BenchMonitor(quick ? 3 : 10, quick ? 2 : 3);
   if (want("startup")) BenchStartup(20);
   if (want("startup") || want("lines")) BenchStartupLines(quick ? 5 : 20);
   if (want("league")) BenchLeague();
