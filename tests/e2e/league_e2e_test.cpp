@@ -254,14 +254,17 @@ class LeagueE2E : public ::testing::Test {
     return DecodePlayerRecord(std::string_view(bytes).substr(0, kPlayerRecordSize));
   }
 
-  // What a board's league board lists, row by row from row 12: "name|board".
-  std::vector<std::string> LeagueBoardRows(const Board& b) {
+  // What a board's league board lists, row by row from row 12: "name|board".  The rows are
+  // read once the last expected place is drawn (the title comes before the rows).
+  std::vector<std::string> LeagueBoardRows(const Board& b, const std::vector<std::string>& want) {
     auto door = Visit(b, "Visitor Lane");
     if (!door) return {"(no door)"};
     door->Type("h");
     if (!door->WaitForText("[L] League Board")) return {"(no league key) " + door->ScreenText()};
     door->Type("l");
     if (!door->WaitForText("League Leader")) return {"(no league board) " + door->ScreenText()};
+    const std::string lastName = want.empty() ? std::string() : want.back().substr(0, want.back().find('|'));
+    if (!lastName.empty() && !door->WaitForText(lastName)) return {"(rows not drawn) " + door->ScreenText()};
     std::vector<std::string> rows;
     for (int r = 12; r <= 21; ++r) {
       std::string row = door->Row(r);
@@ -313,7 +316,7 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
   });
   std::vector<std::string> want;
   for (const Place& p : places) want.push_back(StandingsName(p.r, false) + "|" + p.board);
-  for (const Board& b : boards) EXPECT_EQ(LeagueBoardRows(b), want) << "the league board of " << b.Name;
+  for (const Board& b : boards) EXPECT_EQ(LeagueBoardRows(b, want), want) << "the league board of " << b.Name;
 
   // Kill the hub's binkd while it sends the Pin Palace a larger table: the partial file
   // stays binkd's, and the door imports nothing and keeps its table.
