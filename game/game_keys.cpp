@@ -12,12 +12,12 @@
 #include "game/game_state.h"
 #include "game/lane.h"
 #include "game/scorecard.h"
-#include "game/templates/templates.h"
 #include "game/throw_control.h"
 #include "players/banter.h"
 #include "players/player_file.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
+#include "templates/templates.h"
 
 namespace lnr {
 

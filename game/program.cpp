@@ -19,7 +19,6 @@
 #include "game/lane.h"
 #include "game/pin_action.h"
 #include "game/scorecard.h"
-#include "game/templates/templates.h"
 #include "game/throw_control.h"
 #include "players/allowance.h"
 #include "players/banter.h"
@@ -32,6 +31,7 @@
 #include "players/speed_files.h"
 #include "players/standings.h"
 #include "players/winners.h"
+#include "templates/templates.h"
 
 namespace lnr {
 

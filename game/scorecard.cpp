@@ -8,9 +8,9 @@
 #include "door/local/screen.h"
 #include "door/supervision.h"
 #include "game/scoring.h"
-#include "game/templates/templates.h"
 #include "players/player_file.h"
 #include "players/player_record.h"
+#include "templates/templates.h"
 
 namespace lnr {
 

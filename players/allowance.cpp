@@ -4,10 +4,10 @@
 
 #include "door/door_config.h"
 #include "door/door_io.h"
-#include "game/templates/templates.h"
 #include "players/player_file.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
+#include "templates/templates.h"
 
 namespace lnr {
 

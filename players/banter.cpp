@@ -13,11 +13,11 @@
 #include "door/local/console.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
-#include "game/templates/templates.h"
 #include "players/file_error.h"
 #include "players/markup.h"
 #include "players/player_file.h"
 #include "players/shared_file.h"
+#include "templates/templates.h"
 
 namespace lnr {
 

@@ -5,10 +5,10 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
-#include "game/templates/templates.h"
 #include "players/league_exchange.h"
 #include "players/standings.h"
 #include "players/winners.h"
+#include "templates/templates.h"
 
 namespace lnr {
 

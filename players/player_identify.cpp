@@ -5,10 +5,10 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/supervision.h"
-#include "game/templates/templates.h"
 #include "players/file_error.h"
 #include "players/player_file.h"
 #include "players/speed_files.h"
+#include "templates/templates.h"
 
 namespace lnr {
 

@@ -5,11 +5,11 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/supervision.h"
-#include "game/templates/templates.h"
 #include "players/bulletins.h"
 #include "players/league_board.h"
 #include "players/player_file.h"
 #include "players/winners.h"
+#include "templates/templates.h"
 
 namespace lnr {
 

@@ -12,9 +12,9 @@
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
 #include "game/game_state.h"
-#include "game/templates/templates.h"
 #include "players/player_record.h"
 #include "players/speed_files.h"
+#include "templates/templates.h"
 #include "throw_fakes.h"
 
 namespace lnr::testing {

@@ -9,9 +9,9 @@
 #include "door/line/memory_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
-#include "game/templates/template_art.h"
-#include "game/templates/template_canvas.h"
-#include "game/templates/templates.h"
+#include "templates/template_art.h"
+#include "templates/template_canvas.h"
+#include "templates/templates.h"
 
 namespace lnr {
 namespace {

@@ -1,8 +1,8 @@
-#include "game/templates/templates.h"
+#include "templates/templates.h"
 
 #include <array>
 
-#include "game/templates/template_art.h"
+#include "templates/template_art.h"
 
 namespace lnr {
 

@@ -1,5 +1,5 @@
 #include "door/door_io.h"
-#include "game/templates/templates.h"
+#include "templates/templates.h"
 
 namespace lnr {
 

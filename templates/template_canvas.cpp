@@ -1,4 +1,4 @@
-#include "game/templates/template_canvas.h"
+#include "templates/template_canvas.h"
 
 #include <algorithm>
 

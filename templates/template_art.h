@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/templates/template_canvas.h"
-#include "game/templates/templates.h"
+#include "templates/template_canvas.h"
+#include "templates/templates.h"
 
 namespace lnr {
 
