@@ -1,15 +1,13 @@
 #include "config/panel_images.h"
 
 #include "config/toolkit.h"
+#include "door/local/dos_colour.h"
 
 #include <iterator>
 
 namespace lnr {
 
 namespace {
-
-// DOS colour -> ANSI colour index (the inverse of the interpreter's table).
-constexpr int kDosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::string Repeat(int n, char c) { return std::string(static_cast<size_t>(n > 0 ? n : 0), c); }
 
@@ -219,9 +217,7 @@ AnsiImageBuilder& AnsiImageBuilder::At(int col, int row) {
 
 AnsiImageBuilder& AnsiImageBuilder::Colour(int fg, int bg) {
   if (fg == fg_ && bg == bg_) return *this;
-  std::string sgr = "\x1B[0;";
-  if (fg > 7) sgr += "1;";
-  sgr += std::to_string(30 + kDosToAnsi[fg & 7]) + ";" + std::to_string(40 + kDosToAnsi[bg & 7]) + "m";
+  const std::string sgr = WholeColourSgr(fg > 7, false, fg, bg);
   if (pieces_.empty()) pieces_.emplace_back();
   pieces_.back() += sgr;
   fg_ = fg;

@@ -17,6 +17,7 @@
 #include "door/error_report.h"
 #include "door/file_lookup.h"
 #include "door/line/line.h"
+#include "door/local/dos_colour.h"
 #include "door/local/keyboard.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
@@ -30,9 +31,8 @@ Line* doorLine = nullptr;
 constexpr size_t kMaxText = 255;
 
 // ANSI colour codes of the DOS colours 0-7 (add 30 for the foreground, 40 for the background).
-constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-int ForeCode(int dos) { return 30 + kAnsiOfDos[dos & 7]; }
-int BackCode(int dos) { return 40 + kAnsiOfDos[dos & 7]; }
+int ForeCode(int dos) { return 30 + AnsiOfDos(dos); }
+int BackCode(int dos) { return 40 + AnsiOfDos(dos); }
 
 // Foreground classes: normal, bright, blinking, blinking bright.
 enum ForeClass { kNormal = 0, kBright = 1, kBlink = 2, kBlinkBright = 3 };

@@ -5,6 +5,7 @@
 
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/local/dos_colour.h"
 #include "door/local/screen.h"
 #include "door/supervision.h"
 #include "game/scoring.h"
@@ -27,11 +28,7 @@ void WriteAt(int fore, int row, int col, const std::string& text) {
 // A colour beyond DoorSetColorAt's range (blinking), sent whole so that the door's colour
 // memory stays true to the caller's terminal.
 void SendColour(int fore, int back) {
-  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  std::string sgr = "\x1B[0;";
-  if (fore & 8) sgr += "1;";
-  if (fore & 16) sgr += "5;";
-  DoorWrite(sgr + std::to_string(30 + kAnsi[fore & 7]) + ";" + std::to_string(40 + kAnsi[back & 7]) + "m");
+  DoorWrite(WholeColourSgr(fore & 8, fore & 16, fore, back));
   Session().CurrentFore = static_cast<uint8_t>(fore);
   Session().CurrentBack = static_cast<uint8_t>(back);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "door/local/cp437.h"
+#include "door/local/dos_colour.h"
 
 namespace lnr {
 
@@ -26,8 +27,6 @@ constexpr PaletteEntry kPalette[] = {
     {'W', 15, 1},  // white on blue
     {'U', 1, 1},   // blue patch
 };
-
-constexpr uint8_t kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // DOS colour -> ANSI index
 
 // Decodes one UTF-8 character; false on a malformed sequence.
 bool NextUtf8(std::string_view s, size_t& i, char32_t& out) {
@@ -124,8 +123,8 @@ void SetPinGlyph(TemplateCanvas& canvas, uint8_t glyph) {
 std::string SgrForAttr(uint8_t attr) {
   int fore = attr & 15;
   int back = (attr >> 4) & 7;
-  return "\x1B[" + std::string(fore >= 8 ? "1;" : "0;") + std::to_string(30 + kAnsiOrder[fore & 7]) +
-         ";" + std::to_string(40 + kAnsiOrder[back]) + "m";
+  return "\x1B[" + std::string(fore >= 8 ? "1;" : "0;") + std::to_string(30 + AnsiOfDos(fore & 7)) +
+         ";" + std::to_string(40 + AnsiOfDos(back)) + "m";
 }
 
 std::vector<std::string> EncodeCanvas(const TemplateCanvas& canvas, bool clearScreen) {

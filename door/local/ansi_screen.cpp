@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "door/local/dos_colour.h"
+
 namespace lnr {
 
 namespace {
@@ -49,8 +51,8 @@ void SetBack(Console& con, int dos) {
   con.attr = static_cast<uint8_t>((con.attr & 0x8F) | ((dos & 7) << 4));
 }
 
-int Bright(const AnsiState& st) { return kAnsiToDosBright[st.ColourIndex & 7]; }
-int Normal(const AnsiState& st) { return kAnsiToDosNormal[st.ColourIndex & 7]; }
+int Bright(const AnsiState& st) { return DosOfAnsi(st.ColourIndex) + 8; }
+int Normal(const AnsiState& st) { return DosOfAnsi(st.ColourIndex); }
 
 void SgrStep(AnsiState& st, Console& con, int p) {
   if (p == 0) {
@@ -72,7 +74,7 @@ void SgrStep(AnsiState& st, Console& con, int p) {
     st.ForeSet = true;
     st.AnySet = true;
   } else if (p >= 40 && p <= 47) {
-    SetBack(con, kAnsiToDosNormal[p - 40]);
+    SetBack(con, DosOfAnsi(p - 40));
     st.BackSet = true;
     st.AnySet = true;
   }

@@ -26,10 +26,6 @@ struct AnsiState {
 };
 inline constexpr size_t kMaxSequence = 255;
 
-// ANSI colour index -> DOS colour number.
-inline constexpr uint8_t kAnsiToDosNormal[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-inline constexpr uint8_t kAnsiToDosBright[8] = {8, 12, 10, 14, 9, 13, 11, 15};
-
 void AnsiWrite(AnsiState& state, Console& con, std::string_view text);
 void AnsiReset(AnsiState& state);
 void ShowDisplayOffNotice(Console& con);

@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "door/local/cp437.h"
+#include "door/local/dos_colour.h"
 
 namespace lnr {
 
-namespace {
-constexpr int kAnsiToDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-}
-
 uint8_t TerminalModel::Attr() const {
-  int fore = kAnsiToDos[fore_] + ((bright_ || bold_) ? 8 : 0);
-  return MakeAttr(fore, kAnsiToDos[back_], blink_);
+  int fore = DosOfAnsi(fore_) + ((bright_ || bold_) ? 8 : 0);
+  return MakeAttr(fore, DosOfAnsi(back_), blink_);
 }
 
 void TerminalModel::Put(uint8_t glyph) {
@@ -114,9 +111,9 @@ void TerminalModel::Csi(char final) {
     case 'D': s.cursorCol = std::max(1, s.cursorCol - std::max(a, 1)); break;
     case 'J':
       if (a == 2)
-        for (int r = 1; r <= kScreenRows; ++r) s.ClearRow(r, 1, MakeAttr(7, kAnsiToDos[back_]));
+        for (int r = 1; r <= kScreenRows; ++r) s.ClearRow(r, 1, MakeAttr(7, DosOfAnsi(back_)));
       break;
-    case 'K': s.ClearRow(s.cursorRow, s.cursorCol, MakeAttr(7, kAnsiToDos[back_])); break;
+    case 'K': s.ClearRow(s.cursorRow, s.cursorCol, MakeAttr(7, DosOfAnsi(back_))); break;
     case 'm': Sgr(); break;
     default: break;
   }

@@ -4,13 +4,11 @@
 #include <utility>
 
 #include "door/local/cp437.h"
+#include "door/local/dos_colour.h"
 
 namespace lnr {
 
 namespace {
-
-// DOS colour 0-7 -> ANSI colour index.
-constexpr char kDosToAnsi[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 // A CP437 terminal cannot draw the control bytes; these stand in for them.
 constexpr char kControlStandIns[33] = " ooo*+*.oOo**!!*><|!PS_|^v><L-^v";
@@ -65,15 +63,15 @@ void TerminalRenderer::SetAttr(std::string& out, uint8_t attr) {
     if (bold != oldBold) add(bold ? "1" : "22");
     if ((fore & 7) != (oldFore & 7)) {
       add("3");
-      p += kDosToAnsi[fore & 7];
+      p += static_cast<char>('0' + AnsiOfDos(fore & 7));
     }
   } else if (fore != oldFore) {
     add(fore > 7 ? "9" : "3");
-    p += kDosToAnsi[fore & 7];
+    p += static_cast<char>('0' + AnsiOfDos(fore & 7));
   }
   if (back != oldBack) {
     add("4");
-    p += kDosToAnsi[back];
+    p += static_cast<char>('0' + AnsiOfDos(back));
   }
   if (blink != oldBlink) add(blink ? "5" : "25");
   out += "\x1b[";

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "door/local/dos_colour.h"
 #include "line_bbs_node.h"
 #include "pty_harness.h"
 #include "socket_caller_node.h"
@@ -23,7 +24,6 @@ const std::string kControl =
 // The grid as an ANSI file that draws it cell by cell: every row placed with a cursor move,
 // a colour change only where the attribute changes.
 std::string ScreenAsAnsi(const Screen& screen, int rows) {
-  static constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // DOS colour -> ANSI colour
   std::string out = "\x1B[0m\x1B[2J";
   int last = -1;
   for (int r = 1; r <= rows; ++r) {
@@ -32,10 +32,7 @@ std::string ScreenAsAnsi(const Screen& screen, int rows) {
       const Cell& cell = screen.At(r, c);
       if (cell.attr != last) {
         last = cell.attr;
-        out += "\x1B[0;";
-        if (cell.attr & 0x08) out += "1;";
-        if (cell.attr & 0x80) out += "5;";
-        out += "3" + std::to_string(kAnsiColour[cell.attr & 7]) + ";4" + std::to_string(kAnsiColour[(cell.attr >> 4) & 7]) + "m";
+        out += WholeColourSgr(cell.attr & 0x08, cell.attr & 0x80, cell.attr, cell.attr >> 4);
       }
       out += cell.glyph ? static_cast<char>(cell.glyph) : ' ';
     }
