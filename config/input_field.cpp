@@ -6,6 +6,7 @@
 
 #include "config/toolkit.h"
 #include "door/control_syntax.h"
+#include "door/local/ascii.h"
 
 namespace lnr {
 
@@ -41,7 +42,7 @@ std::string EditField(int x, int y, int width, std::string_view start, bool uppe
     }
     if (k >= 32 && k < 128 && k != 127) {
       char c = static_cast<char>(k);
-      if (upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (upper) c = UpperAscii(c);
       if (insert && len < width) {
         text.insert(static_cast<size_t>(pos), 1, c);
         ++pos;

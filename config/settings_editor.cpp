@@ -18,6 +18,7 @@
 #include "config/toolkit.h"
 #include "config/utility_settings.h"
 #include "door/clock.h"
+#include "door/local/ascii.h"
 #include "players/league_format.h"
 
 namespace lnr {
@@ -33,8 +34,7 @@ constexpr std::string_view kDropFileKeywords[] = {
 constexpr int kDropFileChoices = static_cast<int>(std::size(kDropFileKeywords));
 
 int UpperKey() {
-  int k = WaitKey();
-  return k < 128 ? std::toupper(k) : k;
+  return UpperAsciiKey(WaitKey());
 }
 
 void Panel(int x1, int y1, int x2, int y2, int fg, int bg) { OpenPanel(x1, y1, x2, y2, fg, bg, kPanelSingle); }

@@ -10,6 +10,7 @@
 #include "config/settings_editor.h"
 #include "config/toolkit.h"
 #include "config/utility_settings.h"
+#include "door/local/ascii.h"
 
 namespace lnr {
 
@@ -18,8 +19,7 @@ namespace {
 constexpr int kWhite = 15, kGrey = 7, kBlue = 1, kRed = 4, kBlack = 0;
 
 int UpperKey() {
-  int k = WaitKey();
-  return k < 128 ? std::toupper(k) : k;
+  return UpperAsciiKey(WaitKey());
 }
 
 void LoadOrFail(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include "config/text_file.h"
 #include "door/control_syntax.h"
+#include "door/local/ascii.h"
 
 namespace lnr {
 
@@ -25,9 +26,7 @@ std::string LineWord(std::string_view line, int n) {
     size_t end = line.find(' ', pos);
     if (end == std::string_view::npos) end = line.size();
     if (w == n) {
-      std::string word(line.substr(pos, end - pos));
-      for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      return word;
+      return UpperAscii(line.substr(pos, end - pos));
     }
     pos = end;
   }

@@ -8,6 +8,7 @@
 
 #include "door/control_syntax.h"
 #include "door/file_lookup.h"
+#include "door/local/ascii.h"
 
 namespace lnr {
 
@@ -16,11 +17,6 @@ namespace {
 template <typename T>
 T Clamp(long v) {
   return static_cast<T>(std::clamp<long>(v, 0, static_cast<long>(std::numeric_limits<T>::max())));
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // A parameter such as /home/bbs/node1/door.sys: a directory is the drop-file path, as /P
@@ -37,7 +33,7 @@ bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
   const std::optional<std::string> found = FindFile(arg);
   if (!found || stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     // Said in the log, as a path taken for /H starts a maintenance session instead of the caller's.
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+    const char letter = UpperAscii(arg[1]);
     if (letter != 'P' && letter != 'D')  // their values are paths
       cmd.PathReadings.push_back(arg + " names no file or directory: read as the switch /" + letter);
     return false;
@@ -66,21 +62,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) continue;
     if (ReadPathParameter(arg, cmd)) continue;
     // A word switch, looked at before the one-letter /L it begins with.
-    if (Upper(arg.substr(1)) == "LEAGUE") {
+    if (UpperAscii(arg.substr(1)) == "LEAGUE") {
       cmd.LeagueRun = true;
       continue;
     }
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+    const char letter = UpperAscii(arg[1]);
     const std::string rest = arg.substr(2);
     switch (letter) {
-      case 'B': cmd.LockedBaud = ReadDecimal(Upper(rest)); break;
-      case 'C': cmd.ComPort = ReadDecimal(Upper(rest)); break;
+      case 'B': cmd.LockedBaud = ReadDecimal(UpperAscii(rest)); break;
+      case 'C': cmd.ComPort = ReadDecimal(UpperAscii(rest)); break;
       case 'E': break;
       case 'F':
       case 'H': cmd.Mode = SessionMode::Maintenance; break;
       case 'L': cmd.Mode = SessionMode::Local; break;
-      case 'M': cmd.ControlSuffix = Upper(rest.substr(0, 2)); break;
-      case 'N': cmd.NodeNumber = ReadDecimal(Upper(rest)); break;
+      case 'M': cmd.ControlSuffix = UpperAscii(rest.substr(0, 2)); break;
+      case 'N': cmd.NodeNumber = ReadDecimal(UpperAscii(rest)); break;
       case 'P':
         // Linux paths keep their case; an empty path stays the current directory.
         cmd.DropFilePath = rest.empty() || rest.back() == '/' ? rest : rest + "/";
@@ -117,7 +113,7 @@ void ApplyCommandLine(const CommandLine& cmd, DoorConfig& config) {
 }
 
 std::optional<CallerCharset> CharsetNamed(std::string_view name) {
-  const std::string n = Upper(std::string(name));
+  const std::string n = UpperAscii(std::string(name));
   if (n == "UTF8" || n == "UTF-8" || n == "8") return CallerCharset::Utf8;
   if (n == "CP437" || n == "437") return CallerCharset::Cp437;
   if (n == "AUTO") return CallerCharset::Unset;

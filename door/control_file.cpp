@@ -12,6 +12,7 @@
 #include "door/control_syntax.h"
 #include "door/error_report.h"
 #include "door/file_lookup.h"
+#include "door/local/ascii.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 
@@ -39,7 +40,7 @@ T Clamp(long v) {
 std::string Cut(const std::string& text, size_t n) { return text.substr(0, n); }
 
 bool YesText(const std::string& text) {
-  return !text.empty() && std::toupper(static_cast<unsigned char>(text[0])) == 'Y';
+  return !text.empty() && UpperAscii(text[0]) == 'Y';
 }
 
 // A hexadecimal word; anything that is not one gives 0.
@@ -150,7 +151,7 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
   c.PinStyleOne = YesText(t.pins);
   uint8_t* colours[4] = {&c.Colour1, &c.Colour2, &c.Colour3, &c.Colour4};
   for (int i = 0; i < 4; ++i) *colours[i] = Clamp<uint8_t>(ReadDecimal(t.col[i]));
-  if (t.comments) c.CommentaryOn = !(!t.comments->empty() && std::toupper(static_cast<unsigned char>((*t.comments)[0])) == 'N');
+  if (t.comments) c.CommentaryOn = !(!t.comments->empty() && UpperAscii((*t.comments)[0]) == 'N');
   return ControlStatus::Ok;
 }
 
@@ -172,8 +173,7 @@ void ReadControlFile(const std::string& name, const InvalidControlHook& beforeIn
   int error = 0;
   if (!ReadTextLines(fileName, lines, &error) && !ReadTextLines(std::string(kFallbackControlFile), lines)) {
     if (error != ENOENT) LogEvent(LogLevel::Error, "control file: cannot read " + fileName + ": " + ReadErrorText(error));
-    std::string upper = fileName;
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string upper = UpperAscii(fileName);
     char cwd[4096];
     std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
     DoorErrorReport("Configuration file, " + upper + ", is missing!");

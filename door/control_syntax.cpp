@@ -2,15 +2,11 @@
 
 #include <cctype>
 
+#include "door/local/ascii.h"
+
 namespace lnr {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -41,9 +37,9 @@ std::optional<ControlLine> ParseControlLine(std::string_view line) {
   if (words[0].empty()) return std::nullopt;
 
   ControlLine out;
-  out.Key = Upper(words[0]);
-  out.Word2 = Upper(words[1]);
-  out.Word3 = Upper(words[2]);
+  out.Key = UpperAscii(words[0]);
+  out.Word2 = UpperAscii(words[1]);
+  out.Word3 = UpperAscii(words[2]);
   std::string_view rest = TrimBlanks(line.substr(keyEnd));
   size_t semi = rest.find(';');
   if (semi != std::string_view::npos) rest = rest.substr(0, semi);

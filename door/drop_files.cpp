@@ -14,6 +14,7 @@
 #include "door/door_io.h"
 #include "door/error_report.h"
 #include "door/file_lookup.h"
+#include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/line/telnet_socket_line.h"
 #include "door/local_logon.h"
@@ -30,12 +31,6 @@ constexpr size_t kNameField = 31;
 const std::string& LineAt(const Lines& lines, size_t n) {
   static const std::string empty;
   return n >= 1 && n <= lines.size() ? lines[n - 1] : empty;
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
 }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -98,7 +93,7 @@ void ReadDorinfo(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
   if (config.ComPort == 0) caller.LocalSession = true;
 
   // "19200 BAUD,N,8,1": the speed stands before the word BAUD.
-  std::string rate = Upper(LineAt(lines, 5));
+  std::string rate = UpperAscii(LineAt(lines, 5));
   size_t baud = rate.find("BAUD");
   std::string_view speedText = TrimBlanks(std::string_view(rate).substr(0, baud));
   long speed = ReadDecimal(speedText);
@@ -132,7 +127,7 @@ void ReadInfoBbs(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
   SplitName(LineAt(lines, 1), caller.FirstName, caller.LastName);
   SetSpeed(caller, Number(LineAt(lines, 2)));
   config.ComPort = Clamp<uint8_t>(Number(LineAt(lines, 3)));
-  if (TrimBlanks(Upper(LineAt(lines, 5))) == "TRUE") caller.LocalSession = true;
+  if (TrimBlanks(UpperAscii(LineAt(lines, 5))) == "TRUE") caller.LocalSession = true;
   caller.MinutesLeft = Clamp<int16_t>(Number(LineAt(lines, 7)));
   SetGraphics(caller, TrimBlanks(LineAt(lines, 8)) == "TRUE");
 }
@@ -141,15 +136,15 @@ void ReadCallinfoBbs(const Lines& lines, DoorConfig& config, CallerInfo& caller)
   caller.LocalSession = false;
   SplitName(LineAt(lines, 1), caller.FirstName, caller.LastName);
   caller.MinutesLeft = Clamp<int16_t>(Number(LineAt(lines, 5)));
-  SetGraphics(caller, TrimBlanks(Upper(LineAt(lines, 6))) == "COLOR");
-  if (TrimBlanks(Upper(LineAt(lines, 28))) != "REMOTE") caller.LocalSession = true;
+  SetGraphics(caller, TrimBlanks(UpperAscii(LineAt(lines, 6))) == "COLOR");
+  if (TrimBlanks(UpperAscii(LineAt(lines, 28))) != "REMOTE") caller.LocalSession = true;
   config.ComPort = DigitAt(LineAt(lines, 29), 3);
   SetSpeed(caller, Number(LineAt(lines, 31)));
 }
 
 void ReadDoorSys(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
   // "COM2:"; boards also write "COM2" and "com2:".
-  std::string port = Upper(TrimBlanks(LineAt(lines, 1)));
+  std::string port = UpperAscii(TrimBlanks(LineAt(lines, 1)));
   long n = 0;
   if (port.starts_with("COM")) {
     std::string_view digits = std::string_view(port).substr(3);
@@ -162,21 +157,21 @@ void ReadDoorSys(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
   caller.Baud = Clamp<int32_t>(std::max(0L, Number(LineAt(lines, 5))));
   // Line 10 is the caller's name as the board calls it, line 36 the alias (52-line form only).
   std::string_view alias = config.NameFromAlias ? TrimBlanks(LineAt(lines, 36)) : std::string_view();
-  SplitName(Upper(alias.empty() ? LineAt(lines, 10) : alias), caller.FirstName, caller.LastName);
+  SplitName(UpperAscii(alias.empty() ? LineAt(lines, 10) : alias), caller.FirstName, caller.LastName);
   caller.MinutesLeft = Clamp<int16_t>(Number(LineAt(lines, 19)));
   std::string_view mode = TrimBlanks(LineAt(lines, 20));
   caller.GraphicsMode = mode == "GR" ? 3 : mode == "RIP" ? 5 : 1;
 }
 
 void ReadSfdoorsDat(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
-  SplitName(Upper(LineAt(lines, 2)), caller.FirstName, caller.LastName);
+  SplitName(UpperAscii(LineAt(lines, 2)), caller.FirstName, caller.LastName);
   long speed = Number(LineAt(lines, 5));
   SetSpeed(caller, speed);
   caller.LocalSession = speed == 0;
   config.ComPort = Clamp<uint8_t>(Number(LineAt(lines, 6)));
   caller.LocalSession = config.ComPort == 0;
   caller.MinutesLeft = Clamp<int16_t>(Number(LineAt(lines, 7)));
-  SetGraphics(caller, TrimBlanks(Upper(LineAt(lines, 10))) == "TRUE");
+  SetGraphics(caller, TrimBlanks(UpperAscii(LineAt(lines, 10))) == "TRUE");
 }
 
 void ReadJumperDat(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
@@ -196,7 +191,7 @@ void ReadJumperDat(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
 
 void ReadTribbsSys(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
   caller.LocalSession = false;
-  SplitName(Upper(LineAt(lines, 2)), caller.FirstName, caller.LastName);
+  SplitName(UpperAscii(LineAt(lines, 2)), caller.FirstName, caller.LastName);
   SetGraphics(caller, TrimBlanks(LineAt(lines, 6)) == "Y");
   caller.MinutesLeft = Clamp<int16_t>(Number(LineAt(lines, 7)));
   config.NodeNumber = Clamp<uint8_t>(Number(LineAt(lines, 11)));
@@ -254,7 +249,7 @@ void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& con
   std::string_view real = TrimBlanks(LineAt(lines, 6)), alias = TrimBlanks(LineAt(lines, 7));
   std::string_view name = config.NameFromAlias ? alias : real;
   if (name.empty()) name = config.NameFromAlias ? real : alias;
-  SplitName(Upper(name), caller.FirstName, caller.LastName);
+  SplitName(UpperAscii(name), caller.FirstName, caller.LastName);
   // Minutes; a figure beyond a whole day is seconds (WWIV writes 60 x minutes).
   long left = Number(LineAt(lines, 9));
   if (left > 24 * 60) left /= 60;
@@ -396,8 +391,8 @@ bool ParseDropFile(uint8_t type, const std::string& bytes, DoorConfig& config, C
 }
 
 void FinishDropFile(DoorConfig& config, CallerInfo& caller) {
-  caller.FirstName = Upper(caller.FirstName);
-  caller.LastName = Upper(caller.LastName);
+  caller.FirstName = UpperAscii(caller.FirstName);
+  caller.LastName = UpperAscii(caller.LastName);
   if (config.NodeNumber == 0) config.NodeNumber = 1;
   if (caller.MinutesLeft > static_cast<int>(config.MaxMinutes))
     caller.MinutesLeft = static_cast<int16_t>(config.MaxMinutes);

@@ -6,6 +6,7 @@
 
 #include "door/door_io.h"
 #include "door/drop_files.h"
+#include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
 #include "door/supervision.h"
@@ -27,11 +28,6 @@ int NextLocalKey(LocalKeyboard* keyboard) {
     poll(&p, 1, 200);
     ServicePendingSignal();  // SIGTERM or SIGHUP during the logon still ends the door
   }
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -78,12 +74,12 @@ void LocalLogon(long firstNumber, DoorConfig& config, CallerInfo& caller) {
 
   std::string answer = ReadLocalLine(60);
   if (!answer.empty()) {
-    SplitName(Upper(answer), caller.FirstName, caller.LastName);
+    SplitName(UpperAscii(answer), caller.FirstName, caller.LastName);
     if (caller.LastName.empty()) {
       LocalPutText("Please enter your last name:\r\n");
       LocalPutText(">");
       std::string last;
-      for (char c : Upper(ReadLocalLine(30)))
+      for (char c : UpperAscii(ReadLocalLine(30)))
         if (c != ' ') last.push_back(c);
       caller.LastName = last.substr(0, 31);
     }

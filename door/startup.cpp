@@ -18,6 +18,7 @@
 #include "door/line/line.h"
 #include "door/line/telnet_socket_line.h"
 #include "door/local/ansi_screen.h"
+#include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/local/terminal.h"
 #include "door/charset_detect.h"
@@ -34,11 +35,6 @@ std::unique_ptr<Line> callerLine;
 std::string lineIdent;  // what the FOSSIL or DigiBoard back end calls itself
 bool sysopTerminalStarted = false;
 bool sysopTerminalAllowed = true;
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool IsControllingTerminal(int fd) { return fd >= 0 && isatty(fd) && tcgetsid(fd) != -1; }
 
@@ -249,8 +245,8 @@ void DoorStart(const std::string& controlFileName) {
   // 17-18
   Supervision().TimeLimitArmed = true;
   Supervision().TimeAdjust = 0;
-  caller.FirstName = Upper(caller.FirstName).substr(0, 30);
-  caller.LastName = Upper(caller.LastName).substr(0, 30);
+  caller.FirstName = UpperAscii(caller.FirstName).substr(0, 30);
+  caller.LastName = UpperAscii(caller.LastName).substr(0, 30);
 
   // 20-21: the multitasker line.
   DoorSetColor(2, 0);

@@ -6,6 +6,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/monitor/monitor_server.h"
 #include "door/supervision.h"
@@ -44,8 +45,6 @@ struct CursorSpot {
 };
 CursorSpot RememberCursor() { return {LocalWhereY(), LocalWhereX()}; }
 void RestoreCursor(CursorSpot at) { DoorSetColorAt(0, 6, at.row, at.col); }
-
-uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
 
 std::string Repeated(const char* piece, int n) {
   std::string out;
@@ -86,7 +85,7 @@ void ConfirmGameQuit() {
   WriteAt(15, 7, 8, 49, "\xC4\xC4\xC4 Are you Sure [Y/N] \xC4\xC4\xC4");
   WriteAt(14, 7, 9, 49, "Current Score will be Used!");
   for (;;) {
-    uint8_t key = UpperKey(DoorReadKey());
+    uint8_t key = UpperAsciiKey(DoorReadKey());
     if (key == 'N') break;
     if (key == 'Y') {
       RecordGameResult(SalvageInterruptedGame());
@@ -125,7 +124,7 @@ void ShowHelpScreen() {
   DoorClearScreen();
   DrawTemplate(TemplateId::HelpScreen);
   WriteAt(4, 7, 18, 15, HelpHint(DoorRandom().Next(8) + 1));
-  while (UpperKey(DoorReadKey()) != 'X') {
+  while (UpperAsciiKey(DoorReadKey()) != 'X') {
   }
   Flags().LaneScreenUp = true;
   RedrawGameScreen();
@@ -147,7 +146,7 @@ void RedrawGameScreen() {
 
 GameKeyOutcome HandleGameKey(uint8_t key) {
   if (Flags().PracticeMode) return GameKeyOutcome::Ignored;
-  switch (UpperKey(key)) {
+  switch (UpperAsciiKey(key)) {
     case 'C':
       ToggleCommentary();
       return GameKeyOutcome::BallStays;

@@ -8,6 +8,7 @@
 #include "door/command_line.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/monitor/monitor_server.h"
 #include "door/startup.h"
@@ -44,8 +45,6 @@ void WriteAt(int fore, int back, int row, int col, const std::string& text) {
   DoorWrite(text);
 }
 
-uint8_t UpperKey(uint8_t key) { return (key >= 'a' && key <= 'z') ? key - 'a' + 'A' : key; }
-
 // The end-of-game rows on display, written again when a sysop chat ends in the full redraw
 // (which blanks rows 8-10 and the final score).
 std::function<void()> dialogueRows;
@@ -58,7 +57,7 @@ void ShowDialogueRows(std::function<void()> rows) {
 // Reads keys until one of the two given (upper-cased) arrives.
 uint8_t ReadOneOf(uint8_t a, uint8_t b) {
   for (;;) {
-    uint8_t key = UpperKey(DoorReadKey());
+    uint8_t key = UpperAsciiKey(DoorReadKey());
     if (key == a || key == b) return key;
   }
 }
@@ -160,7 +159,7 @@ void MainMenu() {
   Flags().InGame = false;
   for (;;) {
     NoteActivity("main menu");
-    switch (UpperKey(DoorReadKey())) {
+    switch (UpperAsciiKey(DoorReadKey())) {
       case 'S':
         StartGameFromMenu();
       case 'H':

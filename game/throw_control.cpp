@@ -6,6 +6,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/line/line.h"
+#include "door/local/ascii.h"
 #include "door/local/keyboard.h"
 #include "door/supervision.h"
 #include "game/game_keys.h"
@@ -54,7 +55,7 @@ void DrawBarBlock(int column) {
 
 uint8_t ReadGameKey() {
   uint8_t key = DoorReadKey();
-  if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+  key = UpperAsciiKey(key);
   GameKey() = key;
   GameKeyText() = std::string(1, static_cast<char>(key));
   return key;

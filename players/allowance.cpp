@@ -4,6 +4,7 @@
 
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/local/ascii.h"
 #include "players/player_file.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
@@ -20,8 +21,6 @@ void WriteAt(int fore, int back, int row, int col, const std::string& text) {
   DoorSetColorAt(fore, back, row, col);
   DoorWrite(text);
 }
-
-char UpperKey(uint8_t key) { return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key); }
 
 bool DayPlayed(int day) { return CurrentPlayer().GamesLeft[static_cast<size_t>(day - 1)] == 0; }
 
@@ -106,7 +105,7 @@ void MakeUpDays() {
   DrawCalendar();
   char key;
   do {
-    key = UpperKey(DoorReadKey());
+    key = static_cast<char>(UpperAsciiKey(DoorReadKey()));
   } while (key != 'M' && key != 'Q');
   if (key == 'Q') SeeHighScores(HighScoresLayout::MakeUp);
 

@@ -10,6 +10,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
@@ -58,14 +59,6 @@ const std::string kBox = "\xC4";  // ─
 std::string Repeat(const std::string& s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperText(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperAscii(c);
   return out;
 }
 
@@ -223,9 +216,9 @@ std::vector<std::string> ParseCensorList(const std::vector<std::string>& fileLin
 }
 
 bool ContainsCensoredWord(std::string_view text, const std::vector<std::string>& words) {
-  const std::string upper = UpperText(text);
+  const std::string upper = UpperAscii(text);
   for (const std::string& w : words)
-    if (!w.empty() && upper.find(UpperText(w)) != std::string::npos) return true;
+    if (!w.empty() && upper.find(UpperAscii(w)) != std::string::npos) return true;
   return false;
 }
 

@@ -14,6 +14,7 @@
 
 #include "door/clock.h"
 #include "door/control_file.h"
+#include "door/local/ascii.h"
 #include "door/sysop_log.h"
 #include "players/league_table.h"
 #include "players/player_file.h"
@@ -393,7 +394,7 @@ bool MakePacket(const LeagueSettings& s, ExchangeState& state, const std::string
 bool HasExtension(const std::string& name, std::string_view ext) {
   if (name.size() <= ext.size()) return false;
   for (size_t i = 0; i < ext.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(name[name.size() - ext.size() + i])) != ext[i]) return false;
+    if (UpperAscii(name[name.size() - ext.size() + i]) != ext[i]) return false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/local/ascii.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "game/game_state.h"
@@ -221,8 +222,7 @@ std::string CapitalisedName(std::string_view name) {
   std::string s(name.substr(0, 16));
   for (size_t i = 0; i < s.size(); ++i) {
     char& c = s[i];
-    if (i == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (i > 0 && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    c = i == 0 ? UpperAscii(c) : LowerAscii(c);
   }
   return s;
 }
@@ -241,12 +241,6 @@ std::string CallerFullName() {
   return name;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 int GamesPerDayValue() { return std::min(255, WholeNumber(Config().GamesPerDay)); }
 

@@ -60,7 +60,6 @@ std::string CapitalisedName(std::string_view name);
 void FormatCallerName();
 // "First Last" cut to 30, as the record stores it.
 std::string CallerFullName();
-std::string UpperAscii(std::string_view text);
 
 // The games-per-day setting as a number (0 when it is not one).
 int GamesPerDayValue();

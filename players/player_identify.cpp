@@ -4,6 +4,7 @@
 
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/local/ascii.h"
 #include "door/supervision.h"
 #include "players/file_error.h"
 #include "players/player_file.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int kBlue = 1, kRed = 4, kGrey = 7;
 const std::string kBlankRow(43, ' ');
-
-char UpperKey(uint8_t key) { return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key); }
 
 void WriteAt(int fore, int back, int row, int col, const std::string& text) {
   DoorSetColorAt(fore, back, row, col);
@@ -73,7 +72,7 @@ std::string AskForAlias() {
   WriteAt(kBlue, kGrey, 9, 20, "Would you like to use an alias? Y/N");
   char key;
   do {
-    key = UpperKey(DoorReadKey());
+    key = static_cast<char>(UpperAsciiKey(DoorReadKey()));
   } while (key != 'Y' && key != 'N');
   if (key == 'N') return "";
   for (;;) {

@@ -4,6 +4,7 @@
 
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/local/ascii.h"
 #include "door/supervision.h"
 #include "players/bulletins.h"
 #include "players/league_board.h"
@@ -29,11 +30,9 @@ void WriteAt(int fore, int back, int row, int col, const std::string& text) {
   DoorWrite(text);
 }
 
-char UpperKey(uint8_t key) { return static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key); }
-
 char WaitForKeyOf(std::string_view keys) {
   for (;;) {
-    char key = UpperKey(DoorReadKey());
+    char key = static_cast<char>(UpperAsciiKey(DoorReadKey()));
     if (keys.find(key) != std::string_view::npos) return key;
   }
 }
