@@ -244,6 +244,16 @@ bool DoorKeyPressed() {
   return keyboard && keyboard->KeyWaiting();
 }
 
+void DoorPurgeInput() {
+  if (doorLine != nullptr && !Session().LocalSession)
+    while (doorLine->ByteWaiting() && doorLine->Receive() >= 0) {
+    }
+  LocalKeyboard* keyboard = DoorLocalKeyboard();
+  if (keyboard != nullptr)
+    while (keyboard->KeyWaiting() && keyboard->ReadKey() >= 0) {
+    }
+}
+
 uint8_t DoorReadKey() {
   for (;;) {
     uint8_t key = DoorWaitKey();

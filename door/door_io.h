@@ -42,6 +42,9 @@ void DoorClearEol();
 void DoorGotoXY(int col, int row);
 uint8_t DoorReadKey();
 bool DoorKeyPressed();
+// Throws away every key waiting: the caller's (not asked in a local session) and the local
+// keyboard's, so keys typed ahead on a slow line do not act late.
+void DoorPurgeInput();
 std::string DoorReadLine(int maxLen, bool highlight);
 void DoorDelay(int ms);
 bool FileExists(const std::string& name);

@@ -5,9 +5,7 @@
 
 #include "door/door_config.h"
 #include "door/door_io.h"
-#include "door/line/line.h"
 #include "door/local/ascii.h"
-#include "door/local/keyboard.h"
 #include "door/supervision.h"
 #include "game/game_keys.h"
 #include "game/game_state.h"
@@ -61,20 +59,9 @@ uint8_t ReadGameKey() {
   return key;
 }
 
-void DiscardPendingInput() {
-  Line* line = DoorLine();
-  if (line != nullptr && !Session().LocalSession)
-    while (line->ByteWaiting() && line->Receive() >= 0) {
-    }
-  LocalKeyboard* keyboard = DoorLocalKeyboard();
-  if (keyboard != nullptr)
-    while (keyboard->KeyWaiting() && keyboard->ReadKey() >= 0) {
-    }
-}
-
 uint8_t ReadGameKeyPurged() {
   uint8_t key = ReadGameKey();
-  DiscardPendingInput();
+  DoorPurgeInput();
   return key;
 }
 
@@ -156,7 +143,7 @@ void RunCurveBar() {
     DoorDelay(CurveDelay());
     ++column;
     if (DoorKeyPressed()) ReadGameKeyPurged();
-    DiscardPendingInput();  // keys buffered on a slow line must not stop the bar late
+    DoorPurgeInput();  // keys buffered on a slow line must not stop the bar late
     if (GameKeyText() == " " || column > kLastBarColumn) break;
   }
   game.Curve = static_cast<int16_t>(column - 1);

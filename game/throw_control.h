@@ -26,8 +26,6 @@ uint8_t ReadGameKey();
 uint8_t ReadGameKeyPurged();
 // ReadGameKeyPurged until carriage return.
 void WaitForEnter();
-// Throws away all input waiting on the caller's line and the local keyboard.
-void DiscardPendingInput();
 
 // Ball placement with 4 and 6 (columns 3-19) and the in-game keys; returns on the release
 // (space, or 5 when straight balls are allowed) or, in practice mode, on X.

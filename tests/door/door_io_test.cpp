@@ -217,6 +217,23 @@ TEST_F(DoorFixture, KeyPressedSeesLineAndKeyboard) {
   EXPECT_FALSE(DoorKeyPressed());  // the line is not asked in a local session
 }
 
+TEST_F(DoorFixture, PurgeDropsWhatWaitsOnTheLineAndTheKeyboard) {
+  line.Type("abc");
+  keyboard.keys = {0, 59, 'q'};
+  DoorPurgeInput();
+  EXPECT_FALSE(DoorKeyPressed());
+  line.Type("z");  // what comes after the purge is read as usual
+  EXPECT_EQ(DoorReadKey(), 'z');
+
+  Session().LocalSession = true;  // a local session never asks the line
+  line.Type("x");
+  keyboard.keys = {'y'};
+  DoorPurgeInput();
+  EXPECT_TRUE(keyboard.keys.empty());
+  Session().LocalSession = false;
+  EXPECT_EQ(DoorReadKey(), 'x');
+}
+
 TEST_F(DoorFixture, ReadLineSplitsCommandStack) {
   line.Type("a;b;c\r");
   EXPECT_EQ(DoorReadLine(10, false), "a");
