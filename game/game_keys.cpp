@@ -13,6 +13,7 @@
 #include "game/game_state.h"
 #include "game/lane.h"
 #include "game/scorecard.h"
+#include "game/scoring.h"
 #include "game/throw_control.h"
 #include "players/banter.h"
 #include "players/player_file.h"
@@ -88,7 +89,7 @@ void ConfirmGameQuit() {
     uint8_t key = UpperAsciiKey(DoorReadKey());
     if (key == 'N') break;
     if (key == 'Y') {
-      RecordGameResult(SalvageInterruptedGame());
+      RecordGameResult(SalvageInterruptedGame(Interrupted(Game())));
       ShowClosingScreen();
       SavePlayer();
       DoorClearScreen();

@@ -39,8 +39,6 @@ struct GameFlags {
   uint8_t GameSpareCount = 0;
 };
 
-// Header-only so that players/ (which scores an interrupted game) can read them without
-// linking the game layer.
 inline GameState& Game() {
   static GameState game;
   return game;

@@ -20,6 +20,7 @@
 #include "game/lane.h"
 #include "game/pin_action.h"
 #include "game/scorecard.h"
+#include "game/scoring.h"
 #include "game/throw_control.h"
 #include "players/allowance.h"
 #include "players/banter.h"
@@ -274,7 +275,7 @@ void EndOfGame() {
 }
 
 void SalvageAndRecordGame() {
-  RecordGameResult(SalvageInterruptedGame());
+  RecordGameResult(SalvageInterruptedGame(Interrupted(Game())));
   SavePlayer();
   LeagueAfterGame();
 }

@@ -104,6 +104,10 @@ BallScore ScoreBall(GameState& game, PlayerRecord& player, GameFlags& flags) {
   return result;
 }
 
+InterruptedGame Interrupted(const GameState& game) {
+  return InterruptedGame{game.Frame, game.Total, game.GameCounted};
+}
+
 void UpdateScore() {
   DrawBallResult(ScoreBall(Game(), CurrentPlayer(), Flags()));
 }

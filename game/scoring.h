@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "players/player_file.h"
 #include "players/player_record.h"
 
 namespace lnr {
@@ -30,6 +31,9 @@ int ComputableFrames(const std::vector<int>& balls);
 // Strike / Spare of the cell, settles the totals that just became computable, decides the end
 // of the game and updates the strike and spare counters.
 BallScore ScoreBall(GameState& game, PlayerRecord& player, GameFlags& flags);
+
+// The game so far as the player file scores a game left half-way.
+InterruptedGame Interrupted(const GameState& game);
 
 // ScoreBall on Game(), CurrentPlayer() and Flags(), then draws the result on the scorecard.
 void UpdateScore();

@@ -9,7 +9,6 @@
 #include "door/local/ascii.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
-#include "game/game_state.h"
 #include "players/file_error.h"
 #include "players/playing_day.h"
 #include "players/winners.h"
@@ -448,8 +447,7 @@ void RecordGameResult(int score) {
   SavePlayer();
 }
 
-int SalvageInterruptedGame() {
-  const GameState& g = Game();
+int SalvageInterruptedGame(const InterruptedGame& g) {
   int frame = std::clamp<int>(g.Frame, 1, static_cast<int>(g.Total.size()) - 1);
   int score = 0;
   for (int f = frame; f >= 1; --f) {
@@ -460,7 +458,7 @@ int SalvageInterruptedGame() {
   }
   if (score < 1) score = 0;
   PlayerRecord& r = CurrentPlayer();
-  if (!g.GameCounted && r.Games == 0) r.Games = 1;
+  if (!g.Counted && r.Games == 0) r.Games = 1;
   SavePlayer();
   return score;
 }

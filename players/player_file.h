@@ -87,7 +87,17 @@ FileStatus AliasInUse(const std::string& alias, bool& inUse);
 void AddToCounter(int16_t& counter, int amount);
 
 void RecordGameResult(int score);
-int SalvageInterruptedGame();
+
+// What the player file needs of a game left half-way; the game hands it down when it is
+// quit or idled out.
+struct InterruptedGame {
+  int Frame = 1;                     // the frame being played
+  std::array<int16_t, 13> Total{};   // running totals, frames 1-12 (index 0 unused)
+  bool Counted = false;              // the game was already counted in the record's games
+};
+// The game's score so far (the last running total up to its frame); a player with no game
+// yet has this one counted.  Saves the record.
+int SalvageInterruptedGame(const InterruptedGame& game);
 
 struct TodayInfo {
   std::string Date;       // "MM-DD-YYYY"

@@ -379,10 +379,13 @@ TEST_F(ProgramTest, IdleOutScoresOnlyAGameInProgress) {
   RegisterDoorHooks();
   CurrentPlayer().Games = 0;
   Flags().InGame = true;
-  Game().Frame = 1;
-  Game().Total[1] = 0;
+  Game().Frame = 4;  // the fourth frame's first ball not thrown yet
+  Game().Total[2] = 12;
+  Game().Total[3] = 27;
   Hooks().InactivityEnd();
   EXPECT_EQ(CurrentPlayer().Games, 1);  // salvaged: an interrupted game counts as played
+  EXPECT_EQ(CurrentPlayer().TotalPins, 27);
+  EXPECT_EQ(CurrentPlayer().HighGame, 27);
 
   CurrentPlayer() = PlayerRecord{};
   Game().GameOver = true;  // a finished game was recorded at its end

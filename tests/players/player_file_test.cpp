@@ -17,7 +17,6 @@
 
 #include "door/clock.h"
 #include "door/door_config.h"
-#include "game/game_state.h"
 #include "scratch_dir.h"
 
 namespace lnr {
@@ -209,16 +208,15 @@ TEST(PlayerFile, InterruptedGameScoresTheLastRunningTotal) {
       {"negative total counts as nothing", 2, {{1, -5}}, true, 1, 0, 1},
   };
   for (const auto& c : cases) {
-    Game() = GameState{};
-    Game().Frame = static_cast<int16_t>(c.frame);
-    for (auto [f, t] : c.totals) Game().Total[static_cast<size_t>(f)] = t;
-    Game().GameCounted = c.counted;
+    InterruptedGame game;
+    game.Frame = c.frame;
+    for (auto [f, t] : c.totals) game.Total[static_cast<size_t>(f)] = t;
+    game.Counted = c.counted;
     CurrentPlayer() = PlayerRecord{};
     CurrentPlayer().Games = c.gamesBefore;
-    EXPECT_EQ(SalvageInterruptedGame(), c.score) << c.name;
+    EXPECT_EQ(SalvageInterruptedGame(game), c.score) << c.name;
     EXPECT_EQ(CurrentPlayer().Games, c.gamesAfter) << c.name;
   }
-  Game() = GameState{};
   CurrentPlayer() = PlayerRecord{};
 }
 
