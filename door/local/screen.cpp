@@ -1,1 +1,0 @@
-#include "door/local/screen.h"
