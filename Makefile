@@ -9,16 +9,18 @@ CMAKE_GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefil
 CMAKE_FLAGS ?=
 CTEST_ARGS  ?=
 
-.PHONY: all build test play clean test-asan fuzz install package demo-board demo-client docs-images
+.PHONY: all configure build test play clean test-asan fuzz install package demo-board demo-client docs-images
 
 all: build
 
 # The one library beyond the compiler's: OpenSSL's libcrypto (libssl-dev), installed when missing.
-$(BUILD)/CMakeCache.txt:
-	tools/install-tool.sh /usr/include/openssl/hmac.h libssl-dev
-	cmake -S . -B $(BUILD) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# $(BUILD) is configured again whenever CMAKE_FLAGS or the generator differ from the last time
+# (tools/configure.sh), so `make test CMAKE_FLAGS=...` always builds with the flags given.
+configure:
+	@tools/install-tool.sh /usr/include/openssl/hmac.h libssl-dev
+	@tools/configure.sh . $(BUILD) "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-build: $(BUILD)/CMakeCache.txt
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
