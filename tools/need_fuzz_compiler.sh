@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `make fuzz` needs clang with libFuzzer and its sanitizer runtimes; installs them from
-# Debian's packages when a tiny fuzz target does not build.
+# Debian's packages (tools/apt-install.sh) when a tiny fuzz target does not build.
 set -euo pipefail
 probe() {
   command -v clang++ >/dev/null 2>&1 || return 1
@@ -14,7 +14,5 @@ probe() {
 }
 probe && exit 0
 echo "clang with libFuzzer is missing: installing clang and libclang-rt-14-dev" >&2
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get install -y --no-install-recommends clang libclang-rt-14-dev
+"$(dirname "$0")/apt-install.sh" clang libclang-rt-14-dev
 probe
