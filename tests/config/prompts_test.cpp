@@ -5,6 +5,7 @@
 #include "config/panel_images.h"
 #include "config/settings_editor.h"
 #include "config/utility_settings.h"
+#include "support/golden_screen.h"
 #include "toolkit_fixture.h"
 
 namespace lnr {
@@ -494,6 +495,40 @@ TEST_F(PromptTest, PanelImagesStayWithinTheirLimits) {
   EXPECT_EQ(Attr(11, 10), MakeAttr(15, 7));
   EXPECT_EQ(Attr(69, 10), MakeAttr(8, 7));
   EXPECT_EQ(Attr(40, 19), MakeAttr(8, 7));
+}
+
+// The editor whole, every cell's glyph and colour, against its golden; and each yes/no
+// question's panel as it waits for the answer.
+TEST_F(PromptTest, EditorAndItsQuestionsMatchTheirGoldens) {
+  UtilitySettings& s = Settings();
+  s = SettingsFromLines({"BBSTYPE DOOR32", "IDLEOUT 7", "GAMES 3", "ALIAS Y", "PINS Y", "PORT3 03E8 15",
+                         "LOCKBAUD 19200", "CHARSET utf-8", "LEAGUE Pin Masters", "HTMLBULL LNROLL.HTM"});
+  Utility().EditedPath = "/bbs/LNROLL.CTL";
+  Utility().EditMode = true;
+  Keys("X");
+  EditSettings();
+  ExpectAllKeysUsed();
+  EXPECT_TRUE(test::MatchesGolden(con.screen, "config/golden/editor.txt"));
+
+  const struct {
+    char key;
+    const char* name;
+  } questions[] = {{'D', "aliases"},   {'E', "colours"},       {'F', "bulletins"}, {'H', "commentary"},
+                   {'I', "local_timeout"}, {'K', "straight_throw"}, {'U', "monitor"}, {'W', "web_bulletins"}};
+  for (const auto& q : questions) {
+    SCOPED_TRACE(q.name);
+    Screen asking;
+    Keys(std::string(1, q.key));
+    Tk().KeysRanOut = [&] {
+      asking = con.screen;
+      Tk().KeysRanOut = nullptr;
+      Keys("nX");
+      return true;
+    };
+    EditSettings();
+    ExpectAllKeysUsed();
+    EXPECT_TRUE(test::MatchesGolden(asking, std::string("config/golden/editor_asks_") + q.name + ".txt"));
+  }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include "door/door_config.h"
 #include "game/game_driver.h"
+#include "game/templates/templates.h"
 #include "game/scorecard.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
 #include "players/player_record.h"
 #include "players/playing_day.h"
+#include "support/golden_screen.h"
 #include "throw_fakes.h"
 
 namespace lnr {
@@ -148,6 +150,48 @@ INSTANTIATE_TEST_SUITE_P(Games, FullCountersTest,
                                            FullCountersCase{"SpareThenGutters", &FullCountersTest::SpareThenGutters,
                                                             32760, 32767, 32767}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// The sysop's keyboard as the throw reads it, noting the local screen as it stood when the
+// first key of the second ball was taken: the game screen after the first ball's strike.
+class NotingKeyboard final : public LocalKeyboard {
+ public:
+  explicit NotingKeyboard(testing::TimedKeyboard& keys) : keys_(keys) {}
+  bool KeyWaiting() override { return keys_.KeyWaiting(); }
+  int ReadKey() override {
+    if (keys_.taken.size() == kKeysABall && keys_.KeyWaiting()) afterFirstBall = LocalConsole().screen;
+    return keys_.ReadKey();
+  }
+  int WaitFd() const override { return keys_.WaitFd(); }
+  static constexpr size_t kKeysABall = 8;  // six steps right, the space that rolls, the bar's stop
+  Screen afterFirstBall;
+
+ private:
+  testing::TimedKeyboard& keys_;
+};
+
+// The game screen whole, every cell's glyph and colour, after a strike in the first frame,
+// with the player panel as a game started from the menu shows it.
+TEST_F(GameDriverTest, GameScreenAfterAStrikeMatchesItsGolden) {
+  Caller().FirstName = "Zed";
+  Caller().LastName = "Lane";
+  Caller().MinutesLeft = 60;
+  CurrentPlayer().HighGame = 187;
+  CurrentPlayer().Average = 142;
+  DrawTemplate(TemplateId::MainScreen);
+  DrawTemplate(TemplateId::TitleOverlay);
+  for (int row = 8; row <= 10; ++row) {  // the menu box gives way, as for a game from the menu
+    DoorSetColorAt(15, 7, row, 48);
+    DoorWrite(std::string(29, ' '));
+  }
+  ShowPlayerPanel();
+  NotingKeyboard noting(keyboard);
+  SetLocalKeyboard(&noting);
+  for (int i = 0; i < 12; ++i) Strike();
+  PlayGameBalls();
+  SetLocalKeyboard(&keyboard);
+  EXPECT_EQ(Game().Total[10], 300);
+  EXPECT_TRUE(test::MatchesGolden(noting.afterFirstBall, "game/golden/game_after_strike.txt"));
+}
 
 }  // namespace
 }  // namespace lnr

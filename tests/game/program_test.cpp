@@ -9,6 +9,7 @@
 #include "players/player_file.h"
 #include "players/standings.h"
 #include "program_fixture.h"
+#include "support/golden_screen.h"
 
 namespace lnr {
 namespace {
@@ -391,6 +392,13 @@ TEST_F(ProgramTest, IdleOutScoresOnlyAGameInProgress) {
   Game().GameOver = true;  // a finished game was recorded at its end
   Hooks().InactivityEnd();
   EXPECT_EQ(CurrentPlayer().Games, 0);
+}
+
+// The main screen whole, every cell's glyph and colour, as the caller sees it at the menu.
+TEST_F(ProgramTest, MainScreenMatchesItsGolden) {
+  line.Type("Q");
+  EXPECT_EQ(Run([] { MainMenu(); }), kScriptRanOut);
+  EXPECT_TRUE(test::MatchesGolden(ScreenAtKey(0).screen, "game/golden/main_screen.txt"));
 }
 
 }  // namespace

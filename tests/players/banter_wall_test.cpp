@@ -13,6 +13,7 @@
 #include "door/door_fixture.h"
 #include "players/banter.h"
 #include "players/player_record.h"
+#include "support/golden_screen.h"
 
 namespace lnr {
 namespace {
@@ -163,6 +164,17 @@ TEST_F(BanterTest, PostsFromManyNodesAtOnceLoseNoLine) {
   EXPECT_EQ(file.rfind("first\r\n", 0), 0u);
   for (int n = 0; n < kNodes; ++n)
     EXPECT_NE(file.find("node" + std::to_string(n) + "\r\n"), std::string::npos) << n;
+}
+
+// The wall whole, every cell's glyph and colour, as the next caller sees it after a post.
+TEST_F(BanterTest, WallMatchesItsGolden) {
+  WriteWall("`9Pinboy: `2Hey, where did all the bowlers go?\r\n`%ANN: `4Strike!\r\n`@BOB: `#nice `$one\r\n");
+  line.Type("Yhi all\rx");
+  random.draws = {3, 1};  // colour code "4", then the closing prompt's form B
+  RunBanter();
+  line.Type("n");
+  RunBanter();
+  EXPECT_TRUE(test::MatchesGolden(LocalScreen(), "players/golden/banter_wall.txt"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "players/league_board.h"
 #include "players/league_table.h"
 #include "screen_fixture.h"
+#include "support/golden_screen.h"
 
 namespace lnr {
 namespace {
@@ -147,6 +148,17 @@ TEST_F(LeagueScreens, BulletinsBesideTheLocalOnes) {
   std::filesystem::remove("LNROLLLG.ANS");
   WriteBulletins();
   EXPECT_FALSE(testing::Exists("LNROLLLG.ANS"));
+}
+
+// The league's two boards whole, every cell's glyph and colour, against their goldens.
+TEST_F(LeagueScreens, BoardAndBoardsListMatchTheirGoldens) {
+  Keep(Table(5));
+  line.Type("L");
+  ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));
+  EXPECT_TRUE(test::MatchesGolden(LocalConsole().screen, "players/golden/league_board.txt"));
+  line.Type("B");
+  ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));
+  EXPECT_TRUE(test::MatchesGolden(LocalConsole().screen, "players/golden/league_boards_list.txt"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "door/door_config.h"
 #include "screen_fixture.h"
+#include "support/golden_screen.h"
 
 namespace lnr {
 namespace {
@@ -208,6 +209,33 @@ TEST_F(Standings, SeeHighScoresFromMakeUpWritesBulletinsEitherWay) {
   EXPECT_EQ(PauseRow(0, 6, 36, 8), "Samantha");  // the joined text is too long
   EXPECT_NE(line.TakeOutput().find("\x1B[0;37;40m\x1B[2J"), std::string::npos);
 }
+
+// Each screen of the standings whole, every cell's glyph and colour, against its golden in
+// golden/: the menu, each category's first page, and the scoreboard shown after a board.
+struct BoardScreen {
+  const char* name;
+  const char* keys;
+};
+
+class StandingsGolden : public Standings, public ::testing::WithParamInterface<BoardScreen> {};
+
+TEST_P(StandingsGolden, ScreenMatchesItsGolden) {
+  testing::WriteBytes("LNRWIN.DAT", "Champ\r\n12,345\r\nHigh Roller\r\n279\r\n");
+  WritePlayers({Bowler("Ann Example", 300, 4), Bowler("Bob Other", 250, 0), Bowler("Cy Third", 1234, 9)});
+  line.Type(GetParam().keys);
+  ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));
+  EXPECT_TRUE(test::MatchesGolden(LocalConsole().screen, std::string("players/golden/standings_") + GetParam().name + ".txt"));
+}
+
+void PrintTo(const BoardScreen& b, std::ostream* os) { *os << b.name; }
+
+INSTANTIATE_TEST_SUITE_P(Screens, StandingsGolden,
+                         ::testing::Values(BoardScreen{"menu", ""}, BoardScreen{"total_pins", "1"},
+                                           BoardScreen{"high_game", "2"}, BoardScreen{"average", "3"},
+                                           BoardScreen{"strikes", "4"}, BoardScreen{"spares", "5"},
+                                           BoardScreen{"gutters", "6"}, BoardScreen{"games", "7"},
+                                           BoardScreen{"balls", "8"}, BoardScreen{"scoreboard", "1\r"}),
+                         [](const ::testing::TestParamInfo<BoardScreen>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace lnr
