@@ -4,7 +4,7 @@
 
 #include "door/door_config.h"
 #include "game/game_driver.h"
-#include "game/templates/templates.h"
+#include "templates/templates.h"
 #include "game/scorecard.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
