@@ -114,20 +114,25 @@ void SetDoorArguments(int argc, char** argv) {
 
 void SetDoorArguments(const std::vector<std::string>& args) { DoorCommandLine() = ParseCommandLine(args); }
 
-void DoorStart(const std::string& controlFileName) {
-  const CommandLine& cmd = DoorCommandLine();
-  if (cmd.Help || cmd.Version) {
-    ShowText(cmd.Help ? CommandLineHelp() : VersionText("lnroll"));
-    DoorExit(0);
-  }
+namespace {
 
+// --help and --version: the text, and the program ends.
+void AnswerHelpOrVersion(const CommandLine& cmd) {
+  if (!cmd.Help && !cmd.Version) return;
+  ShowText(cmd.Help ? CommandLineHelp() : VersionText("lnroll"));
+  DoorExit(0);
+}
+
+void StartLogging(const CommandLine& cmd) {
   StartSysopLog();
   for (const std::string& reading : cmd.PathReadings) LogEvent(LogLevel::Info, "command line: " + reading);
-
   // What the PC did at load time: the delay method in use.
   Supervision().AlternateDelay = FindFile("UseNew.Del").has_value();
+}
 
-  // 1-2: a fresh interpreter, session and local screen.
+// 1-2 and 4: a fresh interpreter, session and local screen; every way out from here on runs
+// the exit sequence.
+void ResetSessionAndScreen() {
   LocalAnsiReset();
   DoorSession& session = Session();
   session.CommandStack.clear();
@@ -138,10 +143,13 @@ void DoorStart(const std::string& controlFileName) {
   LocalSetWindow(1, kStatusRow - 1);
   LocalClearScreen();
 
-  // 4: every way out from here on runs the exit sequence.
   InstallExitSequence();
   Supervision().StatusRedraw = true;
+}
 
+// 3, 5-8: the command line's session and socket, the control file, a clear screen and the
+// start time.  True when /S named the caller's socket.
+bool ReadSettings(const CommandLine& cmd, const std::string& controlFileName) {
   // A local session named on the command line shows its reports on the sysop's terminal.
   if (cmd.Mode != SessionMode::Normal) StartSysopSide(true, -1, -1);
 
@@ -151,22 +159,23 @@ void DoorStart(const std::string& controlFileName) {
   const bool socketNamed = cmd.Mode == SessionMode::Normal && CommandLineNamesSocket(cmd, lineSettings);
   if (socketNamed) StartSysopSideFor(LineKind::TelnetSocket, lineSettings);
 
-  // 3, 5, 6: defaults, the port table, switches and the control file.
   ReadControlFile(controlFileName, StartSysopSideForInvalidFile);
-  DoorConfig& config = Config();
-  session.LocalDisplayOff = config.LocalDisplayOff;
+  DoorSession& session = Session();
+  session.LocalDisplayOff = Config().LocalDisplayOff;
 
-  // 7
   LocalSetWindow(1, kStatusRow - 1);
   LocalSetTextAttr(0x07);
   LocalClearScreen();
   session.CurrentFore = 7;
   session.CurrentBack = 0;
 
-  // 8
   NoteStartTime();
+  return socketNamed;
+}
 
-  // 9: the local logon needs the sysop's keyboard before the drop file is "read".
+// 9: the drop file, with the sysop's side started first wherever the line is already known.
+void ReadCaller(const DoorConfig& config, bool socketNamed) {
+  // The local logon needs the sysop's keyboard before the drop file is "read".
   if (config.DropFileType == kDropLocal || config.DropFileType == kDropMaintenance) {
     StartSysopSide(true, -1, -1);
   } else if (config.DropFileType != kDropDoor32 || socketNamed) {
@@ -177,40 +186,51 @@ void DoorStart(const std::string& controlFileName) {
     if (kind != LineKind::Fossil && kind != LineKind::ExtendedFossil) StartSysopSideFor(kind, config);
   }
   ReadDropFile();
-  CallerInfo& caller = Caller();
+}
 
-  // 10-12: the caller's line.
-  std::string lineText = "local";
-  if (!session.LocalSession) {
-    OpenedLine opened = OpenCallerLine(config, caller);
-    callerLine = std::move(opened.line);
-    lineIdent = opened.ident;
-    SetDoorLine(callerLine.get());
-    StartSysopSideFor(opened.kind, config);
-    lineText = LineKindName(opened.kind);
-    if (opened.kind == LineKind::TelnetSocket) lineText += " " + std::to_string(config.SocketHandle);
-    if (opened.kind == LineKind::SerialHandle) lineText += " " + std::to_string(config.SerialHandle);
-    if (!opened.opened) {
-      LogEvent(LogLevel::Error, "line: " + lineText + " did not open");
-      NoteEndReason("the caller's line did not open");
-      SetDoorLine(nullptr);
-      LocalPutText("\r\n");
-      for (const std::string& text : LineOpenFailureText(opened.kind)) {
-        LocalPutText(text);
-        LocalPutText("\r\n");
-      }
-      LocalPresent();
-      SupervisedSleep(3000);
-      session.LocalSession = true;  // nothing was opened, so nothing is sent or closed
-      DoorExit(1);
-    }
-    session.LocalSession = false;
-  } else {
-    StartSysopSide(true, -1, -1);
+// A line that did not open is reported on the local screen and the program ends.
+[[noreturn]] void EndForUnopenedLine(LineKind kind, const std::string& lineText) {
+  LogEvent(LogLevel::Error, "line: " + lineText + " did not open");
+  NoteEndReason("the caller's line did not open");
+  SetDoorLine(nullptr);
+  LocalPutText("\r\n");
+  for (const std::string& text : LineOpenFailureText(kind)) {
+    LocalPutText(text);
+    LocalPutText("\r\n");
   }
+  LocalPresent();
+  SupervisedSleep(3000);
+  Session().LocalSession = true;  // nothing was opened, so nothing is sent or closed
+  DoorExit(1);
+}
 
-  // 13-14: RIP.  The caller's character set is asked of an ANSI terminal when neither CHARSET
-  // nor /U said; its probe rides in the RIP query's window, so start-up waits one round trip.
+// 10-12: the caller's line, or the sysop's keyboard for a local session.  Gives the line as the
+// log names it.
+std::string OpenLine(const DoorConfig& config, CallerInfo& caller) {
+  DoorSession& session = Session();
+  if (session.LocalSession) {
+    StartSysopSide(true, -1, -1);
+    return "local";
+  }
+  OpenedLine opened = OpenCallerLine(config, caller);
+  callerLine = std::move(opened.line);
+  lineIdent = opened.ident;
+  SetDoorLine(callerLine.get());
+  StartSysopSideFor(opened.kind, config);
+  std::string lineText = LineKindName(opened.kind);
+  if (opened.kind == LineKind::TelnetSocket) lineText += " " + std::to_string(config.SocketHandle);
+  if (opened.kind == LineKind::SerialHandle) lineText += " " + std::to_string(config.SerialHandle);
+  if (!opened.opened) EndForUnopenedLine(opened.kind, lineText);
+  session.LocalSession = false;
+  return lineText;
+}
+
+// 13-14: RIP and the caller's character set; the line turns to UTF-8 when that is the answer.
+// The set in use is added to the log's line text.
+void SettleTerminal(DoorConfig& config, CallerInfo& caller, std::string& lineText) {
+  DoorSession& session = Session();
+  // The caller's character set is asked of an ANSI terminal when neither CHARSET nor /U said;
+  // its probe rides in the RIP query's window, so start-up waits one round trip.
   if (config.ForceRip && session.LocalSession) caller.GraphicsMode = 5;
   if (caller.GraphicsMode != 5) {
     const bool askCharset = !session.LocalSession && config.Charset == CallerCharset::Unset && caller.GraphicsMode >= 3;
@@ -234,21 +254,21 @@ void DoorStart(const std::string& controlFileName) {
     }
     lineText += std::string(", ") + std::string(CharsetName(config.Charset));
   }
-  LogStart(config, caller, lineText);
+}
 
-  // 16: the caller's first colour.
+// 16-21: the caller's first colour, the time limit, the names as the game keeps them and the
+// multitasker line.
+void GreetCaller(const DoorConfig& config, CallerInfo& caller) {
   if (caller.GraphicsMode == 3) {
     DoorSetForeground(config.StatusFore);
     DoorSetBackground(config.StatusBack);
   }
 
-  // 17-18
   Supervision().TimeLimitArmed = true;
   Supervision().TimeAdjust = 0;
   caller.FirstName = UpperAscii(caller.FirstName).substr(0, 30);
   caller.LastName = UpperAscii(caller.LastName).substr(0, 30);
 
-  // 20-21: the multitasker line.
   DoorSetColor(2, 0);
   LocalPutText(std::string(kMultitaskerText) + "\r\n");
   if (config.Fossil || config.DigiBoard) {
@@ -259,6 +279,23 @@ void DoorStart(const std::string& controlFileName) {
   }
   DoorSetColor(7, 0);
   ReleaseTimeSlice();
+}
+
+}  // namespace
+
+void DoorStart(const std::string& controlFileName) {
+  const CommandLine& cmd = DoorCommandLine();
+  AnswerHelpOrVersion(cmd);
+  StartLogging(cmd);
+  ResetSessionAndScreen();
+  const bool socketNamed = ReadSettings(cmd, controlFileName);
+  DoorConfig& config = Config();
+  ReadCaller(config, socketNamed);
+  CallerInfo& caller = Caller();
+  std::string lineText = OpenLine(config, caller);
+  SettleTerminal(config, caller, lineText);
+  LogStart(config, caller, lineText);
+  GreetCaller(config, caller);
 }
 
 }  // namespace lnr
