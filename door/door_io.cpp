@@ -189,6 +189,11 @@ void DoorSetBackground(int back) {
   }
 }
 
+void DoorWriteAt(int fore, int back, int row, int col, std::string_view text) {
+  DoorSetColorAt(fore, back, row, col);
+  DoorWrite(text);
+}
+
 void DoorSetColor(int fore, int back) {
   DoorSession& s = Session();
   if (fore < 0 || fore > 31 || back < 0 || back > 7) return;

@@ -34,6 +34,8 @@ void DoorWrite(std::string_view text);
 void DoorWriteLine(std::string_view text);
 void DoorSendRaw(std::string_view bytes);
 void DoorSetColorAt(int fore, int back, int row, int col);
+// Text in a colour at a place: DoorSetColorAt, then DoorWrite.
+void DoorWriteAt(int fore, int back, int row, int col, std::string_view text);
 void DoorSetColor(int fore, int back);
 void DoorSetForeground(int fore);
 void DoorSetBackground(int back);

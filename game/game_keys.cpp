@@ -36,11 +36,6 @@ constexpr std::array<const char*, 8> kHints = {
     "Experiment to find your favorite spot on the lane!",
 };
 
-void WriteAt(int fore, int back, int row, int col, const std::string& text) {
-  DoorSetColorAt(fore, back, row, col);
-  DoorWrite(text);
-}
-
 struct CursorSpot {
   int row, col;
 };
@@ -54,7 +49,7 @@ std::string Repeated(const char* piece, int n) {
 }
 
 void DrawBallOnApproach() {
-  WriteAt(0, 6, 22, 11, "O");
+  DoorWriteAt(0, 6, 22, 11, "O");
 }
 
 void ViewStatistics() {
@@ -62,8 +57,8 @@ void ViewStatistics() {
   ShowStatistics();
   // The statistics covered the key-help panel; bring it back before play goes on.
   ShowPlayerPanel();
-  WriteAt(0, 7, 22, 41, Repeated("\xC4", 19));
-  WriteAt(0, 6, 22, 3, std::string(17, ' '));
+  DoorWriteAt(0, 7, 22, 41, Repeated("\xC4", 19));
+  DoorWriteAt(0, 6, 22, 3, std::string(17, ' '));
   DrawBallOnApproach();
   Flags().LaneScreenUp = true;
 }
@@ -83,8 +78,8 @@ void VisitBanter() {
 // Q at the approach: Y scores the game so far and ends the run; N changes nothing.
 void ConfirmGameQuit() {
   CursorSpot at = RememberCursor();
-  WriteAt(15, 7, 8, 49, "\xC4\xC4\xC4 Are you Sure [Y/N] \xC4\xC4\xC4");
-  WriteAt(14, 7, 9, 49, "Current Score will be Used!");
+  DoorWriteAt(15, 7, 8, 49, "\xC4\xC4\xC4 Are you Sure [Y/N] \xC4\xC4\xC4");
+  DoorWriteAt(14, 7, 9, 49, "Current Score will be Used!");
   for (;;) {
     uint8_t key = UpperAsciiKey(DoorReadKey());
     if (key == 'N') break;
@@ -96,8 +91,8 @@ void ConfirmGameQuit() {
       DoorExit(0);
     }
   }
-  WriteAt(0, 7, 8, 49, std::string(26, ' '));
-  WriteAt(0, 7, 9, 49, std::string(27, ' '));
+  DoorWriteAt(0, 7, 8, 49, std::string(26, ' '));
+  DoorWriteAt(0, 7, 9, 49, std::string(27, ' '));
   RestoreCursor(at);
 }
 
@@ -110,12 +105,12 @@ const char* HelpHint(int number) {
 
 void ToggleCommentary() {
   CursorSpot at = RememberCursor();
-  WriteAt(15, 7, 8, 49, "Comments are now ");
+  DoorWriteAt(15, 7, 8, 49, "Comments are now ");
   DoorConfig& cfg = Config();
   cfg.CommentaryOn = !cfg.CommentaryOn;
-  WriteAt(14, 7, 8, 66, cfg.CommentaryOn ? "ACTIVE" : "INACTIVE");
+  DoorWriteAt(14, 7, 8, 66, cfg.CommentaryOn ? "ACTIVE" : "INACTIVE");
   DoorDelay(MessageDelay());
-  WriteAt(15, 7, 8, 49, std::string(25, ' '));
+  DoorWriteAt(15, 7, 8, 49, std::string(25, ' '));
   RestoreCursor(at);
 }
 
@@ -124,7 +119,7 @@ void ShowHelpScreen() {
   DoorSetColorAt(0, 0, 1, 1);
   DoorClearScreen();
   DrawTemplate(TemplateId::HelpScreen);
-  WriteAt(4, 7, 18, 15, HelpHint(DoorRandom().Next(8) + 1));
+  DoorWriteAt(4, 7, 18, 15, HelpHint(DoorRandom().Next(8) + 1));
   while (UpperAsciiKey(DoorReadKey()) != 'X') {
   }
   Flags().LaneScreenUp = true;
@@ -137,11 +132,11 @@ void RedrawGameScreen() {
   DoorSetColorAt(15, 7, 23, 29);
   DoorSetColorAt(15, 0, 24, 1);
   RedrawScorecard();
-  for (int row = 8; row <= 10; ++row) WriteAt(15, 7, row, 48, std::string(29, ' '));
+  for (int row = 8; row <= 10; ++row) DoorWriteAt(15, 7, row, 48, std::string(29, ' '));
   ShowPlayerPanel();
   const GameState& g = Game();
   for (int pin = 1; pin <= 10; ++pin)
-    if (g.PinDown[static_cast<size_t>(pin)]) WriteAt(15, 6, kPinRow[pin], kPinColumn[pin], "  ");
+    if (g.PinDown[static_cast<size_t>(pin)]) DoorWriteAt(15, 6, kPinRow[pin], kPinColumn[pin], "  ");
   DrawBallOnApproach();
 }
 

@@ -41,11 +41,6 @@ namespace {
 
 constexpr uint8_t kEnter = 13;
 
-void WriteAt(int fore, int back, int row, int col, const std::string& text) {
-  DoorSetColorAt(fore, back, row, col);
-  DoorWrite(text);
-}
-
 // The end-of-game rows on display, written again when a sysop chat ends in the full redraw
 // (which blanks rows 8-10 and the final score).
 std::function<void()> dialogueRows;
@@ -66,7 +61,7 @@ uint8_t ReadOneOf(uint8_t a, uint8_t b) {
 const std::string kRule3 = "\xC4\xC4\xC4";  // ───
 
 void ClearMessageRows(int width) {
-  for (int row = 8; row <= 10; ++row) WriteAt(15, 7, row, 48, std::string(width, ' '));
+  for (int row = 8; row <= 10; ++row) DoorWriteAt(15, 7, row, 48, std::string(width, ' '));
 }
 
 void DrawMainScreen() {
@@ -77,13 +72,13 @@ void DrawMainScreen() {
 
 // The "Make Selection" header of the menu box on row 8.
 void RestoreMenuHeader() {
-  WriteAt(4, 7, 8, 49, kRule3);
-  WriteAt(6, 7, 8, 52, "\xCD");
-  WriteAt(12, 7, 8, 53, "\xCD");
-  WriteAt(1, 7, 8, 54, " Make Selection ");
-  WriteAt(12, 7, 8, 70, "\xCD");
-  WriteAt(6, 7, 8, 71, "\xCD");
-  WriteAt(4, 7, 8, 72, kRule3);
+  DoorWriteAt(4, 7, 8, 49, kRule3);
+  DoorWriteAt(6, 7, 8, 52, "\xCD");
+  DoorWriteAt(12, 7, 8, 53, "\xCD");
+  DoorWriteAt(1, 7, 8, 54, " Make Selection ");
+  DoorWriteAt(12, 7, 8, 70, "\xCD");
+  DoorWriteAt(6, 7, 8, 71, "\xCD");
+  DoorWriteAt(4, 7, 8, 72, kRule3);
 }
 
 [[noreturn]] void QuitFromMenu() {
@@ -94,9 +89,9 @@ void RestoreMenuHeader() {
 }
 
 void ConfirmMenuQuit() {
-  WriteAt(4, 7, 8, 49, kRule3);
-  WriteAt(4, 7, 8, 52, " Are you Sure [Y/N] ");
-  WriteAt(4, 7, 8, 72, kRule3);
+  DoorWriteAt(4, 7, 8, 49, kRule3);
+  DoorWriteAt(4, 7, 8, 52, " Are you Sure [Y/N] ");
+  DoorWriteAt(4, 7, 8, 72, kRule3);
   if (ReadOneOf('Y', 'N') == 'Y') QuitFromMenu();
   RestoreMenuHeader();
 }
@@ -111,9 +106,9 @@ void ConfirmMenuQuit() {
 
 [[noreturn]] void StartGameFromMenu() {
   if (PlayedOutToday()) {
-    WriteAt(15, 7, 8, 48, " You have already Played for ");
-    WriteAt(15, 7, 9, 48, " today. Taking you straight  ");
-    WriteAt(15, 7, 10, 48, " to MakeUp Days...           ");
+    DoorWriteAt(15, 7, 8, 48, " You have already Played for ");
+    DoorWriteAt(15, 7, 9, 48, " today. Taking you straight  ");
+    DoorWriteAt(15, 7, 10, 48, " to MakeUp Days...           ");
     PlayedOutToday() = false;
     DoorDelay(MessageDelay());
     MakeUpDays();
@@ -192,19 +187,19 @@ void PracticeThrows() {
   GameState& g = Game();
   g.Ball = 1;
   Flags().PracticeMode = true;
-  WriteAt(0, 7, 20, 33, "              [ ]");
-  WriteAt(14, 7, 20, 48, "X");
-  WriteAt(1, 7, 20, 51, "Exit");
+  DoorWriteAt(0, 7, 20, 33, "              [ ]");
+  DoorWriteAt(14, 7, 20, 48, "X");
+  DoorWriteAt(1, 7, 20, 51, "Exit");
   for (int n = 1; n <= 4; ++n) {
     FreshPracticeRack();
-    WriteAt(15, 7, 18, 51, std::to_string(5 - n));
+    DoorWriteAt(15, 7, 18, 51, std::to_string(5 - n));
     PlaceBall();
     RunCurveBar();
     if (Flags().PracticeExit) {
       ShowPinFall();
       RedrawRack();
       CleanLane();
-      WriteAt(6, 6, 22, 3, std::string(17, ' '));
+      DoorWriteAt(6, 6, 22, 3, std::string(17, ' '));
       return;
     }
     RollBall();
@@ -218,7 +213,7 @@ void PracticeThrows() {
 
 void EndOfGame() {
   const int16_t score = Game().Total[10];
-  const auto finalScore = [score] { WriteAt(15, 7, 5, 74, std::to_string(score)); };
+  const auto finalScore = [score] { DoorWriteAt(15, 7, 5, 74, std::to_string(score)); };
   finalScore();
   NoteActivity("end of game");
   RecordGameResult(score);
@@ -228,15 +223,15 @@ void EndOfGame() {
   ShowDialogueRows([score, finalScore] {
     finalScore();
     const std::string points = std::to_string(score) + " points ";
-    WriteAt(15, 7, 8, 50, points);
-    WriteAt(14, 7, 8, 50 + static_cast<int>(points.size()), DisplayName());
+    DoorWriteAt(15, 7, 8, 50, points);
+    DoorWriteAt(14, 7, 8, 50 + static_cast<int>(points.size()), DisplayName());
     const std::string averageLead = "Your average is: [";
     const std::string average = std::to_string(CurrentPlayer().Average);
     const int averageCol = 50 + static_cast<int>(averageLead.size());
-    WriteAt(15, 7, 9, 50, averageLead);
-    WriteAt(0, 7, 9, averageCol, average);
-    WriteAt(15, 7, 9, averageCol + static_cast<int>(average.size()), "]");
-    WriteAt(8, 7, 10, 50, "    Press [Enter]    ");
+    DoorWriteAt(15, 7, 9, 50, averageLead);
+    DoorWriteAt(0, 7, 9, averageCol, average);
+    DoorWriteAt(15, 7, 9, averageCol + static_cast<int>(average.size()), "]");
+    DoorWriteAt(8, 7, 10, 50, "    Press [Enter]    ");
   });
   while (DoorReadKey() != kEnter) {
   }
@@ -245,12 +240,12 @@ void EndOfGame() {
     SavePlayer();
     ShowDialogueRows([finalScore, left = std::to_string(GamesLeftNow())] {
       finalScore();
-      WriteAt(15, 7, 8, 50, "You have ");
-      WriteAt(14, 7, 8, 59, left);
+      DoorWriteAt(15, 7, 8, 50, "You have ");
+      DoorWriteAt(14, 7, 8, 59, left);
       // The words follow the figure, so a count of 10 or more is not cut to its first digit.
-      WriteAt(15, 7, 8, 59 + static_cast<int>(left.size()), " game(s) Left.    ");
-      WriteAt(15, 7, 9, 50, "  Play Another [Y/N]?     ");
-      WriteAt(15, 7, 10, 50, std::string(25, ' '));
+      DoorWriteAt(15, 7, 8, 59 + static_cast<int>(left.size()), " game(s) Left.    ");
+      DoorWriteAt(15, 7, 9, 50, "  Play Another [Y/N]?     ");
+      DoorWriteAt(15, 7, 10, 50, std::string(25, ' '));
     });
     const uint8_t answer = ReadOneOf('Y', 'N');
     ShowDialogueRows(nullptr);
@@ -267,9 +262,9 @@ void EndOfGame() {
     SeeHighScores(HighScoresLayout::PlayAnother);
   }
   ShowDialogueRows(nullptr);
-  WriteAt(15, 7, 8, 48, std::string(30, ' '));
-  WriteAt(4, 7, 9, 48, std::string(30, ' '));
-  WriteAt(4, 7, 10, 48, std::string(30, ' '));
+  DoorWriteAt(15, 7, 8, 48, std::string(30, ' '));
+  DoorWriteAt(4, 7, 9, 48, std::string(30, ' '));
+  DoorWriteAt(4, 7, 10, 48, std::string(30, ' '));
   MakeUpDays();
   StartGameOnMainScreen();
 }
@@ -299,7 +294,7 @@ void RegisterDoorHooks() {
     RedrawGameScreen();
     RedrawPlacedBall();  // a chat during the placement leaves the ball where the player put it
     if (dialogueRows) {
-      WriteAt(0, 6, 22, 11, " ");  // the game is over: no ball waits on the approach
+      DoorWriteAt(0, 6, 22, 11, " ");  // the game is over: no ball waits on the approach
       dialogueRows();
     }
   };

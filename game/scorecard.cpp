@@ -20,11 +20,6 @@ namespace {
 constexpr int kGrey = 7;
 constexpr int kPanelFigureColumn = 70;
 
-void WriteAt(int fore, int row, int col, const std::string& text) {
-  DoorSetColorAt(fore, kGrey, row, col);
-  DoorWrite(text);
-}
-
 // A colour beyond DoorSetColorAt's range (blinking), sent whole so that the door's colour
 // memory stays true to the caller's terminal.
 void SendColour(int fore, int back) {
@@ -70,21 +65,21 @@ int SettledFrames(const GameState& game) {
 void DrawBallMark(int cell, int ball) {
   const GameState& game = Game();
   bool secondBox = ball == 2 || game.FirstBall[cell] == 10;
-  WriteAt(Config().Colour1, kMarkRow, secondBox ? SecondBallColumn(cell) : FirstBallColumn(cell),
+  DoorWriteAt(Config().Colour1, kGrey, kMarkRow, secondBox ? SecondBallColumn(cell) : FirstBallColumn(cell),
           BallMark(game, cell, ball));
 }
 
 void DrawFrameTotals(int from, int to) {
   const GameState& game = Game();
   for (int frame = std::max(from, 1); frame <= to && frame <= 10; ++frame)
-    WriteAt(Config().Colour2, kTotalRow, TotalColumn(frame, game.Total[frame]), std::to_string(game.Total[frame]));
+    DoorWriteAt(Config().Colour2, kGrey, kTotalRow, TotalColumn(frame, game.Total[frame]), std::to_string(game.Total[frame]));
 }
 
 void DrawBallResult(const BallScore& score) {
   DrawBallMark(score.cell, score.ball);
   if (score.SettledAny()) DrawFrameTotals(score.firstSettled, score.lastSettled);
-  if (score.strike) WriteAt(Config().Colour3, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
-  if (score.spare) WriteAt(Config().Colour3, 21, kPanelFigureColumn, std::to_string(Flags().GameSpareCount));
+  if (score.strike) DoorWriteAt(Config().Colour3, kGrey, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
+  if (score.spare) DoorWriteAt(Config().Colour3, kGrey, 21, kPanelFigureColumn, std::to_string(Flags().GameSpareCount));
   ShowMinutesLeft();
 }
 
@@ -101,7 +96,7 @@ void RedrawScorecard() {
 void ShowMinutesLeft() {
   const std::string text = std::to_string(MinutesLeft()) + "   ";
   if (MinutesLeft() > 5) {
-    WriteAt(Config().Colour3, 17, kPanelFigureColumn, text);
+    DoorWriteAt(Config().Colour3, kGrey, 17, kPanelFigureColumn, text);
     return;
   }
   DoorGotoXY(kPanelFigureColumn, 17);
@@ -113,18 +108,18 @@ void ShowMinutesLeft() {
 void ShowPlayerPanel() {
   const int row = LocalScreen().cursorRow, col = LocalScreen().cursorCol;
   DrawTemplate(PlayerPanelTemplate(Config().StraightAllowed));
-  WriteAt(0, 21, 26, "[");
-  WriteAt(4, 21, 27, "O");
-  WriteAt(0, 21, 28, "]");
-  WriteAt(14, 21, 32, "-");
-  WriteAt(0, 21, 34, "Bowlers Banter");
-  WriteAt(Config().Colour3, 16, 59, DisplayName());
+  DoorWriteAt(0, kGrey, 21, 26, "[");
+  DoorWriteAt(4, kGrey, 21, 27, "O");
+  DoorWriteAt(0, kGrey, 21, 28, "]");
+  DoorWriteAt(14, kGrey, 21, 32, "-");
+  DoorWriteAt(0, kGrey, 21, 34, "Bowlers Banter");
+  DoorWriteAt(Config().Colour3, kGrey, 16, 59, DisplayName());
   ShowMinutesLeft();
   const PlayerRecord& player = CurrentPlayer();
-  WriteAt(Config().Colour3, 18, kPanelFigureColumn, std::to_string(player.HighGame));
-  WriteAt(Config().Colour3, 19, kPanelFigureColumn, std::to_string(player.Average));
-  WriteAt(Config().Colour3, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
-  WriteAt(Config().Colour3, 21, kPanelFigureColumn, std::to_string(Flags().GameSpareCount));
+  DoorWriteAt(Config().Colour3, kGrey, 18, kPanelFigureColumn, std::to_string(player.HighGame));
+  DoorWriteAt(Config().Colour3, kGrey, 19, kPanelFigureColumn, std::to_string(player.Average));
+  DoorWriteAt(Config().Colour3, kGrey, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
+  DoorWriteAt(Config().Colour3, kGrey, 21, kPanelFigureColumn, std::to_string(Flags().GameSpareCount));
   DoorSetColorAt(0, 6, row, col);
 }
 

@@ -17,11 +17,6 @@ namespace {
 constexpr int kBlack = 0, kBlue = 1, kRed = 4, kGrey = 7, kDarkGrey = 8, kYellow = 14, kWhite = 15;
 constexpr int kLastChoosableDay = 30;  // the calendar has thirty cells
 
-void WriteAt(int fore, int back, int row, int col, const std::string& text) {
-  DoorSetColorAt(fore, back, row, col);
-  DoorWrite(text);
-}
-
 bool DayPlayed(int day) { return CurrentPlayer().GamesLeft[static_cast<size_t>(day - 1)] == 0; }
 
 // A typed number as the game reads it: digits only, else 0.
@@ -36,33 +31,33 @@ int TypedNumber(const std::string& text) {
 }
 
 void ShowNotice(const std::string& text) {
-  WriteAt(kRed, kGrey, 22, 40, text);
+  DoorWriteAt(kRed, kGrey, 22, 40, text);
   DoorDelay(MessageDelay());
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) line += "\xC4";
-  WriteAt(kBlack, kGrey, 22, 40, line);
-  WriteAt(kWhite, kGrey, 19, 72, "\xB1\xB1");
+  DoorWriteAt(kBlack, kGrey, 22, 40, line);
+  DoorWriteAt(kWhite, kGrey, 19, 72, "\xB1\xB1");
 }
 
 void ShowSelectionPrompt() {
-  WriteAt(kBlack, kGrey, 15, 60, "Please select a ");
-  WriteAt(kBlack, kGrey, 16, 60, "Date to make up ");
-  WriteAt(kBlack, kGrey, 17, 60, "or ");
-  WriteAt(kRed, kGrey, 17, 63, "Q ");
-  WriteAt(kBlack, kGrey, 17, 65, "to quit,  ");
-  WriteAt(kBlack, kGrey, 18, 60, "then");
-  WriteAt(kYellow, kGrey, 18, 65, "PrEsS EnTeR");
+  DoorWriteAt(kBlack, kGrey, 15, 60, "Please select a ");
+  DoorWriteAt(kBlack, kGrey, 16, 60, "Date to make up ");
+  DoorWriteAt(kBlack, kGrey, 17, 60, "or ");
+  DoorWriteAt(kRed, kGrey, 17, 63, "Q ");
+  DoorWriteAt(kBlack, kGrey, 17, 65, "to quit,  ");
+  DoorWriteAt(kBlack, kGrey, 18, 60, "then");
+  DoorWriteAt(kYellow, kGrey, 18, 65, "PrEsS EnTeR");
 }
 
 void DrawCalendar() {
   DrawTemplate(TemplateId::MakeUpCalendar);
-  WriteAt(kBlack, kGrey, 12, 60, TodayText().MonthName + " ");
+  DoorWriteAt(kBlack, kGrey, 12, 60, TodayText().MonthName + " ");
   // Day 31 has no cell and can never be chosen, so it is not drawn.
   int last = std::min(TodayDay(), kLastChoosableDay);
   for (int day = 1; day <= last; ++day) {
     int row = 16 + 2 * ((day - 1) / 10);
     int col = 27 + 3 * ((day - 1) % 10) + (day < 10 ? 1 : 0);
-    WriteAt(DayPlayed(day) ? kDarkGrey : kWhite, kGrey, row, col, std::to_string(day));
+    DoorWriteAt(DayPlayed(day) ? kDarkGrey : kWhite, kGrey, row, col, std::to_string(day));
   }
 }
 
@@ -89,9 +84,9 @@ void ShowDayGreeting() {
   DoorClearScreen();
   DrawTemplate(TemplateId::MessageBox);
   if (known)
-    WriteAt(kBlue, kGrey, 8, 20,
+    DoorWriteAt(kBlue, kGrey, 8, 20,
             std::string(MakingUp() ? "Making up the " : "Today is the ") + std::to_string(day) + DayEnding(day));
-  WriteAt(kBlue, kGrey, 10, 20, "You have " + std::to_string(GamesLeftNow()) + " game(s) left to play for this day!");
+  DoorWriteAt(kBlue, kGrey, 10, 20, "You have " + std::to_string(GamesLeftNow()) + " game(s) left to play for this day!");
   DoorSetColorAt(kBlack, kBlack, 1, 1);
   DoorDelay(MessageDelay());
 }

@@ -20,16 +20,11 @@ constexpr int kPagePlaces = 10;
 constexpr int kMaxPages = 5;
 constexpr size_t kBoardColumnWidth = 16;  // a board's name on a row, columns 25-40
 
-void WriteAt(int fore, int back, int row, int col, const std::string& text) {
-  DoorSetColorAt(fore, back, row, col);
-  DoorWrite(text);
-}
-
 void WriteRightAligned(int fore, int row, int endColumn, const std::string& text) {
-  WriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
+  DoorWriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
 }
 
-void WritePlaceNumber(int fore, int row, int place) { WriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place)); }
+void WritePlaceNumber(int fore, int row, int place) { DoorWriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place)); }
 
 std::string Cut(const std::string& s, size_t n) { return s.substr(0, n); }
 
@@ -57,16 +52,16 @@ void ClearPageRows() {
 
 void FillerRow(int row, int place, bool totals) {
   WritePlaceNumber(kDarkGrey, row, place);
-  WriteAt(kDarkGrey, kBlack, row, 3, std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
+  DoorWriteAt(kDarkGrey, kBlack, row, 3, std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
   if (totals) {
-    WriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
-    WriteAt(kDarkGrey, kBlack, row, 42, "000/000");
-    WriteAt(kDarkGrey, kBlack, row, 58, "00");
-    WriteAt(kDarkGrey, kBlack, row, 72, "0");
+    DoorWriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
+    DoorWriteAt(kDarkGrey, kBlack, row, 42, "000/000");
+    DoorWriteAt(kDarkGrey, kBlack, row, 58, "00");
+    DoorWriteAt(kDarkGrey, kBlack, row, 72, "0");
   } else {
-    WriteAt(kDarkGrey, kBlack, row, 25, "0:0/0");
-    WriteAt(kDarkGrey, kBlack, row, 46, "0");
-    WriteAt(kDarkGrey, kBlack, row, 55, "0000-00-00 00:00");
+    DoorWriteAt(kDarkGrey, kBlack, row, 25, "0:0/0");
+    DoorWriteAt(kDarkGrey, kBlack, row, 46, "0");
+    DoorWriteAt(kDarkGrey, kBlack, row, 55, "0000-00-00 00:00");
   }
 }
 
@@ -126,32 +121,32 @@ void LeagueBoard() {
   StandingsBoardShown() = true;
   DrawTemplate(TemplateId::HighScoreFrame);
   // The heads of the Total Pins board, with the league's name and each row's board.
-  WriteAt(kBlack, kGrey, 4, 9, " " + table->File.League + " ");
+  DoorWriteAt(kBlack, kGrey, 4, 9, " " + table->File.League + " ");
   LeagueWinnerShown last = LastMonthLeagueWinner(table, month);
-  WriteAt(kWhite, kGrey, 5, 9, "Last Month's Winner:");
-  WriteAt(kDarkGrey, kGrey, 5, 30, last.Name);
-  WriteAt(kWhite, kGrey, 5, 51, "With:          Pins");
-  WriteAt(kDarkGrey, kGrey, 5, 57, last.Value);
-  WriteAt(kBlack, kGrey, 8, 8, "This Month's League Leader:");
-  WriteAt(kYellow, kGrey, 8, 36, WithComma(rows[0].Player.TotalPins));
-  WriteAt(kBlack, kGrey, 8, 48, "By:");
-  WriteAt(kYellow, kGrey, 8, 52, rows[0].Player.Name);
-  WriteAt(kRed, kGrey, 11, 10, " Name ");
-  WriteAt(kRed, kGrey, 11, 26, " Board ");
-  WriteAt(kRed, kGrey, 11, 40, " Game/Avge ");
-  WriteAt(kRed, kGrey, 10, 43, "High");
-  WriteAt(kRed, kGrey, 10, 56, "Games");
-  WriteAt(kRed, kGrey, 10, 69, "Pin");
-  WriteAt(kRed, kGrey, 11, 55, " Played ");
-  WriteAt(kRed, kGrey, 11, 67, " Total ");
+  DoorWriteAt(kWhite, kGrey, 5, 9, "Last Month's Winner:");
+  DoorWriteAt(kDarkGrey, kGrey, 5, 30, last.Name);
+  DoorWriteAt(kWhite, kGrey, 5, 51, "With:          Pins");
+  DoorWriteAt(kDarkGrey, kGrey, 5, 57, last.Value);
+  DoorWriteAt(kBlack, kGrey, 8, 8, "This Month's League Leader:");
+  DoorWriteAt(kYellow, kGrey, 8, 36, WithComma(rows[0].Player.TotalPins));
+  DoorWriteAt(kBlack, kGrey, 8, 48, "By:");
+  DoorWriteAt(kYellow, kGrey, 8, 52, rows[0].Player.Name);
+  DoorWriteAt(kRed, kGrey, 11, 10, " Name ");
+  DoorWriteAt(kRed, kGrey, 11, 26, " Board ");
+  DoorWriteAt(kRed, kGrey, 11, 40, " Game/Avge ");
+  DoorWriteAt(kRed, kGrey, 10, 43, "High");
+  DoorWriteAt(kRed, kGrey, 10, 56, "Games");
+  DoorWriteAt(kRed, kGrey, 10, 69, "Pin");
+  DoorWriteAt(kRed, kGrey, 11, 55, " Played ");
+  DoorWriteAt(kRed, kGrey, 11, 67, " Total ");
   ShowPages(rows.size(), true, [&](size_t i, int row, int place) {
     const LeagueStanding& r = rows[i];
     WritePlaceNumber(kLightRed, row, place);
-    WriteAt(kWhite, kBlack, row, 3, " " + r.Player.Name);
-    WriteAt(kYellow, kBlack, row, 25, Cut(r.Board, kBoardColumnWidth));
-    WriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(r.Player.HighGame, 3) + "/");
-    WriteAt(kGreen, kBlack, row, 46, ZeroPadded(r.Player.Average, 3));
-    WriteAt(kMagenta, kBlack, row, 58, ZeroPadded(r.Player.Games, 2));
+    DoorWriteAt(kWhite, kBlack, row, 3, " " + r.Player.Name);
+    DoorWriteAt(kYellow, kBlack, row, 25, Cut(r.Board, kBoardColumnWidth));
+    DoorWriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(r.Player.HighGame, 3) + "/");
+    DoorWriteAt(kGreen, kBlack, row, 46, ZeroPadded(r.Player.Average, 3));
+    DoorWriteAt(kMagenta, kBlack, row, 58, ZeroPadded(r.Player.Games, 2));
     WriteRightAligned(kWhite, row, 72, WithComma(r.Player.TotalPins));
   });
   DrawScoreboardMenu();
@@ -170,26 +165,26 @@ void LeagueBoardsList() {
   const bool thisMonth = table->File.Month == ThisMonth();
   StandingsBoardShown() = true;
   DrawTemplate(TemplateId::HighScoreFrame);
-  WriteAt(kWhite, kGrey, 5, 9, "League:");
-  WriteAt(kDarkGrey, kGrey, 5, 17, table->File.League);
-  WriteAt(kWhite, kGrey, 5, 51, "Hub:");
-  WriteAt(kDarkGrey, kGrey, 5, 56, FtnAddressText(table->File.Hub));
-  WriteAt(kBlack, kGrey, 8, 8, "Boards in the League:");
-  WriteAt(kYellow, kGrey, 8, 30, std::to_string(boards.size()));
-  WriteAt(kBlack, kGrey, 8, 48, "Month:");
-  WriteAt(kYellow, kGrey, 8, 55, table->File.Month);
-  WriteAt(kRed, kGrey, 11, 10, " Board ");
-  WriteAt(kRed, kGrey, 11, 26, " Address ");
-  WriteAt(kRed, kGrey, 11, 39, " Players ");
-  WriteAt(kRed, kGrey, 10, 57, "Last");
-  WriteAt(kRed, kGrey, 11, 55, " Packet ");
+  DoorWriteAt(kWhite, kGrey, 5, 9, "League:");
+  DoorWriteAt(kDarkGrey, kGrey, 5, 17, table->File.League);
+  DoorWriteAt(kWhite, kGrey, 5, 51, "Hub:");
+  DoorWriteAt(kDarkGrey, kGrey, 5, 56, FtnAddressText(table->File.Hub));
+  DoorWriteAt(kBlack, kGrey, 8, 8, "Boards in the League:");
+  DoorWriteAt(kYellow, kGrey, 8, 30, std::to_string(boards.size()));
+  DoorWriteAt(kBlack, kGrey, 8, 48, "Month:");
+  DoorWriteAt(kYellow, kGrey, 8, 55, table->File.Month);
+  DoorWriteAt(kRed, kGrey, 11, 10, " Board ");
+  DoorWriteAt(kRed, kGrey, 11, 26, " Address ");
+  DoorWriteAt(kRed, kGrey, 11, 39, " Players ");
+  DoorWriteAt(kRed, kGrey, 10, 57, "Last");
+  DoorWriteAt(kRed, kGrey, 11, 55, " Packet ");
   ShowPages(boards.size(), false, [&](size_t i, int row, int place) {
     const LeagueBoardEntry& b = *boards[i];
     WritePlaceNumber(kLightRed, row, place);
-    WriteAt(kWhite, kBlack, row, 3, " " + Cut(b.Name, 20));
-    WriteAt(kYellow, kBlack, row, 25, FtnAddressText(b.Address));
+    DoorWriteAt(kWhite, kBlack, row, 3, " " + Cut(b.Name, 20));
+    DoorWriteAt(kYellow, kBlack, row, 25, FtnAddressText(b.Address));
     WriteRightAligned(kMagenta, row, 46, std::to_string(thisMonth ? b.Players.size() : 0));
-    WriteAt(kGreen, kBlack, row, 55, b.LastPacket);
+    DoorWriteAt(kGreen, kBlack, row, 55, b.LastPacket);
   });
   DrawScoreboardMenu();
 }

@@ -18,15 +18,10 @@ namespace {
 constexpr int kBlue = 1, kRed = 4, kGrey = 7;
 const std::string kBlankRow(43, ' ');
 
-void WriteAt(int fore, int back, int row, int col, const std::string& text) {
-  DoorSetColorAt(fore, back, row, col);
-  DoorWrite(text);
-}
-
 void AliasComplaint(const char* text) {
-  WriteAt(kRed, kGrey, 7, 20, text);
-  WriteAt(kRed, kGrey, 8, 20, kBlankRow);
-  WriteAt(kRed, kGrey, 9, 20, kBlankRow);
+  DoorWriteAt(kRed, kGrey, 7, 20, text);
+  DoorWriteAt(kRed, kGrey, 8, 20, kBlankRow);
+  DoorWriteAt(kRed, kGrey, 9, 20, kBlankRow);
 }
 
 // Adds the caller's new record under the lock, unless the same caller was added meanwhile
@@ -68,15 +63,15 @@ std::string AskForAlias() {
   if (!Config().AliasAllowed) return (Caller().FirstName + " " + Caller().LastName).substr(0, 15);
   DoorClearScreen();
   DrawTemplate(TemplateId::MessageBox);
-  WriteAt(kBlue, kGrey, 7, 20, "Welcome new player!");
-  WriteAt(kBlue, kGrey, 9, 20, "Would you like to use an alias? Y/N");
+  DoorWriteAt(kBlue, kGrey, 7, 20, "Welcome new player!");
+  DoorWriteAt(kBlue, kGrey, 9, 20, "Would you like to use an alias? Y/N");
   char key;
   do {
     key = static_cast<char>(UpperAsciiKey(DoorReadKey()));
   } while (key != 'Y' && key != 'N');
   if (key == 'N') return "";
   for (;;) {
-    WriteAt(kRed, kGrey, 10, 20, "Enter your alias.");
+    DoorWriteAt(kRed, kGrey, 10, 20, "Enter your alias.");
     DoorGotoXY(20, 11);
     std::string alias = DoorReadLine(15, false);
     if (alias.empty()) {
@@ -111,7 +106,7 @@ void IdentifyPlayer() {
   if (createdNow) return;
   DoorClearScreen();
   DrawTemplate(TemplateId::MessageBox);
-  WriteAt(kBlue, kGrey, 9, 36, "Welcome back!");
+  DoorWriteAt(kBlue, kGrey, 9, 36, "Welcome back!");
   DoorSetColorAt(0, 0, 11, 40);
   DoorDelay(MessageDelay());
 }

@@ -25,11 +25,6 @@ constexpr int kNameColumn = 3;  // the space before a board row's name, after th
 
 // Every coloured piece is written with its own place: the positioned writes leave the door's
 // colour memory behind, so a bare colour change after one of them could be skipped.
-void WriteAt(int fore, int back, int row, int col, const std::string& text) {
-  DoorSetColorAt(fore, back, row, col);
-  DoorWrite(text);
-}
-
 char WaitForKeyOf(std::string_view keys) {
   for (;;) {
     char key = static_cast<char>(UpperAsciiKey(DoorReadKey()));
@@ -85,31 +80,31 @@ bool AnyoneAbove0(StandingsField field) {
 }
 
 void RedrawMenuTitle() {
-  WriteAt(kBlack, kGrey, 13, 31, " ");
-  WriteAt(kBrown, kGrey, 13, 32, "\xC4");
-  WriteAt(kBlue, kGrey, 13, 33, "\xC4");
-  WriteAt(kBlue, kGrey, 13, 34, "\xCD\xCD");
-  WriteAt(kLightBlue, kGrey, 13, 36, "\xCD");
-  WriteAt(kBlack, kGrey, 13, 37, " LaNeRoLLeR ScOReBOaRD ");
-  WriteAt(kLightBlue, kGrey, 13, 60, "\xCD");
-  WriteAt(kBlue, kGrey, 13, 61, "\xCD\xCD");
-  WriteAt(kBlue, kGrey, 13, 63, "\xC4");
-  WriteAt(kBrown, kGrey, 13, 64, "\xC4      ");
+  DoorWriteAt(kBlack, kGrey, 13, 31, " ");
+  DoorWriteAt(kBrown, kGrey, 13, 32, "\xC4");
+  DoorWriteAt(kBlue, kGrey, 13, 33, "\xC4");
+  DoorWriteAt(kBlue, kGrey, 13, 34, "\xCD\xCD");
+  DoorWriteAt(kLightBlue, kGrey, 13, 36, "\xCD");
+  DoorWriteAt(kBlack, kGrey, 13, 37, " LaNeRoLLeR ScOReBOaRD ");
+  DoorWriteAt(kLightBlue, kGrey, 13, 60, "\xCD");
+  DoorWriteAt(kBlue, kGrey, 13, 61, "\xCD\xCD");
+  DoorWriteAt(kBlue, kGrey, 13, 63, "\xC4");
+  DoorWriteAt(kBrown, kGrey, 13, 64, "\xC4      ");
 }
 
 void RedrawScoreboardTitle() {
-  WriteAt(kBlack, kGrey, 3, 22, "\xC4\xC4");
-  WriteAt(kBrown, kGrey, 3, 24, "\xC4");
-  WriteAt(kBlue, kGrey, 3, 25, "\xC4");
-  WriteAt(kBlue, kGrey, 3, 26, "\xCD\xCD");
-  WriteAt(kLightBlue, kGrey, 3, 28, "\xCD");
-  WriteAt(kBlue, kGrey, 3, 29, " LaNeRoLLeR ScOReBOaRD ");
-  WriteAt(kLightBlue, kGrey, 3, 52, "\xCD");
-  WriteAt(kBlue, kGrey, 3, 53, "\xCD\xCD");
-  WriteAt(kBlue, kGrey, 3, 55, "\xC4");
-  WriteAt(kBrown, kGrey, 3, 56, "\xC4");
-  WriteAt(kBlack, kGrey, 3, 57, "\xC4");
-  WriteAt(kBlack, kGrey, 3, 58, "\xC4\xC4");
+  DoorWriteAt(kBlack, kGrey, 3, 22, "\xC4\xC4");
+  DoorWriteAt(kBrown, kGrey, 3, 24, "\xC4");
+  DoorWriteAt(kBlue, kGrey, 3, 25, "\xC4");
+  DoorWriteAt(kBlue, kGrey, 3, 26, "\xCD\xCD");
+  DoorWriteAt(kLightBlue, kGrey, 3, 28, "\xCD");
+  DoorWriteAt(kBlue, kGrey, 3, 29, " LaNeRoLLeR ScOReBOaRD ");
+  DoorWriteAt(kLightBlue, kGrey, 3, 52, "\xCD");
+  DoorWriteAt(kBlue, kGrey, 3, 53, "\xCD\xCD");
+  DoorWriteAt(kBlue, kGrey, 3, 55, "\xC4");
+  DoorWriteAt(kBrown, kGrey, 3, 56, "\xC4");
+  DoorWriteAt(kBlack, kGrey, 3, 57, "\xC4");
+  DoorWriteAt(kBlack, kGrey, 3, 58, "\xC4\xC4");
 }
 
 }  // namespace
@@ -117,11 +112,11 @@ void RedrawScoreboardTitle() {
 // A notice in the layout of the screen now shown, for two seconds, then the title again.
 void ShowStandingsNotice(const std::string& menuText, const std::string& boardText) {
   if (StandingsBoardShown()) {
-    WriteAt(kRed, kGrey, 3, 22, boardText);
+    DoorWriteAt(kRed, kGrey, 3, 22, boardText);
     DoorDelay(kNoticePauseMs);
     RedrawScoreboardTitle();
   } else {
-    WriteAt(kRed, kGrey, 13, 31, menuText);
+    DoorWriteAt(kRed, kGrey, 13, 31, menuText);
     DoorDelay(kNoticePauseMs);
     RedrawMenuTitle();
   }
@@ -160,22 +155,22 @@ void PlayersNotice() {
 }
 
 void WriteRightAligned(int fore, int row, int endColumn, const std::string& text) {
-  WriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
+  DoorWriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
 }
 
 void WritePlaceNumber(int fore, int row, int place) {
-  WriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place));
+  DoorWriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place));
 }
 
 void WriteBoardRow(int category, int row, int place, const PlayerRecord& p) {
   const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
   WritePlaceNumber(kLightRed, row, place);
-  WriteAt(kWhite, kBlack, row, kNameColumn, " " + StandingsName(p, Config().AliasAllowed));
-  WriteAt(kYellow, kBlack, row, 25, p.LastPlayed);
+  DoorWriteAt(kWhite, kBlack, row, kNameColumn, " " + StandingsName(p, Config().AliasAllowed));
+  DoorWriteAt(kYellow, kBlack, row, 25, p.LastPlayed);
   if (category == 1) {
-    WriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(p.HighGame, 3) + "/");
-    WriteAt(kGreen, kBlack, row, 46, ZeroPadded(p.Average, 3));
-    WriteAt(kMagenta, kBlack, row, 58, ZeroPadded(p.Games, 2));
+    DoorWriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(p.HighGame, 3) + "/");
+    DoorWriteAt(kGreen, kBlack, row, 46, ZeroPadded(p.Average, 3));
+    DoorWriteAt(kMagenta, kBlack, row, 58, ZeroPadded(p.Games, 2));
     WriteRightAligned(kWhite, row, 72, WithComma(p.TotalPins));
   } else {
     WriteRightAligned(kMagenta, row, h.ValueEndColumn, FigureText(category, FieldValue(p, CategoryField(category))));
@@ -185,14 +180,14 @@ void WriteBoardRow(int category, int row, int place, const PlayerRecord& p) {
 void WriteFillerRow(int category, int row, int place) {
   const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
   WritePlaceNumber(kDarkGrey, row, place);
-  WriteAt(kDarkGrey, kBlack, row, kNameColumn, std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
-  WriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
+  DoorWriteAt(kDarkGrey, kBlack, row, kNameColumn, std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
+  DoorWriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
   if (category == 1) {
-    WriteAt(kDarkGrey, kBlack, row, 42, "000/000");
-    WriteAt(kDarkGrey, kBlack, row, 58, "00");
-    WriteAt(kDarkGrey, kBlack, row, 72, "0");
+    DoorWriteAt(kDarkGrey, kBlack, row, 42, "000/000");
+    DoorWriteAt(kDarkGrey, kBlack, row, 58, "00");
+    DoorWriteAt(kDarkGrey, kBlack, row, 72, "0");
   } else {
-    WriteAt(kDarkGrey, kBlack, row, h.ValueEndColumn, "0");
+    DoorWriteAt(kDarkGrey, kBlack, row, h.ValueEndColumn, "0");
   }
 }
 
@@ -203,37 +198,37 @@ void WriteBoardHeads(int category) {
   const PlayerRecord& leader = Standings()[1];
   // Only the leader's total pins get the comma; the other leaders' figures are plain.
   int16_t best = FieldValue(leader, field);
-  WriteAt(kYellow, kGrey, 8, h.LeaderValueColumn, category == 1 ? WithComma(best) : std::to_string(best));
-  WriteAt(kYellow, kGrey, 8, 52, StandingsName(leader, Config().AliasAllowed, false));
+  DoorWriteAt(kYellow, kGrey, 8, h.LeaderValueColumn, category == 1 ? WithComma(best) : std::to_string(best));
+  DoorWriteAt(kYellow, kGrey, 8, 52, StandingsName(leader, Config().AliasAllowed, false));
 
   MonthWinner last = LastMonthWinner(category);
-  WriteAt(kWhite, kGrey, 5, 9, h.LastMonthHead);
-  WriteAt(kDarkGrey, kGrey, 5, h.NameColumn, last.Name);
-  WriteAt(kWhite, kGrey, 5, h.WithColumn, h.WithText);
-  WriteAt(kDarkGrey, kGrey, 5, h.WithColumn + 6, last.Value);
-  WriteAt(kBlack, kGrey, 8, 8, h.ThisMonthHead);
-  WriteAt(kBlack, kGrey, 8, 48, "By:");
-  WriteAt(kRed, kGrey, 10, h.LastColumn, "Last");
-  WriteAt(kRed, kGrey, 11, 10, " Name ");
-  WriteAt(kRed, kGrey, 11, 26, " Played ");
-  WriteAt(kRed, kGrey, 11, 40, h.TableHead);
+  DoorWriteAt(kWhite, kGrey, 5, 9, h.LastMonthHead);
+  DoorWriteAt(kDarkGrey, kGrey, 5, h.NameColumn, last.Name);
+  DoorWriteAt(kWhite, kGrey, 5, h.WithColumn, h.WithText);
+  DoorWriteAt(kDarkGrey, kGrey, 5, h.WithColumn + 6, last.Value);
+  DoorWriteAt(kBlack, kGrey, 8, 8, h.ThisMonthHead);
+  DoorWriteAt(kBlack, kGrey, 8, 48, "By:");
+  DoorWriteAt(kRed, kGrey, 10, h.LastColumn, "Last");
+  DoorWriteAt(kRed, kGrey, 11, 10, " Name ");
+  DoorWriteAt(kRed, kGrey, 11, 26, " Played ");
+  DoorWriteAt(kRed, kGrey, 11, 40, h.TableHead);
   if (category == 1) {
-    WriteAt(kRed, kGrey, 10, 43, "High");
-    WriteAt(kRed, kGrey, 10, 56, "Games");
-    WriteAt(kRed, kGrey, 10, 69, "Pin");
-    WriteAt(kRed, kGrey, 11, 55, " Played ");
-    WriteAt(kRed, kGrey, 11, 67, " Total ");
+    DoorWriteAt(kRed, kGrey, 10, 43, "High");
+    DoorWriteAt(kRed, kGrey, 10, 56, "Games");
+    DoorWriteAt(kRed, kGrey, 10, 69, "Pin");
+    DoorWriteAt(kRed, kGrey, 11, 55, " Played ");
+    DoorWriteAt(kRed, kGrey, 11, 67, " Total ");
   }
 }
 
 }  // namespace
 
 void WaitForEnterPrompt() {
-  WriteAt(kLightBlue, kBlack, 23, 26, "Press ");
-  WriteAt(kWhite, kBlack, 23, 32, "[");
-  WriteAt(kLightBlue, kBlack, 23, 33, "Enter");
-  WriteAt(kWhite, kBlack, 23, 38, "]");
-  WriteAt(kLightBlue, kBlack, 23, 39, " to Continue:");
+  DoorWriteAt(kLightBlue, kBlack, 23, 26, "Press ");
+  DoorWriteAt(kWhite, kBlack, 23, 32, "[");
+  DoorWriteAt(kLightBlue, kBlack, 23, 33, "Enter");
+  DoorWriteAt(kWhite, kBlack, 23, 38, "]");
+  DoorWriteAt(kLightBlue, kBlack, 23, 39, " to Continue:");
   while (DoorReadKey() != 13) {
   }
 }
@@ -244,24 +239,24 @@ void DrawScoreboardMenu() {
   static constexpr const char* kLeft[] = {"Total Pins", "High Game", "Average", "Strike Masters", "Spare Masters",
                                           "Gutter Chumps"};
   for (int i = 0; i < 6; ++i) {
-    WriteAt(kBlack, kGrey, 5 + i, 3, "[ ]");
-    WriteAt(kYellow, kGrey, 5 + i, 4, std::to_string(i + 1));
-    WriteAt(kBlue, kGrey, 5 + i, 7, kLeft[i]);
+    DoorWriteAt(kBlack, kGrey, 5 + i, 3, "[ ]");
+    DoorWriteAt(kYellow, kGrey, 5 + i, 4, std::to_string(i + 1));
+    DoorWriteAt(kBlue, kGrey, 5 + i, 7, kLeft[i]);
   }
   static constexpr const char* kKeys[] = {"7", "8", "9", "X"};
   static constexpr const char* kRight[] = {"Games Played   ", "Ball Busters", "Players In Game", "to EXIT"};
   for (int i = 0; i < 4; ++i) {
-    WriteAt(kBlack, kGrey, 5 + i, 23, "[ ]");
-    WriteAt(kYellow, kGrey, 5 + i, 24, kKeys[i]);
-    WriteAt(i == 3 ? kBlack : kBlue, kGrey, 5 + i, 27, kRight[i]);
+    DoorWriteAt(kBlack, kGrey, 5 + i, 23, "[ ]");
+    DoorWriteAt(kYellow, kGrey, 5 + i, 24, kKeys[i]);
+    DoorWriteAt(i == 3 ? kBlack : kBlue, kGrey, 5 + i, 27, kRight[i]);
   }
   if (LeagueIsSet()) {
     static constexpr const char* kLeagueKeys[] = {"L", "B"};
     static constexpr const char* kLeagueText[] = {"League Board", "League's Boards"};
     for (int i = 0; i < 2; ++i) {
-      WriteAt(kBlack, kGrey, 9 + i, 23, "[ ]");
-      WriteAt(kYellow, kGrey, 9 + i, 24, kLeagueKeys[i]);
-      WriteAt(kBlue, kGrey, 9 + i, 27, kLeagueText[i]);
+      DoorWriteAt(kBlack, kGrey, 9 + i, 23, "[ ]");
+      DoorWriteAt(kYellow, kGrey, 9 + i, 24, kLeagueKeys[i]);
+      DoorWriteAt(kBlue, kGrey, 9 + i, 27, kLeagueText[i]);
     }
   }
 }
@@ -288,8 +283,8 @@ void ShowStatistics() {
               {"Balls Thrown", r.Balls},   {"Games", r.Games}};
   int row = 14;
   for (const auto& line : rows) {
-    WriteAt(kBlue, kGrey, row, 29, line.label);
-    WriteAt(Config().Colour4, kGrey, row, 44, std::to_string(line.value));
+    DoorWriteAt(kBlue, kGrey, row, 29, line.label);
+    DoorWriteAt(Config().Colour4, kGrey, row, 44, std::to_string(line.value));
     ++row;
   }
   WaitForKeyOf("X");
@@ -297,18 +292,18 @@ void ShowStatistics() {
 
 void SeeHighScores(HighScoresLayout layout) {
   if (layout == HighScoresLayout::PlayAnother) {
-    WriteAt(kWhite, kGrey, 8, 50, "         ");
-    WriteAt(kWhite, kGrey, 8, 50, "    See High Scores         ");
-    WriteAt(kWhite, kGrey, 9, 50, "        [y/n]               ");
-    WriteAt(kWhite, kGrey, 10, 50, "                         ");
+    DoorWriteAt(kWhite, kGrey, 8, 50, "         ");
+    DoorWriteAt(kWhite, kGrey, 8, 50, "    See High Scores         ");
+    DoorWriteAt(kWhite, kGrey, 9, 50, "        [y/n]               ");
+    DoorWriteAt(kWhite, kGrey, 10, 50, "                         ");
   } else {
-    WriteAt(kBlack, kGrey, 14, 58, "                   ");
-    WriteAt(kWhite, kGrey, 15, 58, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
-    WriteAt(kBlack, kGrey, 15, 76, "\xBF");
-    WriteAt(kBlack, kGrey, 16, 60, "                ");
-    WriteAt(kBlack, kGrey, 17, 60, "See High Scores ");
-    WriteAt(kYellow, kGrey, 18, 60, "     [y/n]      ");
-    WriteAt(kBlack, kGrey, 19, 60, "                ");
+    DoorWriteAt(kBlack, kGrey, 14, 58, "                   ");
+    DoorWriteAt(kWhite, kGrey, 15, 58, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
+    DoorWriteAt(kBlack, kGrey, 15, 76, "\xBF");
+    DoorWriteAt(kBlack, kGrey, 16, 60, "                ");
+    DoorWriteAt(kBlack, kGrey, 17, 60, "See High Scores ");
+    DoorWriteAt(kYellow, kGrey, 18, 60, "     [y/n]      ");
+    DoorWriteAt(kBlack, kGrey, 19, 60, "                ");
   }
   char key = WaitForKeyOf("YN");
   SavePlayer();
@@ -320,23 +315,23 @@ void SeeHighScores(HighScoresLayout layout) {
 
 void StandingsMenu() {
   DrawTemplate(TemplateId::StandingsMenu);
-  WriteAt(kYellow, kGrey, 14, 27, "1");
-  WriteAt(kBlue, kGrey, 14, 30, kHeads[1].MenuText);
-  WriteAt(kYellow, kGrey, 14, 49, "9");
-  WriteAt(kBlue, kGrey, 14, 52, "Players in Game");
+  DoorWriteAt(kYellow, kGrey, 14, 27, "1");
+  DoorWriteAt(kBlue, kGrey, 14, 30, kHeads[1].MenuText);
+  DoorWriteAt(kYellow, kGrey, 14, 49, "9");
+  DoorWriteAt(kBlue, kGrey, 14, 52, "Players in Game");
   for (int c = 2; c <= 8; ++c) {
-    WriteAt(kYellow, kGrey, 13 + c, 27, std::to_string(c));
-    WriteAt(kBlue, kGrey, 13 + c, 30, kHeads[static_cast<size_t>(c)].MenuText);
-    if (c <= 7) WriteAt(kBlack, kGrey, 13 + c, 48, "   ");
+    DoorWriteAt(kYellow, kGrey, 13 + c, 27, std::to_string(c));
+    DoorWriteAt(kBlue, kGrey, 13 + c, 30, kHeads[static_cast<size_t>(c)].MenuText);
+    if (c <= 7) DoorWriteAt(kBlack, kGrey, 13 + c, 48, "   ");
   }
   const bool league = LeagueIsSet();
   if (league) {
-    WriteAt(kBlack, kGrey, 15, 48, "[ ]");
-    WriteAt(kYellow, kGrey, 15, 49, "L");
-    WriteAt(kBlue, kGrey, 15, 52, "League Board");
-    WriteAt(kBlack, kGrey, 16, 48, "[ ]");
-    WriteAt(kYellow, kGrey, 16, 49, "B");
-    WriteAt(kBlue, kGrey, 16, 52, "League's Boards");
+    DoorWriteAt(kBlack, kGrey, 15, 48, "[ ]");
+    DoorWriteAt(kYellow, kGrey, 15, 49, "L");
+    DoorWriteAt(kBlue, kGrey, 15, 52, "League Board");
+    DoorWriteAt(kBlack, kGrey, 16, 48, "[ ]");
+    DoorWriteAt(kYellow, kGrey, 16, 49, "B");
+    DoorWriteAt(kBlue, kGrey, 16, 52, "League's Boards");
   }
   for (;;) {
     LoadStandingsTable();
@@ -398,7 +393,7 @@ void ShowClosingScreen() {
   const DoorConfig& c = Config();
   std::string joined = c.SysopFirst + " - " + c.BbsName;
   const std::string& shown = joined.size() <= 36 ? joined : c.SysopFirst;
-  WriteAt(kWhite, kGrey, 6, 40 - static_cast<int>(shown.size() / 2), shown);
+  DoorWriteAt(kWhite, kGrey, 6, 40 - static_cast<int>(shown.size() / 2), shown);
   DoorDelay(2500);
   DoorWrite("\x1B[0;37;40m\x1B[2J");
   DoorDelay(500);
