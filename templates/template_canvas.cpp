@@ -4,6 +4,7 @@
 
 #include "door/local/cp437.h"
 #include "door/local/dos_colour.h"
+#include "door/local/utf8.h"
 
 namespace lnr {
 
@@ -27,23 +28,6 @@ constexpr PaletteEntry kPalette[] = {
     {'W', 15, 1},  // white on blue
     {'U', 1, 1},   // blue patch
 };
-
-// Decodes one UTF-8 character; false on a malformed sequence.
-bool NextUtf8(std::string_view s, size_t& i, char32_t& out) {
-  auto b = static_cast<unsigned char>(s[i]);
-  int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-  if (extra < 0) return false;
-  char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    if (i + static_cast<size_t>(k) >= s.size()) return false;
-    auto cont = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((cont & 0xC0) != 0x80) return false;
-    c = (c << 6) | (cont & 0x3F);
-  }
-  i += static_cast<size_t>(extra) + 1;
-  out = c;
-  return true;
-}
 
 std::string Where(const TemplatePaint& p) {
   return "row " + std::to_string(p.row) + " col " + std::to_string(p.col) + ": ";

@@ -18,28 +18,14 @@ std::string Cp437TextToUtf8(std::string_view text) {
 }
 
 void Utf8KeyDecoder::Feed(uint8_t b, std::string& out) {
-  if (need_ > 0) {
-    if ((b & 0xC0) == 0x80) {
-      cp_ = (cp_ << 6) | (b & 0x3F);
-      if (--need_ == 0) {
-        const bool valid = cp_ >= min_ && cp_ <= 0x10FFFF && !(cp_ >= 0xD800 && cp_ <= 0xDFFF);
-        out.push_back(valid ? static_cast<char>(UnicodeToCp437(cp_)) : '.');
-      }
-      return;
-    }
-    need_ = 0;
-    out.push_back('.');  // the sequence broke off; this byte starts afresh
-  }
-  if (b < 0x80) {
-    out.push_back(static_cast<char>(b));
-  } else if ((b & 0xE0) == 0xC0) {
-    cp_ = b & 0x1F, need_ = 1, min_ = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    cp_ = b & 0x0F, need_ = 2, min_ = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    cp_ = b & 0x07, need_ = 3, min_ = 0x10000;
-  } else {
-    out.push_back('.');  // a continuation byte alone, or no UTF-8 byte at all
+  char32_t got[2];
+  const int n = decoder_.Feed(b, got);
+  for (int k = 0; k < n; ++k) {
+    const char32_t cp = got[k];
+    if (cp < 0x80)
+      out.push_back(static_cast<char>(cp));
+    else
+      out.push_back(Utf8Decoder::IsCharacter(cp) ? static_cast<char>(UnicodeToCp437(cp)) : '.');
   }
 }
 

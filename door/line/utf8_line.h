@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "door/line/line.h"
+#include "door/local/utf8.h"
 
 namespace lnr {
 
@@ -24,12 +25,10 @@ class Utf8KeyDecoder {
  public:
   // Appends what the byte completes (nothing while a sequence is under way) to out.
   void Feed(uint8_t byte, std::string& out);
-  bool Pending() const { return need_ > 0; }
+  bool Pending() const { return decoder_.Pending(); }
 
  private:
-  char32_t cp_ = 0;
-  char32_t min_ = 0;  // the smallest code point the sequence may give (longer ones are overlong)
-  int need_ = 0;
+  Utf8Decoder decoder_;
 };
 
 class Utf8Line final : public Line {

@@ -117,8 +117,8 @@ void KeyDecoder::FeedText(uint8_t byte) {
   // Ctrl-@ / Ctrl-Space send a bare NUL.  In the PC key form a 0 announces a scan code, so a
   // NUL let through would make the next key an extended one (D as F10, A as F7): drop it.
   if (byte == 0) {
-    if (cpLeft_ > 0) {
-      cpLeft_ = 0;  // it still breaks a character being collected
+    if (utf8Decoder_.Pending()) {
+      utf8Decoder_.Reset();  // it still breaks a character being collected
       Emit('.');
     }
     return;
@@ -127,29 +127,14 @@ void KeyDecoder::FeedText(uint8_t byte) {
     Emit(byte == 0x7F ? 8 : byte);
     return;
   }
-  if (cpLeft_ > 0) {
-    if ((byte & 0xC0) == 0x80) {
-      cp_ = (cp_ << 6) | (byte & 0x3F);
-      // An overlong form of an ASCII byte must not smuggle in a control.
-      if (--cpLeft_ == 0) Emit(cp_ < 0x80 ? '.' : UnicodeToCp437(cp_));
-      return;
-    }
-    cpLeft_ = 0;  // broken character
-    Emit('.');
-  }
-  if (byte < 0x80) {
-    Emit(byte == 0x7F ? 8 : byte);  // the Backspace key of most terminals sends DEL
-  } else if ((byte & 0xE0) == 0xC0) {
-    cp_ = byte & 0x1F;
-    cpLeft_ = 1;
-  } else if ((byte & 0xF0) == 0xE0) {
-    cp_ = byte & 0x0F;
-    cpLeft_ = 2;
-  } else if ((byte & 0xF8) == 0xF0) {
-    cp_ = byte & 0x07;
-    cpLeft_ = 3;
-  } else {
-    Emit('.');
+  char32_t got[2];
+  const int n = utf8Decoder_.Feed(byte, got);
+  for (int k = 0; k < n; ++k) {
+    const char32_t cp = got[k];
+    if (cp < 0x80)
+      Emit(cp == 0x7F ? 8 : static_cast<int>(cp));  // the Backspace key of most terminals sends DEL
+    else
+      Emit(Utf8Decoder::IsCharacter(cp) ? UnicodeToCp437(cp) : '.');
   }
 }
 

@@ -8,6 +8,8 @@
 #include <deque>
 #include <string>
 
+#include "door/local/utf8.h"
+
 namespace lnr {
 
 inline constexpr int kEscTimeoutMs = 40;
@@ -48,8 +50,7 @@ class KeyDecoder {
   bool utf8_;
   std::string seq_;     // an escape sequence being collected, starting with ESC
   int64_t seqStart_ = 0;
-  char32_t cp_ = 0;     // UTF-8 character being collected
-  int cpLeft_ = 0;
+  Utf8Decoder utf8Decoder_;  // a character being collected
   std::deque<int> out_;
 };
 

@@ -150,21 +150,15 @@ void TerminalModel::Feed(std::string_view bytes) {
       ++bells;
     } else if (!utf8_) {
       Put(c);
-    } else if (cpLeft_ > 0 && (c & 0xC0) == 0x80) {
-      cp_ = (cp_ << 6) | (c & 0x3F);
-      if (--cpLeft_ == 0) Put(GlyphToCp437(cp_));
-    } else if (c >= 0xF0) {
-      cp_ = c & 0x07;
-      cpLeft_ = 3;
-    } else if (c >= 0xE0) {
-      cp_ = c & 0x0F;
-      cpLeft_ = 2;
-    } else if (c >= 0xC0) {
-      cp_ = c & 0x1F;
-      cpLeft_ = 1;
-    } else if (c < 0x80) {
-      cpLeft_ = 0;
-      Put(c);
+    } else {
+      // A stray or cut-short sequence draws nothing; a whole one that is no character draws
+      // what a terminal draws for U+FFFD.
+      char32_t got[2];
+      const int n = utf8Decoder_.Feed(c, got);
+      for (int k = 0; k < n; ++k) {
+        if (got[k] == Utf8Decoder::kBroken) continue;
+        Put(got[k] < 0x80 ? static_cast<uint8_t>(got[k]) : GlyphToCp437(Utf8Decoder::IsCharacter(got[k]) ? got[k] : 0xFFFD));
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "door/local/console.h"
+#include "door/local/utf8.h"
 
 namespace lnr {
 
@@ -32,8 +33,7 @@ class TerminalModel {
   Screen screen_;
   int state_ = 0;  // 0 text, 1 after ESC, 2 in CSI
   std::string params_;
-  char32_t cp_ = 0;
-  int cpLeft_ = 0;
+  Utf8Decoder utf8Decoder_;
   bool wrapPending_ = false;
   int fore_ = 7, back_ = 0;  // ANSI colour indexes
   bool bright_ = false, bold_ = false, blink_ = false;

@@ -1,10 +1,13 @@
-// The small helpers every layer shares: letter case, the DOS/ANSI colour swap.
+// The small helpers every layer shares: letter case, the DOS/ANSI colour swap, UTF-8.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "door/local/ascii.h"
 #include "door/local/dos_colour.h"
+#include "door/local/utf8.h"
 
 namespace lnr {
 namespace {
@@ -47,6 +50,83 @@ TEST(DosColour, WholeColourSgrResetsThenSetsEverything) {
   EXPECT_EQ(WholeColourSgr(true, false, 14, 1), "\x1B[0;1;33;44m");
   EXPECT_EQ(WholeColourSgr(true, true, 12, 4), "\x1B[0;1;5;31;41m");
   EXPECT_EQ(WholeColourSgr(false, true, 3, 6), "\x1B[0;5;36;43m");
+}
+
+// Every byte of the input fed in turn; what came out, kBroken as "B" and kInvalid as "I".
+std::vector<std::string> Decoded(std::string_view bytes) {
+  Utf8Decoder d;
+  std::vector<std::string> out;
+  for (char b : bytes) {
+    char32_t got[2];
+    const int n = d.Feed(static_cast<uint8_t>(b), got);
+    for (int k = 0; k < n; ++k) {
+      char text[16];
+      if (got[k] == Utf8Decoder::kBroken)
+        out.emplace_back("B");
+      else if (got[k] == Utf8Decoder::kInvalid)
+        out.emplace_back("I");
+      else
+        out.emplace_back(text, static_cast<size_t>(std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(got[k]))));
+    }
+  }
+  if (d.Pending()) out.emplace_back("pending");
+  return out;
+}
+
+TEST(Utf8Decoder, OneRuleForWhatIsACharacter) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::string_view bytes;
+    V out;
+  };
+  const Case cases[] = {
+      {"ASCII", "A\x7F", V{"U+0041", "U+007F"}},
+      {"two bytes", "\xC2\xA2", V{"U+00A2"}},
+      {"three bytes", "\xE2\x96\x91", V{"U+2591"}},
+      {"four bytes", "\xF0\x9F\x8E\xB3", V{"U+1F3B3"}},
+      {"the largest code point", "\xF4\x8F\xBF\xBF", V{"U+10FFFF"}},
+      {"overlong NUL", std::string_view("\xC0\x80", 2), V{"I"}},
+      {"overlong ESC", "\xC0\x9B", V{"I"}},
+      {"overlong U+00A2 in three bytes", "\xE0\x82\xA2", V{"I"}},
+      {"overlong U+2591 in four bytes", "\xF0\x82\x96\x91", V{"I"}},
+      {"the smallest three-byte form", "\xE0\xA0\x80", V{"U+0800"}},
+      {"a surrogate", "\xED\xA0\x80", V{"I"}},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", V{"I"}},
+      {"a continuation byte alone", "\x80" "A", V{"B", "U+0041"}},
+      {"no UTF-8 byte at all", "\xFF\xF8", V{"B", "B"}},
+      {"cut short by ASCII, which still counts", "\xE2\x96" "A", V{"B", "U+0041"}},
+      {"cut short by a new sequence", "\xE2\xC2\xA2", V{"B", "U+00A2"}},
+      {"unfinished", "\xE2\x96", V{"pending"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decoded(c.bytes), c.out) << c.name;
+}
+
+TEST(Utf8Decoder, NextUtf8TakesOneWholeCharacterOrNothing) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    bool ok;
+    char32_t cp;
+    size_t next;
+  };
+  const Case cases[] = {
+      {"ASCII", "ab", true, 'a', 1},
+      {"two bytes", "\xC2\xA2x", true, 0xA2, 2},
+      {"overlong", "\xE0\x82\xA2", false, 0, 0},
+      {"the text ends inside", "\xE2\x96", false, 0, 0},
+      {"broken", "\xE2" "ab", false, 0, 0},
+      {"stray continuation", "\xA2", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    size_t i = 0;
+    char32_t cp = 0;
+    EXPECT_EQ(NextUtf8(c.text, i, cp), c.ok) << c.name;
+    EXPECT_EQ(i, c.next) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(cp, c.cp) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ TEST(TemplateArt, NotationFaultsAreReported) {
       {"off the right edge", {1, 79, "abc", "k"}},
       {"off the bottom", {25, 1, "a", "k"}},
       {"control byte", {1, 1, "a\tb", "k"}},
+      {"overlong UTF-8 (U+00A2 in three bytes)", {1, 1, "a\xE0\x82\xA2" "b", "k"}},
+      {"UTF-8 surrogate", {1, 1, "a\xED\xA0\x80" "b", "k"}},
   };
   for (const auto& c : cases) {
     TemplateCanvas canvas;
