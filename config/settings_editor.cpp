@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <span>
 
 #include "config/input_field.h"
 #include "config/node_files.h"
@@ -209,38 +210,41 @@ void NotYetImplemented() {
   ClosePanel();
 }
 
+// The editor's keys.  Each action gives true when the editor closes: Q once the record is
+// saved (a failed save leaves the edits on screen for another try), X at once.
+struct EditorKey {
+  char key;
+  bool (*run)();
+};
+
+template <void (*Ask)()>
+bool AskAndStay() {
+  Ask();
+  return false;
+}
+
+constexpr EditorKey kEditorKeys[] = {
+    {'A', AskAndStay<AskDropFileType>},   {'B', AskAndStay<AskIdleTimeout>},  {'C', AskAndStay<AskMaxTime>},
+    {'D', AskAndStay<AskAliases>},        {'E', AskAndStay<AskChangeColours>}, {'F', AskAndStay<AskBulletins>},
+    {'G', AskAndStay<AskComPort>},        {'H', AskAndStay<AskCommentary>},   {'I', AskAndStay<AskLocalTimeout>},
+    {'J', AskAndStay<AskGamesPerDay>},    {'K', AskAndStay<AskStraightThrow>}, {'L', AskAndStay<AskPinStyle>},
+    {'N', AskAndStay<AskCharset>},        {'O', AskAndStay<AskLogFile>},      {'P', AskAndStay<AskNameField>},
+    {'U', AskAndStay<AskMonitor>},        {'W', AskAndStay<AskWebBulletins>}, {'T', AskAndStay<AskLeague>},
+    {'Q', SaveEdited},                    {'X', [] { return true; }},         {'Z', AskAndStay<NotYetImplemented>},
+    {'S', AskAndStay<ShellToDos>},
+};
+
 }  // namespace
 
 void EditSettings() {
   FillBackdrop();
   for (;;) {
     DrawEditor();
-    switch (UpperKey()) {
-      case 'A': AskDropFileType(); break;
-      case 'B': AskIdleTimeout(); break;
-      case 'C': AskMaxTime(); break;
-      case 'D': AskAliases(); break;
-      case 'E': AskChangeColours(); break;
-      case 'F': AskBulletins(); break;
-      case 'G': AskComPort(); break;
-      case 'H': AskCommentary(); break;
-      case 'I': AskLocalTimeout(); break;
-      case 'J': AskGamesPerDay(); break;
-      case 'K': AskStraightThrow(); break;
-      case 'L': AskPinStyle(); break;
-      case 'N': AskCharset(); break;
-      case 'O': AskLogFile(); break;
-      case 'P': AskNameField(); break;
-      case 'U': AskMonitor(); break;
-      case 'W': AskWebBulletins(); break;
-      case 'T': AskLeague(); break;
-      case 'Q':
-        if (SaveEdited()) return;
-        break;  // the edits stay on screen for another try
-      case 'X': return;
-      case 'Z': NotYetImplemented(); break;
-      case 'S': ShellToDos(); break;
-      default: break;
+    const int key = UpperKey();
+    for (const EditorKey& k : kEditorKeys) {
+      if (k.key != key) continue;
+      if (k.run()) return;
+      break;
     }
   }
 }
@@ -275,6 +279,84 @@ void ShellToDos() {
 }
 
 // ---- the prompts ----
+
+namespace {
+
+// A line of a question's panel: panel markup at (x, y), or with x 0 a blue line centred
+// between the panel's sides.
+struct PanelLine {
+  int x, y;
+  const char* text;
+};
+
+// A question answered Y or N: where its panel stands, in which style, and its lines.
+struct YesNoQuestion {
+  bool onBackdrop;  // the editor gives way to the backdrop first
+  bool growing;     // opens growing, with a double top
+  int x1, y1, x2, y2;
+  std::span<const PanelLine> lines;
+};
+
+bool AskQuestion(const YesNoQuestion& q) {
+  if (q.onBackdrop) FillBackdrop();
+  if (q.growing)
+    OpenPanelGrowing(q.x1, q.y1, q.x2, q.y2, kWhite, kGrey, kPanelDoubleTop);
+  else
+    Panel(q.x1, q.y1, q.x2, q.y2, kWhite, kGrey);
+  for (const PanelLine& line : q.lines) {
+    if (line.x == 0)
+      PutBetween(q.x1, q.x2, line.y, kBlue, kGrey, line.text);
+    else
+      PutPanelMarkupAt(line.x, line.y, line.text);
+  }
+  return AskYesNo();
+}
+
+constexpr PanelLine kBulletinsLines[] = {{17, 11, "`1Do you want to create high score bulletins? [Y/N]"}};
+constexpr YesNoQuestion kBulletinsQuestion{false, true, 15, 10, 67, 12, kBulletinsLines};
+
+constexpr PanelLine kStraightThrowLines[] = {
+    {17, 7, "`1Do you want the straight throw key option to be"},
+    {17, 8, "turned on? [Y/N] `7\xB1"},
+    {17, 10, "`1This allows the player to press a key to roll a"},
+    {17, 11, "`1straight ball.  This is kinda cheating but many"},
+    {17, 12, "`1requested this option to be included."},
+    {17, 14, "`1If you want the game to be more challenging just"},
+    {17, 15, "`1select \"N\" and only spacebar control is used."},
+};
+constexpr YesNoQuestion kStraightThrowQuestion{true, false, 15, 6, 66, 17, kStraightThrowLines};
+
+constexpr PanelLine kAliasesLines[] = {
+    {19, 8, "LaNeRoLLeR has the ability to associate an"},
+    {19, 9, "alias name to the player name read from the"},
+    {19, 10, "dropfile.  The player then has the option"},
+    {19, 11, "to use an alias upon entering the game."},
+    {19, 13, "Allow Alias Names? [Y/N] "},
+};
+constexpr YesNoQuestion kAliasesQuestion{false, false, 17, 7, 64, 15, kAliasesLines};
+
+constexpr PanelLine kLocalTimeoutLines[] = {
+    {16, 7, "`1Do you want the inactivity timeout that you have set"},
+    {16, 8, "`1to be active in LOCAL sessions? [Y/N]"},
+};
+constexpr YesNoQuestion kLocalTimeoutQuestion{false, false, 14, 6, 72, 9, kLocalTimeoutLines};
+
+constexpr PanelLine kWebBulletinsLines[] = {{14, 11, "`1Do you want a web page and JSON feed of scores? [Y/N]"}};
+constexpr YesNoQuestion kWebBulletinsQuestion{false, true, 12, 10, 69, 12, kWebBulletinsLines};
+
+constexpr PanelLine kMonitorLines[] = {
+    {10, 8, "`1May the sysop watch and steer a node with lnrmon? [Y/N]"},
+    {10, 9, "`1(each door listens on LNROLL<node>.MON in the game directory)"},
+};
+constexpr YesNoQuestion kMonitorQuestion{true, false, 8, 7, 73, 15, kMonitorLines};
+
+constexpr PanelLine kChangeColoursLines[] = {{0, 13, "Do you wish to change Game colors? [Y/N]"}};
+constexpr YesNoQuestion kChangeColoursQuestion{true, false, 15, 12, 67, 14, kChangeColoursLines};
+
+constexpr PanelLine kCommentaryLines[] = {{0, 11, "Do you wish to commentary turned OFF by default? [Y/N]"}};
+constexpr YesNoQuestion kCommentaryQuestion{true, false, 12, 10, 69, 12, kCommentaryLines};
+
+}  // namespace
 
 void AskSysopInfo() {
   UtilitySettings& s = Settings();
@@ -354,9 +436,7 @@ void AskGamesPerDay() {
 void AskBulletins() {
   UtilitySettings& s = Settings();
   s.BulletinsOn = false;
-  OpenPanelGrowing(15, 10, 67, 12, kWhite, kGrey, kPanelDoubleTop);
-  PutPanelMarkupAt(17, 11, "`1Do you want to create high score bulletins? [Y/N]");
-  if (AskYesNo()) {
+  if (AskQuestion(kBulletinsQuestion)) {
     s.BulletinsOn = true;
     s.AnsiBulletin = AskBulletinPath("ANSI", "LNROLL.ANS");
     s.AsciiBulletin = AskBulletinPath("ASCII", "LNROLL.ASC");
@@ -415,35 +495,11 @@ std::string AskBulletinPath(const std::string& kind, const std::string& defaultN
   return path.substr(0, 67);
 }
 
-void AskStraightThrow() {
-  FillBackdrop();
-  Panel(15, 6, 66, 17, kWhite, kGrey);
-  PutPanelMarkupAt(17, 7, "`1Do you want the straight throw key option to be");
-  PutPanelMarkupAt(17, 8, "turned on? [Y/N] `7\xB1");
-  PutPanelMarkupAt(17, 10, "`1This allows the player to press a key to roll a");
-  PutPanelMarkupAt(17, 11, "`1straight ball.  This is kinda cheating but many");
-  PutPanelMarkupAt(17, 12, "`1requested this option to be included.");
-  PutPanelMarkupAt(17, 14, "`1If you want the game to be more challenging just");
-  PutPanelMarkupAt(17, 15, "`1select \"N\" and only spacebar control is used.");
-  Settings().StraightAllowed = AskYesNo();
-}
+void AskStraightThrow() { Settings().StraightAllowed = AskQuestion(kStraightThrowQuestion); }
 
-void AskAliases() {
-  Panel(17, 7, 64, 15, kWhite, kGrey);
-  PutPanelMarkupAt(19, 8, "LaNeRoLLeR has the ability to associate an");
-  PutPanelMarkupAt(19, 9, "alias name to the player name read from the");
-  PutPanelMarkupAt(19, 10, "dropfile.  The player then has the option");
-  PutPanelMarkupAt(19, 11, "to use an alias upon entering the game.");
-  PutPanelMarkupAt(19, 13, "Allow Alias Names? [Y/N] ");
-  Settings().AliasAllowed = AskYesNo();
-}
+void AskAliases() { Settings().AliasAllowed = AskQuestion(kAliasesQuestion); }
 
-void AskLocalTimeout() {
-  Panel(14, 6, 72, 9, kWhite, kGrey);
-  PutPanelMarkupAt(16, 7, "`1Do you want the inactivity timeout that you have set");
-  PutPanelMarkupAt(16, 8, "`1to be active in LOCAL sessions? [Y/N]");
-  Settings().LocalTimeout = AskYesNo();
-}
+void AskLocalTimeout() { Settings().LocalTimeout = AskQuestion(kLocalTimeoutQuestion); }
 
 void AskIdleTimeout() {
   Panel(12, 5, 70, 14, kWhite, kGrey);
@@ -497,9 +553,7 @@ void AskLogFile() {
 
 void AskWebBulletins() {
   UtilitySettings& s = Settings();
-  OpenPanelGrowing(12, 10, 69, 12, kWhite, kGrey, kPanelDoubleTop);
-  PutPanelMarkupAt(14, 11, "`1Do you want a web page and JSON feed of scores? [Y/N]");
-  if (AskYesNo()) {
+  if (AskQuestion(kWebBulletinsQuestion)) {
     s.HtmlBulletin = AskBulletinPath("HTML", "LNROLL.HTM");
     s.JsonBulletin = AskBulletinPath("JSON", "LNROLL.JSN");
   } else {
@@ -511,11 +565,7 @@ void AskWebBulletins() {
 
 void AskMonitor() {
   UtilitySettings& s = Settings();
-  FillBackdrop();
-  Panel(8, 7, 73, 15, kWhite, kGrey);
-  PutPanelMarkupAt(10, 8, "`1May the sysop watch and steer a node with lnrmon? [Y/N]");
-  PutPanelMarkupAt(10, 9, "`1(each door listens on LNROLL<node>.MON in the game directory)");
-  s.MonitorOff = !AskYesNo();
+  s.MonitorOff = !AskQuestion(kMonitorQuestion);
   if (s.MonitorOff) return;
   PutPanelMarkupAt(10, 11, "`1Group whose members may use it besides the door's own user;");
   PutPanelMarkupAt(10, 12, "`1ENTER on an empty field for none.");
@@ -650,10 +700,7 @@ void AskPinStyle() {
 }
 
 void AskChangeColours() {
-  FillBackdrop();
-  Panel(15, 12, 67, 14, kWhite, kGrey);
-  PutBetween(15, 67, 13, kBlue, kGrey, "Do you wish to change Game colors? [Y/N]");
-  if (AskYesNo()) {
+  if (AskQuestion(kChangeColoursQuestion)) {
     Settings().ColoursSet = true;
     AskColours();
   } else {
@@ -683,11 +730,6 @@ void AskColours() {
   }
 }
 
-void AskCommentary() {
-  FillBackdrop();
-  Panel(12, 10, 69, 12, kWhite, kGrey);
-  PutBetween(12, 69, 11, kBlue, kGrey, "Do you wish to commentary turned OFF by default? [Y/N]");
-  Settings().CommentaryOff = AskYesNo();
-}
+void AskCommentary() { Settings().CommentaryOff = AskQuestion(kCommentaryQuestion); }
 
 }  // namespace lnr
