@@ -79,32 +79,47 @@ bool AnyoneAbove0(StandingsField field) {
   return false;
 }
 
-void RedrawMenuTitle() {
-  DoorWriteAt(kBlack, kGrey, 13, 31, " ");
-  DoorWriteAt(kBrown, kGrey, 13, 32, "\xC4");
-  DoorWriteAt(kBlue, kGrey, 13, 33, "\xC4");
-  DoorWriteAt(kBlue, kGrey, 13, 34, "\xCD\xCD");
-  DoorWriteAt(kLightBlue, kGrey, 13, 36, "\xCD");
-  DoorWriteAt(kBlack, kGrey, 13, 37, " LaNeRoLLeR ScOReBOaRD ");
-  DoorWriteAt(kLightBlue, kGrey, 13, 60, "\xCD");
-  DoorWriteAt(kBlue, kGrey, 13, 61, "\xCD\xCD");
-  DoorWriteAt(kBlue, kGrey, 13, 63, "\xC4");
-  DoorWriteAt(kBrown, kGrey, 13, 64, "\xC4      ");
-}
+// A title bar: its pieces, each in its own colour on light grey, along one row.
+struct TitlePiece {
+  int fore;
+  int col;
+  const char* text;
+};
 
-void RedrawScoreboardTitle() {
-  DoorWriteAt(kBlack, kGrey, 3, 22, "\xC4\xC4");
-  DoorWriteAt(kBrown, kGrey, 3, 24, "\xC4");
-  DoorWriteAt(kBlue, kGrey, 3, 25, "\xC4");
-  DoorWriteAt(kBlue, kGrey, 3, 26, "\xCD\xCD");
-  DoorWriteAt(kLightBlue, kGrey, 3, 28, "\xCD");
-  DoorWriteAt(kBlue, kGrey, 3, 29, " LaNeRoLLeR ScOReBOaRD ");
-  DoorWriteAt(kLightBlue, kGrey, 3, 52, "\xCD");
-  DoorWriteAt(kBlue, kGrey, 3, 53, "\xCD\xCD");
-  DoorWriteAt(kBlue, kGrey, 3, 55, "\xC4");
-  DoorWriteAt(kBrown, kGrey, 3, 56, "\xC4");
-  DoorWriteAt(kBlack, kGrey, 3, 57, "\xC4");
-  DoorWriteAt(kBlack, kGrey, 3, 58, "\xC4\xC4");
+struct TitleBar {
+  int row;
+  std::array<TitlePiece, 12> pieces;  // unused ones have no text
+};
+
+constexpr TitleBar kMenuTitle{13,
+                              {{{kBlack, 31, " "},
+                                {kBrown, 32, "\xC4"},
+                                {kBlue, 33, "\xC4"},
+                                {kBlue, 34, "\xCD\xCD"},
+                                {kLightBlue, 36, "\xCD"},
+                                {kBlack, 37, " LaNeRoLLeR ScOReBOaRD "},
+                                {kLightBlue, 60, "\xCD"},
+                                {kBlue, 61, "\xCD\xCD"},
+                                {kBlue, 63, "\xC4"},
+                                {kBrown, 64, "\xC4      "}}}};
+
+constexpr TitleBar kScoreboardTitle{3,
+                                    {{{kBlack, 22, "\xC4\xC4"},
+                                      {kBrown, 24, "\xC4"},
+                                      {kBlue, 25, "\xC4"},
+                                      {kBlue, 26, "\xCD\xCD"},
+                                      {kLightBlue, 28, "\xCD"},
+                                      {kBlue, 29, " LaNeRoLLeR ScOReBOaRD "},
+                                      {kLightBlue, 52, "\xCD"},
+                                      {kBlue, 53, "\xCD\xCD"},
+                                      {kBlue, 55, "\xC4"},
+                                      {kBrown, 56, "\xC4"},
+                                      {kBlack, 57, "\xC4"},
+                                      {kBlack, 58, "\xC4\xC4"}}}};
+
+void RedrawTitle(const TitleBar& bar) {
+  for (const TitlePiece& piece : bar.pieces)
+    if (piece.text) DoorWriteAt(piece.fore, kGrey, bar.row, piece.col, piece.text);
 }
 
 }  // namespace
@@ -114,11 +129,11 @@ void ShowStandingsNotice(const std::string& menuText, const std::string& boardTe
   if (StandingsBoardShown()) {
     DoorWriteAt(kRed, kGrey, 3, 22, boardText);
     DoorDelay(kNoticePauseMs);
-    RedrawScoreboardTitle();
+    RedrawTitle(kScoreboardTitle);
   } else {
     DoorWriteAt(kRed, kGrey, 13, 31, menuText);
     DoorDelay(kNoticePauseMs);
-    RedrawMenuTitle();
+    RedrawTitle(kMenuTitle);
   }
 }
 

@@ -172,6 +172,7 @@ class NotingKeyboard final : public LocalKeyboard {
 // The game screen whole, every cell's glyph and colour, after a strike in the first frame,
 // with the player panel as a game started from the menu shows it.
 TEST_F(GameDriverTest, GameScreenAfterAStrikeMatchesItsGolden) {
+  Supervision() = SupervisionState{};  // the status row drawn afresh, whatever ran before
   Caller().FirstName = "Zed";
   Caller().LastName = "Lane";
   Caller().MinutesLeft = 60;

@@ -11,6 +11,7 @@
 
 #include "door/door_config.h"
 #include "door/door_fixture.h"
+#include "door/supervision.h"
 #include "players/banter.h"
 #include "players/player_record.h"
 #include "support/golden_screen.h"
@@ -42,6 +43,9 @@ class BanterTest : public test::DoorFixture {
  protected:
   void SetUp() override {
     DoorFixture::SetUp();
+    // As a fresh process starts: the status row is drawn whatever an earlier test left.
+    Supervision() = SupervisionState{};
+    Config() = DoorConfig{};
     dir = std::filesystem::temp_directory_path() / ("banter_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -211,7 +211,8 @@ TEST_F(Standings, SeeHighScoresFromMakeUpWritesBulletinsEitherWay) {
 }
 
 // Each screen of the standings whole, every cell's glyph and colour, against its golden in
-// golden/: the menu, each category's first page, and the scoreboard shown after a board.
+// golden/: the menu, each category's first page, the scoreboard shown after a board, and both
+// after a notice has given way to their title again.
 struct BoardScreen {
   const char* name;
   const char* keys;
@@ -234,7 +235,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, StandingsGolden,
                                            BoardScreen{"high_game", "2"}, BoardScreen{"average", "3"},
                                            BoardScreen{"strikes", "4"}, BoardScreen{"spares", "5"},
                                            BoardScreen{"gutters", "6"}, BoardScreen{"games", "7"},
-                                           BoardScreen{"balls", "8"}, BoardScreen{"scoreboard", "1\r"}),
+                                           BoardScreen{"balls", "8"}, BoardScreen{"scoreboard", "1\r"},
+                                           // Nobody has made a spare: the notice, then the title again.
+                                           BoardScreen{"menu_after_notice", "5"},
+                                           BoardScreen{"scoreboard_after_notice", "1\r5"}),
                          [](const ::testing::TestParamInfo<BoardScreen>& row) { return std::string(row.param.name); });
 
 }  // namespace
