@@ -94,5 +94,21 @@ bench: build
 	$(BUILD)/bench/idle_wait_bench 5
 	$(BUILD)/bench/door_bench --out bench/RESULTS.md $(BENCH_ARGS)
 
+# The house style (.clang-format) over every C++ source in git: `make format` applies it and
+# `make format-check` fails on a file that differs.  Debian's clang-format (14), installed by
+# tools/install-tool.sh when missing; other versions may place a few things otherwise.
+CLANG_FORMAT ?= clang-format
+FORMAT_FILES  = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+.PHONY: format format-check
+format:
+	tools/install-tool.sh $(CLANG_FORMAT) clang-format
+	$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check:
+	tools/install-tool.sh $(CLANG_FORMAT) clang-format
+	@bad=0; for f in $(FORMAT_FILES); do \
+	  $(CLANG_FORMAT) --dry-run --Werror "$$f" >/dev/null 2>&1 || { echo "not in the house style: $$f"; bad=1; }; \
+	done; [ $$bad -eq 0 ] || { echo "\`make format\` formats them"; exit 1; }
+
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
