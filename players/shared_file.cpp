@@ -273,7 +273,8 @@ SharedFileLock::SharedFileLock(const std::string& dataPath) : lockPath_(LockPath
   held_ = true;
 }
 
-// Tries the lock until it is had, the door ends or the lock cannot be had at all.  Tried
+// Tries the lock until it is had, the door has been ending for a while or the lock cannot be
+// had at all.  Tried
 // without blocking: a blocking wait could not see a hang-up, and restarts after signals.
 bool SharedFileLock::Wait(int fd, short type, const std::string& name) {
   struct flock fl{};
@@ -281,6 +282,9 @@ bool SharedFileLock::Wait(int fd, short type, const std::string& name) {
   fl.l_whence = SEEK_SET;
   const int64_t start = MonotonicMs();
   bool logged = false;
+  // When the door was first seen ending, for every wait of the run: the exit sequence's saves
+  // share one grace, so a stuck holder costs it that long once, not once per file.
+  static int64_t endingSeenMs = -1;
   int pauseMs = 1;
   for (;;) {
     if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) break;
@@ -289,7 +293,8 @@ bool SharedFileLock::Wait(int fd, short type, const std::string& name) {
       error_ = errno;
       return false;
     }
-    if (DoorEnding()) {
+    if (DoorEnding() && endingSeenMs < 0) endingSeenMs = MonotonicMs();
+    if (endingSeenMs >= 0 && MonotonicMs() - endingSeenMs >= kLockWaitWhenEndingMs) {
       abandoned_ = true;
       error_ = EINTR;
       LogEvent(LogLevel::Notice, "lock: gave up waiting for " + name + " as the door is ending");

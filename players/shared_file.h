@@ -60,6 +60,10 @@ class SharedFileLock {
 
 // Seconds a lock wait lasts before it is logged.
 inline constexpr int kLockWaitLoggedAfterSeconds = 3;
+// Once the door is ending (hang-up, SIGTERM, SIGHUP) a lock wait goes on this long before it
+// gives up: other nodes hold a lock for milliseconds, so a hung-up caller's last save still
+// lands behind a queue of nodes, and only a holder that is stuck costs the door this wait.
+inline constexpr int kLockWaitWhenEndingMs = 3000;
 
 // The whole file into out.  A missing file gives ENOENT; opened tells a file that could not
 // be opened from one that failed while being read.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "players/player_file.h"
+#include "players/shared_file.h"
 #include "socket_caller_node.h"
 
 namespace lnr::e2e {
@@ -114,10 +115,12 @@ TEST_P(StuckLock, DoesNotHoldTheDoor) {
   ASSERT_GE(held, 0);
   ASSERT_TRUE(n.Start());
   n.Pump(500);  // waiting for the lock now
-  int ms = GetParam().Signal ? n.SignalDoor(GetParam().Signal) : n.HangUp();
+  // It waits out the grace an ending door gives a lock's holder, then gives up.
+  const int limit = kLockWaitWhenEndingMs + 4000;
+  int ms = GetParam().Signal ? n.SignalDoor(GetParam().Signal, limit) : n.HangUp(limit);
   close(held);
   ASSERT_GE(ms, 0) << "the door still waits for the lock";
-  EXPECT_LT(ms, 2000);
+  EXPECT_LT(ms, kLockWaitWhenEndingMs + 2000);
   EXPECT_EQ(n.ExitCode(), 0);
   EXPECT_NE(Log(n).find("gave up waiting for PLAYER.LCK"), std::string::npos) << Log(n);
   EXPECT_EQ(*n.door().ReadFile(kPlayerFile), before) << "written without the lock";

@@ -103,19 +103,19 @@ class SocketCallerNode {
   }
 
   // The caller drops the line.  Gives the milliseconds the door took to end (-1: still there
-  // after five seconds).
-  int HangUp() {
+  // after limitMs).
+  int HangUp(int limitMs = 5000) {
     close(caller_);
     caller_ = -1;
-    return TimeToExit();
+    return TimeToExit(limitMs);
   }
-  int SignalDoor(int sig) {
+  int SignalDoor(int sig, int limitMs = 5000) {
     door_.Signal(sig);
-    return TimeToExit();
+    return TimeToExit(limitMs);
   }
-  int TimeToExit() {
+  int TimeToExit(int limitMs = 5000) {
     auto start = std::chrono::steady_clock::now();
-    exitCode_ = door_.WaitForExit(5000);
+    exitCode_ = door_.WaitForExit(limitMs);
     if (exitCode_ < 0) return -1;
     Pump(0);
     return static_cast<int>(

@@ -246,46 +246,71 @@ TEST(SharedFileLeftovers, TemporariesOfAKilledReplaceAreRemovedAndNothingElse) {
   EXPECT_EQ(ReadBytes("PLAYER.DAT").size() % 105, 0u);
 }
 
-// A wait for a lock another node holds ends on a termination signal or a hang-up, without
-// the lock; a lock that is free is still taken then.
-TEST(SharedFileLock, AWaitEndsWhenTheDoorIsEnding) {
-  for (int sig : {SIGTERM, SIGHUP}) {
-    ScratchDir dir;
-    int held[2];
-    ASSERT_EQ(pipe(held), 0);
-    pid_t holder = fork();
-    if (holder == 0) {
-      SharedFileLock lock("PLAYER.DAT");
-      char c = 1;
-      if (write(held[1], &c, 1) != 1) _exit(2);
-      pause();
-      _exit(0);
-    }
-    char c;
-    ASSERT_EQ(read(held[0], &c, 1), 1);
-    pid_t waiter = fork();
-    if (waiter == 0) {
-      InstallExitSequence();
-      SharedFileLock lock("PLAYER.DAT");
-      if (lock.Held()) _exit(1);
-      SharedFileLock free("LNROLL.MSG");  // no other node holds this one
-      _exit(free.Held() ? 0 : 3);
-    }
-    usleep(200 * 1000);
-    kill(waiter, sig);
-    int status = -1;
-    for (int i = 0; i < 300 && waitpid(waiter, &status, WNOHANG) == 0; ++i) usleep(10 * 1000);
-    if (status == -1) {
-      kill(waiter, SIGKILL);
-      waitpid(waiter, &status, 0);
-    }
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig << ": the wait went on";
-    close(held[0]);
-    close(held[1]);
+// A wait for a lock another node holds ends on a termination signal or a hang-up: a holder
+// that lets go soon still lets the ending door save, one that never does is given up on
+// after a grace, without the lock; a lock that is free is still taken then.
+struct EndingWaitCase {
+  const char* Name;
+  int Signal;
+  int ReleaseAfterMs;  // after the signal; -1: never
+  bool WantHeld;
+};
+
+void PrintTo(const EndingWaitCase& c, std::ostream* os) { *os << c.Name; }
+
+class SharedFileLockEnding : public ::testing::TestWithParam<EndingWaitCase> {};
+
+TEST_P(SharedFileLockEnding, AWaitEndsOrLandsWhenTheDoorIsEnding) {
+  const EndingWaitCase& c = GetParam();
+  ScratchDir dir;
+  int held[2];
+  ASSERT_EQ(pipe(held), 0);
+  pid_t holder = fork();
+  if (holder == 0) {
+    SharedFileLock lock("PLAYER.DAT");
+    char b = 1;
+    if (write(held[1], &b, 1) != 1) _exit(2);
+    pause();
+    _exit(0);
   }
+  char b;
+  ASSERT_EQ(read(held[0], &b, 1), 1);
+  pid_t waiter = fork();
+  if (waiter == 0) {
+    InstallExitSequence();
+    SharedFileLock lock("PLAYER.DAT");
+    const int got = lock.Held() ? 10 : 0;
+    SharedFileLock free("LNROLL.MSG");  // no other node holds this one
+    _exit(got + (free.Held() ? 0 : 3));
+  }
+  usleep(200 * 1000);
+  kill(waiter, c.Signal);
+  if (c.ReleaseAfterMs >= 0) {
+    usleep(c.ReleaseAfterMs * 1000);
+    kill(holder, SIGKILL);  // the lock goes with the holder
+  }
+  int status = -1;
+  const int limit = (kLockWaitWhenEndingMs + 3000) / 10;
+  for (int i = 0; i < limit && waitpid(waiter, &status, WNOHANG) == 0; ++i) usleep(10 * 1000);
+  if (status == -1) {
+    kill(waiter, SIGKILL);
+    waitpid(waiter, &status, 0);
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(held[0]);
+  close(held[1]);
+  ASSERT_TRUE(WIFEXITED(status)) << "the wait went on";
+  EXPECT_EQ(WEXITSTATUS(status), c.WantHeld ? 10 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SharedFileLockEnding,
+    ::testing::Values(EndingWaitCase{"SigtermHolderNeverLetsGo", SIGTERM, -1, false},
+                    EndingWaitCase{"SighupHolderNeverLetsGo", SIGHUP, -1, false},
+                    EndingWaitCase{"SigtermHolderLetsGoSoon", SIGTERM, 500, true},
+                    EndingWaitCase{"SighupHolderLetsGoSoon", SIGHUP, 500, true}),
+    [](const ::testing::TestParamInfo<EndingWaitCase>& i) { return std::string(i.param.Name); });
 
 }  // namespace
 }  // namespace lnr
