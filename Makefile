@@ -13,11 +13,11 @@ CTEST_ARGS  ?=
 
 all: build
 
-# The one library beyond the compiler's: OpenSSL's libcrypto (libssl-dev), installed when missing.
+# The one library beyond the compiler's: libsodium (libsodium-dev), installed when missing.
 # $(BUILD) is configured again whenever CMAKE_FLAGS or the generator differ from the last time
 # (tools/configure.sh), so `make test CMAKE_FLAGS=...` always builds with the flags given.
 configure:
-	@tools/install-tool.sh /usr/include/openssl/hmac.h libssl-dev
+	@tools/install-tool.sh /usr/include/sodium.h libsodium-dev
 	@tools/configure.sh . $(BUILD) "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: configure
@@ -77,7 +77,7 @@ FUZZ_JOBS    ?= $(JOBS)
 FUZZ_TARGETS ?=
 build-fuzz/CMakeCache.txt:
 	tools/need_fuzz_compiler.sh
-	tools/install-tool.sh /usr/include/openssl/hmac.h libssl-dev
+	tools/install-tool.sh /usr/include/sodium.h libsodium-dev
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLNR_FUZZ=ON -DBUILD_TESTING=OFF
 
 fuzz: build-fuzz/CMakeCache.txt

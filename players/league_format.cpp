@@ -1,8 +1,6 @@
 #include "players/league_format.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <charconv>
@@ -166,7 +164,7 @@ std::optional<LeagueRead<T>> CheckSigned(std::string_view bytes, std::string_vie
   if (!s) return Fail<T>("no signature");
   if (key.empty()) return Fail<T>("no league key");
   std::string want = LeagueHmac(key, s->Body);
-  if (CRYPTO_memcmp(want.data(), s->Mac.data(), want.size()) != 0) return Fail<T>("bad signature");
+  if (sodium_memcmp(want.data(), s->Mac.data(), want.size()) != 0) return Fail<T>("bad signature");
   if (!SplitLines(s->Body, lines)) return Fail<T>("line too long");
   if (lines.empty() || lines.front() != magic) return Fail<T>("not a league file of this version");
   if (lines.back() != "END") return Fail<T>("no END line");
@@ -207,13 +205,18 @@ std::string LeagueText(std::string_view text, size_t max) {
 }
 
 std::string LeagueHmac(std::string_view key, std::string_view bytes) {
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
-       bytes.size(), mac, &length);
+  // The library asks to be set up once before use; it is idempotent and cheap.
+  static const bool ready = sodium_init() >= 0;
+  (void)ready;
+  unsigned char mac[crypto_auth_hmacsha256_BYTES];
+  crypto_auth_hmacsha256_state state;
+  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  crypto_auth_hmacsha256_final(&state, mac);
+  const size_t length = sizeof mac;
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     hex += kHex[mac[i] >> 4];
     hex += kHex[mac[i] & 15];
   }
@@ -299,7 +302,7 @@ std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, std::st
   auto s = SplitSigned(bytes);
   if (!s) return std::nullopt;
   std::string want = LeagueHmac(key, s->Body);
-  if (CRYPTO_memcmp(want.data(), s->Mac.data(), want.size()) != 0) return std::nullopt;
+  if (sodium_memcmp(want.data(), s->Mac.data(), want.size()) != 0) return std::nullopt;
   std::vector<std::string_view> lines;
   std::string_view body = s->Body;
   for (int i = 0; i < 5 && !body.empty(); ++i) {  // the magic line and the four head lines

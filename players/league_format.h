@@ -82,7 +82,7 @@ struct LeagueFile {
   friend bool operator==(const LeagueFile&, const LeagueFile&) = default;
 };
 
-// HMAC-SHA256 of bytes under key, as 64 lower-case hex digits (OpenSSL's libcrypto).
+// HMAC-SHA256 of bytes under key, as 64 lower-case hex digits (libsodium).
 std::string LeagueHmac(std::string_view key, std::string_view bytes);
 
 // Writers: the signed file's whole bytes.  Texts are cut to their lengths and stripped of

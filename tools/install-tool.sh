@@ -3,7 +3,7 @@
 #   install-tool.sh COMMAND PACKAGE      (a program: installed when COMMAND is not found)
 #   install-tool.sh /path/FILE PACKAGE   (a library's header, say: installed when FILE is missing)
 # As root, or through sudo with LNR_ALLOW_SUDO=1; otherwise it prints the apt-get command and
-# fails (tools/apt-install.sh).  The build needs libssl-dev; `make docs-images` needs ansilove;
+# fails (tools/apt-install.sh).  The build needs libsodium-dev; `make docs-images` needs ansilove;
 # `make demo-client` needs telnet; the league's end-to-end test needs binkd; the web page's tests
 # (and CI) need chromium and tidy.
 set -e
