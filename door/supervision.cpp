@@ -21,6 +21,7 @@
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
 #include "door/local/terminal.h"
+#include "door/local/version.h"
 #include "door/monitor/monitor_server.h"
 #include "door/sysop_keys.h"
 #include "door/sysop_log.h"
@@ -37,7 +38,6 @@ std::string sysopWarning;  // the last warning for the sysop, shown again at the
 int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t pendingSignal = 0;
 
-constexpr const char* kTitle = "LaNeRoLLeR/v1.01";
 constexpr int kSliceMs = 100;  // longest sleep between checks in a pause
 constexpr size_t kMonitorPollRoom = 10;  // the monitor's socket and its watchers
 
@@ -180,7 +180,7 @@ void StatusRefresh() {
   if (s.StatusRedraw) {
     LocalClearStatus(attr);
     LocalWriteStatus(1, caller.FirstName + " " + caller.LastName, attr);
-    std::string title = std::string(kTitle) + " - Node " + std::to_string(Config().NodeNumber);
+    std::string title = std::string(kDoorTitleText) + " - Node " + std::to_string(Config().NodeNumber);
     LocalWriteStatus(40 - static_cast<int>(title.size()) / 2, title, attr);
     s.StatusRedraw = false;
     s.LastSecondsShown = 999;

@@ -10,6 +10,7 @@
 #include "door/door_io.h"
 #include "door/local/ascii.h"
 #include "door/local/console.h"
+#include "door/local/version.h"
 #include "door/monitor/monitor_server.h"
 #include "door/startup.h"
 #include "door/supervision.h"
@@ -127,7 +128,7 @@ void FreshPracticeRack() {
 
 }  // namespace
 
-std::string DoorTitle() { return std::string("LaNeRoLLeR/") + kVersionText; }
+std::string DoorTitle() { return std::string(kDoorTitleText); }
 
 void AnsiCheck() {
   if (Caller().GraphicsMode != 1) return;

@@ -6,7 +6,6 @@
 
 namespace lnr {
 
-inline constexpr const char* kVersionText = "v1.01";
 std::string DoorTitle();  // "LaNeRoLLeR/" + version
 
 // The program's entry; never returns.

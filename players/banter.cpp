@@ -12,6 +12,7 @@
 #include "door/door_io.h"
 #include "door/local/ascii.h"
 #include "door/local/console.h"
+#include "door/local/version.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "players/file_error.h"
@@ -136,7 +137,7 @@ int ShowWall() {
   DoorSetColor(4 + 16, 1);
   DoorWrite(Repeat(kBox, 25));
   DoorSetColor(15, 1);
-  DoorWrite(" Bowlers Online Banter 1.01 ");
+  DoorWrite(kBanterTitleText);
   DoorSetColor(4 + 16, 1);
   DoorWrite(" " + Repeat(kBox, 26));
   DoorSetColor(0, 0);

@@ -5,6 +5,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/local/version.h"
 #include "players/league_exchange.h"
 #include "players/standings.h"
 #include "players/winners.h"
@@ -52,7 +53,7 @@ void ClearPageRows() {
 
 void FillerRow(int row, int place, bool totals) {
   WritePlaceNumber(kDarkGrey, row, place);
-  DoorWriteAt(kDarkGrey, kBlack, row, 3, std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
+  DoorWriteAt(kDarkGrey, kBlack, row, 3, " " + std::string(kDoorTitleText) + "  ");
   if (totals) {
     DoorWriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
     DoorWriteAt(kDarkGrey, kBlack, row, 42, "000/000");

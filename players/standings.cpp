@@ -5,6 +5,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/ascii.h"
+#include "door/local/version.h"
 #include "door/supervision.h"
 #include "players/bulletins.h"
 #include "players/league_board.h"
@@ -195,7 +196,7 @@ void WriteBoardRow(int category, int row, int place, const PlayerRecord& p) {
 void WriteFillerRow(int category, int row, int place) {
   const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
   WritePlaceNumber(kDarkGrey, row, place);
-  DoorWriteAt(kDarkGrey, kBlack, row, kNameColumn, std::string(" LaNeRoLLeR/") + std::string(kTemplateVersionText) + "  ");
+  DoorWriteAt(kDarkGrey, kBlack, row, kNameColumn, " " + std::string(kDoorTitleText) + "  ");
   DoorWriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
   if (category == 1) {
     DoorWriteAt(kDarkGrey, kBlack, row, 42, "000/000");

@@ -7,6 +7,8 @@
 #include <array>
 #include <iterator>
 
+#include "door/local/version.h"
+
 namespace lnr {
 
 namespace {
@@ -119,7 +121,7 @@ constexpr TemplatePaint kTitleBox[] = {
 constexpr TemplatePaint kTitleOverlay[] = {
     {13, 38, "Quilmore Software Presents:", "w"},
     {17, 70, "  ", "U"},
-    {20, 65, "[v1.01]", "W"},
+    {20, 65, "[" LNR_VERSION_TAG "]", "W"},
 };
 
 // ---- Other screens ----
@@ -222,7 +224,7 @@ constexpr TemplatePaint kMakeUpCalendar[] = {
 };
 
 constexpr TemplatePaint kClosingFrame[] = {
-    {2, 17, "╔══════════╡ LaNeRoLLeR v1.01 ╞═══════════╗", "kkkkkkkkkrnkkbbbbbbbbbbkkkkkkkknrkkkkkkkkkk"},
+    {2, 17, "╔══════════╡ LaNeRoLLeR " LNR_VERSION_TAG " ╞═══════════╗", "kkkkkkkkkrnkkbbbbbbbbbbkkkkkkkknrkkkkkkkkkk"},
     {3, 17, "║                                         ║", "k"},
     {4, 17, "║                                         ║", "k"},
     {5, 17, "║ ┌──────────────────────────────────────┐║", "k"},

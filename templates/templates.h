@@ -32,8 +32,6 @@ enum class TemplateId {
 };
 inline constexpr int kTemplateCount = static_cast<int>(TemplateId::ClosingFrame) + 1;
 
-inline constexpr std::string_view kTemplateVersionText = "v1.01";
-
 // Variant choosers (StraightAllowed, PinStyleOne from the control file).
 TemplateId GameScreenTemplate(bool straightAllowed, bool pinStyleOne);
 TemplateId MainScreenTemplate(bool pinStyleOne);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "door/local/dos_colour.h"
+#include "door/local/version.h"
 
 namespace lnr {
 

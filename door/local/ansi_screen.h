@@ -12,8 +12,6 @@
 
 namespace lnr {
 
-inline constexpr std::string_view kDoorTitleText = "LaNeRoLLeR/v1.01";
-
 struct AnsiState {
   bool InEscape = false;
   bool JustEscaped = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door/local/terminal_renderer.h"
+#include "door/local/version.h"
 #include "pty_harness.h"
 
 namespace lnr::e2e {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "door/local/dos_colour.h"
+#include "door/local/version.h"
 #include "line_bbs_node.h"
 #include "pty_harness.h"
 #include "socket_caller_node.h"
@@ -56,7 +57,7 @@ void StartCaller(PtyDoor& door, const std::string& name) {
   door.WriteFile("BALLSPD.CTL", ballSpeed);
   ASSERT_TRUE(door.Start({}));
   ASSERT_TRUE(door.WaitForText("Make Selection")) << door.ScreenText();
-  ASSERT_TRUE(door.WaitForText("[v1.01]")) << door.ScreenText();
+  ASSERT_TRUE(door.WaitForText("[" LNR_VERSION_TAG "]")) << door.ScreenText();
 }
 
 // Straight balls until the game is over; the door's own random pin action gives the score.
