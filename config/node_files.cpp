@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "door/file_lookup.h"
+#include "players/shared_file.h"
 
 namespace lnr {
 
@@ -64,38 +65,25 @@ int CopyFile(const std::string& source, const std::string& target) {
     return kCopySameFile;
   }
 
-  size_t slash = target.rfind('/');
-  std::string tmp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".lnrcfg.XXXXXX";
-  int out = ::mkstemp(tmp.data());
-  if (out < 0) {
-    ::close(in);
-    return kCopyTargetUncreatable;
-  }
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(out, 0666 & ~mask);
-
-  int result = kCopyDone;
+  std::string bytes;
   char block[2048];
   for (;;) {
     ssize_t got = ::read(in, block, sizeof block);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      result = kCopySourceUnreadable;
-      break;
+      ::close(in);
+      return kCopySourceUnreadable;
     }
     if (got == 0) break;
-    ssize_t put = ::write(out, block, static_cast<size_t>(got));
-    if (put != got) {
-      result = kCopyShortWrite;
-      break;
-    }
+    bytes.append(block, static_cast<size_t>(got));
   }
   ::close(in);
-  if (::close(out) != 0 && result == kCopyDone) result = kCopyShortWrite;
-  if (result == kCopyDone && ::rename(tmp.c_str(), target.c_str()) != 0) result = kCopyTargetUncreatable;
-  if (result != kCopyDone) ::unlink(tmp.c_str());
-  return result;
+  // The door's own replace: a whole new file flushed, renamed over the old one (which keeps its
+  // owner and mode) and the directory flushed, so a crash leaves the old file or the new.
+  const FileStatus put = ReplaceFile(target, bytes);
+  if (put.Ok()) return kCopyDone;
+  const int e = put.Error;
+  return e == ENOSPC || e == EDQUOT || e == EIO || e == EFBIG ? kCopyShortWrite : kCopyTargetUncreatable;
 }
 
 std::string NodeFileName(const std::string& nodeText) { return "LNROLL" + nodeText + ".CTL"; }

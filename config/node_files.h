@@ -20,7 +20,7 @@ enum CopyResult : int {
   kCopyShortWrite = 4,
 };
 
-// Copies in blocks of up to 2048 bytes.  The target appears whole or not at all.
+// Copies in blocks of up to 2048 bytes.  The target appears whole or not at all (ReplaceFile).
 int CopyFile(const std::string& source, const std::string& target);
 
 // "LNROLL" + the node digits as typed + ".CTL".

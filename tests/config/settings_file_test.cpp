@@ -231,6 +231,33 @@ TEST_F(ScratchDir, CopyFileResults) {
   EXPECT_EQ(CopyFile("LNROLL.CTL", "nodir/LNROLL9.CTL"), kCopyTargetUncreatable);
 }
 
+// The utility replaces a control file as the door replaces the player file: nodes and the
+// utility may run as different users, so the file keeps its owner, group and mode.
+TEST_F(ScratchDir, ReplacedControlFilesKeepOwnerAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  struct Case {
+    const char* name;
+    void (*replace)();
+  };
+  const Case cases[] = {
+      {"saved settings", [] { ASSERT_TRUE(SaveSettingsFrom("LNROLL.CTL", UtilitySettings{}).Ok()); }},
+      {"copied node file", [] { ASSERT_EQ(CopyFile("LNROLL1.CTL", "LNROLL.CTL"), kCopyDone); }},
+  };
+  for (const Case& c : cases) {
+    Write("LNROLL.CTL", "old\r\n");
+    Write("LNROLL1.CTL", "copy\r\n");
+    ASSERT_EQ(::chown("LNROLL.CTL", 4321, 4322), 0);
+    ASSERT_EQ(::chmod("LNROLL.CTL", 0640), 0);
+    c.replace();
+    struct stat st{};
+    ASSERT_EQ(::stat("LNROLL.CTL", &st), 0) << c.name;
+    EXPECT_EQ(st.st_uid, 4321u) << c.name;
+    EXPECT_EQ(st.st_gid, 4322u) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << c.name;
+    EXPECT_NE(Read("LNROLL.CTL"), "old\r\n") << c.name;
+  }
+}
+
 TEST_F(ScratchDir, EntryExistsForAnyKindAndCase) {
   EXPECT_FALSE(EntryExists("LNROLL.CTL"));
   Write("lnroll.ctl", "x");
