@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "door/local/ascii.h"
+#include "door/local/decimal.h"
 
 namespace lnr {
 
@@ -51,15 +52,10 @@ long ReadDecimal(std::string_view word) {
   size_t i = 0;
   bool negative = false;
   if (i < word.size() && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
-  if (i >= word.size() || !std::isdigit(static_cast<unsigned char>(word[i]))) return 0;
-  long v = 0;
-  for (; i < word.size() && std::isdigit(static_cast<unsigned char>(word[i])); ++i) {
-    v = v * 10 + (word[i] - '0');
-    if (v > 2147483647L) return 0;
-  }
   // Pascal's Val rejects trailing junk, so the whole word must be a number.
-  if (i != word.size()) return 0;
-  return negative ? -v : v;
+  const std::optional<uint64_t> v = DecimalDigits(word.substr(i));
+  if (!v || *v > 2147483647u) return 0;
+  return negative ? -static_cast<long>(*v) : static_cast<long>(*v);
 }
 
 }  // namespace lnr

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "door/local/decimal.h"
+
 namespace lnr {
 
 // clang-format off
@@ -255,13 +257,9 @@ void Fell(uint16_t pins, GameState& game) {
 
 bool ParseCurveRange(std::string_view text, int& first, int& last) {
   auto number = [](std::string_view s, int& v) {
-    if (s.empty() || s.size() > 2) return false;
-    v = 0;
-    for (char c : s) {
-      if (c < '0' || c > '9') return false;
-      v = v * 10 + (c - '0');
-    }
-    return true;
+    const std::optional<uint64_t> n = DecimalDigits(s, 2);
+    if (n) v = static_cast<int>(*n);
+    return n.has_value();
   };
   size_t dash = text.find('-');
   if (dash == std::string_view::npos) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "door/local/decimal.h"
 #include "monitor/monitor_view.h"
 
 namespace lnr::monitor {
@@ -76,12 +77,8 @@ int NodeOfSocketName(const std::string& name) {
   if (name.size() <= kHead.size() + kTail.size() || name.size() > kHead.size() + kTail.size() + 3) return -1;
   if (name.compare(0, kHead.size(), kHead) != 0 || name.compare(name.size() - kTail.size(), kTail.size(), kTail) != 0)
     return -1;
-  int node = 0;
-  for (size_t i = kHead.size(); i < name.size() - kTail.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
-    node = node * 10 + (name[i] - '0');
-  }
-  return node;
+  const std::optional<uint64_t> node = DecimalDigits(std::string_view(name).substr(kHead.size(), name.size() - kHead.size() - kTail.size()));
+  return node ? static_cast<int>(*node) : -1;
 }
 
 int ConnectNode(const std::string& socketName) {

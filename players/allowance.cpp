@@ -1,10 +1,12 @@
 #include "players/allowance.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/ascii.h"
+#include "door/local/decimal.h"
 #include "players/player_file.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
@@ -21,13 +23,8 @@ bool DayPlayed(int day) { return CurrentPlayer().GamesLeft[static_cast<size_t>(d
 
 // A typed number as the game reads it: digits only, else 0.
 int TypedNumber(const std::string& text) {
-  if (text.empty()) return 0;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    v = v * 10 + (c - '0');
-  }
-  return v;
+  const std::optional<uint64_t> v = DecimalDigits(text);
+  return v && *v <= INT_MAX ? static_cast<int>(*v) : 0;
 }
 
 void ShowNotice(const std::string& text) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "door/local/decimal.h"
+
 namespace lnr {
 
 namespace {
@@ -14,16 +16,10 @@ constexpr std::string_view kTableMagic = "LNRLEAGUE TABLE 1";
 constexpr size_t kLineMax = 512;
 constexpr int kFigureMax = 32767;  // the player file's counters are 16-bit
 
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // A decimal of at most maxDigits digits, no sign, within [0, max].
 std::optional<uint64_t> Number(std::string_view s, size_t maxDigits, uint64_t max) {
-  if (!AllDigits(s) || s.size() > maxDigits) return std::nullopt;
-  uint64_t v = 0;
-  std::from_chars(s.data(), s.data() + s.size(), v);
-  if (v > max) return std::nullopt;
+  const std::optional<uint64_t> v = DecimalDigits(s, maxDigits);
+  if (!v || *v > max) return std::nullopt;
   return v;
 }
 

@@ -7,6 +7,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/ascii.h"
+#include "door/local/decimal.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "players/file_error.h"
@@ -66,13 +67,7 @@ int16_t GetInt16(std::string_view in, size_t at) {
 int WholeNumber(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.empty() || text.size() > 4) return 0;
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    v = v * 10 + (c - '0');
-  }
-  return v;
+  return static_cast<int>(DecimalDigits(text, 4).value_or(0));
 }
 
 // Decodes every whole record of the file's bytes.

@@ -152,6 +152,14 @@ TEST(ReadDecimalTest, WholeWordOrZero) {
   EXPECT_EQ(ReadDecimal("4x"), 0);
   EXPECT_EQ(ReadDecimal(""), 0);
   EXPECT_EQ(ReadDecimal("99999999999"), 0);
+  EXPECT_EQ(ReadDecimal("+7"), 7);
+  EXPECT_EQ(ReadDecimal("2147483647"), 2147483647L);
+  EXPECT_EQ(ReadDecimal("-2147483647"), -2147483647L);
+  EXPECT_EQ(ReadDecimal("2147483648"), 0);
+  EXPECT_EQ(ReadDecimal("000000000000000000012"), 12);
+  EXPECT_EQ(ReadDecimal(" 5"), 0);
+  EXPECT_EQ(ReadDecimal("-"), 0);
+  EXPECT_EQ(ReadDecimal("+-5"), 0);
 }
 
 class ControlFileReadTest : public DoorFixture {

@@ -1,11 +1,14 @@
-// The small helpers every layer shares: letter case, the DOS/ANSI colour swap, UTF-8.
+// The small helpers every layer shares: letter case, the DOS/ANSI colour swap, decimal digits,
+// UTF-8.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "door/local/ascii.h"
+#include "door/local/decimal.h"
 #include "door/local/dos_colour.h"
 #include "door/local/utf8.h"
 
@@ -50,6 +53,31 @@ TEST(DosColour, WholeColourSgrResetsThenSetsEverything) {
   EXPECT_EQ(WholeColourSgr(true, false, 14, 1), "\x1B[0;1;33;44m");
   EXPECT_EQ(WholeColourSgr(true, true, 12, 4), "\x1B[0;1;5;31;41m");
   EXPECT_EQ(WholeColourSgr(false, true, 3, 6), "\x1B[0;5;36;43m");
+}
+
+TEST(DecimalDigits, DigitsOnlyAndWithinTheirCount) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    size_t maxDigits;
+    std::optional<uint64_t> value;
+  };
+  const Case cases[] = {
+      {"a number", "42", 9, 42},
+      {"leading zeros", "0007", 4, 7},
+      {"leading zeros count as digits", "00007", 4, std::nullopt},
+      {"empty", "", 9, std::nullopt},
+      {"a leading blank", " 5", 9, std::nullopt},
+      {"a trailing blank", "5 ", 9, std::nullopt},
+      {"a plus sign", "+5", 9, std::nullopt},
+      {"a minus sign", "-5", 9, std::nullopt},
+      {"trailing junk", "4x", 9, std::nullopt},
+      {"hexadecimal", "0x1F", 9, std::nullopt},
+      {"the largest uint64_t", "18446744073709551615", std::string_view::npos, UINT64_MAX},
+      {"beyond uint64_t", "18446744073709551616", std::string_view::npos, std::nullopt},
+      {"any count of digits", "000000000000000000000000001", std::string_view::npos, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecimalDigits(c.text, c.maxDigits), c.value) << c.name;
 }
 
 // Every byte of the input fed in turn; what came out, kBroken as "B" and kInvalid as "I".
