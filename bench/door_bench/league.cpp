@@ -1,0 +1,171 @@
+// The InterBBS league: a member board's start-up with a large table, and the export after
+// a game (door_bench --only league).
+#include "harness.h"
+#include "parts.h"
+#include "door/control_file.h"
+#include "door/door_config.h"
+#include "players/league_exchange.h"
+#include "players/league_format.h"
+#include "players/player_file.h"
+
+namespace door_bench {
+
+// 4c. The InterBBS league.  Start-up of a member board that keeps a league table of 10,000
+// players (100 boards of 100), beside the same board without a league, both to the main menu:
+// with nothing new in the inbound the door only scans it.  Then with a new league file of that
+// size waiting (read, checked and kept).  And the export after a saved game when 250 nodes
+// finish at once: each call's time, and one packet queued.
+const char kBenchLeagueKey[] = "bench league key";
+
+lnr::LeagueFile BenchLeagueFile(uint64_t sequence) {
+  lnr::LeagueFile f;
+  f.League = "Bench League";
+  f.Hub = {2, 250, 1, 0};
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  f.Month = lnr::MonthText(tm.tm_year + 1900, tm.tm_mon + 1);
+  f.Sequence = sequence;
+  for (int b = 0; b < 100; ++b) {
+    lnr::LeagueBoardEntry e;
+    e.Address = {2, 250, b + 1, 0};
+    e.Name = "Bench Board " + std::to_string(b);
+    e.Sequence = 1;
+    e.LastPacket = "2026-12-24 10:00";
+    for (int i = 0; i < 100; ++i) {
+      lnr::LeaguePlayer p;
+      p.Name = "Player " + std::to_string(b * 100 + i);
+      p.LastPlayed = "12-24-2026";
+      p.TotalPins = 1 + (b * 37 + i * 101) % 30000;
+      p.HighGame = 100 + i;
+      p.Average = 90;
+      p.Games = 3;
+      e.Players.push_back(p);
+    }
+    f.Boards.push_back(std::move(e));
+  }
+  return f;
+}
+
+std::string BenchLeagueControl(const fs::path& dir, const std::string& address) {
+  return "LEAGUE Bench League\r\nLEAGUEBOARD Bench Board\r\nLEAGUEADDR " + address +
+         "\r\nLEAGUEHUB 2:250/1\r\nLEAGUEKEY " + kBenchLeagueKey + "\r\nLEAGUEOUT " + (dir / "outb").string() +
+         "\r\nLEAGUEIN " + (dir / "inb").string() + "\r\n";
+}
+
+void BenchLeague() {
+  GameDir plain(30, 70, 0), league(30, 70, 0), arriving(30, 70, 0);
+  for (GameDir* g : {&league, &arriving}) {
+    fs::create_directories(g->path / "outb");
+    fs::create_directories(g->path / "inb");
+    WriteText(g->path / "LNROLL.CTL", ReadText(g->path / "LNROLL.CTL") + BenchLeagueControl(g->path, "2:250/17"));
+    WriteText(g->path / "LEAGUE.DAT", lnr::EncodeLeagueFile(BenchLeagueFile(1), kBenchLeagueKey));
+  }
+  const size_t tableBytes = fs::file_size(league.path / "LEAGUE.DAT");
+  constexpr int kRuns = 20;
+  std::vector<double> plainMenu, leagueMenu, arrivingMenu;
+  int taken = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    // Interleaved, so the machine's moods fall on all three alike.
+    WriteText(arriving.path / "inb" / ("LNRT2_250_17_0_" + std::to_string(i + 2) + ".LNT"),
+              lnr::EncodeLeagueFile(BenchLeagueFile(static_cast<uint64_t>(i + 2)), kBenchLeagueKey));
+    struct Case {
+      GameDir* g;
+      std::vector<double>* to;
+    } cases[] = {{&plain, &plainMenu}, {&league, &leagueMenu}, {&arriving, &arrivingMenu}};
+    for (const Case& c : cases) {
+      Door d;
+      // A new caller each run: no "Welcome back!" pause.
+      if (!Spawn(d, c.g->path, 1, "League Caller" + std::to_string(i))) continue;
+      if (WaitFor(d, "\x1b[6n", 0, 10000)) Type(d, "\x1b[2;4R");
+      if (WaitFor(d, "Make Selection", 0, 10000)) c.to->push_back(NowMs() - d.execAt);
+      Kill(d);
+    }
+    if (!fs::exists(arriving.path / "inb" / ("LNRT2_250_17_0_" + std::to_string(i + 2) + ".LNT"))) ++taken;
+  }
+  Percentiles p = Summarise(plainMenu), l = Summarise(leagueMenu), a = Summarise(arrivingMenu);
+  Row("start-up to the main menu: no league", Fmt("median %.2f ms", p.p50) + Fmt(", max %.2f", p.max), "-", "baseline",
+      std::to_string(p.n) + " runs, DOOR.SYS caller on a Unix socket, terminal answering; the same board without LEAGUE");
+  Row("start-up to the main menu: league of 10,000 players kept", Fmt("median %.2f ms", l.p50) + Fmt(", max %.2f", l.max),
+      "no league + 10 ms", Verdict(l.n > 0 && p.n > 0 && l.p50 <= p.p50 + 10),
+      std::to_string(l.n) + " runs interleaved with the row above; LEAGUE.DAT of " + std::to_string(tableBytes / 1024) +
+          " KB (100 boards of 100 players), nothing new in the inbound: a directory scan");
+  Row("start-up to the main menu: a new league file of 10,000 players arrived",
+      Fmt("median %.2f ms", a.p50) + Fmt(", max %.2f", a.max), "-", taken == kRuns ? "info" : "FAILED",
+      "same runs, a newer league file waiting each time: read, HMAC checked, parsed and kept (written and flushed to "
+      "disk) under the lock, once per file the hub sends, by the first node to start after it arrived (" +
+          std::to_string(taken) + " of " + std::to_string(kRuns) + " taken)");
+
+  // 250 nodes finishing a game at the same moment, each calling the export as the door does.
+  GameDir g(30, 70, 0);
+  fs::create_directories(g.path / "outb");
+  fs::create_directories(g.path / "inb");
+  {
+    std::string players;
+    for (int i = 0; i < 250; ++i) {
+      lnr::PlayerRecord r = lnr::MakePlayerRecord("Bench Node" + std::to_string(i), "", 5);
+      r.TotalPins = static_cast<int16_t>(100 + i);
+      r.Games = 1;
+      r.LastPlayed = "12-24-2026";
+      players += lnr::EncodePlayerRecord(r);
+    }
+    WriteText(g.path / "PLAYER.DAT", players);
+  }
+  lnr::DoorConfig config;
+  std::vector<std::string> lines;
+  {
+    std::stringstream text(BenchLeagueControl(g.path, "2:250/17"));
+    std::string line;
+    while (std::getline(text, line)) lines.push_back(line.substr(0, line.size() - 1));
+  }
+  lnr::ApplyControlLines(lines, config);
+  std::optional<lnr::LeagueSettings> settings = lnr::LeagueSettingsFrom(config);
+  constexpr int kNodes = 250;
+  int go[2], results[2];
+  if (!settings || pipe(go) != 0 || pipe(results) != 0) {
+    Row("league: export, 250 nodes finishing at once", "not measured", "one packet; p99 < 100 ms", "FAILED", "");
+    return;
+  }
+  std::vector<pid_t> kids;
+  for (int n = 0; n < kNodes; ++n) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(go[1]);
+      close(results[0]);
+      if (chdir(g.path.c_str()) != 0) _exit(1);
+      lnr::Config() = config;
+      char c;
+      (void)!read(go[0], &c, 1);  // all released together when the driver closes the pipe
+      double start = NowMs();
+      lnr::LeagueExport(*settings, lnr::ExportReason::AfterGame);
+      double took = NowMs() - start;
+      (void)!write(results[1], &took, sizeof took);
+      _exit(0);
+    }
+    if (pid > 0) kids.push_back(pid);
+  }
+  close(go[0]);
+  close(results[1]);
+  usleep(300000);  // every child waiting at the pipe
+  double released = NowMs();
+  close(go[1]);
+  std::vector<double> took;
+  double t = 0;
+  while (read(results[0], &t, sizeof t) == static_cast<ssize_t>(sizeof t)) took.push_back(t);
+  double wall = NowMs() - released;
+  close(results[0]);
+  for (pid_t k : kids) waitpid(k, nullptr, 0);
+  std::string flo = ReadText(g.path / "outb" / "00fa0001.flo");
+  size_t queued = static_cast<size_t>(std::count(flo.begin(), flo.end(), '\n'));
+  size_t spooled = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(g.path / "LGSPOOL", ec)) spooled += e.is_regular_file() ? 1 : 0;
+  Percentiles e = Summarise(took);
+  Row("league: export, 250 nodes finishing at once", Fmt("p50 %.2f ms", e.p50) + Fmt(", p99 %.2f ms", e.p99),
+      "one packet; p99 < 100 ms", Verdict(e.n == kNodes && queued == 1 && spooled == 1 && e.p99 < 100),
+      std::to_string(e.n) + " processes released together, each the door's export after a saved game (player file of 250, "
+          "state lock, packet of the first 100, .flo under the .bsy); all done in " + Fmt("%.0f ms", wall) + "; " +
+          std::to_string(queued) + " packet queued, " + std::to_string(spooled) + " spooled, the rest left waiting for the minute");
+}
+
+}  // namespace door_bench

@@ -1,0 +1,185 @@
+// Many nodes on one game directory, the animation timing under that load, and what one
+// durable save costs (door_bench --only nodes).
+#include "harness.h"
+#include "parts.h"
+#include "players/player_file.h"
+
+namespace door_bench {
+
+// What one durable save costs on the game directory's disk: a player file's size written to a
+// new file, fsync'd, renamed over the old one and the directory fsync'd, as the door saves.
+void DiskSaveRow(const fs::path& dir, size_t bytes, const std::string& label) {
+  std::vector<double> ms;
+  std::string data(bytes, 'x');
+  for (int i = 0; i < 30; ++i) {
+    double t = NowMs();
+    fs::path tmp = dir / "SAVE.TMP", file = dir / "SAVE.DAT";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0 || write(fd, data.data(), data.size()) < 0 || fsync(fd) != 0) break;
+    close(fd);
+    rename(tmp.c_str(), file.c_str());
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+      fsync(dfd);
+      close(dfd);
+    }
+    ms.push_back(NowMs() - t);
+  }
+  Percentiles p = Summarise(ms);
+  Row(label, Fmt("p50 %.2f ms", p.p50) + Fmt(", p99 %.2f ms", p.p99), "-", "baseline",
+      std::to_string(bytes) + " bytes written, fsync'd, renamed, directory fsync'd, 30 times, right after the run; "
+      "the door does this at every save that changes a record, all but the directory fsync under the player file's lock");
+}
+
+// 5. Many nodes on one game directory; 2. animation timing under that load.
+bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr, std::vector<double>& ballErr) {
+  std::optional<int> messageDelay;
+  if (!defaultPauses) messageDelay = 0;
+  GameDir g(defaultPauses ? 30 : 0, defaultPauses ? 70 : 0, messageDelay);
+  std::vector<std::unique_ptr<Caller>> callers;
+  for (int i = 0; i < nodes; ++i) {
+    auto c = std::make_unique<Caller>();
+    // Two words, as a drop file gives first and last name; the record keeps them capitalised.
+    std::string last = "Node" + std::to_string(i + 1);
+    c->name = "Bench " + last;
+    c->storedName = "Bench " + lnr::CapitalisedName(last);
+    c->gamesToPlay = gamesEach;
+    if (i % 5 == 4) c->hangUpAfterBalls = 2 + (i / 5) % 12;  // every fifth leaves mid-game
+    callers.push_back(std::move(c));
+  }
+  int probePipe[2];
+  if (pipe(probePipe) != 0) return false;
+  pid_t probe = StartTimerProbe(30, 2000, true, probePipe[1]);
+  close(probePipe[1]);
+  // A child's ru_maxrss keeps the resident size of the forked copy of this driver that its
+  // exec replaced, so the driver hands back the heap earlier runs freed before it forks.
+  malloc_trim(0);
+  long forkCopyKb = ForkCopyKb();
+  CpuTimes cpu0 = ReadCpus(gDoorCpus);
+  double t0 = NowMs();
+  SpawnOptions opt;
+  opt.pinToDoorCpus = true;
+  for (int i = 0; i < nodes; ++i)
+    if (!Spawn(callers[i]->door, g.path, i + 1, callers[i]->name, opt)) callers[i]->failed = true;
+  double deadline = t0 + 30 * 60 * 1000.0;
+  std::vector<pollfd> fds;
+  for (;;) {
+    fds.clear();
+    bool running = false;
+    for (auto& c : callers) {
+      if (!c->door.reaped) running = true;
+      if (c->door.fd >= 0 && !c->door.eof) fds.push_back({c->door.fd, POLLIN, 0});
+    }
+    if (!running || NowMs() > deadline) break;
+    poll(fds.data(), fds.size(), 5);
+    for (auto& c : callers) {
+      Door& d = c->door;
+      size_t before = d.messages.size();
+      Drain(d);
+      if (d.messages.size() != before && c->keySentAt >= 0) {
+        c->echoMs.push_back({c->lastKey, d.messages[before].at - c->keySentAt});
+        c->keySentAt = -1;
+      }
+      Advance(*c);
+      if (c->privateKb < 0 && c->balls == 3 && !d.reaped) ReadOwnMemory(d.pid, c->privateKb, c->pssKb);
+      if (d.eof && d.fd >= 0 && c->step != Step::Leaving && c->step != Step::Gone) c->failed = true;
+      if (d.eof) HangUp(d);
+    }
+    int status = 0;
+    rusage ru{};
+    pid_t pid;
+    while ((pid = wait4(-1, &status, WNOHANG, &ru)) > 0)
+      for (auto& c : callers)
+        if (c->door.pid == pid) NoteExit(c->door, status, ru);
+  }
+  double wall = NowMs() - t0;
+  CpuTimes cpu1 = ReadCpus(gDoorCpus);
+  for (auto& c : callers) Kill(c->door);
+  Percentiles timer = FinishTimerProbe(probe, probePipe[0]);
+
+  std::vector<double> echo;
+  std::map<char, std::vector<double>> echoByKey;
+  long maxRss = 0, maxPrivate = 0, maxPss = 0;
+  std::string maxRssDoor;
+  double doorCpu = 0;
+  int failed = 0, badExit = 0;
+  for (auto& c : callers) {
+    for (auto& [key, ms] : c->echoMs) {
+      echo.push_back(ms);
+      echoByKey[key].push_back(ms);
+    }
+    if (c->door.maxRssKb > maxRss) {
+      maxRss = c->door.maxRssKb;
+      maxRssDoor = c->name + (c->hangUpAfterBalls >= 0 ? " (hung up)" : "");
+    }
+    maxPrivate = std::max(maxPrivate, c->privateKb);
+    maxPss = std::max(maxPss, c->pssKb);
+    doorCpu += c->door.cpuSec;
+    if (c->failed) ++failed;
+    if (c->door.exitCode != 0) ++badExit;
+    if (defaultPauses) CollectAnimationErrors(c->door, 30, 70, curveErr, ballErr);
+  }
+
+  // The player file, record by record, against what each caller played.
+  std::string file = ReadText(g.path / "PLAYER.DAT");
+  std::map<std::string, lnr::PlayerRecord> records;
+  int duplicates = 0;
+  for (size_t at = 0; at + lnr::kPlayerRecordSize <= file.size(); at += lnr::kPlayerRecordSize) {
+    lnr::PlayerRecord r = lnr::DecodePlayerRecord(std::string_view(file).substr(at, lnr::kPlayerRecordSize));
+    if (records.count(r.Name)) ++duplicates;
+    records[r.Name] = r;
+  }
+  int wrong = 0;
+  std::string firstWrong;
+  for (auto& c : callers) {
+    auto it = records.find(c->storedName);
+    bool ok = it != records.end();
+    if (ok) {
+      const lnr::PlayerRecord& r = it->second;
+      int games = c->gamesCounted >= 0 ? c->gamesCounted : c->gamesDone;
+      ok = r.Games == games && r.Balls == c->balls && r.TotalPins == c->totalPins && r.HighGame == c->highGame;
+      if (!ok && firstWrong.empty())
+        firstWrong = c->name + ": file games " + std::to_string(r.Games) + " balls " + std::to_string(r.Balls) + " pins " +
+                     std::to_string(r.TotalPins) + " high " + std::to_string(r.HighGame) + "; played " +
+                     std::to_string(c->gamesDone) + "/" + std::to_string(c->balls) + "/" + std::to_string(c->totalPins) +
+                     "/" + std::to_string(c->highGame);
+    } else if (firstWrong.empty()) {
+      firstWrong = c->name + ": no record";
+    }
+    if (!ok) ++wrong;
+  }
+  bool fileExact = file.size() == callers.size() * lnr::kPlayerRecordSize && duplicates == 0 && wrong == 0;
+
+  Percentiles e = Summarise(echo);
+  std::string byKey;
+  for (auto& [key, v] : echoByKey) {
+    Percentiles k = Summarise(v);
+    std::string name = key == '\r' ? "Enter" : std::string(1, key);
+    byKey += " " + name + Fmt(": p50 %.2f", k.p50) + Fmt(" p99 %.2f ms", k.p99) + " (" + std::to_string(k.n) + ")";
+  }
+  double machine = cpu1.total > cpu0.total ? 100.0 * static_cast<double>(cpu1.busy - cpu0.busy) /
+                                                 static_cast<double>(cpu1.total - cpu0.total)
+                                           : -1;
+  std::string label = std::to_string(nodes) + " nodes" + (defaultPauses ? "" : " (no pauses)");
+  std::string cores = std::to_string(gDoorCpus.size()) + " cores";
+  Row(label + ": key-to-echo", Fmt("p50 %.2f ms", e.p50) + Fmt(", p99 %.2f ms", e.p99), "p99 < 20 ms",
+      Verdict(e.n > 0 && e.p99 < 20),
+      std::to_string(e.n) + " keys; the caller's write to the door's first write back;" + byKey);
+  Row(label + ": CPU of the doors' " + cores, Fmt("%.1f%% busy", machine) + Fmt(", doors %.1f%%", 100.0 * doorCpu / (wall / 1000.0) / static_cast<double>(gDoorCpus.size())),
+      "-", "info", Fmt("/proc/stat of the doors' cores over %.0f s (includes anything else on them); doors' own CPU from wait4", wall / 1000.0));
+  Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB", Verdict(maxRss > 0 && maxRss < 4096),
+      "ru_maxrss from wait4 of every door: every page it had mapped at once, shared library and program pages in full, "
+      "and the fork of the driver it exec'd from (a fork's RSS at the spawns: " + std::to_string(forkCopyKb) + " KB); largest: " + maxRssDoor);
+  Row(label + ": own memory per door", Fmt("private max %.0f KB", static_cast<double>(maxPrivate)) + Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)),
+      "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096), "/proc/PID/smaps_rollup of every door at its third ball");
+  Row(label + ": player file", fileExact ? "exact (" + std::to_string(records.size()) + " records)" :
+      std::to_string(wrong) + " wrong, " + std::to_string(duplicates) + " duplicated, " + std::to_string(file.size()) + " bytes; " + firstWrong,
+      "exact to the pin", Verdict(fileExact),
+      "games, balls, total pins and high game of every caller; " + std::to_string(failed) + " scripts failed, " +
+          std::to_string(badExit) + " exits not 0; every fifth hung up at a placement 2-13 balls into a game (counted as played, its pins not)");
+  if (defaultPauses) TimerRow(label + ": machine's timer on the doors' cores", timer);
+  DiskSaveRow(g.path, file.size(), label + ": one durable save on this disk");
+  return fileExact && failed == 0;
+}
+
+}  // namespace door_bench

@@ -1,0 +1,18 @@
+// The parts of door_bench, one per thing measured; main picks them with --only.
+#pragma once
+
+#include <vector>
+
+namespace door_bench {
+
+void BenchIdle(int seconds);
+void BenchMonitor(int idleSeconds, int reps);
+void BenchStartup(int runs);
+void BenchStartupLines(int runs);
+void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr);
+void BenchWriteDiscipline();
+void BenchMassif();
+bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr, std::vector<double>& ballErr);
+void BenchLeague();
+
+}  // namespace door_bench
