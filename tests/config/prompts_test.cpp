@@ -160,8 +160,8 @@ TEST_F(PromptTest, SysopInfoAsksUntilEachFieldIsFilled) {
 }
 
 TEST_F(PromptTest, BulletinPaths) {
-  ScratchDirectory dir;
-  ScratchDirectory::Write("OLD.ANS", "keep me");
+  test::ScratchDir dir;
+  test::WriteBytes("OLD.ANS", "keep me");
   struct stat before {};
   ::stat("OLD.ANS", &before);
   ::mkdir("ro", 0555);
@@ -171,7 +171,7 @@ TEST_F(PromptTest, BulletinPaths) {
   Keys("nodot\rmissing/X.ANS\rOLD.ANS\r");
   EXPECT_EQ(AskBulletinPath("ANSI", "LNROLL.ANS"), "OLD.ANS");
   ExpectAllKeysUsed();
-  EXPECT_EQ(ScratchDirectory::Read("OLD.ANS"), "keep me");
+  EXPECT_EQ(test::ReadBytes("OLD.ANS"), "keep me");
   struct stat after {};
   ::stat("OLD.ANS", &after);
   EXPECT_EQ(after.st_mtime, before.st_mtime);
@@ -259,7 +259,7 @@ TEST_F(PromptTest, CharsetAndLogFileAreShownAndSet) {
 }
 
 TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
-  ScratchDirectory dir;
+  test::ScratchDir dir;
   UtilitySettings& s = Settings();
   Utility().EditedPath = "/bbs/LNROLL.CTL";
   Keys("X");
@@ -396,21 +396,21 @@ TEST_F(PromptTest, EditorClearsThePortWhenADriverIsSet) {
 }
 
 TEST_F(PromptTest, EditorQSavesXAndZWriteNothing) {
-  ScratchDirectory dir;
-  ScratchDirectory::Write("LNROLL.CTL", "games 5\r\nLANES Y\r\n");
+  test::ScratchDir dir;
+  test::WriteBytes("LNROLL.CTL", "games 5\r\nLANES Y\r\n");
   Utility().EditedPath = dir.Path() + "/LNROLL.CTL";
   ASSERT_TRUE(LoadSettings(Utility().EditedPath).Ok());
   Keys("h y X");
   EditSettings();
-  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"), "games 5\r\nLANES Y\r\n");
+  EXPECT_EQ(test::ReadBytes("LNROLL.CTL"), "games 5\r\nLANES Y\r\n");
   clock.ms = 0;
   Keys("zX");
   EditSettings();
   EXPECT_EQ(clock.ms, 2000);
-  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"), "games 5\r\nLANES Y\r\n");
+  EXPECT_EQ(test::ReadBytes("LNROLL.CTL"), "games 5\r\nLANES Y\r\n");
   Keys("hyQ");
   EditSettings();
-  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"),
+  EXPECT_EQ(test::ReadBytes("LNROLL.CTL"),
             "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE \r\nGAMES 5\r\nIDLEOUT \r\nCOL1 11\r\nCOL2 15\r\n"
             "COL3 0\r\nCOL4 4\r\nCOMMENTS N\r\n");
   ExpectAllKeysUsed();
@@ -419,8 +419,8 @@ TEST_F(PromptTest, EditorQSavesXAndZWriteNothing) {
 // A save the directory does not take shows the error box and leaves the editor open with the
 // edits; once the sysop has fixed the directory, Q saves them.
 TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
-  ScratchDirectory dir;
-  ScratchDirectory::Write("LNROLL.CTL", "games 5\r\n");
+  test::ScratchDir dir;
+  test::WriteBytes("LNROLL.CTL", "games 5\r\n");
   ASSERT_TRUE(LoadSettings("LNROLL.CTL").Ok());
   Utility().EditedPath = dir.Path() + "/node/LNROLL.CTL";  // its directory is not there yet
   struct Ended {};
@@ -444,15 +444,15 @@ TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
   EXPECT_NE(box.find("I/O error 2 (No such file or directory)"), std::string::npos) << box;
   EXPECT_NE(box.find("node/LNROLL.CTL"), std::string::npos) << box;
   EXPECT_NE(box.find("your changes are kept"), std::string::npos) << box;
-  EXPECT_EQ(ScratchDirectory::Read("node/LNROLL.CTL"),
+  EXPECT_EQ(test::ReadBytes("node/LNROLL.CTL"),
             "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE \r\nGAMES 5\r\nIDLEOUT \r\nCOL1 11\r\nCOL2 15\r\n"
             "COL3 0\r\nCOL4 4\r\nCOMMENTS N\r\n");
   ExpectAllKeysUsed();
 }
 
 TEST_F(PromptTest, ShellRunsComspecWithTheTerminalHandedBack) {
-  ScratchDirectory dir;
-  ScratchDirectory::Write("shell.sh", "#!/bin/sh\necho ran > ran.txt\n");
+  test::ScratchDir dir;
+  test::WriteBytes("shell.sh", "#!/bin/sh\necho ran > ran.txt\n");
   ::chmod("shell.sh", 0755);
   std::string script = dir.Path() + "/shell.sh";
   ::setenv("COMSPEC", script.c_str(), 1);
@@ -464,7 +464,7 @@ TEST_F(PromptTest, ShellRunsComspecWithTheTerminalHandedBack) {
   ::unsetenv("COMSPEC");
   Platform().SuspendTerminal = [] {};
   Platform().ResumeTerminal = [] {};
-  EXPECT_EQ(ScratchDirectory::Read("ran.txt"), "ran\n");
+  EXPECT_EQ(test::ReadBytes("ran.txt"), "ran\n");
   EXPECT_EQ(suspended, 1);
   EXPECT_EQ(resumed, 1);
 }

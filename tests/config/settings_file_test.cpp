@@ -162,9 +162,9 @@ TEST(LineOperations, WordAndValue) {
 
 class ScratchDir : public ::testing::Test {
  protected:
-  static void Write(const std::string& name, const std::string& bytes) { ScratchDirectory::Write(name, bytes); }
-  static std::string Read(const std::string& name) { return ScratchDirectory::Read(name); }
-  ScratchDirectory scratch_;
+  static void Write(const std::string& name, const std::string& bytes) { test::WriteBytes(name, bytes); }
+  static std::string Read(const std::string& name) { return test::ReadBytes(name); }
+  test::ScratchDir scratch_;
 };
 
 TEST_F(ScratchDir, SaveWritesCrLfAndLoadReadsItBack) {

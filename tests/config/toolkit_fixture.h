@@ -1,4 +1,5 @@
-// A console, a scripted keyboard and a fake clock for the utility's screen tests.
+// A console, a scripted keyboard and a fake clock for the utility's screen tests; the scratch
+// directory and the file helpers are tests/support's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,20 +12,10 @@
 
 #include "config/toolkit.h"
 #include "door/clock.h"
+#include "support/fake_clock.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
-
-class FakeClock final : public Clock {
- public:
-  DateTime Now() override { return {}; }
-  int64_t MonotonicMs() override { return ms; }
-  void SleepMs(int64_t d) override {
-    ms += d;
-    sleeps += 1;
-  }
-  int64_t ms = 0;
-  int sleeps = 0;
-};
 
 class ToolkitTest : public ::testing::Test {
  protected:
@@ -60,37 +51,7 @@ class ToolkitTest : public ::testing::Test {
 
   Console con;
   QueueKeyboard keys;
-  FakeClock clock;
-};
-
-// A scratch directory as the current directory, removed afterwards.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    dir_ = std::filesystem::temp_directory_path() / ("lnrcfg_" + std::to_string(::getpid()) + "_" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~ScratchDirectory() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string Path() const { return dir_.string(); }
-  static void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
- private:
-  std::filesystem::path dir_, old_;
+  test::FakeClock clock;
 };
 
 }  // namespace lnr

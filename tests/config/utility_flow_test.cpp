@@ -23,29 +23,29 @@ class UtilityFlowTest : public ToolkitTest {
     Settings() = UtilitySettings{};
     Utility() = UtilityState{};
   }
-  ScratchDirectory dir_;
+  test::ScratchDir dir_;
 };
 
 TEST_F(UtilityFlowTest, AddNodeTakesTheDigitsAsTyped) {
-  ScratchDirectory::Write("LNROLL.CTL", "games 5\r\n");
+  test::WriteBytes("LNROLL.CTL", "games 5\r\n");
   // -1 and 5x give the error box (one key each); 0 and an empty field ask again quietly.
   Type("-1\rk5x\rk0\r\r07\rX");
   AddNode();
   EXPECT_TRUE(keys.keys.empty());
   EXPECT_EQ(Utility().NodeText, "07");
   EXPECT_EQ(Utility().EditedPath, dir_.Path() + "/LNROLL07.CTL");
-  EXPECT_EQ(ScratchDirectory::Read("LNROLL07.CTL"), "games 5\r\n");
+  EXPECT_EQ(test::ReadBytes("LNROLL07.CTL"), "games 5\r\n");
   EXPECT_EQ(Settings().GamesPerDay, "5");
   EXPECT_TRUE(Utility().EditMode);
 }
 
 TEST_F(UtilityFlowTest, AddNodeRefusesAnExistingNode) {
-  ScratchDirectory::Write("LNROLL.CTL", "games 5\r\n");
-  ScratchDirectory::Write("lnroll3.ctl", "games 1\r\n");
+  test::WriteBytes("LNROLL.CTL", "games 5\r\n");
+  test::WriteBytes("lnroll3.ctl", "games 1\r\n");
   Type("3\rkxt3\rkq");
   AddNode();
   EXPECT_TRUE(keys.keys.empty());
-  EXPECT_EQ(ScratchDirectory::Read("lnroll3.ctl"), "games 1\r\n");
+  EXPECT_EQ(test::ReadBytes("lnroll3.ctl"), "games 1\r\n");
   EXPECT_NE(con.screen.Text().find("Try again?"), std::string::npos);
 }
 
@@ -54,9 +54,9 @@ TEST_F(UtilityFlowTest, PickControlFileFailureAndChoice) {
   EXPECT_EQ(PickControlFile(), "");
   EXPECT_NE(Row(12).find("You escaped! Press any key."), std::string::npos);
 
-  ScratchDirectory::Write("LNROLL.CTL", "");
-  ScratchDirectory::Write("lnroll2.ctl", "");
-  ScratchDirectory::Write("LNROLL.BAK", "");
+  test::WriteBytes("LNROLL.CTL", "");
+  test::WriteBytes("lnroll2.ctl", "");
+  test::WriteBytes("LNROLL.BAK", "");
   ::mkdir("LNROLL5.CTL", 0755);
   Press(kKeyEsc);  // not accepted
   Type(" ");       // details and back
@@ -69,10 +69,10 @@ TEST_F(UtilityFlowTest, PickControlFileFailureAndChoice) {
 }
 
 TEST_F(UtilityFlowTest, PickerListsMatchingFilesOnly) {
-  ScratchDirectory::Write("LNROLL.CTL", "12345");
-  ScratchDirectory::Write("lnroll12.ctl", "");
-  ScratchDirectory::Write("LNROLL.BAK", "");
-  ScratchDirectory::Write("XLNROLL.CTL", "");
+  test::WriteBytes("LNROLL.CTL", "12345");
+  test::WriteBytes("lnroll12.ctl", "");
+  test::WriteBytes("LNROLL.BAK", "");
+  test::WriteBytes("XLNROLL.CTL", "");
   ::mkdir("LNROLL5.CTL", 0755);
   std::vector<PickEntry> entries;
   ASSERT_TRUE(ListMatchingFiles(".", "LNROLL*.CTL", entries));
@@ -113,7 +113,7 @@ TEST_F(UtilityFlowTest, FirstRunWritesTheMainFileAndEnds) {
   Type("kA\rB\rC\r5\rynnn\r\r\r\r\rnnn\rn2nn");
   EXPECT_EQ(RunUtility(), 0);
   EXPECT_TRUE(keys.keys.empty());
-  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"),
+  EXPECT_EQ(test::ReadBytes("LNROLL.CTL"),
             "SYSOPFIRST A\r\nSYSOPLAST B\r\nBBSNAME C\r\nBBSTYPE WWIV\r\nGAMES 1\r\nIDLEOUT 5\r\nCOL1 11\r\n"
             "COL2 15\r\nCOL3 0\r\nCOL4 4\r\n");
   EXPECT_FALSE(Utility().EditMode);
@@ -167,7 +167,7 @@ TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
   EXPECT_NE(box.find("writing LNROLL.CTL"), std::string::npos) << box;
   EXPECT_NE(editor.find("QUIT and SAVE"), std::string::npos) << editor;
   EXPECT_NE(editor.find(dir_.Path() + "/LNROLL.CTL"), std::string::npos) << editor;
-  EXPECT_EQ(ScratchDirectory::Read("LNROLL.CTL"),
+  EXPECT_EQ(test::ReadBytes("LNROLL.CTL"),
             "SYSOPFIRST A\r\nSYSOPLAST B\r\nBBSNAME C\r\nBBSTYPE WWIV\r\nGAMES 1\r\nIDLEOUT 5\r\nCOL1 11\r\n"
             "COL2 15\r\nCOL3 0\r\nCOL4 4\r\n");
   EXPECT_TRUE(keys.keys.empty());

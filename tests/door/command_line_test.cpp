@@ -13,7 +13,7 @@
 
 #include "door/door_io.h"
 #include "door/file_lookup.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "door/error_report.h"
 #include "door/local/console.h"
 #include "door_fixture.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::test {
 namespace {

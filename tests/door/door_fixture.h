@@ -13,21 +13,9 @@
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
 #include "door/supervision.h"
+#include "support/fake_clock.h"
 
 namespace lnr::test {
-
-class FakeClock final : public Clock {
- public:
-  DateTime Now() override { return now; }
-  int64_t MonotonicMs() override { return ms; }
-  void SleepMs(int64_t d) override {
-    ms += d;
-    slept += d;
-  }
-  DateTime now;
-  int64_t ms = 0;
-  int64_t slept = 0;
-};
 
 class DoorFixture : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include "door/local/console.h"
 #include "door/local_logon.h"
 #include "door_fixture.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "door/local/console.h"
 #include "door/supervision.h"
 #include "door_fixture.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::test {
 namespace {

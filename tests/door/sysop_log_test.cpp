@@ -12,7 +12,7 @@
 #include "door/door_config.h"
 #include "door/file_lookup.h"
 #include "door_fixture.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::test {
 namespace {

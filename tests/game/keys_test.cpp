@@ -10,7 +10,7 @@
 #include "game/game_state.h"
 #include "players/player_file.h"
 #include "players/speed_files.h"
-#include "../players/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "throw_fakes.h"
 
 namespace lnr {
@@ -129,7 +129,7 @@ struct Ended {
 };
 
 TEST_F(KeysTest, QuitConfirmedScoresTheGameSoFarAndEndsWithoutBulletins) {
-  testing::ScratchDir dir;
+  test::ScratchDir dir;
   Config().BulletinsOn = true;
   Config().AnsiBulletin = "LNRA.ANS";
   CurrentPlayer() = PlayerRecord{};
@@ -151,7 +151,7 @@ TEST_F(KeysTest, QuitConfirmedScoresTheGameSoFarAndEndsWithoutBulletins) {
   EXPECT_EQ(CurrentPlayer().Games, 1);
   EXPECT_EQ(CurrentPlayer().Average, 17);
   EXPECT_NE(Sent().find("SIMPLY the BEST Bowling Game EVER!"), std::string::npos);
-  EXPECT_FALSE(testing::Exists("LNRA.ANS"));
+  EXPECT_FALSE(test::Exists("LNRA.ANS"));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../players/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "game/program.h"
 #include "players/player_file.h"
 #include "players/standings.h"
@@ -18,7 +18,7 @@ using testing::ProgramFixture;
 
 class ProgramTest : public ProgramFixture {
  protected:
-  testing::ScratchDir dir;
+  test::ScratchDir dir;
 };
 
 TEST_F(ProgramTest, ColourTestOnlyForPlainTextCallers) {
@@ -78,15 +78,15 @@ TEST_F(ProgramTest, MenuQuitWritesBulletinsOnlyWhenSwitchedOn) {
   Config().AsciiBulletin = "LNRA.ASC";
   line.Type("QY");
   EXPECT_EQ(Run([] { MainMenu(); }), 0);
-  EXPECT_FALSE(testing::Exists("LNRA.ANS"));
+  EXPECT_FALSE(test::Exists("LNRA.ANS"));
 
   line = testing::ScriptLine{};
   ResetExitSequence();
   Config().BulletinsOn = true;
   line.Type("QY");
   EXPECT_EQ(Run([] { MainMenu(); }), 0);
-  EXPECT_TRUE(testing::Exists("LNRA.ANS"));
-  EXPECT_TRUE(testing::Exists("LNRA.ASC"));
+  EXPECT_TRUE(test::Exists("LNRA.ANS"));
+  EXPECT_TRUE(test::Exists("LNRA.ASC"));
 }
 
 TEST_F(ProgramTest, InstructionsThenFourPracticeBallsCountingDown) {

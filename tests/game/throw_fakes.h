@@ -19,19 +19,11 @@
 #include "door/supervision.h"
 #include "game/game_state.h"
 #include "players/speed_files.h"
+#include "support/fake_clock.h"
 
 namespace lnr::testing {
 
-class FakeClock final : public Clock {
- public:
-  DateTime Now() override { return now; }
-  int64_t MonotonicMs() override { return ms; }
-  void SleepMs(int64_t d) override {
-    if (d > 0) ms += d;
-  }
-  DateTime now;
-  int64_t ms = 0;
-};
+using test::FakeClock;
 
 // Returns the queued values in order (each must lie in 0 .. n-1; 0 once the queue is empty)
 // and records every seed and every range asked for.

@@ -17,7 +17,7 @@
 #include "door/sysop_log.h"
 #include "door/door_config.h"
 #include "door/control_file.h"
-#include "../door/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {

@@ -110,7 +110,7 @@ TEST_F(Allowance, NothingToMakeUpGoesToTheHighScoreQuestion) {
   line.Type("mn");
   EXPECT_EQ(Run(MakeUpDays), 0);
   EXPECT_NE(line.TakeOutput().find(" You have none to make up! "), std::string::npos);
-  EXPECT_TRUE(testing::Exists("LNROLL.ASC"));
+  EXPECT_TRUE(test::Exists("LNROLL.ASC"));
 }
 
 TEST_F(Allowance, OnTheThirtyFirstOnlyThirtyDaysCount) {

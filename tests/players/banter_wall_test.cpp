@@ -15,6 +15,7 @@
 #include "players/banter.h"
 #include "players/player_record.h"
 #include "support/golden_screen.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
@@ -31,12 +32,7 @@ class ScriptedRandom final : public Random {
   std::deque<int> draws;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadFile(const std::string& path) { return test::ReadBytes(path); }
 
 // A banter session in a scratch directory, the player "ZED" typing on the caller's line.
 class BanterTest : public test::DoorFixture {
@@ -46,11 +42,6 @@ class BanterTest : public test::DoorFixture {
     // As a fresh process starts: the status row is drawn whatever an earlier test left.
     Supervision() = SupervisionState{};
     Config() = DoorConfig{};
-    dir = std::filesystem::temp_directory_path() / ("banter_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
     SetDoorRandom(&random);
     Caller().FirstName = "ZED";
     Config().AliasAllowed = false;
@@ -59,13 +50,11 @@ class BanterTest : public test::DoorFixture {
   }
   void TearDown() override {
     SetDoorRandom(nullptr);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
     DoorFixture::TearDown();
   }
-  void WriteWall(const std::string& text) { std::ofstream(dir / "LNROLL.MSG", std::ios::binary) << text; }
+  void WriteWall(const std::string& text) { test::WriteBytes("LNROLL.MSG", text); }
 
-  std::filesystem::path dir, old;
+  test::ScratchDir dir;
   ScriptedRandom random;
 };
 

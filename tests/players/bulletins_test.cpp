@@ -5,15 +5,15 @@
 #include "door/door_config.h"
 #include "door/local/ansi_screen.h"
 #include "players/speed_files.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
-using testing::Exists;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::Exists;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 PlayerRecord Bowler(const char* name, const char* alias, int16_t pins, int16_t high, int16_t avg, int16_t games) {
   PlayerRecord r;

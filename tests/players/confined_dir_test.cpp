@@ -20,14 +20,14 @@
 #include "players/banter.h"
 #include "players/bulletins.h"
 #include "players/player_file.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 constexpr uid_t kOtherUser = 65534;  // nobody
 

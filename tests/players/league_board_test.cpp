@@ -46,7 +46,7 @@ class LeagueScreens : public PlayersScreen {
       f.Boards[static_cast<size_t>(i % 2)].Players.push_back(Bowler("Player " + std::to_string(i), 9000 - 10 * i));
     return f;
   }
-  void Keep(const LeagueFile& f) { testing::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kKey)); }
+  void Keep(const LeagueFile& f) { test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kKey)); }
 };
 
 TEST_F(LeagueScreens, MenuOffersTheLeagueOnlyWhenOneIsSet) {
@@ -130,7 +130,7 @@ TEST_F(LeagueScreens, BulletinsBesideTheLocalOnes) {
   EXPECT_EQ(LeagueBulletinPath("bull/LNROLL.ASC"), "bull/LNROLLLG.ASC");
   EXPECT_EQ(LeagueBulletinPath("my.dir/BULL"), "my.dir/BULLLG");
   WriteBulletins();
-  std::string ascii = testing::ReadBytes("bull/LNROLLLG.ASC");
+  std::string ascii = test::ReadBytes("bull/LNROLLLG.ASC");
   ASSERT_FALSE(ascii.empty());
   size_t lines = 0;
   for (size_t at = 0, end; (end = ascii.find("\r\n", at)) != std::string::npos; at = end + 2, ++lines)
@@ -139,15 +139,15 @@ TEST_F(LeagueScreens, BulletinsBesideTheLocalOnes) {
   EXPECT_NE(ascii.find("Top 10 League Bowlers"), std::string::npos);
   EXPECT_NE(ascii.find("\xB3 1 Player 0              Strike Zone           201/150            9,000     \xB3"),
             std::string::npos);
-  std::string ansi = testing::ReadBytes("LNROLLLG.ANS");
+  std::string ansi = test::ReadBytes("LNROLLLG.ANS");
   EXPECT_NE(ansi.find("\x1B[1;33m\x1B[13;25HHub Lanes"), std::string::npos);
   EXPECT_NE(ansi.find("\x1B[1;37m\x1B[12;68H9,000\r\n"), std::string::npos) << "the total ends in column 72";
-  EXPECT_TRUE(testing::Exists("LNROLL.ANS")) << "the local bulletins are written as before";
+  EXPECT_TRUE(test::Exists("LNROLL.ANS")) << "the local bulletins are written as before";
   // No league: no league bulletins.
   Config().League.clear();
   std::filesystem::remove("LNROLLLG.ANS");
   WriteBulletins();
-  EXPECT_FALSE(testing::Exists("LNROLLLG.ANS"));
+  EXPECT_FALSE(test::Exists("LNROLLLG.ANS"));
 }
 
 // The league's two boards whole, every cell's glyph and colour, against their goldens.

@@ -18,14 +18,14 @@
 #include "players/league_table.h"
 #include "players/player_file.h"
 #include "players/winners.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
-using testing::Exists;
-using testing::ReadBytes;
-using testing::WriteBytes;
+using test::Exists;
+using test::ReadBytes;
+using test::WriteBytes;
 namespace fs = std::filesystem;
 
 constexpr char kKey[] = "pins and needles";
@@ -114,7 +114,7 @@ class LeagueExchange : public ::testing::Test {
   }
   std::string Log() { return ReadBytes("LNROLL1.LOG"); }
 
-  testing::ScratchDir dir;
+  test::ScratchDir dir;
   StepClock clock;
   LeagueSettings settings;
 };

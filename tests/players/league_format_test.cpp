@@ -6,7 +6,7 @@
 
 #include "players/league_format.h"
 #include "players/league_table.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
@@ -200,8 +200,8 @@ TEST(LeagueTable, RanksAcrossBoardsAndReadsTheKeptFile) {
   EXPECT_EQ(order, (std::vector<std::string>{"Ann Alley@The Pin Palace", "Tie Low@Hub Lanes", "Hal Hub@Hub Lanes",
                                              "Tie Board@The Pin Palace"}));
 
-  testing::ScratchDir dir;
-  testing::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kKey));
+  test::ScratchDir dir;
+  test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kKey));
   std::optional<LeagueTable> kept = ReadLeagueTable(kLeagueTableFile, kKey);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->File, f);

@@ -68,7 +68,7 @@ TEST_F(MonthFlow, NewCallerPlaysAndComesBackThenTheMonthTurns) {
 
   std::vector<PlayerRecord> players = ReadPlayers();
   ASSERT_EQ(players.size(), 1u);
-  EXPECT_EQ(testing::ReadBytes(kPlayerFile).size(), 105u);
+  EXPECT_EQ(test::ReadBytes(kPlayerFile).size(), 105u);
   EXPECT_EQ(players[0].Name, "John Doe");
   EXPECT_EQ(players[0].Alias, "PinWizard");
   EXPECT_EQ(players[0].LastPlayed, "03-31-2026");
@@ -96,7 +96,7 @@ TEST_F(MonthFlow, NewCallerPlaysAndComesBackThenTheMonthTurns) {
   line.Type("n");
   pauseScreens.clear();
   StartRun("John", "Doe");
-  EXPECT_EQ(testing::ReadBytes("LNRWIN.DAT").substr(0, 16), "PinWizard\r\n123\r\n");
+  EXPECT_EQ(test::ReadBytes("LNRWIN.DAT").substr(0, 16), "PinWizard\r\n123\r\n");
   players = ReadPlayers();
   ASSERT_EQ(players.size(), 1u);
   EXPECT_EQ(players[0].Alias, "");  // asked again, answered N

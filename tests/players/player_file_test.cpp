@@ -17,15 +17,15 @@
 
 #include "door/clock.h"
 #include "door/door_config.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
-using testing::Exists;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::Exists;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 class DateClock final : public Clock {
  public:
@@ -372,9 +372,9 @@ TEST(PlayerFile, ConcurrentNewCallersKeepTheirOwnRecordsAndTotals) {
 namespace lnr {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 // The saver's record ties its fields together, so a record part old and part new shows.
 PlayerRecord SaverRecord(int16_t games) {

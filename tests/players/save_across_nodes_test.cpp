@@ -15,14 +15,14 @@
 #include "players/player_file.h"
 #include "players/playing_day.h"
 #include "players/winners.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 time_t LocalTime(const DateTime& d) {
   struct tm tm{};

@@ -14,7 +14,7 @@
 #include "players/player_file.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::test {
 
@@ -89,17 +89,17 @@ class PlayersScreen : public SupervisionFixture {
   void WritePlayers(std::initializer_list<PlayerRecord> players) {
     std::string bytes;
     for (const auto& p : players) bytes += EncodePlayerRecord(p);
-    testing::WriteBytes(kPlayerFile, bytes);
+    test::WriteBytes(kPlayerFile, bytes);
   }
   std::vector<PlayerRecord> ReadPlayers() {
-    std::string bytes = testing::ReadBytes(kPlayerFile);
+    std::string bytes = test::ReadBytes(kPlayerFile);
     std::vector<PlayerRecord> out;
     for (size_t at = 0; at + kPlayerRecordSize <= bytes.size(); at += kPlayerRecordSize)
       out.push_back(DecodePlayerRecord(bytes.substr(at, kPlayerRecordSize)));
     return out;
   }
 
-  testing::ScratchDir dir;
+  test::ScratchDir dir;
   int64_t idleMs = 0;
   std::vector<std::string> pauseScreens;
 };

@@ -15,14 +15,14 @@
 
 #include "door/supervision.h"
 #include "players/player_file.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 TEST(SharedFile, LockFileTakesTheDataFilesName) {
   struct Case {
@@ -172,9 +172,9 @@ TEST(SharedFile, AFullDiskLeavesTheOldFileWhole) {
 namespace lnr {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 // One rule for links, whatever the write: the file a link leads to is written and the link
 // stays; a link that leads nowhere is refused and nothing is created through it.

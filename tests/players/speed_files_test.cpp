@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 TEST(SpeedFiles, ConnectSpeedChoosesTheLine) {
   struct Case {

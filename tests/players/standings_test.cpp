@@ -27,7 +27,7 @@ class Standings : public PlayersScreen {
     std::string bytes;
     for (int i = 1; i <= n; ++i)
       bytes += EncodePlayerRecord(Bowler("Player " + std::to_string(i), static_cast<int16_t>(100 * i)));
-    testing::WriteBytes(kPlayerFile, bytes);
+    test::WriteBytes(kPlayerFile, bytes);
   }
 };
 
@@ -166,7 +166,7 @@ TEST_F(Standings, MakeUpHighScoresBoxCornerIsBlackWhateverTheDoorRemembered) {
 }
 
 TEST_F(Standings, LastMonthsWinnerComesFromTheWinnersFile) {
-  testing::WriteBytes("LNRWIN.DAT", "Champ\r\n12,345\r\nHigh Roller\r\n279\r\n");
+  test::WriteBytes("LNRWIN.DAT", "Champ\r\n12,345\r\nHigh Roller\r\n279\r\n");
   WritePlayers({Bowler("Ann Example", 300, 4)});
   ASSERT_TRUE(RunUntilOutOfKeys([] { CategoryBoard(2); }));
   EXPECT_EQ(At(5, 9, 23), "Last Month's High Game:");
@@ -189,7 +189,7 @@ TEST_F(Standings, SeeHighScoresAfterPlayAnotherWritesNoBulletins) {
   CurrentPlayer().TotalPins = 150;
   line.Type("N");
   EXPECT_EQ(Run([] { SeeHighScores(HighScoresLayout::PlayAnother); }), 0);
-  EXPECT_FALSE(testing::Exists("LNROLL.ANS"));
+  EXPECT_FALSE(test::Exists("LNROLL.ANS"));
   EXPECT_EQ(ReadPlayers()[0].TotalPins, 150);  // saved
   ASSERT_GE(pauseScreens.size(), 1u);  // the closing screen's pause
   EXPECT_EQ(PauseRow(0, 6, 33, 15), "Sam - The Lanes");
@@ -204,7 +204,7 @@ TEST_F(Standings, SeeHighScoresFromMakeUpWritesBulletinsEitherWay) {
   WritePlayers({Bowler("John Doe", 120)});
   line.Type("yx");
   EXPECT_EQ(Run([] { SeeHighScores(HighScoresLayout::MakeUp); }), 0);
-  EXPECT_TRUE(testing::Exists("LNROLL.ANS"));
+  EXPECT_TRUE(test::Exists("LNROLL.ANS"));
   ASSERT_GE(pauseScreens.size(), 1u);
   EXPECT_EQ(PauseRow(0, 6, 36, 8), "Samantha");  // the joined text is too long
   EXPECT_NE(line.TakeOutput().find("\x1B[0;37;40m\x1B[2J"), std::string::npos);
@@ -221,7 +221,7 @@ struct BoardScreen {
 class StandingsGolden : public Standings, public ::testing::WithParamInterface<BoardScreen> {};
 
 TEST_P(StandingsGolden, ScreenMatchesItsGolden) {
-  testing::WriteBytes("LNRWIN.DAT", "Champ\r\n12,345\r\nHigh Roller\r\n279\r\n");
+  test::WriteBytes("LNRWIN.DAT", "Champ\r\n12,345\r\nHigh Roller\r\n279\r\n");
   WritePlayers({Bowler("Ann Example", 300, 4), Bowler("Bob Other", 250, 0), Bowler("Cy Third", 1234, 9)});
   line.Type(GetParam().keys);
   ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));

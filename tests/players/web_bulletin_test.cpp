@@ -16,15 +16,15 @@
 #include "door/local/cp437.h"
 #include "players/bulletins.h"
 #include "players/league_table.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
-using testing::Exists;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::Exists;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 struct EscapeCase {
   const char* Name;

@@ -13,15 +13,15 @@
 #include "door/door_config.h"
 #include "players/playing_day.h"
 #include "players/speed_files.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
-using testing::Exists;
-using testing::ReadBytes;
-using testing::ScratchDir;
-using testing::WriteBytes;
+using test::Exists;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
 
 time_t LocalTime(int year, int month, int day) {
   struct tm tm{};
