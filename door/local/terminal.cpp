@@ -126,10 +126,8 @@ void EnterRaw() {
   if (!taken.haveSaved) return;
   termios& raw = taken.raw;
   raw = taken.saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  raw.c_cflag |= CS8;
+  cfmakeraw(&raw);
+  raw.c_oflag = taken.saved.c_oflag;  // only the input is raw: the output keeps its processing
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   tcsetattr(taken.inFd, TCSANOW, &raw);

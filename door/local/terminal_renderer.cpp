@@ -1,5 +1,6 @@
 #include "door/local/terminal_renderer.h"
 
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -14,8 +15,8 @@ namespace {
 constexpr char kControlStandIns[33] = " ooo*+*.oOo**!!*><|!PS_|^v><L-^v";
 
 void AppendNumber(std::string& out, int n) {
-  if (n >= 10) AppendNumber(out, n / 10);
-  out.push_back(static_cast<char>('0' + n % 10));
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
 }  // namespace
