@@ -19,6 +19,7 @@
 #include "config/toolkit.h"
 #include "config/utility_settings.h"
 #include "door/clock.h"
+#include "door/control_syntax.h"
 #include "door/local/ascii.h"
 #include "players/league_format.h"
 
@@ -28,11 +29,7 @@ namespace {
 
 constexpr int kWhite = 15, kGrey = 7, kBlue = 1, kRed = 4, kBlack = 0;
 
-constexpr std::string_view kDropFileKeywords[] = {
-    "DOORSYS", "QUICK", "RBBS", "DORINFO1", "WWIV", "PCB12", "PCB14", "PCB15", "PHOENIX", "SPITFIRE", "2AM", "TRIBBS",
-    "DOOR32",
-};
-constexpr int kDropFileChoices = static_cast<int>(std::size(kDropFileKeywords));
+constexpr int kDropFileChoices = kOfferedDropKeywords;
 
 int UpperKey() {
   return UpperAsciiKey(WaitKey());
@@ -121,7 +118,7 @@ bool SaveEdited() {
 }
 
 std::string_view DropFileKeyword(int n) {
-  return n >= 1 && n <= kDropFileChoices ? kDropFileKeywords[n - 1] : std::string_view();
+  return n >= 1 && n <= kDropFileChoices ? kDropKeywords[n - 1].keyword : std::string_view();
 }
 
 bool AskYesNo() {

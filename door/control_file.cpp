@@ -20,18 +20,6 @@ namespace lnr {
 
 namespace {
 
-struct DropKeyword {
-  std::string_view keyword;
-  uint8_t code;
-};
-constexpr DropKeyword kDropKeywords[] = {
-    {"LOCAL", kDropLocal},       {"QUICK", kDropQuick},     {"PCB12", kDropPcb12},
-    {"WWIV", kDropWwiv},         {"PCB15", kDropPcb15},     {"RBBS", kDropRbbs},
-    {"PHOENIX", kDropPhoenix},   {"DORINFO1", kDropDorinfo1}, {"PCB14", kDropPcb14},
-    {"DOORSYS", kDropDoorSys},   {"SPITFIRE", kDropSpitfire}, {"2AM", kDrop2am},
-    {"TRIBBS", kDropTribbs},     {"DOOR32", kDropDoor32},
-};
-
 template <typename T>
 T Clamp(long v) {
   return static_cast<T>(std::clamp<long>(v, 0, static_cast<long>(std::numeric_limits<T>::max())));

@@ -1,9 +1,13 @@
 // The control file's line syntax, shared by the game and the configuration utility.
 #pragma once
 
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "door/door_config.h"
 
 namespace lnr {
 
@@ -17,6 +21,20 @@ struct ControlLine {
 // Lines over 255 characters are cut at 255.  Returns nothing for an ignored line: empty,
 // first or second character ";", or no word.  Only the blank separates words.
 std::optional<ControlLine> ParseControlLine(std::string_view line);
+
+// The drop-file types by their BBSTYPE keywords, in the order the utility offers them; LOCAL,
+// the door's own local session, comes last and is not offered.
+struct DropKeyword {
+  std::string_view keyword;
+  uint8_t code;
+};
+inline constexpr DropKeyword kDropKeywords[] = {
+    {"DOORSYS", kDropDoorSys}, {"QUICK", kDropQuick},   {"RBBS", kDropRbbs},         {"DORINFO1", kDropDorinfo1},
+    {"WWIV", kDropWwiv},       {"PCB12", kDropPcb12},   {"PCB14", kDropPcb14},       {"PCB15", kDropPcb15},
+    {"PHOENIX", kDropPhoenix}, {"SPITFIRE", kDropSpitfire}, {"2AM", kDrop2am},       {"TRIBBS", kDropTribbs},
+    {"DOOR32", kDropDoor32},   {"LOCAL", kDropLocal},
+};
+inline constexpr int kOfferedDropKeywords = static_cast<int>(std::size(kDropKeywords)) - 1;
 
 // A decimal number as the readers take it: an optional sign and digits, nothing else;
 // anything unreadable (or beyond 32 bits) gives 0.
