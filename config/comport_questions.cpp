@@ -5,6 +5,7 @@
 #include "config/settings_editor.h"
 #include "config/toolkit.h"
 #include "config/utility_settings.h"
+#include "door/control_syntax.h"
 
 namespace lnr {
 
@@ -145,11 +146,11 @@ void AskComPort() {
       if (k == '1') {
         s.Fossil = true;
         s.ExtendedFossil = false;
-        s.FossilKeyword = "FOSSIL";
+        s.FossilKeyword = ControlKeyText(ControlKey::Fossil);
       } else if (k == '2') {
         s.ExtendedFossil = true;
         s.Fossil = false;
-        s.FossilKeyword = "XFOSSIL";
+        s.FossilKeyword = ControlKeyText(ControlKey::XFossil);
       } else if (k != kKeyEnter) {
         continue;
       }

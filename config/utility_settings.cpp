@@ -73,85 +73,59 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     auto parsed = ParseControlLine(line);
     if (!parsed) continue;
-    const std::string& key = parsed->Key;
+    const std::optional<ControlKeyOfWord> key = ControlKeyOf(parsed->Key);
+    if (!key) continue;
     std::string value = Cut(parsed->ValueText, 80);
     std::string first = Cut(value, 1);
 
-    if (key == "SYSOPFIRST")
-      s.SysopFirst = value;
-    else if (key == "SYSOPLAST")
-      s.SysopLast = value;
-    else if (key == "BBSNAME")
-      s.BbsName = value;
-    else if (key == "BBSTYPE")
-      s.BbsType = Cut(value, 10);
-    else if (key == "MAXTIME")
-      s.MaxTime = Cut(value, 3);
-    else if (key == "GAMES")
-      s.GamesPerDay = Cut(value, 3);
-    else if (key == "BULLITENS")
-      bulletins = first;
-    else if (key == "STRAIGHT")
-      straight = first;
-    else if (key == "ALIAS")
-      alias = first;
-    else if (key == "DROPALIAS")
-      dropAlias = first;
-    else if (key == "LOCALOUT")
-      localOut = first;
-    else if (key == "PINS")
-      pins = first;
-    else if (key == "COMMENTS")
-      comments = first;
-    else if (key == "ANSIBULL")
-      s.AnsiBulletin = Cut(value, 67);
-    else if (key == "ASCIIBULL")
-      s.AsciiBulletin = Cut(value, 67);
-    else if (key == "HTMLBULL")
-      s.HtmlBulletin = Cut(value, 67);
-    else if (key == "MONITOR")
-      s.MonitorOff = parsed->Word2 == "OFF";
-    else if (key == "MONITORGROUP")
-      s.MonitorGroup = Cut(value.substr(0, value.find(' ')), 32);
-    else if (key == "JSONBULL")
-      s.JsonBulletin = Cut(value, 67);
-    else if (key == "IDLEOUT")
-      s.IdleMinutes = Cut(value, 10);
-    else if (key.size() == 4 && key.compare(0, 3, "COL") == 0 && key[3] >= '1' && key[3] <= '4') {
-      int k = key[3] - '1';
-      *colours[k] = Cut(value, 3);
-      colourSeen[k] = true;
-    } else if (key == "CHARSET")
-      s.Charset = Cut(parsed->Word2, 10);
-    else if (key == "LOGFILE")
-      s.LogFile = value;
-    else if (key == "LEAGUE")
-      s.League = Cut(value, 30);
-    else if (key == "LEAGUEBOARD")
-      s.LeagueBoard = Cut(value, 30);
-    else if (key == "LEAGUEADDR")
-      s.LeagueAddr = Cut(value, 23);
-    else if (key == "LEAGUEHUB")
-      s.LeagueHub = Cut(value, 23);
-    else if (key == "LEAGUEKEY")
-      s.LeagueKey = Cut(value, 64);
-    else if (key == "LEAGUEOUT")
-      s.LeagueOut = Cut(value, 128);
-    else if (key == "LEAGUEIN")
-      s.LeagueIn = Cut(value, 128);
-    else if (key == "COMPORT")
-      s.ComPort = first;
-    else if (key == "DIGI")
-      s.DigiBoard = true;
-    else if (key == "FOSSIL")
-      s.Fossil = true;
-    else if (key == "XFOSSIL")
-      s.ExtendedFossil = true;
-    else if (key == "LOCKBAUD")
-      s.LockedBaud = Cut(value, 10);
-    else if (key.size() == 5 && key.compare(0, 4, "PORT") == 0 && key[4] >= '1' && key[4] <= '4') {
-      s.PortNumber = key.substr(4, 1);
-      SplitPortValue(value, s.PortHex, s.PortIrq);
+    switch (key->key) {
+      case ControlKey::SysopFirst: s.SysopFirst = value; break;
+      case ControlKey::SysopLast: s.SysopLast = value; break;
+      case ControlKey::BbsName: s.BbsName = value; break;
+      case ControlKey::BbsType: s.BbsType = Cut(value, 10); break;
+      case ControlKey::MaxTime: s.MaxTime = Cut(value, 3); break;
+      case ControlKey::Games: s.GamesPerDay = Cut(value, 3); break;
+      case ControlKey::Bullitens: bulletins = first; break;
+      case ControlKey::Straight: straight = first; break;
+      case ControlKey::Alias: alias = first; break;
+      case ControlKey::DropAlias: dropAlias = first; break;
+      case ControlKey::LocalOut: localOut = first; break;
+      case ControlKey::Pins: pins = first; break;
+      case ControlKey::Comments: comments = first; break;
+      case ControlKey::AnsiBull: s.AnsiBulletin = Cut(value, 67); break;
+      case ControlKey::AsciiBull: s.AsciiBulletin = Cut(value, 67); break;
+      case ControlKey::HtmlBull: s.HtmlBulletin = Cut(value, 67); break;
+      case ControlKey::Monitor: s.MonitorOff = parsed->Word2 == "OFF"; break;
+      case ControlKey::MonitorGroup: s.MonitorGroup = Cut(value.substr(0, value.find(' ')), 32); break;
+      case ControlKey::JsonBull: s.JsonBulletin = Cut(value, 67); break;
+      case ControlKey::IdleOut: s.IdleMinutes = Cut(value, 10); break;
+      case ControlKey::Col:
+        *colours[key->number - 1] = Cut(value, 3);
+        colourSeen[key->number - 1] = true;
+        break;
+      case ControlKey::Charset: s.Charset = Cut(parsed->Word2, 10); break;
+      case ControlKey::LogFile: s.LogFile = value; break;
+      case ControlKey::League: s.League = Cut(value, 30); break;
+      case ControlKey::LeagueBoard: s.LeagueBoard = Cut(value, 30); break;
+      case ControlKey::LeagueAddr: s.LeagueAddr = Cut(value, 23); break;
+      case ControlKey::LeagueHub: s.LeagueHub = Cut(value, 23); break;
+      case ControlKey::LeagueKey: s.LeagueKey = Cut(value, 64); break;
+      case ControlKey::LeagueOut: s.LeagueOut = Cut(value, 128); break;
+      case ControlKey::LeagueIn: s.LeagueIn = Cut(value, 128); break;
+      case ControlKey::ComPort: s.ComPort = first; break;
+      case ControlKey::Digi: s.DigiBoard = true; break;
+      case ControlKey::Fossil: s.Fossil = true; break;
+      case ControlKey::XFossil: s.ExtendedFossil = true; break;
+      case ControlKey::LockBaud: s.LockedBaud = Cut(value, 10); break;
+      case ControlKey::Port:
+        s.PortNumber = std::to_string(key->number);
+        SplitPortValue(value, s.PortHex, s.PortIrq);
+        break;
+      case ControlKey::Status:
+      case ControlKey::StatFore:
+      case ControlKey::StatBack:
+      case ControlKey::Color1:
+        break;  // the door's own; the utility keeps none of them
     }
   }
 
@@ -165,62 +139,61 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
   s.BaudLocked = !s.LockedBaud.empty();
   s.ComPortGiven = !s.ComPort.empty();
   s.InternalRoutines = !s.DigiBoard && !s.Fossil && !s.ExtendedFossil;
-  if (s.Fossil) s.FossilKeyword = "FOSSIL";
-  if (s.ExtendedFossil) s.FossilKeyword = "XFOSSIL";
+  if (s.Fossil) s.FossilKeyword = ControlKeyText(ControlKey::Fossil);
+  if (s.ExtendedFossil) s.FossilKeyword = ControlKeyText(ControlKey::XFossil);
   s.ColoursSet = colourSeen[0] && colourSeen[1] && colourSeen[2] && colourSeen[3];
   return s;
 }
 
 std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
   std::vector<std::string> out;
-  out.push_back("SYSOPFIRST " + s.SysopFirst);
-  out.push_back("SYSOPLAST " + s.SysopLast);
-  out.push_back("BBSNAME " + s.BbsName);
-  out.push_back("BBSTYPE " + s.BbsType);
-  if (!s.MaxTime.empty()) out.push_back("MAXTIME " + s.MaxTime);
-  out.push_back("GAMES " + s.GamesPerDay);
+  out.push_back(ControlFileLine(ControlKey::SysopFirst, s.SysopFirst));
+  out.push_back(ControlFileLine(ControlKey::SysopLast, s.SysopLast));
+  out.push_back(ControlFileLine(ControlKey::BbsName, s.BbsName));
+  out.push_back(ControlFileLine(ControlKey::BbsType, s.BbsType));
+  if (!s.MaxTime.empty()) out.push_back(ControlFileLine(ControlKey::MaxTime, s.MaxTime));
+  out.push_back(ControlFileLine(ControlKey::Games, s.GamesPerDay));
   if (s.BulletinsOn) {
-    out.push_back("BULLITENS Y");
-    out.push_back("ANSIBULL " + s.AnsiBulletin);
-    out.push_back("ASCIIBULL " + s.AsciiBulletin);
+    out.push_back(ControlFileLine(ControlKey::Bullitens, "Y"));
+    out.push_back(ControlFileLine(ControlKey::AnsiBull, s.AnsiBulletin));
+    out.push_back(ControlFileLine(ControlKey::AsciiBull, s.AsciiBulletin));
   }
-  if (s.StraightAllowed) out.push_back("STRAIGHT Y");
-  if (s.AliasAllowed) out.push_back("ALIAS Y");
-  out.push_back("IDLEOUT " + s.IdleMinutes);
-  if (s.LocalTimeout) out.push_back("LOCALOUT Y");
-  if (s.PinStyleOne) out.push_back("PINS Y");
+  if (s.StraightAllowed) out.push_back(ControlFileLine(ControlKey::Straight, "Y"));
+  if (s.AliasAllowed) out.push_back(ControlFileLine(ControlKey::Alias, "Y"));
+  out.push_back(ControlFileLine(ControlKey::IdleOut, s.IdleMinutes));
+  if (s.LocalTimeout) out.push_back(ControlFileLine(ControlKey::LocalOut, "Y"));
+  if (s.PinStyleOne) out.push_back(ControlFileLine(ControlKey::Pins, "Y"));
   if (s.ColoursSet) {
-    out.push_back("COL1 " + s.Colour1);
-    out.push_back("COL2 " + s.Colour2);
-    out.push_back("COL3 " + s.Colour3);
-    out.push_back("COL4 " + s.Colour4);
+    const std::string* set[4] = {&s.Colour1, &s.Colour2, &s.Colour3, &s.Colour4};
+    for (int k = 0; k < 4; ++k) out.push_back(std::string(ControlKeyText(ControlKey::Col)) + std::to_string(k + 1) + " " + *set[k]);
   } else {
-    for (int k = 0; k < 4; ++k) out.push_back("COL" + std::to_string(k + 1) + " " + std::string(kDefaultColours[k]));
+    for (int k = 0; k < 4; ++k) out.push_back(std::string(ControlKeyText(ControlKey::Col)) + std::to_string(k + 1) + " " + std::string(kDefaultColours[k]));
   }
-  if (s.CommentaryOff) out.push_back("COMMENTS N");
-  if (s.ComPortGiven) out.push_back("COMPORT " + s.ComPort);
-  if (s.DigiBoard) out.push_back("DIGI");
-  if (s.BaudLocked) out.push_back("LOCKBAUD " + s.LockedBaud);
+  if (s.CommentaryOff) out.push_back(ControlFileLine(ControlKey::Comments, "N"));
+  if (s.ComPortGiven) out.push_back(ControlFileLine(ControlKey::ComPort, s.ComPort));
+  if (s.DigiBoard) out.push_back(std::string(ControlKeyText(ControlKey::Digi)));
+  if (s.BaudLocked) out.push_back(ControlFileLine(ControlKey::LockBaud, s.LockedBaud));
   if (s.Fossil || s.ExtendedFossil) out.push_back(s.FossilKeyword);
   if (s.InternalRoutines && !s.PortNumber.empty())
-    out.push_back("PORT" + s.PortNumber + " " + s.PortHex + " " + s.PortIrq);
+    out.push_back(std::string(ControlKeyText(ControlKey::Port)) + s.PortNumber + " " + s.PortHex + " " + s.PortIrq);
   // The door's own lines for today's boards, after the classic ones.
-  if (!s.Charset.empty()) out.push_back("CHARSET " + s.Charset);
-  if (!s.LogFile.empty()) out.push_back("LOGFILE " + s.LogFile);
-  if (!s.HtmlBulletin.empty()) out.push_back("HTMLBULL " + s.HtmlBulletin);
-  if (!s.JsonBulletin.empty()) out.push_back("JSONBULL " + s.JsonBulletin);
-  if (s.NameFromAlias) out.push_back("DROPALIAS Y");
+  if (!s.Charset.empty()) out.push_back(ControlFileLine(ControlKey::Charset, s.Charset));
+  if (!s.LogFile.empty()) out.push_back(ControlFileLine(ControlKey::LogFile, s.LogFile));
+  if (!s.HtmlBulletin.empty()) out.push_back(ControlFileLine(ControlKey::HtmlBull, s.HtmlBulletin));
+  if (!s.JsonBulletin.empty()) out.push_back(ControlFileLine(ControlKey::JsonBull, s.JsonBulletin));
+  if (s.NameFromAlias) out.push_back(ControlFileLine(ControlKey::DropAlias, "Y"));
   if (!s.League.empty()) {
-    const std::pair<const char*, const std::string*> league[] = {
-        {"LEAGUE ", &s.League},       {"LEAGUEBOARD ", &s.LeagueBoard}, {"LEAGUEADDR ", &s.LeagueAddr},
-        {"LEAGUEHUB ", &s.LeagueHub}, {"LEAGUEKEY ", &s.LeagueKey},     {"LEAGUEOUT ", &s.LeagueOut},
-        {"LEAGUEIN ", &s.LeagueIn},
+    const std::pair<ControlKey, const std::string*> league[] = {
+        {ControlKey::League, &s.League},       {ControlKey::LeagueBoard, &s.LeagueBoard},
+        {ControlKey::LeagueAddr, &s.LeagueAddr}, {ControlKey::LeagueHub, &s.LeagueHub},
+        {ControlKey::LeagueKey, &s.LeagueKey},   {ControlKey::LeagueOut, &s.LeagueOut},
+        {ControlKey::LeagueIn, &s.LeagueIn},
     };
     for (const auto& [key, value] : league)
-      if (!value->empty()) out.push_back(key + *value);
+      if (!value->empty()) out.push_back(ControlFileLine(key, *value));
   }
-  if (s.MonitorOff) out.push_back("MONITOR OFF");
-  if (!s.MonitorGroup.empty()) out.push_back("MONITORGROUP " + s.MonitorGroup);
+  if (s.MonitorOff) out.push_back(ControlFileLine(ControlKey::Monitor, "OFF"));
+  if (!s.MonitorGroup.empty()) out.push_back(ControlFileLine(ControlKey::MonitorGroup, s.MonitorGroup));
   return out;
 }
 

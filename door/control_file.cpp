@@ -74,62 +74,69 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
     auto parsed = ParseControlLine(raw);
     if (!parsed) continue;
     const ControlLine& l = *parsed;
-    const std::string& k = l.Key;
-    if (k == "SYSOPFIRST") c.SysopFirst = Cut(l.ValueText, 31);
-    else if (k == "SYSOPLAST") c.SysopLast = Cut(l.ValueText, 31);
-    else if (k == "BBSNAME") c.BbsName = Cut(l.ValueText, 71);
-    else if (k == "BBSTYPE") {
-      int code = DropFileCodeOf(l.Word2);
-      if (code < 0) return ControlStatus::InvalidParameter;
-      c.DropFileType = static_cast<uint8_t>(code);
-    } else if (k == "STATUS") {
-      if (l.Word2 == "ON") c.StatusLineOn = true;
-      else if (l.Word2 == "OFF") c.StatusLineOn = false;
-      else return ControlStatus::InvalidParameter;
-    } else if (k == "STATFORE") c.StatusFore = Clamp<uint8_t>(ReadDecimal(l.Word2));
-    else if (k == "STATBACK") c.StatusBack = Clamp<uint8_t>(ReadDecimal(l.Word2));
-    else if (k == "MAXTIME") c.MaxMinutes = Clamp<uint16_t>(ReadDecimal(l.Word2));
-    else if (k == "COMPORT") c.ComPort = Clamp<uint8_t>(ReadDecimal(l.Word2));
-    else if (k == "LOCKBAUD") c.LockedBaud = static_cast<int32_t>(std::max(0L, ReadDecimal(l.Word2)));
-    else if (k == "FOSSIL") c.Fossil = true;
-    else if (k == "XFOSSIL") c.Fossil = c.ExtendedFossil = true;
-    else if (k == "DIGI") c.DigiBoard = true;
-    else if (k.size() == 5 && k.starts_with("PORT") && k[4] >= '1' && k[4] <= '4') {
-      int n = k[4] - '0';
-      c.PortBase[n] = Clamp<uint16_t>(ReadHex(l.Word2));
-      c.PortIrq[n] = Clamp<uint8_t>(ReadDecimal(l.Word3));
-    } else if (k == "COLOR1") c.AnsiFlagIsOne = true;
-    else if (k == "ANSIBULL") c.AnsiBulletin = Cut(l.ValueText, 80);
-    else if (k == "ASCIIBULL") c.AsciiBulletin = Cut(l.ValueText, 80);
-    else if (k == "HTMLBULL") c.HtmlBulletin = Cut(l.ValueText, 80);
-    else if (k == "JSONBULL") c.JsonBulletin = Cut(l.ValueText, 80);
-    else if (k == "BULLITENS") t.bulletins = l.ValueText;
-    else if (k == "GAMES") c.GamesPerDay = Cut(l.ValueText, 2);
-    else if (k == "STRAIGHT") t.straight = l.ValueText;
-    else if (k == "ALIAS") t.alias = l.ValueText;
-    else if (k == "DROPALIAS") t.dropAlias = l.ValueText;
-    else if (k == "IDLEOUT") c.IdleMinutes = Cut(l.ValueText, 10);
-    else if (k == "LOCALOUT") t.localOut = l.ValueText;
-    else if (k == "PINS") t.pins = l.ValueText;
-    else if (k.size() == 4 && k.starts_with("COL") && k[3] >= '1' && k[3] <= '4') t.col[k[3] - '1'] = Cut(l.ValueText, 2);
-    else if (k == "COMMENTS") t.comments = Cut(l.ValueText, 1);
-    else if (k == "CHARSET") {
-      if (auto set = CharsetNamed(l.Word2)) c.Charset = *set;  // an unknown name: detected
-    } else if (k == "LOGFILE") c.LogFileName = l.ValueText;
-    else if (k == "LEAGUE") c.League = Cut(l.ValueText, 30);
-    else if (k == "LEAGUEBOARD") c.LeagueBoard = Cut(l.ValueText, 30);
-    else if (k == "LEAGUEADDR") c.LeagueAddr = Cut(l.ValueText, 23);
-    else if (k == "LEAGUEHUB") c.LeagueHub = Cut(l.ValueText, 23);
-    else if (k == "LEAGUEKEY") c.LeagueKey = Cut(l.ValueText, 64);
-    else if (k == "LEAGUEOUT") c.LeagueOut = Cut(l.ValueText, 128);
-    else if (k == "LEAGUEIN") c.LeagueIn = Cut(l.ValueText, 128);
-    else if (k == "MONITOR") {
-      if (l.Word2 == "ON") c.MonitorOn = true;
-      else if (l.Word2 == "OFF") c.MonitorOn = false;
-    } else if (k == "MONITORGROUP") {
-      c.MonitorGroup = Cut(l.ValueText.substr(0, l.ValueText.find(' ')), 32);  // a group's name keeps its case
+    const std::optional<ControlKeyOfWord> key = ControlKeyOf(l.Key);
+    if (!key) continue;  // COLOR, MONO, PAUSECODE, LANES and unknown keys: no effect
+    switch (key->key) {
+      case ControlKey::SysopFirst: c.SysopFirst = Cut(l.ValueText, 31); break;
+      case ControlKey::SysopLast: c.SysopLast = Cut(l.ValueText, 31); break;
+      case ControlKey::BbsName: c.BbsName = Cut(l.ValueText, 71); break;
+      case ControlKey::BbsType: {
+        int code = DropFileCodeOf(l.Word2);
+        if (code < 0) return ControlStatus::InvalidParameter;
+        c.DropFileType = static_cast<uint8_t>(code);
+        break;
+      }
+      case ControlKey::Status:
+        if (l.Word2 == "ON") c.StatusLineOn = true;
+        else if (l.Word2 == "OFF") c.StatusLineOn = false;
+        else return ControlStatus::InvalidParameter;
+        break;
+      case ControlKey::StatFore: c.StatusFore = Clamp<uint8_t>(ReadDecimal(l.Word2)); break;
+      case ControlKey::StatBack: c.StatusBack = Clamp<uint8_t>(ReadDecimal(l.Word2)); break;
+      case ControlKey::MaxTime: c.MaxMinutes = Clamp<uint16_t>(ReadDecimal(l.Word2)); break;
+      case ControlKey::ComPort: c.ComPort = Clamp<uint8_t>(ReadDecimal(l.Word2)); break;
+      case ControlKey::LockBaud: c.LockedBaud = static_cast<int32_t>(std::max(0L, ReadDecimal(l.Word2))); break;
+      case ControlKey::Fossil: c.Fossil = true; break;
+      case ControlKey::XFossil: c.Fossil = c.ExtendedFossil = true; break;
+      case ControlKey::Digi: c.DigiBoard = true; break;
+      case ControlKey::Port:
+        c.PortBase[key->number] = Clamp<uint16_t>(ReadHex(l.Word2));
+        c.PortIrq[key->number] = Clamp<uint8_t>(ReadDecimal(l.Word3));
+        break;
+      case ControlKey::Color1: c.AnsiFlagIsOne = true; break;
+      case ControlKey::AnsiBull: c.AnsiBulletin = Cut(l.ValueText, 80); break;
+      case ControlKey::AsciiBull: c.AsciiBulletin = Cut(l.ValueText, 80); break;
+      case ControlKey::HtmlBull: c.HtmlBulletin = Cut(l.ValueText, 80); break;
+      case ControlKey::JsonBull: c.JsonBulletin = Cut(l.ValueText, 80); break;
+      case ControlKey::Bullitens: t.bulletins = l.ValueText; break;
+      case ControlKey::Games: c.GamesPerDay = Cut(l.ValueText, 2); break;
+      case ControlKey::Straight: t.straight = l.ValueText; break;
+      case ControlKey::Alias: t.alias = l.ValueText; break;
+      case ControlKey::DropAlias: t.dropAlias = l.ValueText; break;
+      case ControlKey::IdleOut: c.IdleMinutes = Cut(l.ValueText, 10); break;
+      case ControlKey::LocalOut: t.localOut = l.ValueText; break;
+      case ControlKey::Pins: t.pins = l.ValueText; break;
+      case ControlKey::Col: t.col[key->number - 1] = Cut(l.ValueText, 2); break;
+      case ControlKey::Comments: t.comments = Cut(l.ValueText, 1); break;
+      case ControlKey::Charset:
+        if (auto set = CharsetNamed(l.Word2)) c.Charset = *set;  // an unknown name: detected
+        break;
+      case ControlKey::LogFile: c.LogFileName = l.ValueText; break;
+      case ControlKey::League: c.League = Cut(l.ValueText, 30); break;
+      case ControlKey::LeagueBoard: c.LeagueBoard = Cut(l.ValueText, 30); break;
+      case ControlKey::LeagueAddr: c.LeagueAddr = Cut(l.ValueText, 23); break;
+      case ControlKey::LeagueHub: c.LeagueHub = Cut(l.ValueText, 23); break;
+      case ControlKey::LeagueKey: c.LeagueKey = Cut(l.ValueText, 64); break;
+      case ControlKey::LeagueOut: c.LeagueOut = Cut(l.ValueText, 128); break;
+      case ControlKey::LeagueIn: c.LeagueIn = Cut(l.ValueText, 128); break;
+      case ControlKey::Monitor:
+        if (l.Word2 == "ON") c.MonitorOn = true;
+        else if (l.Word2 == "OFF") c.MonitorOn = false;
+        break;
+      case ControlKey::MonitorGroup:
+        c.MonitorGroup = Cut(l.ValueText.substr(0, l.ValueText.find(' ')), 32);  // a group's name keeps its case
+        break;
     }
-    // COLOR, MONO, PAUSECODE, LANES and unknown keys: no effect.
   }
   c.BulletinsOn = YesText(t.bulletins);
   c.StraightAllowed = YesText(t.straight);

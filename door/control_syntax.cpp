@@ -58,4 +58,25 @@ long ReadDecimal(std::string_view word) {
   return negative ? -static_cast<long>(*v) : static_cast<long>(*v);
 }
 
+std::optional<ControlKeyOfWord> ControlKeyOf(std::string_view word) {
+  if (word.size() == 5 && word.starts_with("PORT") && word[4] >= '1' && word[4] <= '4')
+    return ControlKeyOfWord{ControlKey::Port, word[4] - '0'};
+  if (word.size() == 4 && word.starts_with("COL") && word[3] >= '1' && word[3] <= '4')
+    return ControlKeyOfWord{ControlKey::Col, word[3] - '0'};
+  for (const ControlKeyName& k : kControlKeys)
+    if (k.name == word && k.key != ControlKey::Port && k.key != ControlKey::Col) return ControlKeyOfWord{k.key};
+  return std::nullopt;
+}
+
+std::string_view ControlKeyText(ControlKey key) {
+  for (const ControlKeyName& k : kControlKeys)
+    if (k.key == key) return k.name;
+  return {};
+}
+
+std::string ControlFileLine(ControlKey key, std::string_view value) {
+  std::string line(ControlKeyText(key));
+  return line.append(" ").append(value);
+}
+
 }  // namespace lnr

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -278,3 +279,42 @@ TEST_F(ControlFileReadTest, ErrorReportStaysOffTheCallersLineOnStderr) {
 
 }  // namespace
 }  // namespace lnr::test
+
+namespace lnr {
+namespace {
+
+TEST(ControlKeys, OneListNamesEveryKey) {
+  for (const ControlKeyName& k : kControlKeys) {
+    EXPECT_EQ(ControlKeyText(k.key), k.name);
+    if (k.key == ControlKey::Port || k.key == ControlKey::Col) {
+      EXPECT_FALSE(ControlKeyOf(k.name)) << k.name << " needs its number";
+    } else {
+      ASSERT_TRUE(ControlKeyOf(k.name)) << k.name;
+      EXPECT_EQ(ControlKeyOf(k.name)->key, k.key) << k.name;
+    }
+  }
+  struct Case {
+    const char* word;
+    std::optional<ControlKey> key;
+    int number;
+  };
+  const Case cases[] = {
+      {"PORT1", ControlKey::Port, 1}, {"PORT4", ControlKey::Port, 4}, {"PORT0", std::nullopt, 0},
+      {"PORT5", std::nullopt, 0},     {"COL3", ControlKey::Col, 3},   {"COL5", std::nullopt, 0},
+      {"COLOR", std::nullopt, 0},     {"LANES", std::nullopt, 0},     {"COLOR1", ControlKey::Color1, 0},
+      {"sysopfirst", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    const auto got = ControlKeyOf(c.word);
+    ASSERT_EQ(got.has_value(), c.key.has_value()) << c.word;
+    if (got) {
+      EXPECT_EQ(got->key, *c.key) << c.word;
+      EXPECT_EQ(got->number, c.number) << c.word;
+    }
+  }
+  EXPECT_EQ(ControlFileLine(ControlKey::BbsType, ""), "BBSTYPE ");
+  EXPECT_EQ(ControlFileLine(ControlKey::Monitor, "OFF"), "MONITOR OFF");
+}
+
+}  // namespace
+}  // namespace lnr
