@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/drop_files.h"
+
 namespace door_bench {
 
 namespace fs = std::filesystem;
@@ -52,18 +54,7 @@ inline std::vector<int> gDoorCpus;  // the cores the doors of the many-nodes run
 inline const std::string kPlacementReady = "\x1b[22;11f\x1b[1;0;30;43mO";
 inline const std::string kBarBlock = "\x1b[0;37;40m\xB0";
 
-inline std::string DoorSys(const std::string& name) {
-  std::string lines[20];
-  lines[0] = "COM1:";
-  lines[1] = "38400";
-  lines[4] = "38400";
-  lines[9] = name;
-  lines[18] = "90";
-  lines[19] = "GR";
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
+inline std::string DoorSys(const std::string& name) { return lnr::test::DoorSys({.name = name, .minutes = "90"}); }
 
 inline void WriteText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 

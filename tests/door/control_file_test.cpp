@@ -33,6 +33,8 @@ struct LineCase {
   std::string line;
   std::function<bool(const DoorConfig&)> holds;
 };
+// A failing case is named in the message, not shown as its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class ControlLineTest : public ::testing::TestWithParam<LineCase> {};
 

@@ -17,6 +17,8 @@ struct ColourCase {
   int newFore, newBack;
   const char* sent;
 };
+// A failing case is named in the message, not shown as its bytes.
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
 
 class ForegroundTest : public DoorFixture, public ::testing::WithParamInterface<ColourCase> {};
 

@@ -12,6 +12,7 @@
 #include "door/local/console.h"
 #include "door/local_logon.h"
 #include "door_fixture.h"
+#include "support/drop_files.h"
 #include "support/scratch_dir.h"
 
 namespace lnr::test {
@@ -37,21 +38,6 @@ Parsed Parse(uint8_t type, const std::string& bytes, DoorConfig config = {}) {
   return p;
 }
 
-// A DOOR.SYS with the lines this door reads filled in.
-std::string DoorSys(const std::string& port, const std::string& name, const std::string& minutes,
-                    const std::string& mode, const char* end = "\r\n") {
-  std::vector<std::string> l(20, "");
-  l[0] = port;
-  l[1] = "38400";
-  l[4] = "19200";
-  l[9] = name;
-  l[18] = minutes;
-  l[19] = mode;
-  std::string s;
-  for (const auto& x : l) s += x + end;
-  return s;
-}
-
 TEST(DoorSysTest, PortSelectsLineOrLocalSession) {
   struct Case {
     const char* name;
@@ -68,14 +54,15 @@ TEST(DoorSysTest, PortSelectsLineOrLocalSession) {
       {"Garbage", "LOCAL", 0, true},
   };
   for (const Case& c : cases) {
-    Parsed p = Parse(kDropDoorSys, DoorSys(c.line1, "JOHN PUBLIC", "30", "GR"));
+    Parsed p = Parse(kDropDoorSys, test::DoorSys({.port = c.line1, .name = "JOHN PUBLIC", .minutes = "30"}));
     EXPECT_EQ(p.config.ComPort, c.port) << c.name;
     EXPECT_EQ(p.caller.LocalSession, c.local) << c.name;
   }
 }
 
 TEST(DoorSysTest, CallerFieldsFromAnLfOnlyFile) {
-  Parsed p = Parse(kDropDoorSys, DoorSys("COM1:", "john q public", "45", "GR", "\n"));
+  Parsed p = Parse(kDropDoorSys,
+                   test::DoorSys({.lockedBaud = "19200", .name = "john q public", .minutes = "45", .end = "\n"}));
   EXPECT_EQ(p.caller.FirstName, "JOHN");
   EXPECT_EQ(p.caller.LastName, "QPUBLIC");
   EXPECT_EQ(p.caller.MinutesLeft, 45);
@@ -85,13 +72,13 @@ TEST(DoorSysTest, CallerFieldsFromAnLfOnlyFile) {
 }
 
 TEST(DoorSysTest, GraphicsModeAndTimeCap) {
-  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "5", "RIP")).caller.GraphicsMode, 5);
-  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "5", "NG")).caller.GraphicsMode, 1);
-  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "5", "GR ")).caller.GraphicsMode, 3);
+  EXPECT_EQ(Parse(kDropDoorSys, test::DoorSys({.name = "A B", .graphics = "RIP"})).caller.GraphicsMode, 5);
+  EXPECT_EQ(Parse(kDropDoorSys, test::DoorSys({.name = "A B", .graphics = "NG"})).caller.GraphicsMode, 1);
+  EXPECT_EQ(Parse(kDropDoorSys, test::DoorSys({.name = "A B", .graphics = "GR "})).caller.GraphicsMode, 3);
   DoorConfig capped;
   capped.MaxMinutes = 60;
-  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "200", "GR"), capped).caller.MinutesLeft, 60);
-  EXPECT_EQ(Parse(kDropDoorSys, DoorSys("COM1:", "A B", "45 ", "GR")).caller.MinutesLeft, 45);
+  EXPECT_EQ(Parse(kDropDoorSys, test::DoorSys({.name = "A B", .minutes = "200"}), capped).caller.MinutesLeft, 60);
+  EXPECT_EQ(Parse(kDropDoorSys, test::DoorSys({.name = "A B", .minutes = "45 "})).caller.MinutesLeft, 45);
 }
 
 // DOOR32.SYS as boards write it: comm type, handle, baud, BBS software, user number, real
@@ -569,7 +556,8 @@ class ReadDropFileTest : public DoorFixture {
 };
 
 TEST_F(ReadDropFileTest, FindsTheBoardsSpellingUnderThePath) {
-  dir.Write("node1/door.sys", DoorSys("COM0:", "Ed Wood", "200", "NG", "\n"));
+  dir.Write("node1/door.sys",
+            test::DoorSys({.port = "COM0:", .name = "Ed Wood", .minutes = "200", .graphics = "NG", .end = "\n"}));
   Config().DropFileType = kDropDoorSys;
   Config().DropFilePath = "node1/";
   Config().MaxMinutes = 90;

@@ -131,6 +131,8 @@ struct BoardCase {
   const char* dropFile;
   const char* line;
 };
+// A failing case is named in the message, not shown as its bytes.
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
 
 class DemoBoardE2E : public ::testing::TestWithParam<BoardCase> {};
 

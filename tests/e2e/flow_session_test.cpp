@@ -7,6 +7,7 @@
 
 #include "door/local/terminal_renderer.h"
 #include "pty_harness.h"
+#include "support/drop_files.h"
 
 namespace lnr::e2e {
 namespace {
@@ -21,19 +22,6 @@ void ZeroPauses(PtyDoor& door) {
   std::string ballSpeed;
   for (int i = 0; i < 16; ++i) ballSpeed += "0,0\r\n";
   door.WriteFile("BALLSPD.CTL", ballSpeed);
-}
-
-std::string DoorSys(const std::string& name, const std::string& graphics = "GR") {
-  std::string lines[20];
-  lines[0] = "COM1:";
-  lines[1] = "38400";
-  lines[4] = "38400";
-  lines[9] = name;
-  lines[18] = "30";
-  lines[19] = graphics;
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
 }
 
 TEST(FlowE2E, LocalVisitFromLogonToClosingScreen) {
@@ -67,7 +55,7 @@ TEST(FlowE2E, DoorSysCallerSeesTheMenuAndLeaves) {
   PtyDoor door(PtyStream::Caller);
   door.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nFOSSIL\r\n");
   ZeroPauses(door);
-  door.WriteFile("DOOR.SYS", DoorSys("Ed Wood"));
+  door.WriteFile("DOOR.SYS", test::DoorSys({.name = "Ed Wood", .minutes = "30"}));
   ASSERT_TRUE(door.Start({}));
   ASSERT_TRUE(door.WaitForBytes("\033[!"));  // the RIP query; no answer: ANSI
   ASSERT_TRUE(door.WaitForText("Make Selection")) << door.ScreenText();
@@ -81,7 +69,7 @@ TEST(FlowE2E, DoorSysCallerSeesTheMenuAndLeaves) {
 TEST(FlowE2E, PlainTextCallerIsAskedForColoursAndNLeavesAtOnce) {
   PtyDoor door(PtyStream::Caller);
   door.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nFOSSIL\r\n");
-  door.WriteFile("DOOR.SYS", DoorSys("Ed Wood", "NG"));
+  door.WriteFile("DOOR.SYS", test::DoorSys({.name = "Ed Wood", .minutes = "30", .graphics = "NG"}));
   ASSERT_TRUE(door.Start({}));
   ASSERT_TRUE(door.WaitForText("[N]o - Abort the game and go back to the board")) << door.ScreenText();
   EXPECT_TRUE(door.WaitForText("Can you see these colors?... RED   YELLOW   GREEN"));

@@ -21,6 +21,8 @@
 
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
+#include "support/drop_files.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::e2e {
 
@@ -28,26 +30,14 @@ inline const std::string kProbe = std::string(LNR_BINARY_DIR) + "/door_start_pro
 inline const std::string kGame = std::string(LNR_BINARY_DIR) + "/lnroll";
 inline constexpr int kSocketFd = 3;
 
-inline std::string DoorSys(const std::string& name) {
-  std::string lines[20];
-  lines[0] = "COM1:";
-  lines[1] = "38400";
-  lines[4] = "38400";
-  lines[9] = name;
-  lines[18] = "45";
-  lines[19] = "GR";
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
+// The DOOR.SYS of a caller with 45 minutes left.
+inline std::string DoorSys(const std::string& name) { return test::DoorSys({.name = name}); }
 
 // A door process as a BBS starts it: in a scratch directory, in a session of its own (no
 // controlling terminal, so it runs headless), with the caller's line on `callerFd`.
 class BbsNode {
  public:
   BbsNode() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lnr_line_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) dir_ = tmpl;
     signal(SIGPIPE, SIG_IGN);
   }
   ~BbsNode() {
@@ -57,8 +47,6 @@ class BbsNode {
       waitpid(pid_, &status, 0);
     }
     if (caller_ >= 0) close(caller_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
   void WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(std::filesystem::path(dir_) / name, std::ios::binary) << bytes;
@@ -147,7 +135,8 @@ class BbsNode {
     }
   }
 
-  std::string dir_;
+  test::ScratchDir scratch_{test::ScratchDir::kStayOutside, "lnr_line"};  // removed once the door is gone
+  const std::string& dir_ = scratch_.Path();
   pid_t pid_ = -1;
   int caller_ = -1;
   bool exited_ = false;

@@ -13,6 +13,8 @@ struct MidGameCase {
   bool serial;  // a pty as the serial device, else a telnet socket
   int signal;   // 0: the caller hangs up
 };
+// A failing case is named in the message, not shown as its bytes.
+void PrintTo(const MidGameCase& c, std::ostream* os) { *os << c.name; }
 
 int16_t BallsInFirstRecord(const std::string& playerFile) {
   constexpr size_t kBallsAt = 103;

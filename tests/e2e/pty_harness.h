@@ -31,6 +31,7 @@
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
 #include "door/local/terminal_model.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::e2e {
 
@@ -46,10 +47,7 @@ class PtyDoor {
  public:
   static constexpr int kDefaultTimeoutMs = 10000;
 
-  explicit PtyDoor(PtyStream stream = PtyStream::SysopTerminal) : stream_(stream) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lnr_e2e_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) dir_ = tmpl;
-  }
+  explicit PtyDoor(PtyStream stream = PtyStream::SysopTerminal) : stream_(stream) {}
   PtyDoor(const PtyDoor&) = delete;
   PtyDoor& operator=(const PtyDoor&) = delete;
   ~PtyDoor() {
@@ -59,8 +57,6 @@ class PtyDoor {
       waitpid(pid_, &status, 0);
     }
     if (master_ >= 0) close(master_);
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
 
   const std::string& Dir() const { return dir_; }
@@ -216,7 +212,8 @@ class PtyDoor {
   }
 
   PtyStream stream_;
-  std::string dir_;
+  test::ScratchDir scratch_{test::ScratchDir::kStayOutside, "lnr_e2e"};  // removed once the door is gone
+  const std::string& dir_ = scratch_.Path();
   std::vector<std::string> env_;
   int master_ = -1;
   pid_t pid_ = -1;

@@ -11,24 +11,12 @@
 #include "door/local/terminal_renderer.h"
 #include "door/local/version.h"
 #include "pty_harness.h"
+#include "support/drop_files.h"
 
 namespace lnr::e2e {
 namespace {
 
 const std::string kProbe = BinaryPath("door_start_probe");
-
-std::string DoorSys(const std::string& port, const std::string& name, int minutes) {
-  std::string lines[20];
-  lines[0] = port;
-  lines[1] = "38400";
-  lines[4] = "38400";
-  lines[9] = name;
-  lines[18] = std::to_string(minutes);
-  lines[19] = "GR";
-  std::string s;
-  for (const auto& l : lines) s += l + "\r\n";
-  return s;
-}
 
 TEST(StartupE2E, MissingControlFileIsReportedOnTheSysopsScreen) {
   PtyDoor door;
@@ -146,7 +134,7 @@ TEST(StartupE2E, TerminationDuringTheLogonGivesTheTerminalBack) {
 TEST(StartupE2E, DoorSysCallerOnStdinStdout) {
   PtyDoor door(PtyStream::Caller);
   door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\nMAXTIME 30\r\n");
-  door.WriteFile("node2/door.sys", DoorSys("COM1:", "Ed Wood", 45));
+  door.WriteFile("node2/door.sys", test::DoorSys({.port = "COM1:", .name = "Ed Wood"}));
   ASSERT_TRUE(door.Start({"/Pnode2"}, kProbe));
   ASSERT_TRUE(door.WaitForBytes("\033[!")) << door.Raw();  // the RIP query
   ASSERT_TRUE(door.WaitForText("Caller: ED WOOD")) << door.ScreenText();
@@ -177,7 +165,7 @@ TEST(StartupE2E, DropFileNamedByAPathIsReadAndLoggedAsSpeltOnDisk) {
   for (const Case& c : cases) {
     PtyDoor door(PtyStream::Caller);
     door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
-    door.WriteFile("node1/door.sys", DoorSys("COM1:", "Ed Wood", 45));
+    door.WriteFile("node1/door.sys", test::DoorSys({.port = "COM1:", .name = "Ed Wood"}));
     const std::string arg = c.arg.empty() ? "/P" + door.Dir() + "/node1" : door.Dir() + c.arg;
     ASSERT_TRUE(door.Start({arg}, kProbe)) << c.name;
     ASSERT_TRUE(door.WaitForText("Caller: ED WOOD")) << c.name << "\n" << door.ScreenText();
@@ -196,7 +184,7 @@ TEST(StartupE2E, CallerOnStdinStdoutSendsEnterAsOneKey) {
   for (const std::string& enter : {std::string("\r\n"), std::string("\r\0", 2)}) {
     PtyDoor door(PtyStream::Caller);
     door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
-    door.WriteFile("DOOR.SYS", DoorSys("COM1:", "Ed Wood", 45));
+    door.WriteFile("DOOR.SYS", test::DoorSys({.port = "COM1:", .name = "Ed Wood"}));
     ASSERT_TRUE(door.Start({}, kProbe));
     ASSERT_TRUE(door.WaitForText("Press a key: ")) << door.ScreenText();
     door.Type(enter);
@@ -211,7 +199,7 @@ TEST(StartupE2E, SerialPortThatDoesNotOpenEndsTheDoor) {
   // The caller would be on /dev/ttyS8, so this pty is the sysop's terminal.
   PtyDoor door;
   door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\n");  // internal serial routines
-  door.WriteFile("DOOR.SYS", DoorSys("COM9:", "Ed Wood", 45));
+  door.WriteFile("DOOR.SYS", test::DoorSys({.port = "COM9:", .name = "Ed Wood"}));
   ASSERT_TRUE(door.Start({}, kProbe));
   EXPECT_TRUE(door.WaitForText("Opening \"DOOR.SYS\"."));
   EXPECT_EQ(door.WaitForExit(), 1);
@@ -244,7 +232,7 @@ TEST(StartupE2E, MissingDropFileIsReportedOnTheSysopsScreen) {
 TEST(StartupE2E, RipTerminalAnswersTheQuery) {
   PtyDoor door(PtyStream::Caller);
   door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
-  door.WriteFile("DOOR.SYS", DoorSys("COM1", "Ed Wood", 45));
+  door.WriteFile("DOOR.SYS", test::DoorSys({.port = "COM1", .name = "Ed Wood"}));
   ASSERT_TRUE(door.Start({}, kProbe));
   ASSERT_TRUE(door.WaitForBytes("\033[!"));
   door.Type("RIPSCRIP015400");
@@ -258,7 +246,7 @@ TEST(StartupE2E, RipTerminalAnswersTheQuery) {
 TEST(StartupE2E, RipTerminalAnswersBothQueriesInOneGo) {
   PtyDoor door(PtyStream::Caller);
   door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
-  door.WriteFile("DOOR.SYS", DoorSys("COM1", "Jos\x82 Ruiz", 45));
+  door.WriteFile("DOOR.SYS", test::DoorSys({.port = "COM1", .name = "Jos\x82 Ruiz"}));
   ASSERT_TRUE(door.Start({}, kProbe));
   ASSERT_TRUE(door.WaitForBytes("\033[!\x1B[0;30m\r\xE2\x94\x80\x1B[6n")) << door.Raw();
   door.Type("RIPSCRIP015400\x1B[2;2R");  // the cursor moved one cell: UTF-8

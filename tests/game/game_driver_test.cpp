@@ -118,6 +118,8 @@ struct FullCountersCase {
   void (FullCountersTest::*throws)();
   int16_t strikes, spares, gutters;  // after the game
 };
+// A failing case is named in the message, not shown as its bytes.
+void PrintTo(const FullCountersCase& c, std::ostream* os) { *os << c.name; }
 
 class FullCountersTest : public GameDriverTest, public ::testing::WithParamInterface<FullCountersCase> {
  public:

@@ -11,6 +11,8 @@ struct ScanCase {
   bool blackCode;
   std::vector<CodedRun> runs;
 };
+// A failing case is named in the message, not shown as its bytes.
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
 class ScanCodedTextTest : public ::testing::TestWithParam<ScanCase> {};
 

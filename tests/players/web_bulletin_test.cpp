@@ -32,6 +32,8 @@ struct EscapeCase {
   std::string Html;
   std::string Json;
 };
+// A failing case is named in the message, not shown as its bytes.
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.Name; }
 
 class WebEscaping : public ::testing::TestWithParam<EscapeCase> {};
 
