@@ -19,6 +19,7 @@
 #include <string>
 
 #include "pty_harness.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::e2e {
 namespace {
@@ -43,8 +44,6 @@ bool ReadUntil(int fd, std::string& into, const std::function<bool()>& done) {
 class DemoBoard {
  public:
   explicit DemoBoard(bool stdio) {
-    std::string tmpl = (fs::temp_directory_path() / "lnr_board_XXXXXX").string();
-    if (mkdtemp(tmpl.data())) dir_ = tmpl;
     fs::create_directories(fs::path(dir_) / "game");
     std::ofstream(fs::path(dir_) / "game" / "MSGDELAY.CTL") << "0\r\n";
     signal(SIGPIPE, SIG_IGN);
@@ -71,8 +70,6 @@ class DemoBoard {
       waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) close(out_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // The port the board listens on, from its first line.
   int Port() {
@@ -91,7 +88,8 @@ class DemoBoard {
   const std::string& Said() const { return said_; }
 
  private:
-  std::string dir_;
+  test::ScratchDir scratch_{test::ScratchDir::kStayOutside, "lnr_board"};  // removed once the board is gone
+  const std::string& dir_ = scratch_.Path();
   pid_t pid_ = -1;
   int out_ = -1;
   std::string said_;

@@ -17,6 +17,8 @@
 #include <string>
 #include <thread>
 
+#include "support/scratch_dir.h"
+
 namespace lnr::e2e {
 namespace {
 
@@ -25,17 +27,12 @@ namespace fs = std::filesystem;
 class StartScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "lnr_script_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
+    ASSERT_FALSE(scratch_.Path().empty());
+    root_ = scratch_.Path();
     fs::create_directories(root_ / "game");
     fs::create_directories(root_ / "board" / "node1");
     fs::create_directories(root_ / "bin");
     fs::copy_file(fs::path(LNR_SOURCE_DIR) / "examples" / "lnroll-door.sh", root_ / "game" / "lnroll-door.sh");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   // A stand-in lnroll that writes its working directory and arguments to ran.txt there.
   void StandIn(const fs::path& where, const std::string& name) {
@@ -58,6 +55,7 @@ class StartScript : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  test::ScratchDir scratch_{test::ScratchDir::kStayOutside, "lnr_script"};
   fs::path root_;
 };
 

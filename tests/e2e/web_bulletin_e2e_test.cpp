@@ -24,6 +24,7 @@
 #include "players/player_file.h"
 #include "players/winners.h"
 #include "pty_harness.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::e2e {
 namespace {
@@ -256,16 +257,9 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
   std::optional<std::string> browser = Browser();
   if (!browser) GTEST_SKIP() << "no browser: chromium is not installed and tools/install-tool.sh could not install it";
 
-  char tmpl[] = "/tmp/lnr_web_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path scratch = tmpl;
-  struct RemovedAtEnd {
-    fs::path dir;
-    ~RemovedAtEnd() {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    }
-  } removed{scratch};
+  test::ScratchDir dir(test::ScratchDir::kStayOutside, "lnr_web");
+  ASSERT_FALSE(dir.Path().empty());
+  const fs::path scratch = dir.Path();
   const fs::path game = scratch / "game";
   fs::create_directories(game / "web");
   std::ofstream(game / "LNROLL.CTL", std::ios::binary) << kControl;
