@@ -68,12 +68,7 @@ bool SerialLine::Open(int port) {
 
 void SerialLine::SetSpeed(int32_t bps) {
   if (inFd_ < 0) return;
-  termios t{};
-  if (tcgetattr(inFd_, &t) != 0) return;
-  speed_t s = SpeedCode(NearestStandardSpeed(bps));
-  cfsetispeed(&t, s);
-  cfsetospeed(&t, s);
-  tcsetattr(inFd_, TCSANOW, &t);
+  SetTerminalSpeed(inFd_, bps);
 }
 
 bool SerialLine::ModemCarrier() {

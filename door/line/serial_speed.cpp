@@ -41,4 +41,13 @@ speed_t SpeedCode(int32_t standardBps) {
   return B9600;
 }
 
+void SetTerminalSpeed(int fd, int32_t bps) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return;
+  const speed_t s = SpeedCode(NearestStandardSpeed(bps));
+  cfsetispeed(&t, s);
+  cfsetospeed(&t, s);
+  tcsetattr(fd, TCSANOW, &t);
+}
+
 }  // namespace lnr

@@ -11,5 +11,8 @@ namespace lnr {
 int32_t NearestStandardSpeed(int32_t bps);
 // The termios code of a standard rate (B9600 for 9600).
 speed_t SpeedCode(int32_t standardBps);
+// Sets a terminal's input and output speed to the standard rate nearest bps; a descriptor that
+// is no terminal is left alone.
+void SetTerminalSpeed(int fd, int32_t bps);
 
 }  // namespace lnr

@@ -69,12 +69,7 @@ bool StdioLine::Open(int) {
 
 void StdioLine::SetSpeed(int32_t bps) {
   if (extended_ || !rawSet_) return;
-  termios t{};
-  if (tcgetattr(inFd_, &t) != 0) return;
-  speed_t s = SpeedCode(NearestStandardSpeed(bps));
-  cfsetispeed(&t, s);
-  cfsetospeed(&t, s);
-  tcsetattr(inFd_, TCSANOW, &t);
+  SetTerminalSpeed(inFd_, bps);
 }
 
 void StdioLine::Drain() {
