@@ -7,20 +7,18 @@
 
 namespace lnr {
 
-int ReadTextFileLines(const std::string& path, std::vector<std::string>& lines) {
+FileStatus ReadTextFileLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
   std::string bytes;
   // A regular file only: a FIFO or a device named like a control file would hang the utility.
-  if (int err = ReadRegularFile(path, bytes); err != 0) return err;
+  if (const FileStatus read = ReadRegularFile(path, bytes); !read.Ok()) return read;
   for (std::string& line : SplitLines(bytes)) {
     if (line.size() > 255) line.resize(255);
     lines.push_back(std::move(line));
   }
-  return 0;
+  return {};
 }
 
-int WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  return ReplaceFile(path, bytes).Error;
-}
+FileStatus WriteFileAtomically(const std::string& path, const std::string& bytes) { return ReplaceFile(path, bytes); }
 
 }  // namespace lnr

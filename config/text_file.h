@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "door/file_status.h"
+
 namespace lnr {
 
-// Reads every line (CR LF or LF ends, lines cut at 255 characters).  Returns 0 or the errno.
-int ReadTextFileLines(const std::string& path, std::vector<std::string>& lines);
+// Reads every line (CR LF or LF ends, lines cut at 255 characters).
+FileStatus ReadTextFileLines(const std::string& path, std::vector<std::string>& lines);
 
 // Replaces the file with the bytes as the door replaces the player file (ReplaceFile): a
 // temporary file beside it, flushed, renamed over the old one, the directory flushed; an
-// existing file keeps its mode and, where allowed, its owner and group.  Returns 0 or the errno.
-int WriteFileAtomically(const std::string& path, const std::string& bytes);
+// existing file keeps its mode and, where allowed, its owner and group.
+FileStatus WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 }  // namespace lnr

@@ -199,8 +199,7 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
 
 FileResult LoadSettingsInto(const std::string& path, UtilitySettings& out) {
   std::vector<std::string> lines;
-  int err = ReadTextFileLines(path, lines);
-  if (err != 0) return {err, "reading " + path};
+  if (const FileStatus read = ReadTextFileLines(path, lines); !read.Ok()) return {read, "reading " + path};
   out = SettingsFromLines(lines);
   return {};
 }
@@ -214,8 +213,7 @@ FileResult LoadSettings(const std::string& path) {
 FileResult SaveSettingsFrom(const std::string& path, const UtilitySettings& s) {
   std::string bytes;
   for (const std::string& line : SettingsToLines(s)) bytes += line + "\r\n";
-  int err = WriteFileAtomically(path, bytes);
-  if (err != 0) return {err, "writing " + path};
+  if (const FileStatus written = WriteFileAtomically(path, bytes); !written.Ok()) return {written, "writing " + path};
   return {};
 }
 

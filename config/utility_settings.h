@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "door/file_status.h"
+
 namespace lnr {
 
 struct UtilitySettings {
@@ -72,11 +74,9 @@ std::string LineValue(std::string_view line);
 UtilitySettings SettingsFromLines(const std::vector<std::string>& lines);
 std::vector<std::string> SettingsToLines(const UtilitySettings& s);
 
-// Result of a file operation: 0 on success, otherwise the errno of the failure.
-struct FileResult {
-  int Error = 0;
+// Result of a file operation of the utility: the status and what was being done.
+struct FileResult : FileStatus {
   std::string What;  // e.g. "reading LNROLL7.CTL"
-  bool Ok() const { return Error == 0; }
 };
 
 // LoadSettings replaces Settings() with the file's contents and sets EditMode.

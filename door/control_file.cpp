@@ -165,8 +165,9 @@ void ReadControlFile(const std::string& name, const InvalidControlHook& beforeIn
 
   const std::string fileName = ControlFileNameWith(name, cmd.ControlSuffix);
   std::vector<std::string> lines;
-  int error = 0;
-  if (!ReadTextLines(fileName, lines, &error) && !ReadTextLines(std::string(kFallbackControlFile), lines)) {
+  const FileStatus read = ReadTextLines(fileName, lines);
+  const int error = read.Error;
+  if (!read.Ok() && !ReadTextLines(std::string(kFallbackControlFile), lines).Ok()) {
     if (error != ENOENT) LogEvent(LogLevel::Error, "control file: cannot read " + fileName + ": " + ReadErrorText(error));
     const std::string upper = UpperAscii(fileName);
     char cwd[4096];

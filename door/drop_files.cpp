@@ -423,8 +423,8 @@ void ReadDropFile() {
     const std::optional<std::string>& named = DoorCommandLine().DropFileName;
     const std::string path = config.DropFilePath + (named ? *named : DropFileName(type, config.NodeNumber));
     const std::optional<std::string> found = FindFile(path);
-    int error = ENOENT;
-    if (!found || !ReadFileBytes(*found, bytes, &error)) {
+    const int error = found ? ReadFileBytes(*found, bytes).Error : ENOENT;
+    if (error != 0) {
       LogEvent(LogLevel::Error, "drop file: cannot read " + path + ": " + ReadErrorText(error));
       DoorErrorReport(DropFileError(type, config.NodeNumber));
       DoorExit(0);

@@ -62,7 +62,7 @@ int OpenRegularFile(const std::string& path) {
   return fd;
 }
 
-int ReadRegularFile(const std::string& path, std::string& bytes, bool* opened) {
+FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* opened) {
   bytes.clear();
   if (opened) *opened = false;
   int fd = OpenRegularFile(path);
@@ -72,7 +72,7 @@ int ReadRegularFile(const std::string& path, std::string& bytes, bool* opened) {
     // There but not readable as a file: a read error, as a directory always was.
     if (opened && (error == EISDIR || error == kNotRegularFile) && ::stat(path.c_str(), &st) == 0) *opened = true;
     errno = error;
-    return error;
+    return {error};
   }
   if (opened) *opened = true;
   int error = 0;
@@ -93,7 +93,7 @@ int ReadRegularFile(const std::string& path, std::string& bytes, bool* opened) {
     bytes.clear();
     errno = error;
   }
-  return error;
+  return {error};
 }
 
 std::string ReadErrorText(int error) {
@@ -101,22 +101,17 @@ std::string ReadErrorText(int error) {
   return std::strerror(error);
 }
 
-bool ReadFileBytes(const std::string& name, std::string& bytes, int* error) {
+FileStatus ReadFileBytes(const std::string& name, std::string& bytes) {
   auto path = FindFile(name);
-  if (!path) {
-    if (error) *error = ENOENT;
-    return false;
-  }
-  int e = ReadRegularFile(*path, bytes);
-  if (error) *error = e;
-  return e == 0;
+  if (!path) return {ENOENT};
+  return ReadRegularFile(*path, bytes);
 }
 
-bool ReadTextLines(const std::string& name, std::vector<std::string>& lines, int* error) {
+FileStatus ReadTextLines(const std::string& name, std::vector<std::string>& lines) {
   std::string bytes;
-  if (!ReadFileBytes(name, bytes, error)) return false;
-  lines = SplitLines(bytes);
-  return true;
+  const FileStatus read = ReadFileBytes(name, bytes);
+  if (read.Ok()) lines = SplitLines(bytes);
+  return read;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "door/file_status.h"
+
 namespace lnr {
 
 // The path to open for name, or nothing when no such file exists in either spelling.
@@ -25,18 +27,17 @@ inline constexpr size_t kLargestFileRead = size_t{16} << 20;
 // Anything else is looked at with stat() only, so a serial device or a FIFO is never opened.
 int OpenRegularFile(const std::string& path);
 
-// The whole of a regular file into bytes.  Gives 0 or the errno of the failure; opened tells
+// The whole of a regular file into bytes (ENOENT when missing); opened tells
 // a path that could not be opened (missing, not allowed) from one that is there but could not
 // be read, as a directory, a FIFO, a device or an oversized file.
-int ReadRegularFile(const std::string& path, std::string& bytes, bool* opened = nullptr);
+FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* opened = nullptr);
 
 // A readable text for the errors above and the system's errno values.
 std::string ReadErrorText(int error);
 
-// Whole-file reads through FindFile.  False when the file cannot be found or read; error,
-// when given, then tells why (ENOENT when no spelling of the name exists).
-bool ReadFileBytes(const std::string& name, std::string& bytes, int* error = nullptr);
-bool ReadTextLines(const std::string& name, std::vector<std::string>& lines, int* error = nullptr);
+// Whole-file reads through FindFile (ENOENT when no spelling of the name exists).
+FileStatus ReadFileBytes(const std::string& name, std::string& bytes);
+FileStatus ReadTextLines(const std::string& name, std::vector<std::string>& lines);
 
 // Splits text into lines at LF; a CR before the LF is dropped, so CR LF and LF-only files
 // read alike.  A final line without a line end counts.

@@ -10,6 +10,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/file_lookup.h"
 #include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/local/version.h"
@@ -67,7 +68,7 @@ std::string Repeat(const std::string& s, int n) {
 bool ReadLines(const char* path, std::vector<std::string>& lines) {
   std::string text;
   bool opened = false;
-  FileStatus st = ReadWholeFile(path, text, &opened);
+  FileStatus st = ReadRegularFile(path, text, &opened);
   if (!opened) return false;
   if (!st.Ok()) StopOnFileError(path, "reading", st.Error);
   size_t start = 0;

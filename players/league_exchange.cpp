@@ -14,6 +14,7 @@
 
 #include "door/clock.h"
 #include "door/control_file.h"
+#include "door/file_lookup.h"
 #include "door/local/ascii.h"
 #include "door/sysop_log.h"
 #include "players/league_table.h"
@@ -125,7 +126,7 @@ std::string NowStamp() {
 ExchangeState ReadState() {
   ExchangeState s;
   std::string text;
-  if (!ReadWholeFile(kLeagueStateFile, text).Ok()) return s;
+  if (!ReadRegularFile(kLeagueStateFile, text).Ok()) return s;
   unsigned long long seq = 0;
   long long exported = 0;
   char month[8] = {};
@@ -228,7 +229,7 @@ class BusyFlag {
   // by a crash: it is taken away, as the mailer's own stale-flag rule would.
   bool LeftByTheDead() {
     std::string text;
-    if (!ReadWholeFile(path_, text).Ok()) return false;
+    if (!ReadRegularFile(path_, text).Ok()) return false;
     long pid = std::strtol(text.c_str(), nullptr, 10);
     if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
     LogEvent(LogLevel::Notice, "league: " + path_ + " was left by process " + std::to_string(pid) + ", which is gone");
@@ -254,7 +255,7 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   BusyFlag busy(base + ".bsy");
   if (!busy.Held()) return false;
   std::string flo = base + ".flo", old, kept;
-  ReadWholeFile(flo, old);
+  ReadRegularFile(flo, old);
   const std::string ours = CurrentDirectory() + "/" + kLeagueSpoolDir + "/" + prefix;
   size_t at = 0;
   while (at < old.size()) {
@@ -438,7 +439,7 @@ std::vector<Arrived> ReadArrived(const LeagueSettings& s, const std::vector<std:
       continue;
     }
     Arrived a{name, {}};
-    if (!ReadWholeFile(path, a.Bytes).Ok()) continue;
+    if (!ReadRegularFile(path, a.Bytes).Ok()) continue;
     out.push_back(std::move(a));
   }
   return out;
@@ -485,7 +486,7 @@ int ImportAtMember(const LeagueSettings& s) {
   if (lock.Abandoned()) return 0;
   std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kTableExt), kTableBytesMax);
   std::string keptBytes;
-  ReadWholeFile(kLeagueTableFile, keptBytes);
+  ReadRegularFile(kLeagueTableFile, keptBytes);
   std::optional<LeagueFileHead> kept = ReadLeagueFileHead(keptBytes, s.Key);
   uint64_t keptSeq = kept ? kept->Sequence : 0;
   std::string keptMonth = kept ? kept->Month : "";

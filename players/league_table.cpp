@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "door/door_config.h"
+#include "door/file_lookup.h"
 #include "players/shared_file.h"
 
 namespace lnr {
@@ -25,7 +26,7 @@ std::vector<LeagueStanding> RankLeague(const LeagueFile& file) {
 
 std::optional<LeagueTable> ReadLeagueTable(const std::string& path, std::string_view key) {
   std::string bytes;
-  if (!ReadWholeFile(path, bytes).Ok()) return std::nullopt;
+  if (!ReadRegularFile(path, bytes).Ok()) return std::nullopt;
   LeagueRead<LeagueFile> read = DecodeLeagueFile(bytes, key);
   if (!read.Value) return std::nullopt;
   LeagueTable table;

@@ -6,6 +6,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/file_lookup.h"
 #include "door/local/ascii.h"
 #include "door/local/decimal.h"
 #include "door/supervision.h"
@@ -174,7 +175,7 @@ FileStatus ReadStandingsTable(StandingsTable& table, int& count) {
   table.fill(PlayerRecord{});
   count = 0;
   std::string bytes;
-  FileStatus read = ReadWholeFile(kPlayerFile, bytes);  // no lock: see shared_file.h
+  FileStatus read = ReadRegularFile(kPlayerFile, bytes);  // no lock: see shared_file.h
   if (read.Error == ENOENT) return {};
   if (!read.Ok()) return read;
   ForEachRecord(bytes, [&](int64_t i, PlayerRecord r) {
@@ -396,7 +397,7 @@ void SavePlayer() {
 FileStatus FindPlayer(const std::string& upperName, int64_t& index) {
   index = -1;
   std::string bytes;
-  FileStatus read = ReadWholeFile(kPlayerFile, bytes);
+  FileStatus read = ReadRegularFile(kPlayerFile, bytes);
   if (!read.Ok()) return read;
   ForEachRecord(bytes, [&](int64_t i, const PlayerRecord& r) {
     if (UpperAscii(r.Name) == upperName) index = i;  // no early stop: the last match wins
@@ -419,7 +420,7 @@ FileStatus AddPlayer(const PlayerRecord& record, int64_t& index) {
 FileStatus AliasInUse(const std::string& alias, bool& inUse) {
   inUse = false;
   std::string bytes;
-  FileStatus read = ReadWholeFile(kPlayerFile, bytes);
+  FileStatus read = ReadRegularFile(kPlayerFile, bytes);
   if (read.Error == ENOENT) return {};
   if (!read.Ok()) return read;
   ForEachRecord(bytes, [&](int64_t, const PlayerRecord& r) {

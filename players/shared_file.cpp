@@ -323,12 +323,6 @@ SharedFileLock::~SharedFileLock() {
   locks.erase(it);
 }
 
-FileStatus ReadWholeFile(const std::string& path, std::string& out, bool* opened) {
-  int error = ReadRegularFile(path, out, opened);
-  if (error != 0) return Failed(error);
-  return {};
-}
-
 FileStatus WriteTarget(const std::string& path, std::string& target) {
   target = path;
   struct stat st{};
@@ -444,7 +438,7 @@ FileStatus WriteRecord(const std::string& path, int64_t index, std::string_view 
   // The whole file is written anew and put in place by rename: a full disk, a failing write or
   // a kill half-way leaves the old file, never a record part new and part old.
   std::string whole;
-  FileStatus read = ReadWholeFile(target, whole);
+  FileStatus read = ReadRegularFile(target, whole);
   if (!read.Ok()) return read;
   size_t at = static_cast<size_t>(index) * bytes.size();
   if (bytes.empty() || at + bytes.size() > whole.size()) return Failed(ENODATA);

@@ -14,13 +14,9 @@
 #include <string>
 #include <string_view>
 
-namespace lnr {
+#include "door/file_status.h"
 
-// Outcome of a file operation: the errno of the call that failed, 0 when all went well.
-struct FileStatus {
-  int Error = 0;
-  bool Ok() const { return Error == 0; }
-};
+namespace lnr {
 
 // The lock file that guards a data file: its name with the extension replaced by ".LCK"
 // ("PLAYER.DAT" -> "PLAYER.LCK"), in the same directory.  The data file itself is never
@@ -65,9 +61,6 @@ inline constexpr int kLockWaitLoggedAfterSeconds = 3;
 // lands behind a queue of nodes, and only a holder that is stuck costs the door this wait.
 inline constexpr int kLockWaitWhenEndingMs = 3000;
 
-// The whole file into out.  A missing file gives ENOENT; opened tells a file that could not
-// be opened from one that failed while being read.
-FileStatus ReadWholeFile(const std::string& path, std::string& out, bool* opened = nullptr);
 
 // When a replace makes its rename durable: at once, or later through SyncDirectoryOf (a
 // writer holding a lock does it after letting go: the lock orders the replaces, the flush

@@ -149,7 +149,7 @@ FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
   // The sysop writes these files by hand: "ballspd.ctl" counts as BALLSPD.CTL.
   std::string messagePath = FindFile(kMessageDelayFile).value_or(kMessageDelayFile);
   std::string ballPath = FindFile(kBallSpeedFile).value_or(kBallSpeedFile);
-  if (ReadWholeFile(messagePath, text, &opened).Ok() || opened) {
+  if (ReadRegularFile(messagePath, text, &opened).Ok() || opened) {
     speed.MessageDelay = ParseMessageDelay(NthLine(text, 1));
   } else {
     speed.MessageDelay = 2000;
@@ -159,7 +159,7 @@ FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
 
   speed.SpeedText = ConnectSpeedText(connect);
   int line = BallSpeedLineFor(connect);
-  FileStatus read = ReadWholeFile(ballPath, text, &opened);
+  FileStatus read = ReadRegularFile(ballPath, text, &opened);
   if (read.Ok()) {
     BallSpeedPair pair = ParseBallSpeedLine(NthLine(text, line));
     speed.BallDelay = pair.Ball;

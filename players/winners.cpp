@@ -10,6 +10,7 @@
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/file_lookup.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "players/file_error.h"
@@ -126,7 +127,7 @@ void CheckMonthRollover() {
 
 MonthWinner LastMonthWinner(int category) {
   std::string text;
-  FileStatus read = ReadWholeFile(kWinnersFile, text);
+  FileStatus read = ReadRegularFile(kWinnersFile, text);
   if (read.Error == ENOENT) return {"UnKnown", "000"};
   if (!read.Ok()) StopOnFileError(kWinnersFile, "reading", read.Error);
   MonthWinner w;

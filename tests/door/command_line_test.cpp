@@ -126,14 +126,14 @@ TEST(FileLookupTest, AsWrittenThenAnyCase) {
   dir.Write("sub/PCBoard.SYS", "mixed");
   dir.Write("DOOR.SYS", "upper\r\n");
   std::vector<std::string> lines;
-  ASSERT_TRUE(ReadTextLines("door.sys", lines));
+  ASSERT_TRUE(ReadTextLines("door.sys", lines).Ok());
   EXPECT_EQ(lines, std::vector<std::string>{"lower"});
-  ASSERT_TRUE(ReadTextLines("Door.Sys", lines));
+  ASSERT_TRUE(ReadTextLines("Door.Sys", lines).Ok());
   EXPECT_EQ(lines, std::vector<std::string>{"upper"});  // first spelling in name order
   EXPECT_EQ(FindFile("sub/pcboard.sys"), "sub/PCBoard.SYS");
   EXPECT_EQ(FindFile(dir.Path() + "/SUB/pcboard.sys"), std::nullopt);  // directories as written
   EXPECT_EQ(FindFile("sub"), std::nullopt);
-  EXPECT_FALSE(ReadTextLines("missing.txt", lines));
+  EXPECT_FALSE(ReadTextLines("missing.txt", lines).Ok());
 }
 
 // A FIFO, a device or an endless file in a data file's place is an error at once, never a
@@ -161,12 +161,10 @@ TEST(FileLookupTest, OnlyRegularFilesAreRead) {
     c.make();
     std::string bytes = "old";
     bool opened = !c.opened;
-    EXPECT_EQ(ReadRegularFile("data.fil", bytes, &opened), c.error) << c.name;
+    EXPECT_EQ(ReadRegularFile("data.fil", bytes, &opened).Error, c.error) << c.name;
     EXPECT_EQ(opened, c.opened) << c.name;
     EXPECT_EQ(bytes, c.error == 0 ? "abc" : "") << c.name;
-    int error = -1;
-    EXPECT_EQ(ReadFileBytes("DATA.FIL", bytes, &error), c.error == 0) << c.name;
-    EXPECT_EQ(error, c.error == EISDIR ? ENOENT : c.error) << c.name;  // the lookup passes directories by
+    EXPECT_EQ(ReadFileBytes("DATA.FIL", bytes).Error, c.error == EISDIR ? ENOENT : c.error) << c.name;  // the lookup passes directories by
     EXPECT_EQ(FileExists("data.fil"), c.error != ENOENT) << c.name;
   }
   alarm(0);

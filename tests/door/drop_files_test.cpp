@@ -664,7 +664,7 @@ namespace {
 
 TEST(ExamplesTest, SampleFilesReadAsDocumented) {
   std::string bytes;
-  ASSERT_TRUE(ReadFileBytes(std::string(LNR_SOURCE_DIR) + "/examples/DOOR.SYS", bytes));
+  ASSERT_TRUE(ReadFileBytes(std::string(LNR_SOURCE_DIR) + "/examples/DOOR.SYS", bytes).Ok());
   Parsed p = Parse(kDropDoorSys, bytes);
   EXPECT_EQ(p.caller.FirstName, "ED");
   EXPECT_EQ(p.caller.LastName, "WOOD");
@@ -673,7 +673,7 @@ TEST(ExamplesTest, SampleFilesReadAsDocumented) {
   EXPECT_EQ(p.caller.GraphicsMode, 3);
 
   // A socket door's DOOR32.SYS (descriptor 5 is no socket here, so it reads as stdin/stdout).
-  ASSERT_TRUE(ReadFileBytes(std::string(LNR_SOURCE_DIR) + "/examples/DOOR32.SYS", bytes));
+  ASSERT_TRUE(ReadFileBytes(std::string(LNR_SOURCE_DIR) + "/examples/DOOR32.SYS", bytes).Ok());
   Parsed d = ParseDoor32(bytes);
   EXPECT_EQ(d.caller.FirstName, "ED");
   EXPECT_EQ(d.caller.MinutesLeft, 60);
@@ -681,7 +681,7 @@ TEST(ExamplesTest, SampleFilesReadAsDocumented) {
   EXPECT_EQ(d.config.NodeNumber, 1);
 
   std::vector<std::string> lines;
-  ASSERT_TRUE(ReadTextLines(std::string(LNR_SOURCE_DIR) + "/examples/LNROLL.CTL", lines));
+  ASSERT_TRUE(ReadTextLines(std::string(LNR_SOURCE_DIR) + "/examples/LNROLL.CTL", lines).Ok());
   DoorConfig c;
   SetControlDefaults(c);
   EXPECT_EQ(ApplyControlLines(lines, c), ControlStatus::Ok);

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const fuzz::OutOfInput&) {
   }
   std::string wall;
-  fuzz::Require(ReadFileBytes("LNROLL.MSG", wall));
+  fuzz::Require(ReadFileBytes("LNROLL.MSG", wall).Ok());
   const auto lines = SplitLines(wall);
   // Lines the caller's post rewrote are clean; a wall nobody posted to stays as the sysop left it.
   if (wall != parts[0]) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ScratchCwd cwd;
   fuzz::WriteFile("LNROLL.CTL", fuzz::Bytes(data, size));
   std::vector<std::string> lines;
-  fuzz::Require(ReadTextFileLines("LNROLL.CTL", lines) == 0);
+  fuzz::Require(ReadTextFileLines("LNROLL.CTL", lines).Ok());
   for (const std::string& l : lines) fuzz::Require(l.size() <= 255);
   const UtilitySettings read = SettingsFromLines(lines);
   (void)LineWord(lines.empty() ? std::string() : lines[0], 2);

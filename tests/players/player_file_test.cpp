@@ -17,6 +17,7 @@
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/file_lookup.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -447,7 +448,7 @@ TEST(PlayerFileSharing, ReadersDuringSavesAndAppendsSeeWholeVersions) {
       if (!AddPlayer(MakePlayerRecord("Extra " + std::to_string(i), "", 5), index).Ok()) _exit(2);
       for (int n = 0; n < 200; ++n) {  // spread the additions over the saves
         std::string b;
-        if (!ReadWholeFile("PLAYER.DAT", b).Ok()) _exit(3);
+        if (!ReadRegularFile("PLAYER.DAT", b).Ok()) _exit(3);
       }
     }
     _exit(0);

@@ -1,0 +1,12 @@
+// What every file operation of the door, the players' files and the utility gives back.
+#pragma once
+
+namespace lnr {
+
+// Outcome of a file operation: the errno of the call that failed, 0 when all went well.
+struct FileStatus {
+  int Error = 0;
+  bool Ok() const { return Error == 0; }
+};
+
+}  // namespace lnr
