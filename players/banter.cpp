@@ -71,15 +71,7 @@ bool ReadLines(const char* path, std::vector<std::string>& lines) {
   FileStatus st = ReadRegularFile(path, text, &opened);
   if (!opened) return false;
   if (!st.Ok()) StopOnFileError(path, "reading", st.Error);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
+  for (std::string& line : SplitLines(text)) lines.push_back(std::move(line));
   return true;
 }
 
