@@ -5,6 +5,7 @@
 #include "config/panel_images.h"
 #include "config/settings_editor.h"
 #include "config/utility_settings.h"
+#include "door/local/cp437.h"
 #include "support/golden_screen.h"
 #include "toolkit_fixture.h"
 
@@ -529,6 +530,56 @@ TEST_F(PromptTest, EditorAndItsQuestionsMatchTheirGoldens) {
     ExpectAllKeysUsed();
     EXPECT_TRUE(test::MatchesGolden(asking, std::string("config/golden/editor_asks_") + q.name + ".txt"));
   }
+}
+
+// Every key of the editor opens its own question: the screen at the question's first wait
+// shows its words.  (Q, X, Z and S are tested with saving, leaving and the shell.)
+TEST_F(PromptTest, EachEditorKeyOpensItsQuestion) {
+  struct KeyQuestion {
+    char key;
+    const char* shows;
+  };
+  const KeyQuestion questions[] = {
+      {'A', "WWIV"},
+      {'B', "inactivity timeout in minutes"},
+      {'C', "amount of minutes a player can stay"},
+      {'D', "Allow Alias Names?"},
+      {'E', "change Game colors?"},
+      {'F', "create high score bulletins?"},
+      {'G', "pass the comport number"},
+      {'H', "commentary turned OFF"},
+      {'I', "active in LOCAL sessions?"},
+      {'J', "number of games you wish have"},
+      {'K', "straight throw key option"},
+      {'L', "What type of Bowling pins"},
+      {'N', "Which character set"},
+      {'O', "Name of the node's log file"},
+      {'P', "Which of the dropfile's names"},
+      {'T', "InterBBS league:"},
+      {'U', "watch and steer a node with lnrmon"},
+      {'W', "web page and JSON feed"},
+  };
+  struct Asked {};
+  for (const KeyQuestion& k : questions) {
+    SCOPED_TRACE(std::string(1, k.key));
+    Settings() = UtilitySettings{};
+    Utility() = UtilityState{};
+    Utility().EditedPath = "/bbs/LNROLL.CTL";
+    Utility().EditMode = true;
+    con = Console{};
+    AttachToolkit(con, keys);
+    std::string shown;
+    Tk().KeysRanOut = [&] {
+      shown = con.screen.Text();
+      return false;
+    };
+    Tk().KeyboardGone = [] { throw Asked{}; };
+    Type(std::string(1, k.key));
+    EXPECT_THROW(EditSettings(), Asked);
+    EXPECT_NE(shown.find(k.shows), std::string::npos) << Cp437ToUtf8(shown);
+  }
+  Tk().KeysRanOut = nullptr;
+  Tk().KeyboardGone = nullptr;
 }
 
 }  // namespace
