@@ -326,6 +326,7 @@ void SavePlayer() {
   const std::string upperName = UpperAscii(current.Name);
   PlayerRecord merged;
   FileStatus written;
+  bool onlyDated = false;
   {
     SharedFileLock lock(kPlayerFile);
     if (lock.Abandoned()) {
@@ -376,8 +377,10 @@ void SavePlayer() {
     const std::string encoded = EncodePlayerRecord(merged);
     if (index < 0)
       written = AppendRecord(kPlayerFile, encoded, index);
-    else if (encoded == bytes)
+    else if (encoded == bytes) {
       written = TouchFile(kPlayerFile);  // nothing new: the file's date still says it was saved now
+      onlyDated = true;
+    }
     else
       written = WriteRecord(kPlayerFile, index, encoded, DirectorySync::Later);
     if (written.Ok()) PlayerIndex() = static_cast<int>(index);
@@ -386,7 +389,9 @@ void SavePlayer() {
     ReportUnsaved(std::string("I/O error writing ") + kPlayerFile + ": " + FileErrorText(written.Error));
     return;
   }
-  SyncDirectoryOf(kPlayerFile);  // outside the lock: the next node's save need not wait for it
+  // Outside the lock: the next node's save need not wait for it.  A file only dated changed no
+  // name in the directory, and a directory flush on a busy disk costs every node's next fsync.
+  if (!onlyDated) SyncDirectoryOf(kPlayerFile);
   current = merged;
   NoteBase(merged);
   // Games the caller used meanwhile on another node count against today's allowance here too.
