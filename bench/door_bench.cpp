@@ -52,12 +52,18 @@ int main(int argc, char** argv) {
   int games = 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--quick") quick = true;
-    else if (a == "--no-massif") massif = false;
-    else if (a == "--only" && i + 1 < argc) only = argv[++i];
-    else if (a == "--out" && i + 1 < argc) out = argv[++i];
-    else if (a == "--door" && i + 1 < argc) gBinary = argv[++i];  // another build's lnroll
-    else if (a == "--games" && i + 1 < argc) games = std::atoi(argv[++i]);
+    if (a == "--quick")
+      quick = true;
+    else if (a == "--no-massif")
+      massif = false;
+    else if (a == "--only" && i + 1 < argc)
+      only = argv[++i];
+    else if (a == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else if (a == "--door" && i + 1 < argc)
+      gBinary = argv[++i];  // another build's lnroll
+    else if (a == "--games" && i + 1 < argc)
+      games = std::atoi(argv[++i]);
     else if (a == "--nodes" && i + 1 < argc) {
       sizes.clear();
       std::stringstream s(argv[++i]);
@@ -110,18 +116,18 @@ int main(int argc, char** argv) {
   if (want("league")) BenchLeague();
   std::vector<double> quietCurve, quietBall;
   if (want("traffic")) {
-  int probePipe[2];
-  if (pipe(probePipe) != 0) return 2;
-  pid_t probe = StartTimerProbe(30, 3000, false, probePipe[1]);
-  close(probePipe[1]);
-  BenchTraffic(quietCurve, quietBall);
-  Percentiles quietTimer = FinishTimerProbe(probe, probePipe[0]);
-  Percentiles qc = Summarise(quietCurve), qb = Summarise(quietBall);
-  Row("animation: curve bar (30 ms), quiet", Fmt("p50 %.2f ms", qc.p50) + Fmt(", p99 %.2f ms", qc.p99), "p99 < 2 ms",
-      Verdict(qc.n > 0 && qc.p99 < 2), std::to_string(qc.n) + " gaps between the bar's writes, one whole game");
-  Row("animation: ball roll (70 ms), quiet", Fmt("p50 %.2f ms", qb.p50) + Fmt(", p99 %.2f ms", qb.p99), "p99 < 2 ms",
-      Verdict(qb.n > 0 && qb.p99 < 2), std::to_string(qb.n) + " gaps between the roll's writes, one whole game");
-  TimerRow("animation: machine's timer, quiet run", quietTimer);
+    int probePipe[2];
+    if (pipe(probePipe) != 0) return 2;
+    pid_t probe = StartTimerProbe(30, 3000, false, probePipe[1]);
+    close(probePipe[1]);
+    BenchTraffic(quietCurve, quietBall);
+    Percentiles quietTimer = FinishTimerProbe(probe, probePipe[0]);
+    Percentiles qc = Summarise(quietCurve), qb = Summarise(quietBall);
+    Row("animation: curve bar (30 ms), quiet", Fmt("p50 %.2f ms", qc.p50) + Fmt(", p99 %.2f ms", qc.p99), "p99 < 2 ms",
+        Verdict(qc.n > 0 && qc.p99 < 2), std::to_string(qc.n) + " gaps between the bar's writes, one whole game");
+    Row("animation: ball roll (70 ms), quiet", Fmt("p50 %.2f ms", qb.p50) + Fmt(", p99 %.2f ms", qb.p99), "p99 < 2 ms",
+        Verdict(qb.n > 0 && qb.p99 < 2), std::to_string(qb.n) + " gaps between the roll's writes, one whole game");
+    TimerRow("animation: machine's timer, quiet run", quietTimer);
   }
   if (want("strace")) BenchWriteDiscipline();
   if (massif && want("massif")) BenchMassif();
@@ -131,10 +137,12 @@ int main(int argc, char** argv) {
     BenchNodes(n, games, !quick, curve, ball);
     if (!quick) {
       Percentiles c = Summarise(curve), b = Summarise(ball);
-      Row(std::to_string(n) + " nodes: animation, curve bar (70 ms)", Fmt("p50 %.2f ms", c.p50) + Fmt(", p99 %.2f ms", c.p99),
-          "p99 < 2 ms", Verdict(c.n > 0 && c.p99 < 2), std::to_string(c.n) + " gaps, every door of the run");
-      Row(std::to_string(n) + " nodes: animation, ball roll (30 ms)", Fmt("p50 %.2f ms", b.p50) + Fmt(", p99 %.2f ms", b.p99),
-          "p99 < 2 ms", Verdict(b.n > 0 && b.p99 < 2), std::to_string(b.n) + " gaps, every door of the run");
+      Row(std::to_string(n) + " nodes: animation, curve bar (70 ms)",
+          Fmt("p50 %.2f ms", c.p50) + Fmt(", p99 %.2f ms", c.p99), "p99 < 2 ms", Verdict(c.n > 0 && c.p99 < 2),
+          std::to_string(c.n) + " gaps, every door of the run");
+      Row(std::to_string(n) + " nodes: animation, ball roll (30 ms)",
+          Fmt("p50 %.2f ms", b.p50) + Fmt(", p99 %.2f ms", b.p99), "p99 < 2 ms", Verdict(b.n > 0 && b.p99 < 2),
+          std::to_string(b.n) + " gaps, every door of the run");
     }
   }
 
@@ -144,7 +152,8 @@ int main(int argc, char** argv) {
     md << "# Benchmark results\n\n"
        << "Measured by `make bench` (build/bench/door_bench" << (quick ? " --quick" : "") << ") on " << Today() << ", "
        << cores << " cores online; the doors of the many-nodes runs held to " << gDoorCpus.size()
-       << " cores (load average at the end: " << LoadAverage() << "; the machine may be shared). Each door is build/lnroll started as a board starts it: a DOOR.SYS caller, the line a socket handed over "
+       << " cores (load average at the end: " << LoadAverage()
+       << "; the machine may be shared). Each door is build/lnroll started as a board starts it: a DOOR.SYS caller, the line a socket handed over "
           "with /S3, one shared game directory.\n\n"
        << "| figure | measured | goal | verdict | how |\n|---|---|---|---|---|\n";
     for (auto& r : gTable) md << r << "\n";

@@ -25,9 +25,9 @@
 
 #include "door/door_config.h"
 #include "door/door_io.h"
-#include "door/local/keyboard.h"
 #include "door/line/serial_line.h"
 #include "door/line/telnet_socket_line.h"
+#include "door/local/keyboard.h"
 #include "door/supervision.h"
 
 namespace {
@@ -169,7 +169,11 @@ int main(int argc, char** argv) {
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return 2;
     Result r = Measure(
-        seconds, [&] { close(sv[0]); return std::make_unique<TelnetSocketLine>(sv[1], true); },
+        seconds,
+        [&] {
+          close(sv[0]);
+          return std::make_unique<TelnetSocketLine>(sv[1], true);
+        },
         [&] { close(sv[1]); }, [&] { close(sv[0]); });
     Report("telnet socket", r, seconds);
   }
@@ -178,7 +182,11 @@ int main(int argc, char** argv) {
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return 2;
     withKeyboard = true;
     Result r = Measure(
-        seconds, [&] { close(sv[0]); return std::make_unique<TelnetSocketLine>(sv[1], true); },
+        seconds,
+        [&] {
+          close(sv[0]);
+          return std::make_unique<TelnetSocketLine>(sv[1], true);
+        },
         [&] { close(sv[1]); }, [&] { close(sv[0]); });
     withKeyboard = false;
     Report("telnet socket + sysop kbd", r, seconds);

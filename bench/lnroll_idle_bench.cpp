@@ -31,7 +31,9 @@ double CpuSeconds(pid_t pid) {
   return -1;
 }
 
-void WriteFile(const std::filesystem::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
 
 }  // namespace
 
@@ -44,8 +46,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = tmpl;
   WriteFile(dir / "LNROLL.CTL", "BBSTYPE DOORSYS\r\n");
   std::string doorSys;
-  const char* lines[20] = {"COM1:", "38400", "", "", "38400", "", "", "", "", "Bench Caller", "",
-                           "",      "",      "", "", "",      "", "", "45", "GR"};
+  const char* lines[20] = {"COM1:", "38400", "", "", "38400", "", "", "", "",   "Bench Caller",
+                           "",      "",      "", "", "",      "", "", "", "45", "GR"};
   for (const char* l : lines) doorSys += std::string(l) + "\r\n";
   WriteFile(dir / "DOOR.SYS", doorSys);
 

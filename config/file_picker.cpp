@@ -98,8 +98,8 @@ PickFileResult PickFile(const std::string& pattern, const PickFileSettings& sett
       int idx = top + i;
       std::string text;
       if (idx < n)
-        text =
-            detail ? DetailRow(entries[static_cast<size_t>(idx)], nameWidth) : entries[static_cast<size_t>(idx)].Name;
+        text = detail ? DetailRow(entries[static_cast<size_t>(idx)], nameWidth)
+                      : entries[static_cast<size_t>(idx)].Name;
       text.resize(static_cast<size_t>(width), ' ');
       bool cur = idx == current;
       PutAt(x1 + 2, y1 + 1 + i, cur ? 0 : 15, cur ? 7 : kFrameBg, text);

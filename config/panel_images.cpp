@@ -112,12 +112,18 @@ struct DropFileLine {
   const char* description;
 };
 constexpr DropFileLine kDropFileLines[] = {
-    {"DOORSYS", "DOOR.SYS", "for Wildcat v4.xx GAP"}, {"QUICK", "DORINFO1.DEF", "for QuickBBS systems"},
-    {"RBBS", "DORINFO1.DEF", "for RBBSv16 systems"},  {"DORINFO1", "DORINFO1.DEF", "for RemoteAccess,Force"},
-    {"WWIV", "CHAIN.TXT", "used by WWIV systems"},    {"PCB12", "PCBOARD.SYS", "for PCBoard v12.0"},
-    {"PCB14", "PCBOARD.SYS", "for PCBoard v14.0"},    {"PCB15", "PCBOARD.SYS", "for PCBoard v15.0"},
-    {"PHOENIX", "INFO.BBS", "for Phoenix systems"},   {"SPITFIRE", "SFDOORS.DAT", "for Spitfire systems"},
-    {"2AM", "JUMPER.DAT", "for 2AM systems"},         {"TRIBBS", "TRIBBS.BBS", "for TriBBS systems"},
+    {"DOORSYS", "DOOR.SYS", "for Wildcat v4.xx GAP"},
+    {"QUICK", "DORINFO1.DEF", "for QuickBBS systems"},
+    {"RBBS", "DORINFO1.DEF", "for RBBSv16 systems"},
+    {"DORINFO1", "DORINFO1.DEF", "for RemoteAccess,Force"},
+    {"WWIV", "CHAIN.TXT", "used by WWIV systems"},
+    {"PCB12", "PCBOARD.SYS", "for PCBoard v12.0"},
+    {"PCB14", "PCBOARD.SYS", "for PCBoard v14.0"},
+    {"PCB15", "PCBOARD.SYS", "for PCBoard v15.0"},
+    {"PHOENIX", "INFO.BBS", "for Phoenix systems"},
+    {"SPITFIRE", "SFDOORS.DAT", "for Spitfire systems"},
+    {"2AM", "JUMPER.DAT", "for 2AM systems"},
+    {"TRIBBS", "TRIBBS.BBS", "for TriBBS systems"},
     {"DOOR32", "DOOR32.SYS", "for today's Linux BBSes"},
 };
 

@@ -31,9 +31,7 @@ constexpr int kWhite = 15, kGrey = 7, kBlue = 1, kRed = 4, kBlack = 0;
 
 constexpr int kDropFileChoices = kOfferedDropKeywords;
 
-int UpperKey() {
-  return UpperAsciiKey(WaitKey());
-}
+int UpperKey() { return UpperAsciiKey(WaitKey()); }
 
 void Panel(int x1, int y1, int x2, int y2, int fg, int bg) { OpenPanel(x1, y1, x2, y2, fg, bg, kPanelSingle); }
 
@@ -98,8 +96,9 @@ void ShowSaveError(const FileResult& result) {
   if (what.size() > kWidth) what = "..." + what.substr(what.size() - (kWidth - 3));
   Panel(5, 9, 75, 15, kWhite, kRed);
   PutBetween(5, 75, 9, kWhite, kRed, "[ ERROR ]");
-  PutBetween(5, 75, 10, kWhite, kRed,
-             ("I/O error " + std::to_string(result.Error) + " (" + std::strerror(result.Error) + ")").substr(0, kWidth));
+  PutBetween(
+      5, 75, 10, kWhite, kRed,
+      ("I/O error " + std::to_string(result.Error) + " (" + std::strerror(result.Error) + ")").substr(0, kWidth));
   PutBetween(5, 75, 11, kWhite, kRed, what);
   PutBetween(5, 75, 13, kWhite, kRed, "Nothing was written; your changes are kept.");
   PutBetween(5, 75, 14, kWhite, kRed, "Make the directory writable, then save again.");
@@ -193,9 +192,12 @@ void DrawEditor() {
     PutPanelMarkupAt(31, 16, "`1Standard comport setting are being used");
   }
   PutPanelMarkupAt(7, 19, "`^[`%T`^] `1InterBBS league     : `^" + LeagueShown(s));
-  PutPanelMarkupAt(7, 20, "`^[`%O`^] `1Log file            : `^" + (s.LogFile.empty() ? "LNROLL<node>.LOG" : s.LogFile.substr(0, 42)));  // inside the frame
-  PutPanelMarkupAt(7, 21, std::string("`^[`%P`^] `1Player name from    : `^") +
-                              (s.NameFromAlias ? "Dropfile alias" : "Dropfile real name"));
+  PutPanelMarkupAt(7, 20,
+                   "`^[`%O`^] `1Log file            : `^" +
+                       (s.LogFile.empty() ? "LNROLL<node>.LOG" : s.LogFile.substr(0, 42)));  // inside the frame
+  PutPanelMarkupAt(7, 21,
+                   std::string("`^[`%P`^] `1Player name from    : `^") +
+                       (s.NameFromAlias ? "Dropfile alias" : "Dropfile real name"));
   PutPanelMarkupAt(7, 22, "`4[ Press `^'Q' `4to `1QUIT and SAVE, `^'X' `4to `1ABORT, `^'Z' `4for `1GLOBAL SAVE `4]");
 }
 
@@ -221,13 +223,27 @@ bool AskAndStay() {
 }
 
 constexpr EditorKey kEditorKeys[] = {
-    {'A', AskAndStay<AskDropFileType>},   {'B', AskAndStay<AskIdleTimeout>},  {'C', AskAndStay<AskMaxTime>},
-    {'D', AskAndStay<AskAliases>},        {'E', AskAndStay<AskChangeColours>}, {'F', AskAndStay<AskBulletins>},
-    {'G', AskAndStay<AskComPort>},        {'H', AskAndStay<AskCommentary>},   {'I', AskAndStay<AskLocalTimeout>},
-    {'J', AskAndStay<AskGamesPerDay>},    {'K', AskAndStay<AskStraightThrow>}, {'L', AskAndStay<AskPinStyle>},
-    {'N', AskAndStay<AskCharset>},        {'O', AskAndStay<AskLogFile>},      {'P', AskAndStay<AskNameField>},
-    {'U', AskAndStay<AskMonitor>},        {'W', AskAndStay<AskWebBulletins>}, {'T', AskAndStay<AskLeague>},
-    {'Q', SaveEdited},                    {'X', [] { return true; }},         {'Z', AskAndStay<NotYetImplemented>},
+    {'A', AskAndStay<AskDropFileType>},
+    {'B', AskAndStay<AskIdleTimeout>},
+    {'C', AskAndStay<AskMaxTime>},
+    {'D', AskAndStay<AskAliases>},
+    {'E', AskAndStay<AskChangeColours>},
+    {'F', AskAndStay<AskBulletins>},
+    {'G', AskAndStay<AskComPort>},
+    {'H', AskAndStay<AskCommentary>},
+    {'I', AskAndStay<AskLocalTimeout>},
+    {'J', AskAndStay<AskGamesPerDay>},
+    {'K', AskAndStay<AskStraightThrow>},
+    {'L', AskAndStay<AskPinStyle>},
+    {'N', AskAndStay<AskCharset>},
+    {'O', AskAndStay<AskLogFile>},
+    {'P', AskAndStay<AskNameField>},
+    {'U', AskAndStay<AskMonitor>},
+    {'W', AskAndStay<AskWebBulletins>},
+    {'T', AskAndStay<AskLeague>},
+    {'Q', SaveEdited},
+    {'X', [] { return true; }},
+    {'Z', AskAndStay<NotYetImplemented>},
     {'S', AskAndStay<ShellToDos>},
 };
 
@@ -596,7 +612,7 @@ void AskLeague() {
   PutPanelMarkupAt(7, 6, "`4InterBBS league: `1scores merged through a hub, carried by binkd.");
   PutPanelMarkupAt(7, 7, "`1Press ENTER on an empty league name to leave the league.");
   const char* labels[] = {"League name", "This board's name", "This board's address", "Hub's address",
-                          "League key", "binkd outbound", "binkd inbound"};
+                          "League key",  "binkd outbound",    "binkd inbound"};
   for (int i = 0; i < 7; ++i) {
     std::string label = labels[i];
     PutPanelMarkupAt(7, 9 + i, "`1" + label + std::string(20 - label.size(), ' ') + ":");

@@ -18,9 +18,7 @@ namespace {
 
 constexpr int kWhite = 15, kGrey = 7, kBlue = 1, kRed = 4, kBlack = 0;
 
-int UpperKey() {
-  return UpperAsciiKey(WaitKey());
-}
+int UpperKey() { return UpperAsciiKey(WaitKey()); }
 
 void LoadOrFail(const std::string& path) {
   FileResult r = LoadSettings(path);

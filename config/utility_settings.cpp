@@ -124,8 +124,7 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
       case ControlKey::Status:
       case ControlKey::StatFore:
       case ControlKey::StatBack:
-      case ControlKey::Color1:
-        break;  // the door's own; the utility keeps none of them
+      case ControlKey::Color1: break;  // the door's own; the utility keeps none of them
     }
   }
 
@@ -165,9 +164,12 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
   if (s.PinStyleOne) out.push_back(ControlFileLine(ControlKey::Pins, "Y"));
   if (s.ColoursSet) {
     const std::string* set[4] = {&s.Colour1, &s.Colour2, &s.Colour3, &s.Colour4};
-    for (int k = 0; k < 4; ++k) out.push_back(std::string(ControlKeyText(ControlKey::Col)) + std::to_string(k + 1) + " " + *set[k]);
+    for (int k = 0; k < 4; ++k)
+      out.push_back(std::string(ControlKeyText(ControlKey::Col)) + std::to_string(k + 1) + " " + *set[k]);
   } else {
-    for (int k = 0; k < 4; ++k) out.push_back(std::string(ControlKeyText(ControlKey::Col)) + std::to_string(k + 1) + " " + std::string(kDefaultColours[k]));
+    for (int k = 0; k < 4; ++k)
+      out.push_back(std::string(ControlKeyText(ControlKey::Col)) + std::to_string(k + 1) + " " +
+                    std::string(kDefaultColours[k]));
   }
   if (s.CommentaryOff) out.push_back(ControlFileLine(ControlKey::Comments, "N"));
   if (s.ComPortGiven) out.push_back(ControlFileLine(ControlKey::ComPort, s.ComPort));
@@ -184,7 +186,7 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
   if (s.NameFromAlias) out.push_back(ControlFileLine(ControlKey::DropAlias, "Y"));
   if (!s.League.empty()) {
     const std::pair<ControlKey, const std::string*> league[] = {
-        {ControlKey::League, &s.League},       {ControlKey::LeagueBoard, &s.LeagueBoard},
+        {ControlKey::League, &s.League},         {ControlKey::LeagueBoard, &s.LeagueBoard},
         {ControlKey::LeagueAddr, &s.LeagueAddr}, {ControlKey::LeagueHub, &s.LeagueHub},
         {ControlKey::LeagueKey, &s.LeagueKey},   {ControlKey::LeagueOut, &s.LeagueOut},
         {ControlKey::LeagueIn, &s.LeagueIn},

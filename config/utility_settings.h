@@ -35,20 +35,20 @@ struct UtilitySettings {
   bool ExtendedFossil = false;
   std::string FossilKeyword;  // 10: "FOSSIL" or "XFOSSIL"
   bool InternalRoutines = false;
-  std::string PortNumber;  // 1; empty = standard port settings
-  std::string PortHex;     // 4
-  std::string PortIrq;     // 2
-  std::string Charset;     // 10: CHARSET as read ("UTF8", "CP437"); empty = detected by the door
-  std::string LogFile;     // 80: LOGFILE; empty = the door's LNROLL<node>.LOG
+  std::string PortNumber;                  // 1; empty = standard port settings
+  std::string PortHex;                     // 4
+  std::string PortIrq;                     // 2
+  std::string Charset;                     // 10: CHARSET as read ("UTF8", "CP437"); empty = detected by the door
+  std::string LogFile;                     // 80: LOGFILE; empty = the door's LNROLL<node>.LOG
   std::string HtmlBulletin, JsonBulletin;  // 67 each: HTMLBULL, JSONBULL; empty = not written
-  bool NameFromAlias = false;  // DROPALIAS: the caller's name from the drop file's alias field
+  bool NameFromAlias = false;              // DROPALIAS: the caller's name from the drop file's alias field
   // The InterBBS league (empty League: none).  LeagueKey is a secret: shown only masked.
   std::string League, LeagueBoard;    // 30 each: LEAGUE, LEAGUEBOARD
   std::string LeagueAddr, LeagueHub;  // 23 each: LEAGUEADDR, LEAGUEHUB (empty: this board is the hub)
   std::string LeagueKey;              // 64: LEAGUEKEY
   std::string LeagueOut, LeagueIn;    // 128 each: LEAGUEOUT, LEAGUEIN
-  bool MonitorOff = false;     // MONITOR OFF: no monitor socket for lnrmon
-  std::string MonitorGroup;    // 32: MONITORGROUP, as written (a group's name keeps its case)
+  bool MonitorOff = false;            // MONITOR OFF: no monitor socket for lnrmon
+  std::string MonitorGroup;           // 32: MONITORGROUP, as written (a group's name keeps its case)
   friend bool operator==(const UtilitySettings&, const UtilitySettings&) = default;
 };
 

@@ -9,7 +9,7 @@
 namespace lnr {
 
 time_t Clock::FileMTime(const char* path) {
-  struct stat st{};
+  struct stat st {};
   if (stat(path, &st) != 0) return 0;
   return st.st_mtime;
 }
@@ -50,7 +50,7 @@ class SystemClock final : public Clock {
 
  private:
   time_t lastSecond_ = -1;
-  struct tm tm_{};
+  struct tm tm_ {};
 };
 
 class DefaultRandom final : public Random {

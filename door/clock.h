@@ -16,9 +16,9 @@ struct DateTime {
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual DateTime Now() = 0;               // local date and time of day
-  virtual int64_t MonotonicMs() = 0;        // for pauses and timeouts
-  virtual void SleepMs(int64_t ms) = 0;     // a real clock sleeps; a fake one advances
+  virtual DateTime Now() = 0;                  // local date and time of day
+  virtual int64_t MonotonicMs() = 0;           // for pauses and timeouts
+  virtual void SleepMs(int64_t ms) = 0;        // a real clock sleeps; a fake one advances
   virtual time_t FileMTime(const char* path);  // a file's last write (0 when missing)
 };
 
@@ -32,7 +32,7 @@ class Random {
 // The process-wide sources; tests may replace them.
 Clock& DoorClock();
 Random& DoorRandom();
-void SetDoorClock(Clock* clock);    // nullptr restores the system clock
-void SetDoorRandom(Random* random); // nullptr restores the default generator
+void SetDoorClock(Clock* clock);     // nullptr restores the system clock
+void SetDoorRandom(Random* random);  // nullptr restores the default generator
 
 }  // namespace lnr

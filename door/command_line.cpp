@@ -24,7 +24,7 @@ T Clamp(long v) {
 // False when the parameter names neither, so it is read as a switch.
 bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
   if (arg.size() < 2 || arg[0] != '/' || arg.find('/', 1) == std::string::npos) return false;
-  struct stat st{};
+  struct stat st {};
   if (stat(arg.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     cmd.DropFilePath = arg.back() == '/' ? arg : arg + "/";
     cmd.PathReadings.push_back(arg + " read as the drop-file path (as /P" + arg + "), not as a switch");
@@ -90,8 +90,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (!rest.empty()) cmd.SerialDevice = rest;  // a device path keeps its case
         break;
       case 'U':
-        if (rest.empty()) cmd.Charset = CallerCharset::Utf8;
-        else if (auto set = CharsetNamed(rest)) cmd.Charset = *set;
+        if (rest.empty())
+          cmd.Charset = CallerCharset::Utf8;
+        else if (auto set = CharsetNamed(rest))
+          cmd.Charset = *set;
         break;
       default: break;
     }

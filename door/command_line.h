@@ -18,27 +18,27 @@ namespace lnr {
 enum class SessionMode : uint8_t { Normal, Local, Maintenance };
 
 struct CommandLine {
-  std::optional<long> LockedBaud;          // /B
-  std::optional<long> ComPort;             // /C
-  SessionMode Mode = SessionMode::Normal;  // /L local, /F or /H maintenance
-  std::string ControlSuffix;               // /M, at most 2 characters, upper case
-  std::optional<long> NodeNumber;          // /N
-  std::optional<std::string> DropFilePath; // /P, ending in "/" (empty: current directory)
-  bool ForceRip = false;                   // /R
-  bool LocalDisplayOff = false;            // /V
-  bool NetworkRelease = false;             // /W
-  long FirstNumber = 0;                    // the first parameter read as a number
-  bool Help = false;                       // --help, /? or -?
-  bool Version = false;                    // --version
-  std::optional<long> SocketHandle;        // /S: a socket descriptor handed over by the BBS
-  bool TelnetOff = false;                  // /T: that socket carries plain bytes, no telnet
-  std::optional<std::string> SerialDevice; // /D: the serial device, named outright
-  std::optional<CallerCharset> Charset;    // /U (UTF-8) or /UCP437; wins over CHARSET
-  bool LeagueRun = false;                  // /LEAGUE: the league's exchange, no caller
+  std::optional<long> LockedBaud;           // /B
+  std::optional<long> ComPort;              // /C
+  SessionMode Mode = SessionMode::Normal;   // /L local, /F or /H maintenance
+  std::string ControlSuffix;                // /M, at most 2 characters, upper case
+  std::optional<long> NodeNumber;           // /N
+  std::optional<std::string> DropFilePath;  // /P, ending in "/" (empty: current directory)
+  bool ForceRip = false;                    // /R
+  bool LocalDisplayOff = false;             // /V
+  bool NetworkRelease = false;              // /W
+  long FirstNumber = 0;                     // the first parameter read as a number
+  bool Help = false;                        // --help, /? or -?
+  bool Version = false;                     // --version
+  std::optional<long> SocketHandle;         // /S: a socket descriptor handed over by the BBS
+  bool TelnetOff = false;                   // /T: that socket carries plain bytes, no telnet
+  std::optional<std::string> SerialDevice;  // /D: the serial device, named outright
+  std::optional<CallerCharset> Charset;     // /U (UTF-8) or /UCP437; wins over CHARSET
+  bool LeagueRun = false;                   // /LEAGUE: the league's exchange, no caller
   // A path parameter naming the drop file itself: its name as found on disk (its directory
   // goes to DropFilePath).
   std::optional<std::string> DropFileName;
-  std::vector<std::string> PathReadings;   // how each path parameter was read, for the log
+  std::vector<std::string> PathReadings;  // how each path parameter was read, for the log
 };
 
 // Looks at the file system only for a parameter that may be a path (see above).

@@ -27,9 +27,7 @@ T Clamp(long v) {
 
 std::string Cut(const std::string& text, size_t n) { return text.substr(0, n); }
 
-bool YesText(const std::string& text) {
-  return !text.empty() && UpperAscii(text[0]) == 'Y';
-}
+bool YesText(const std::string& text) { return !text.empty() && UpperAscii(text[0]) == 'Y'; }
 
 // A hexadecimal word; anything that is not one gives 0.
 long ReadHex(std::string_view word) {
@@ -87,9 +85,12 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
         break;
       }
       case ControlKey::Status:
-        if (l.Word2 == "ON") c.StatusLineOn = true;
-        else if (l.Word2 == "OFF") c.StatusLineOn = false;
-        else return ControlStatus::InvalidParameter;
+        if (l.Word2 == "ON")
+          c.StatusLineOn = true;
+        else if (l.Word2 == "OFF")
+          c.StatusLineOn = false;
+        else
+          return ControlStatus::InvalidParameter;
         break;
       case ControlKey::StatFore: c.StatusFore = Clamp<uint8_t>(ReadDecimal(l.Word2)); break;
       case ControlKey::StatBack: c.StatusBack = Clamp<uint8_t>(ReadDecimal(l.Word2)); break;
@@ -130,8 +131,10 @@ ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfi
       case ControlKey::LeagueOut: c.LeagueOut = Cut(l.ValueText, 128); break;
       case ControlKey::LeagueIn: c.LeagueIn = Cut(l.ValueText, 128); break;
       case ControlKey::Monitor:
-        if (l.Word2 == "ON") c.MonitorOn = true;
-        else if (l.Word2 == "OFF") c.MonitorOn = false;
+        if (l.Word2 == "ON")
+          c.MonitorOn = true;
+        else if (l.Word2 == "OFF")
+          c.MonitorOn = false;
         break;
       case ControlKey::MonitorGroup:
         c.MonitorGroup = Cut(l.ValueText.substr(0, l.ValueText.find(' ')), 32);  // a group's name keeps its case
@@ -168,7 +171,8 @@ void ReadControlFile(const std::string& name, const InvalidControlHook& beforeIn
   const FileStatus read = ReadTextLines(fileName, lines);
   const int error = read.Error;
   if (!read.Ok() && !ReadTextLines(std::string(kFallbackControlFile), lines).Ok()) {
-    if (error != ENOENT) LogEvent(LogLevel::Error, "control file: cannot read " + fileName + ": " + ReadErrorText(error));
+    if (error != ENOENT)
+      LogEvent(LogLevel::Error, "control file: cannot read " + fileName + ": " + ReadErrorText(error));
     const std::string upper = UpperAscii(fileName);
     char cwd[4096];
     std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";

@@ -69,10 +69,10 @@ struct DoorConfig {
   std::string LogFileName;                       // LOGFILE; empty: LNROLL<node>.LOG
   // The InterBBS league (empty League: none).  LeagueKey is the league's shared secret: it
   // signs the packets and is never logged or shown.
-  std::string League, LeagueBoard;        // LEAGUE, LEAGUEBOARD <= 30
-  std::string LeagueAddr, LeagueHub;      // LEAGUEADDR, LEAGUEHUB <= 23 (zone:net/node.point)
-  std::string LeagueKey;                  // LEAGUEKEY <= 64
-  std::string LeagueOut, LeagueIn;        // LEAGUEOUT, LEAGUEIN: the mailer's directories, <= 128
+  std::string League, LeagueBoard;    // LEAGUE, LEAGUEBOARD <= 30
+  std::string LeagueAddr, LeagueHub;  // LEAGUEADDR, LEAGUEHUB <= 23 (zone:net/node.point)
+  std::string LeagueKey;              // LEAGUEKEY <= 64
+  std::string LeagueOut, LeagueIn;    // LEAGUEOUT, LEAGUEIN: the mailer's directories, <= 128
   // The sysop's monitor: the node's socket (MONITOR OFF turns it off) and the group whose
   // members may use it besides the door's own user (MONITORGROUP).
   bool MonitorOn = true;

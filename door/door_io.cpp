@@ -17,10 +17,10 @@
 #include "door/error_report.h"
 #include "door/file_lookup.h"
 #include "door/line/line.h"
-#include "door/local/dos_colour.h"
-#include "door/local/keyboard.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
+#include "door/local/dos_colour.h"
+#include "door/local/keyboard.h"
 #include "door/supervision.h"
 
 namespace lnr {
@@ -73,9 +73,7 @@ CursorShadow& Shadow() {
 }
 
 // Where the caller's cursor stands, as the local side knows it.
-const Screen& CallerCursor() {
-  return Session().LocalDisplayOff ? Shadow().console.screen : LocalConsole().screen;
-}
+const Screen& CallerCursor() { return Session().LocalDisplayOff ? Shadow().console.screen : LocalConsole().screen; }
 
 // Next element of the command stack: what stands before the first ";".
 std::string PopCommand(std::string& stack) {
@@ -340,7 +338,7 @@ void DoorDelay(int ms) {
 bool FileExists(const std::string& name) {
   // Something other than a regular file counts as there without being opened (a FIFO would
   // hold the open); reading it then gives the file's error.
-  struct stat st{};
+  struct stat st {};
   if (::stat(name.c_str(), &st) != 0) return false;
   if (!S_ISREG(st.st_mode)) return true;
   int fd = OpenRegularFile(name);

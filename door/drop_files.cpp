@@ -14,9 +14,9 @@
 #include "door/door_io.h"
 #include "door/error_report.h"
 #include "door/file_lookup.h"
+#include "door/line/telnet_socket_line.h"
 #include "door/local/ascii.h"
 #include "door/local/console.h"
-#include "door/line/telnet_socket_line.h"
 #include "door/local_logon.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
@@ -270,8 +270,12 @@ bool ReadPcboard12(std::string_view record, DoorConfig& config, CallerInfo& call
     caller.Baud = 0;
     caller.ConnectSpeed = 0;
   } else {
-    long bps = speed == "12" ? 1200 : speed == "19" ? 19200 : speed[0] == '2' ? 2400
-             : speed[0] == '4' ? 4800 : speed[0] == '9' ? 9600 : 300;
+    long bps = speed == "12"     ? 1200
+               : speed == "19"   ? 19200
+               : speed[0] == '2' ? 2400
+               : speed[0] == '4' ? 4800
+               : speed[0] == '9' ? 9600
+                                 : 300;
     SetSpeed(caller, bps);
   }
   // A blank or a NUL ends the first name; the rest, run together, is the last name.
@@ -375,7 +379,10 @@ bool ParseDropFile(uint8_t type, const std::string& bytes, DoorConfig& config, C
   }
   const Lines lines = SplitLines(bytes);
   switch (type) {
-    case kDropQuick: config.AnsiFlagIsOne = true; ReadDorinfo(lines, config, caller); break;
+    case kDropQuick:
+      config.AnsiFlagIsOne = true;
+      ReadDorinfo(lines, config, caller);
+      break;
     case kDropRbbs: ReadDorinfo(lines, config, caller); break;
     case kDropWwiv: ReadChainTxt(lines, config, caller); break;
     case kDropPhoenix: ReadInfoBbs(lines, config, caller); break;

@@ -57,8 +57,7 @@ std::string DropFileError(uint8_t dropFileType, uint8_t node);
 std::string_view DropFileOpeningText(uint8_t dropFileType);
 
 // Reads the text or record of a type into config and caller; false for a short record.
-bool ParseDropFile(uint8_t dropFileType, const std::string& bytes, DoorConfig& config,
-                   CallerInfo& caller);
+bool ParseDropFile(uint8_t dropFileType, const std::string& bytes, DoorConfig& config, CallerInfo& caller);
 
 // What every reader ends with: names upper-cased, node 0 as 1, the minutes cut to MAXTIME.
 void FinishDropFile(DoorConfig& config, CallerInfo& caller);

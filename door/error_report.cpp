@@ -21,18 +21,20 @@ dev_t lineDevice = 0;
 ino_t lineInode = 0;
 
 bool SameFile(const struct stat& a, int fd) {
-  struct stat b{};
+  struct stat b {};
   return fd >= 0 && ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Local by the command line, or by the drop file once read (until then the settings' default
 // says nothing about where the caller is).
-bool LocalRun() { return DoorCommandLine().Mode != SessionMode::Normal || (Session().CallerKnown && Session().LocalSession); }
+bool LocalRun() {
+  return DoorCommandLine().Mode != SessionMode::Normal || (Session().CallerKnown && Session().LocalSession);
+}
 
 }  // namespace
 
 bool IsCallersLine(int fd) {
-  struct stat st{};
+  struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) return false;
   if (lineNoted && st.st_dev == lineDevice && st.st_ino == lineInode) return true;
   if (SameFile(st, Config().SocketHandle) || SameFile(st, Config().SerialHandle)) return true;
@@ -40,7 +42,7 @@ bool IsCallersLine(int fd) {
 }
 
 void NoteCallerLineFd(int fd) {
-  struct stat st{};
+  struct stat st {};
   lineNoted = fd >= 0 && ::fstat(fd, &st) == 0;
   lineDevice = st.st_dev;
   lineInode = st.st_ino;

@@ -14,7 +14,7 @@ namespace lnr {
 namespace {
 
 bool IsFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -41,7 +41,7 @@ std::optional<std::string> FindFile(const std::string& name) {
 }
 
 int OpenRegularFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return -1;
   if (!S_ISREG(st.st_mode)) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
@@ -68,7 +68,7 @@ FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* op
   int fd = OpenRegularFile(path);
   if (fd < 0) {
     int error = errno ? errno : EIO;
-    struct stat st{};
+    struct stat st {};
     // There but not readable as a file: a read error, as a directory always was.
     if (opened && (error == EISDIR || error == kNotRegularFile) && ::stat(path.c_str(), &st) == 0) *opened = true;
     errno = error;
@@ -76,7 +76,7 @@ FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* op
   }
   if (opened) *opened = true;
   int error = 0;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kLargestFileRead)) error = EFBIG;
   char buf[8192];
   while (error == 0) {
@@ -85,8 +85,10 @@ FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* op
     if (r < 0) error = errno ? errno : EIO;
     if (r <= 0) break;
     // The size can change under the read: the cap holds whatever the file does meanwhile.
-    if (bytes.size() + static_cast<size_t>(r) > kLargestFileRead) error = EFBIG;
-    else bytes.append(buf, static_cast<size_t>(r));
+    if (bytes.size() + static_cast<size_t>(r) > kLargestFileRead)
+      error = EFBIG;
+    else
+      bytes.append(buf, static_cast<size_t>(r));
   }
   ::close(fd);
   if (error != 0) {

@@ -40,7 +40,7 @@ std::string ReadLocalLine(int maxLen) {
     LocalPresent();
     int k = NextLocalKey(keyboard);
     if (k < 0 || k == 13 || k == 10) break;  // LF: Enter typed ahead while the tty was still cooked
-    if (k == 0) {  // an extended key: its scan code follows, and neither is text
+    if (k == 0) {                            // an extended key: its scan code follows, and neither is text
       NextLocalKey(keyboard);
       continue;
     }
@@ -68,8 +68,8 @@ void LocalLogon(long firstNumber, DoorConfig& config, CallerInfo& caller) {
   LocalPutText("\xB3          Local Logon          \xB3\r\n");
   LocalPutText("\xC0" + std::string(31, '\xC4') + "\xD9\r\n");
   LocalPutText("\r\n");
-  LocalPutText("Please enter your name below (or leave blank for " + config.SysopFirst + " " +
-               config.SysopLast + "):\r\n");
+  LocalPutText("Please enter your name below (or leave blank for " + config.SysopFirst + " " + config.SysopLast +
+               "):\r\n");
   LocalPutText(">");
 
   std::string answer = ReadLocalLine(60);

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <memory>
 
+#include "door/charset_detect.h"
 #include "door/clock.h"
 #include "door/command_line.h"
 #include "door/control_file.h"
@@ -17,12 +18,11 @@
 #include "door/line/caller_line.h"
 #include "door/line/line.h"
 #include "door/line/telnet_socket_line.h"
+#include "door/line/utf8_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/local/terminal.h"
-#include "door/charset_detect.h"
-#include "door/line/utf8_line.h"
 #include "door/rip_detect.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
@@ -51,8 +51,7 @@ void StartSysopSide(bool localSession, int callerIn, int callerOut) {
   // A caller's line that is this process's controlling terminal (a board running the door on
   // a pty) is never the sysop's screen as well.  Opening /dev/tty gives the device of /dev/tty
   // itself, not of the terminal behind it, so the devices alone cannot tell.
-  if (!localSession && (IsControllingTerminal(callerIn) || IsControllingTerminal(callerOut)))
-    options.headless = true;
+  if (!localSession && (IsControllingTerminal(callerIn) || IsControllingTerminal(callerOut))) options.headless = true;
   if (TerminalKeyboard* keyboard = StartSysopTerminal(options)) SetLocalKeyboard(keyboard);
   Hooks().RestoreTerminal = RestoreSysopTerminal;
 }
@@ -90,8 +89,10 @@ void StartSysopSideForInvalidFile(const DoorConfig& fileSettings) {
 // The start line of the sysop's log: node, caller, drop file and line.
 void LogStart(const DoorConfig& config, const CallerInfo& caller, const std::string& line) {
   std::string drop = OpenedDropFile();
-  if (config.DropFileType == kDropLocal) drop = "none (local logon)";
-  else if (config.DropFileType == kDropMaintenance) drop = "none (maintenance)";
+  if (config.DropFileType == kDropLocal)
+    drop = "none (local logon)";
+  else if (config.DropFileType == kDropMaintenance)
+    drop = "none (maintenance)";
   LogEvent(LogLevel::Info, "start: caller " + caller.FirstName + " " + caller.LastName + ", drop file " + drop +
                                ", line " + line + ", " + std::to_string(caller.MinutesLeft) + " minutes");
 }

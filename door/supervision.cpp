@@ -38,7 +38,7 @@ std::string sysopWarning;  // the last warning for the sysop, shown again at the
 int signalPipe[2] = {-1, -1};
 volatile sig_atomic_t pendingSignal = 0;
 
-constexpr int kSliceMs = 100;  // longest sleep between checks in a pause
+constexpr int kSliceMs = 100;            // longest sleep between checks in a pause
 constexpr size_t kMonitorPollRoom = 10;  // the monitor's socket and its watchers
 
 void OnSignal(int sig) {
@@ -65,9 +65,7 @@ Line* RemoteLine() { return Session().LocalSession ? nullptr : DoorLine(); }
 
 // The sysop's terminal has hung up (its window closed): in a local session that is the
 // player leaving.
-bool LocalTerminalGone() {
-  return localKeyboard && localKeyboard->Gone();
-}
+bool LocalTerminalGone() { return localKeyboard && localKeyboard->Gone(); }
 
 int ClockSeconds(const DateTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
 
@@ -307,7 +305,7 @@ void InstallExitSequence() {
   if (installed) return;
   installed = true;
   if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;

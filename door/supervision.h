@@ -17,9 +17,9 @@ LocalKeyboard* DoorLocalKeyboard();
 // What the supervision keeps for one run.
 struct SupervisionState {
   int StartHour = 0, StartMinute = 0, StartSecond = 0;  // clock time taken at start-up
-  int16_t TimeAdjust = 0;       // the sysop's F7/F8 minutes
-  bool TimeLimitArmed = false;  // set at the end of start-up
-  bool StatusRedraw = true;     // the next refresh draws the whole status line
+  int16_t TimeAdjust = 0;                               // the sysop's F7/F8 minutes
+  bool TimeLimitArmed = false;                          // set at the end of start-up
+  bool StatusRedraw = true;                             // the next refresh draws the whole status line
   int16_t LastSecondsShown = 999;
   bool HelpLineShown = false;
   bool InfoLineShown = false;
@@ -74,7 +74,7 @@ struct DoorHooks {
   std::function<void()> SavePlayer;        // the exit sequence's save of the current record
   std::function<bool()> InGame;
   std::function<bool()> LaneScreenUp;
-  std::function<void()> RestoreTerminal;   // the sysop's terminal back as it was found
+  std::function<void()> RestoreTerminal;  // the sysop's terminal back as it was found
 };
 DoorHooks& Hooks();
 

@@ -10,8 +10,7 @@ namespace lnr {
 
 namespace {
 
-constexpr const char* kHelpLine =
-    " F1=Help \xB3 F2=Chat \xB3 F3=Speed \xB3 F7=+5Min \xB3 F8=-5Min \xB3 F10=Eject \xB3";
+constexpr const char* kHelpLine = " F1=Help \xB3 F2=Chat \xB3 F3=Speed \xB3 F7=+5Min \xB3 F8=-5Min \xB3 F10=Eject \xB3";
 constexpr uint8_t kChatPrompt = 175;  // the chat's line mark
 constexpr int kChatTop = 20, kChatBottom = 24, kWrapColumn = 75;
 
@@ -140,11 +139,10 @@ void ChatKey(ChatCursor& c, uint8_t key, int colour) {
 
 std::string SpeedInfoText() {
   const SupervisionState& s = Supervision();
-  std::string text = s.SpeedFileUsed
-                         ? "BALLSPD.CTL used! \xB3 Ball = " + s.BallText + " \xB3 Curve = " + s.CurveText +
-                               " \xB3 Baud = " + s.SpeedText
-                         : "BALLSPD.CTL NOT used! <> Ball = " + s.BallText + " <> Curve = " + s.CurveText +
-                               " <> Baud = " + s.SpeedText;
+  std::string text = s.SpeedFileUsed ? "BALLSPD.CTL used! \xB3 Ball = " + s.BallText + " \xB3 Curve = " + s.CurveText +
+                                           " \xB3 Baud = " + s.SpeedText
+                                     : "BALLSPD.CTL NOT used! <> Ball = " + s.BallText + " <> Curve = " + s.CurveText +
+                                           " <> Baud = " + s.SpeedText;
   if (text.size() > 80) text.resize(80);
   return text;
 }
@@ -209,9 +207,7 @@ void SysopChat() {
 int RunSysopKey(int n) {
   SupervisionState& s = Supervision();
   switch (n) {
-    case 1:
-      HelpKey();
-      break;
+    case 1: HelpKey(); break;
     case 2:
       if (s.InChat) break;  // already chatting
       if (ChatPossible())
@@ -219,25 +215,13 @@ int RunSysopKey(int n) {
       else
         ToggleInfoLine("Chat will only work while a game is in progress.");
       return 3;
-    case 3:
-      ToggleInfoLine(SpeedInfoText());
-      break;
-    case 4:
-      ToggleInfoLine(Config().ControlFileName);
-      break;
-    case 5:
-      ToggleInfoLine(s.AlternateDelay ? "Using alternate delay method!" : "Using original delay method!");
-      break;
-    case 7:
-      s.TimeAdjust = static_cast<int16_t>(s.TimeAdjust + 5);
-      break;
-    case 8:
-      s.TimeAdjust = static_cast<int16_t>(s.TimeAdjust - 5);
-      break;
-    case 10:
-      EjectCaller();
-    default:
-      break;  // F6, F9: nothing
+    case 3: ToggleInfoLine(SpeedInfoText()); break;
+    case 4: ToggleInfoLine(Config().ControlFileName); break;
+    case 5: ToggleInfoLine(s.AlternateDelay ? "Using alternate delay method!" : "Using original delay method!"); break;
+    case 7: s.TimeAdjust = static_cast<int16_t>(s.TimeAdjust + 5); break;
+    case 8: s.TimeAdjust = static_cast<int16_t>(s.TimeAdjust - 5); break;
+    case 10: EjectCaller();
+    default: break;  // F6, F9: nothing
   }
   return -1;
 }

@@ -21,6 +21,8 @@ struct CommentRow {
   Wording odd, even;
 };
 
+// Each row: the odd wording, then the even one on its own line.
+// clang-format off
 constexpr CommentRow kComments[] = {
     // First ball: strike, previous frame not a strike
     {CommentSituation::StrikeFirst, {"S T R I K E !!", "Nice shot @", "", ""},
@@ -125,6 +127,7 @@ constexpr CommentRow kComments[] = {
     {CommentSituation::FrameTenSpare, {"Alright! @", "You get one extra roll.", "Make it a good one!", ""},
      {"One more roll", "Make it a DOOZER.", "", ""}},
 };
+// clang-format on
 
 const CommentRow& RowFor(CommentSituation situation) {
   return *std::find_if(std::begin(kComments), std::end(kComments),
@@ -156,8 +159,7 @@ CommentSituation FirstBallComment(const GameState& game) {
     return beforeThat ? CommentSituation::StrikeThirdInRow : CommentSituation::StrikeSecondInRow;
   }
   switch (pins) {
-    case 0:
-      return game.LeftGutter || game.RightGutter ? CommentSituation::GutterBall : CommentSituation::MissedAll;
+    case 0: return game.LeftGutter || game.RightGutter ? CommentSituation::GutterBall : CommentSituation::MissedAll;
     case 1: return CommentSituation::OnePin;
     case 2: return CommentSituation::TwoPins;
     case 3: return CommentSituation::ThreePins;

@@ -13,6 +13,8 @@ namespace lnr {
 
 // The situations of the comment table, in the order they are tried (first match wins), and
 // the two frame-line situations laid over a second-ball comment.
+// Grouped as the table tries them.
+// clang-format off
 enum class CommentSituation {
   StrikeFirst, StrikeSecondInRow, StrikeThirdInRow,
   GutterBall, MissedAll, OnePin, TwoPins, ThreePins, FourPins, FivePins, SixOrSeven,
@@ -22,6 +24,7 @@ enum class CommentSituation {
   MissSevenTen, MissNineDown, MissEightDown, MissSixOrSevenDown, MissFiveOrFewer,
   FrameNine, FrameTenSpare,
 };
+// clang-format on
 
 inline constexpr int kCommentSlots = 4;
 inline constexpr size_t kCommentSlotWidth = 30;

@@ -48,9 +48,7 @@ std::string Repeated(const char* piece, int n) {
   return out;
 }
 
-void DrawBallOnApproach() {
-  DoorWriteAt(0, 6, 22, 11, "O");
-}
+void DrawBallOnApproach() { DoorWriteAt(0, 6, 22, 11, "O"); }
 
 void ViewStatistics() {
   Flags().LaneScreenUp = false;
@@ -143,26 +141,13 @@ void RedrawGameScreen() {
 GameKeyOutcome HandleGameKey(uint8_t key) {
   if (Flags().PracticeMode) return GameKeyOutcome::Ignored;
   switch (UpperAsciiKey(key)) {
-    case 'C':
-      ToggleCommentary();
-      return GameKeyOutcome::BallStays;
-    case 'H':
-      ShowHelpScreen();
-      return GameKeyOutcome::BallReset;
-    case 'O':
-      VisitBanter();
-      return GameKeyOutcome::BallReset;
-    case 'R':
-      RedrawGameScreen();
-      return GameKeyOutcome::BallReset;
-    case 'V':
-      ViewStatistics();
-      return GameKeyOutcome::BallReset;
-    case 'Q':
-      ConfirmGameQuit();
-      return GameKeyOutcome::BallStays;
-    default:
-      return GameKeyOutcome::Ignored;
+    case 'C': ToggleCommentary(); return GameKeyOutcome::BallStays;
+    case 'H': ShowHelpScreen(); return GameKeyOutcome::BallReset;
+    case 'O': VisitBanter(); return GameKeyOutcome::BallReset;
+    case 'R': RedrawGameScreen(); return GameKeyOutcome::BallReset;
+    case 'V': ViewStatistics(); return GameKeyOutcome::BallReset;
+    case 'Q': ConfirmGameQuit(); return GameKeyOutcome::BallStays;
+    default: return GameKeyOutcome::Ignored;
   }
 }
 

@@ -32,8 +32,7 @@ uint32_t TimeOfDaySeed(const DateTime& now) {
 void ApplyPinRule(GameState& game, Random& random) {
   const PinEntry* entry = FindPinEntry(game.Ball, game.StartColumn, game.Curve);
   if (entry == nullptr) return;
-  if (game.Ball != 2 && game.StartColumn == kSevenTenColumn && game.Curve == kSevenTenCurve)
-    SevenTenRule(game, random);
+  if (game.Ball != 2 && game.StartColumn == kSevenTenColumn && game.Curve == kSevenTenCurve) SevenTenRule(game, random);
   RunPinSteps(entry->steps, game);
 }
 

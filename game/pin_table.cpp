@@ -58,8 +58,8 @@ enum class TokenKind : uint8_t { Number, Word, Test, NoPin, Punct, End };
 struct Token {
   TokenKind kind = TokenKind::End;
   std::string_view text;
-  int number = 0;  // Number and Test
-  char letter = 0; // Test: T A B C s d h; Punct: the character
+  int number = 0;   // Number and Test
+  char letter = 0;  // Test: T A B C s d h; Punct: the character
 };
 
 class StepParser {
@@ -181,8 +181,7 @@ class StepParser {
       case 'd': test.kind = PinTestKind::Down; break;
       default: test.kind = PinTestKind::Hit; break;
     }
-    bool isPin = test.kind == PinTestKind::Standing || test.kind == PinTestKind::Down ||
-                 test.kind == PinTestKind::Hit;
+    bool isPin = test.kind == PinTestKind::Standing || test.kind == PinTestKind::Down || test.kind == PinTestKind::Hit;
     int high = isPin ? 10 : (test.kind == PinTestKind::Rand3 ? 3 : 2);
     if (token_.number < 1 || token_.number > high) return Fail("test value out of range");
     test.value = static_cast<uint8_t>(token_.number);
@@ -213,8 +212,8 @@ class StepParser {
     if (isLetter(c)) {
       while (pos_ < text_.size() && isLetter(text_[pos_])) ++pos_;
       std::string_view letters = text_.substr(start_, pos_ - start_);
-      if (letters.size() == 1 && std::string_view("TABCsdh").find(c) != std::string_view::npos &&
-          pos_ < text_.size() && isDigit(text_[pos_])) {
+      if (letters.size() == 1 && std::string_view("TABCsdh").find(c) != std::string_view::npos && pos_ < text_.size() &&
+          isDigit(text_[pos_])) {
         t.kind = TokenKind::Test;
         t.letter = c;
         while (pos_ < text_.size() && isDigit(text_[pos_])) t.number = t.number * 10 + (text_[pos_++] - '0');

@@ -138,8 +138,7 @@ void AnsiCheck() {
   DoorWriteLine("this game, you MUST have ANSI.SYS (or equivalent) installed");
   DoorWriteLine("on your system. To test this please answer Y or N to the");
   DoorWriteLine("following... ");
-  DoorWriteLine(
-      "Can you see these colors?... \x1B[1;31mRED   \x1B[1;33mYELLOW   \x1B[1;32mGREEN");
+  DoorWriteLine("Can you see these colors?... \x1B[1;31mRED   \x1B[1;33mYELLOW   \x1B[1;32mGREEN");
   DoorWriteLine(std::string(31, ' '));
   DoorWriteLine("\x1B[0m[Y]es - Continue and Play " + DoorTitle() + std::string(42, ' '));
   DoorWriteLine("[N]o - Abort the game and go back to the board");
@@ -157,8 +156,7 @@ void MainMenu() {
   for (;;) {
     NoteActivity("main menu");
     switch (UpperAsciiKey(DoorReadKey())) {
-      case 'S':
-        StartGameFromMenu();
+      case 'S': StartGameFromMenu();
       case 'H':
         SavePlayer();
         NoteActivity("standings");
@@ -175,11 +173,8 @@ void MainMenu() {
         DrawTemplate(TemplateId::MenuBox);
         Flags().PracticeMode = false;
         break;
-      case 'Q':
-        ConfirmMenuQuit();
-        break;
-      default:
-        break;
+      case 'Q': ConfirmMenuQuit(); break;
+      default: break;
     }
   }
 }

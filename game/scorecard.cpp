@@ -66,19 +66,21 @@ void DrawBallMark(int cell, int ball) {
   const GameState& game = Game();
   bool secondBox = ball == 2 || game.FirstBall[cell] == 10;
   DoorWriteAt(Config().Colour1, kGrey, kMarkRow, secondBox ? SecondBallColumn(cell) : FirstBallColumn(cell),
-          BallMark(game, cell, ball));
+              BallMark(game, cell, ball));
 }
 
 void DrawFrameTotals(int from, int to) {
   const GameState& game = Game();
   for (int frame = std::max(from, 1); frame <= to && frame <= 10; ++frame)
-    DoorWriteAt(Config().Colour2, kGrey, kTotalRow, TotalColumn(frame, game.Total[frame]), std::to_string(game.Total[frame]));
+    DoorWriteAt(Config().Colour2, kGrey, kTotalRow, TotalColumn(frame, game.Total[frame]),
+                std::to_string(game.Total[frame]));
 }
 
 void DrawBallResult(const BallScore& score) {
   DrawBallMark(score.cell, score.ball);
   if (score.SettledAny()) DrawFrameTotals(score.firstSettled, score.lastSettled);
-  if (score.strike) DoorWriteAt(Config().Colour3, kGrey, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
+  if (score.strike)
+    DoorWriteAt(Config().Colour3, kGrey, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
   if (score.spare) DoorWriteAt(Config().Colour3, kGrey, 21, kPanelFigureColumn, std::to_string(Flags().GameSpareCount));
   ShowMinutesLeft();
 }

@@ -104,12 +104,8 @@ BallScore ScoreBall(GameState& game, PlayerRecord& player, GameFlags& flags) {
   return result;
 }
 
-InterruptedGame Interrupted(const GameState& game) {
-  return InterruptedGame{game.Frame, game.Total, game.GameCounted};
-}
+InterruptedGame Interrupted(const GameState& game) { return InterruptedGame{game.Frame, game.Total, game.GameCounted}; }
 
-void UpdateScore() {
-  DrawBallResult(ScoreBall(Game(), CurrentPlayer(), Flags()));
-}
+void UpdateScore() { DrawBallResult(ScoreBall(Game(), CurrentPlayer(), Flags())); }
 
 }  // namespace lnr

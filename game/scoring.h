@@ -13,11 +13,11 @@ namespace lnr {
 
 // What one scored ball changed; the scorecard draws from it.
 struct BallScore {
-  int cell = 0;  // Frame of the ball (1-12)
-  int ball = 0;  // 1 or 2
+  int cell = 0;                            // Frame of the ball (1-12)
+  int ball = 0;                            // 1 or 2
   int firstSettled = 0, lastSettled = -1;  // frames whose totals this ball settled (at most two)
-  bool strike = false;  // this ball set Strike[cell]
-  bool spare = false;   // this ball set Spare[cell]
+  bool strike = false;                     // this ball set Strike[cell]
+  bool spare = false;                      // this ball set Spare[cell]
   bool SettledAny() const { return lastSettled >= firstSettled; }
 };
 

@@ -237,7 +237,7 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "lnrmon: needs a terminal (or -l for the list as text)\n");
     return 2;
   }
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = [](int) { stopRequested = 1; };
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);

@@ -77,7 +77,8 @@ int NodeOfSocketName(const std::string& name) {
   if (name.size() <= kHead.size() + kTail.size() || name.size() > kHead.size() + kTail.size() + 3) return -1;
   if (name.compare(0, kHead.size(), kHead) != 0 || name.compare(name.size() - kTail.size(), kTail.size(), kTail) != 0)
     return -1;
-  const std::optional<uint64_t> node = DecimalDigits(std::string_view(name).substr(kHead.size(), name.size() - kHead.size() - kTail.size()));
+  const std::optional<uint64_t> node = DecimalDigits(
+      std::string_view(name).substr(kHead.size(), name.size() - kHead.size() - kTail.size()));
   return node ? static_cast<int>(*node) : -1;
 }
 

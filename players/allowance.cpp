@@ -62,9 +62,13 @@ void DrawCalendar() {
 
 std::string DayEnding(int day) {
   switch (day) {
-    case 1: case 21: case 31: return "st day of the month!";
-    case 2: case 22: return "nd day of the month!";
-    case 3: case 23: return "rd day of the month!";
+    case 1:
+    case 21:
+    case 31: return "st day of the month!";
+    case 2:
+    case 22: return "nd day of the month!";
+    case 3:
+    case 23: return "rd day of the month!";
     default: return "th day of the month!";
   }
 }
@@ -82,8 +86,9 @@ void ShowDayGreeting() {
   DrawTemplate(TemplateId::MessageBox);
   if (known)
     DoorWriteAt(kBlue, kGrey, 8, 20,
-            std::string(MakingUp() ? "Making up the " : "Today is the ") + std::to_string(day) + DayEnding(day));
-  DoorWriteAt(kBlue, kGrey, 10, 20, "You have " + std::to_string(GamesLeftNow()) + " game(s) left to play for this day!");
+                std::string(MakingUp() ? "Making up the " : "Today is the ") + std::to_string(day) + DayEnding(day));
+  DoorWriteAt(kBlue, kGrey, 10, 20,
+              "You have " + std::to_string(GamesLeftNow()) + " game(s) left to play for this day!");
   DoorSetColorAt(kBlack, kBlack, 1, 1);
   DoorDelay(MessageDelay());
 }

@@ -33,21 +33,18 @@ constexpr const char* kWallFile = kBanterWallFile;
 constexpr const char* kDefaultWallLine = "`9Pinboy: `2Hey, where did all the bowlers go?";
 constexpr std::array<const char*, 3> kDefaultCensorWords = {"FUCK", "SHIT", "CUNT"};
 
-constexpr std::array<char, 14> kRemarkCodes = {'1', '2', '3', '4', '5', '6', '7',
-                                               '8', '9', '0', '!', '@', '#', '$'};
+constexpr std::array<char, 14> kRemarkCodes = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '!', '@', '#', '$'};
 
 // "Would you like to add a line? [y/N]": first letters, "?" and the answers white.
-constexpr const char* kQuestionPieces[] = {
-    "`%W", "`9o", "u",    "l",    "d",   " `%y", "`9o", "u",    " `%l", "`9i",
-    "k",   "e",   " `%t", "`9o",  " `%a", "`9d", "d",   " `%a", " `%l", "`9i",
-    "n",   "e",   "`%?",  " `9[", "`%y", "`9/",  "`%N", "`9]"};
+constexpr const char* kQuestionPieces[] = {"`%W", "`9o", "u",    "l",    "d",    " `%y", "`9o", "u",    " `%l", "`9i",
+                                           "k",   "e",   " `%t", "`9o",  " `%a", "`9d",  "d",   " `%a", " `%l", "`9i",
+                                           "n",   "e",   "`%?",  " `9[", "`%y",  "`9/",  "`%N", "`9]"};
 
 // "Slam any key!" in blues and "Press any key!" in reds, between light-grey brackets.
-constexpr const char* kSlamAnyKey[] = {"`7<", "`9S", "`1l", "`1a", "`1m", " ", "`9a", "`1n",
+constexpr const char* kSlamAnyKey[] = {"`7<", "`9S", "`1l", "`1a", "`1m", " ",   "`9a", "`1n",
                                        "`1y", " ",   "`9k", "`1e", "`1y", "`9!", "`7>"};
-constexpr const char* kPressAnyKey[] = {"`7<", "`@P", "`4r", "`4e", "`4s", "`4s",
-                                        " ",   "`@a", "`4n", "`4y", " ",   "`@k",
-                                        "`4e", "`4y", "`@!", "`7>"};
+constexpr const char* kPressAnyKey[] = {"`7<", "`@P", "`4r", "`4e", "`4s", "`4s", " ",   "`@a",
+                                        "`4n", "`4y", " ",   "`@k", "`4e", "`4y", "`@!", "`7>"};
 
 constexpr std::array<const char*, 4> kCensorNotice = {
     "Your message contains language that has been",
@@ -166,12 +163,9 @@ void ShowCensorNotice();
 
 }  // namespace
 
-char BanterColourCode(int draw) {
-  return kRemarkCodes[static_cast<size_t>(std::clamp(draw, 0, 13))];
-}
+char BanterColourCode(int draw) { return kRemarkCodes[static_cast<size_t>(std::clamp(draw, 0, 13))]; }
 
-std::string ComposeBanterLine(std::string_view name, std::string_view typed, char colourCode,
-                              Bystander bystander) {
+std::string ComposeBanterLine(std::string_view name, std::string_view typed, char colourCode, Bystander bystander) {
   // The name comes from the player file, which need not hold only what a caller could type;
   // a line end or escape in it would split the wall's line or reach every reader's screen.
   const std::string n = PrintableText(name);
@@ -181,12 +175,8 @@ std::string ComposeBanterLine(std::string_view name, std::string_view typed, cha
     case Bystander::None: line = "`%" + n + ": " + c + PrintableText(typed); break;
     case Bystander::Manager: line = "`%Manager: " + c + n + " has a dirty mouth!"; break;
     case Bystander::OldLady: line = "`%Old lady: " + c + "I slapped " + n + " silly for cursing!"; break;
-    case Bystander::OldMan:
-      line = "`%Old man: " + c + "Foul mouthed people like " + n + " are scum!";
-      break;
-    case Bystander::LittleKid:
-      line = "`%Little kid: " + c + "Uhmmm... I tellin..." + n + " said a dirty word!";
-      break;
+    case Bystander::OldMan: line = "`%Old man: " + c + "Foul mouthed people like " + n + " are scum!"; break;
+    case Bystander::LittleKid: line = "`%Little kid: " + c + "Uhmmm... I tellin..." + n + " said a dirty word!"; break;
   }
   return line.substr(0, kBanterLineLength);
 }

@@ -22,8 +22,7 @@ enum class Bystander { None = -1, Manager = 0, OldLady, OldMan, LittleKid };
 char BanterColourCode(int draw);  // draw 0-13
 
 // The line as stored: writer's name in white, remark in the chosen colour, cut to 80.
-std::string ComposeBanterLine(std::string_view name, std::string_view typed, char colourCode,
-                              Bystander bystander);
+std::string ComposeBanterLine(std::string_view name, std::string_view typed, char colourCode, Bystander bystander);
 
 // Keeps only printable characters of a caller's text, so no escape sequence reaches the wall.
 std::string PrintableText(std::string_view text);

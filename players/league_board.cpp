@@ -25,7 +25,9 @@ void WriteRightAligned(int fore, int row, int endColumn, const std::string& text
   DoorWriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
 }
 
-void WritePlaceNumber(int fore, int row, int place) { DoorWriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place)); }
+void WritePlaceNumber(int fore, int row, int place) {
+  DoorWriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place));
+}
 
 std::string Cut(const std::string& s, size_t n) { return s.substr(0, n); }
 
@@ -201,11 +203,10 @@ std::string LeagueBulletinPath(const std::string& localPath) {
 std::string LeagueAnsiBulletinText(const std::vector<LeagueStanding>& rows) {
   const std::string esc = "\x1B[";
   const std::string black = esc + "0;30;47m", yellow = esc + "0;1;33;47m", darkGrey = esc + "0;1;30;47m",
-                    blue = esc + "0;34;47m", red = esc + "0;31;47m", white = esc + "0;1;47m",
-                    lineEnd = esc + "40m\r\n";
+                    blue = esc + "0;34;47m", red = esc + "0;31;47m", white = esc + "0;1;47m", lineEnd = esc + "40m\r\n";
   std::string out = esc + "40m" + esc + "2J" + esc + "40m\r\n\r\n\r\n\r\n\r\n";
-  out += black + "\xDA" + Dashes(22) + yellow + Dashes(3) + "\xCD\xCD " + darkGrey + "LaNeRoLLeR High Scores " + yellow +
-         "\xCD\xCD" + Dashes(3) + black + Dashes(20) + white + "\xBF" + lineEnd;
+  out += black + "\xDA" + Dashes(22) + yellow + Dashes(3) + "\xCD\xCD " + darkGrey + "LaNeRoLLeR High Scores " +
+         yellow + "\xCD\xCD" + Dashes(3) + black + Dashes(20) + white + "\xBF" + lineEnd;
   out += black + "\xB3     \xDA" + Dashes(63) + white + "\xBF      \xB3" + lineEnd;
   out += black + "\xB3     \xB3" + Spaces(21) + blue + "Top 10 League Bowlers" + Spaces(21) + white + "\xB3      \xB3" +
          lineEnd;

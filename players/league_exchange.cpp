@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -74,7 +74,7 @@ class ExportLock {
   explicit ExportLock(int waitMs) {
     fd_ = OpenToWrite(kExportLockFile, O_RDWR | O_NOCTTY, 0664);
     if (fd_ < 0) return;
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     for (int waited = 0;; waited += 10) {
@@ -100,7 +100,7 @@ class ExportLock {
 };
 
 int64_t EpochOf(const DateTime& t) {
-  struct tm tm{};
+  struct tm tm {};
   tm.tm_year = t.year - 1900;
   tm.tm_mon = t.month - 1;
   tm.tm_mday = t.day;
@@ -142,7 +142,8 @@ void WriteState(const ExchangeState& s) {
   std::string text = "SEQUENCE " + std::to_string(s.Sequence) + "\r\nEXPORTED " + std::to_string(s.Exported) +
                      "\r\nMONTH " + s.Month + "\r\n";
   FileStatus st = ReplaceFile(kLeagueStateFile, text);
-  if (!st.Ok()) LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueStateFile) + ": " + FileErrorText(st.Error));
+  if (!st.Ok())
+    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueStateFile) + ": " + FileErrorText(st.Error));
 }
 
 std::string Hex(int value, int width) {
@@ -408,7 +409,7 @@ std::vector<std::string> FilesWith(const std::string& dir, std::string_view ext)
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name.empty() || name[0] == '.' || !HasExtension(name, ext)) continue;
-    struct stat st{};
+    struct stat st {};
     if (lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
   }
   closedir(d);
@@ -432,7 +433,7 @@ std::vector<Arrived> ReadArrived(const LeagueSettings& s, const std::vector<std:
   std::vector<Arrived> out;
   for (const std::string& name : names) {
     std::string path = s.InDir + "/" + name;
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0) continue;  // another node took it
     if (static_cast<size_t>(st.st_size) > maxBytes) {
       MoveToBad(s, name, "too large");
@@ -458,8 +459,10 @@ int ImportAtHub(const LeagueSettings& s) {
   std::vector<Taken> packets;
   for (Arrived& a : arrived) {
     LeagueRead<LeaguePacket> r = DecodeLeaguePacket(a.Bytes, s.Key);
-    if (!r.Value) MoveToBad(s, a.Name, r.Error);
-    else packets.push_back({a.Name, std::move(*r.Value)});
+    if (!r.Value)
+      MoveToBad(s, a.Name, r.Error);
+    else
+      packets.push_back({a.Name, std::move(*r.Value)});
   }
   std::stable_sort(packets.begin(), packets.end(), [](const Taken& a, const Taken& b) {
     return a.Packet.Month != b.Packet.Month ? a.Packet.Month < b.Packet.Month : a.Packet.Sequence < b.Packet.Sequence;
@@ -503,10 +506,14 @@ int ImportAtMember(const LeagueSettings& s) {
     std::string refused = r.Error;
     if (r.Value) {
       const LeagueFile& f = *r.Value;
-      if (f.League != s.League) refused = "another league (" + f.League + ")";
-      else if (f.Hub != s.Hub) refused = "not from this board's hub";
-      else if (f.Month > now) refused = "a month still to come (" + f.Month + ")";
-      else if (f.Month < keptMonth) refused = "another month (" + f.Month + ")";
+      if (f.League != s.League)
+        refused = "another league (" + f.League + ")";
+      else if (f.Hub != s.Hub)
+        refused = "not from this board's hub";
+      else if (f.Month > now)
+        refused = "a month still to come (" + f.Month + ")";
+      else if (f.Month < keptMonth)
+        refused = "another month (" + f.Month + ")";
     }
     if (!refused.empty()) {
       MoveToBad(s, a.Name, refused);
@@ -514,7 +521,8 @@ int ImportAtMember(const LeagueSettings& s) {
     }
     good.push_back({std::move(*r.Value), a.Name, std::move(a.Bytes)});
   }
-  std::stable_sort(good.begin(), good.end(), [](const Good& a, const Good& b) { return a.File.Sequence < b.File.Sequence; });
+  std::stable_sort(good.begin(), good.end(),
+                   [](const Good& a, const Good& b) { return a.File.Sequence < b.File.Sequence; });
   for (const Good& g : good) {
     if (g.File.Sequence <= keptSeq || g.File.Month < keptMonth) {
       MoveToBad(s, g.Name, "sequence " + std::to_string(g.File.Sequence) + " not above " + std::to_string(keptSeq));
@@ -594,7 +602,8 @@ std::optional<LeagueSettings> LeagueSettingsFrom(const DoorConfig& c, std::strin
   auto hub = ParseFtnAddress(c.LeagueHub.empty() ? c.LeagueAddr : c.LeagueHub);
   if (!hub) return fail("LEAGUEHUB is no address (zone:net/node[.point])");
   if (c.LeagueKey.empty()) return fail("LEAGUEKEY is not set");
-  if (c.LeagueOut.empty() || c.LeagueIn.empty()) return fail("LEAGUEOUT and LEAGUEIN must name the mailer's directories");
+  if (c.LeagueOut.empty() || c.LeagueIn.empty())
+    return fail("LEAGUEOUT and LEAGUEIN must name the mailer's directories");
   s.Self = *self;
   s.Hub = *hub;
   s.Key = c.LeagueKey;

@@ -56,8 +56,10 @@ std::optional<Signed> SplitSigned(std::string_view bytes) {
   size_t at = bytes.rfind("\nHMAC ");
   if (at == std::string_view::npos) return std::nullopt;
   Signed s{bytes.substr(0, at + 1), bytes.substr(at + 6)};
-  if (s.Mac.ends_with("\r\n")) s.Mac.remove_suffix(2);
-  else if (s.Mac.ends_with("\n")) s.Mac.remove_suffix(1);
+  if (s.Mac.ends_with("\r\n"))
+    s.Mac.remove_suffix(2);
+  else if (s.Mac.ends_with("\n"))
+    s.Mac.remove_suffix(1);
   if (s.Mac.size() != 64) return std::nullopt;
   return s;
 }
@@ -116,9 +118,9 @@ std::string PlayerLine(const LeaguePlayer& p) {
   std::string name = LeagueText(p.Name, kPlayerNameMax);
   if (name.empty()) name = "Unknown";
   std::string date = DatePattern(p.LastPlayed, "99-99-9999") ? p.LastPlayed : "00-00-0000";
-  return "P " + figure(p.TotalPins) + " " + figure(p.HighGame) + " " + figure(p.Average) + " " + figure(p.Games) +
-         " " + figure(p.Strikes) + " " + figure(p.Spares) + " " + figure(p.Gutters) + " " + figure(p.Balls) + " " +
-         date + " " + name + "\r\n";
+  return "P " + figure(p.TotalPins) + " " + figure(p.HighGame) + " " + figure(p.Average) + " " + figure(p.Games) + " " +
+         figure(p.Strikes) + " " + figure(p.Spares) + " " + figure(p.Gutters) + " " + figure(p.Balls) + " " + date +
+         " " + name + "\r\n";
 }
 
 std::optional<LeaguePlayer> ReadPlayer(std::string_view value) {
@@ -176,7 +178,8 @@ std::optional<FtnAddress> ParseFtnAddress(std::string_view text) {
   size_t dot = text.find('.', slash);
   std::string_view zone = text.substr(0, colon);
   std::string_view net = text.substr(colon + 1, slash - colon - 1);
-  std::string_view node = text.substr(slash + 1, dot == std::string_view::npos ? std::string_view::npos : dot - slash - 1);
+  std::string_view node = text.substr(slash + 1,
+                                      dot == std::string_view::npos ? std::string_view::npos : dot - slash - 1);
   std::string_view point = dot == std::string_view::npos ? "0" : text.substr(dot + 1);
   auto z = Number(zone, 5, 32767), n = Number(net, 5, 32767), f = Number(node, 5, 32767), p = Number(point, 5, 32767);
   if (!z || !n || !f || !p || *z == 0) return std::nullopt;

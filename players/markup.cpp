@@ -4,8 +4,15 @@ namespace lnr {
 
 int CodeColour(char code, bool blackCode) {
   switch (code) {
-    case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-      return code - '0';
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': return code - '0';
     case '0': return 10;
     case '!': return 11;
     case '@': return 12;

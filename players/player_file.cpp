@@ -49,9 +49,7 @@ void PutInt16(std::string& out, size_t at, int16_t value) {
   out[at + 1] = static_cast<char>(u >> 8);
 }
 
-uint8_t ByteAt(std::string_view in, size_t at) {
-  return at < in.size() ? static_cast<uint8_t>(in[at]) : 0;
-}
+uint8_t ByteAt(std::string_view in, size_t at) { return at < in.size() ? static_cast<uint8_t>(in[at]) : 0; }
 
 std::string GetText(std::string_view in, size_t at, size_t size) {
   size_t n = std::min<size_t>(ByteAt(in, at), size);
@@ -367,7 +365,8 @@ void SavePlayer() {
         merged = DecodePlayerRecord(bytes);
       } else {
         bool aliasTaken = false;
-        if (Config().AliasAllowed && !current.Alias.empty() && !AliasInUse(current.Alias, aliasTaken).Ok()) aliasTaken = true;
+        if (Config().AliasAllowed && !current.Alias.empty() && !AliasInUse(current.Alias, aliasTaken).Ok())
+          aliasTaken = true;
         merged = MakePlayerRecord(current.Name, aliasTaken ? "" : current.Alias, GamesPerDayValue());
         merged.LastPlayed = TodayText().Date;
         index = -1;
@@ -380,8 +379,7 @@ void SavePlayer() {
     else if (encoded == bytes) {
       written = TouchFile(kPlayerFile);  // nothing new: the file's date still says it was saved now
       onlyDated = true;
-    }
-    else
+    } else
       written = WriteRecord(kPlayerFile, index, encoded, DirectorySync::Later);
     if (written.Ok()) PlayerIndex() = static_cast<int>(index);
   }
@@ -396,7 +394,8 @@ void SavePlayer() {
   NoteBase(merged);
   // Games the caller used meanwhile on another node count against today's allowance here too.
   const int day = PlayingDay();
-  if (day >= 1 && day <= 31) GamesLeftNow() = std::min<int>(GamesLeftNow(), merged.GamesLeft[static_cast<size_t>(day - 1)]);
+  if (day >= 1 && day <= 31)
+    GamesLeftNow() = std::min<int>(GamesLeftNow(), merged.GamesLeft[static_cast<size_t>(day - 1)]);
 }
 
 FileStatus FindPlayer(const std::string& upperName, int64_t& index) {

@@ -91,9 +91,9 @@ void RecordGameResult(int score);
 // What the player file needs of a game left half-way; the game hands it down when it is
 // quit or idled out.
 struct InterruptedGame {
-  int Frame = 1;                     // the frame being played
-  std::array<int16_t, 13> Total{};   // running totals, frames 1-12 (index 0 unused)
-  bool Counted = false;              // the game was already counted in the record's games
+  int Frame = 1;                    // the frame being played
+  std::array<int16_t, 13> Total{};  // running totals, frames 1-12 (index 0 unused)
+  bool Counted = false;             // the game was already counted in the record's games
 };
 // The game's score so far (the last running total up to its frame); a player with no game
 // yet has this one counted.  Saves the record.

@@ -98,13 +98,15 @@ int OpenForWriting(const char* path, int flags, mode_t mode = 0666) {
 }
 
 int64_t MonotonicMs() {
-  struct timespec ts{};
+  struct timespec ts {};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 void SleepMs(int ms) {
-  struct timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  struct timespec ts {
+    ms / 1000, (ms % 1000) * 1000000L
+  };
   nanosleep(&ts, nullptr);
 }
 
@@ -117,8 +119,8 @@ std::string NameOf(const std::string& path) {
 void NoteInPlaceWrite(const std::string& path, int why) {
   static std::set<std::string> noted;
   if (!noted.insert(path).second) return;
-  LogEvent(LogLevel::Notice, "note: " + path + " cannot be replaced (" + std::strerror(why) +
-                                 "); it is written in place from now on");
+  LogEvent(LogLevel::Notice,
+           "note: " + path + " cannot be replaced (" + std::strerror(why) + "); it is written in place from now on");
 }
 
 // The whole file rewritten over the old one, for a directory that takes no new file.  The
@@ -126,7 +128,7 @@ void NoteInPlaceWrite(const std::string& path, int why) {
 int RewriteInPlace(const std::string& target, std::string_view bytes) {
   int fd = OpenRetry(target.c_str(), O_RDWR | O_NOFOLLOW);
   if (fd < 0) return errno;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     int e = errno ? errno : EINVAL;
     CloseFd(fd);
@@ -177,7 +179,7 @@ int ReplaceByRename(const std::string& target, std::string_view bytes) {
   // mkostemp makes the file private: a file replaced keeps its mode and, where allowed, its
   // owner and group (nodes sharing the game directory may run as different users); a new one
   // gets the mode a plain create would.
-  struct stat old{};
+  struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {  // only root may give a file away
       int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
@@ -277,7 +279,7 @@ SharedFileLock::SharedFileLock(const std::string& dataPath) : lockPath_(LockPath
 // had at all.  Tried
 // without blocking: a blocking wait could not see a hang-up, and restarts after signals.
 bool SharedFileLock::Wait(int fd, short type, const std::string& name) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   const int64_t start = MonotonicMs();
@@ -325,7 +327,7 @@ SharedFileLock::~SharedFileLock() {
 
 FileStatus WriteTarget(const std::string& path, std::string& target) {
   target = path;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? FileStatus{} : Failed(errno);
   if (!S_ISLNK(st.st_mode)) return {};
   char* real = ::realpath(path.c_str(), nullptr);
@@ -377,7 +379,7 @@ int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy
   int removed = 0;
   for (const std::string& name : stale) {
     const std::string full = DirectoryOf(target) + "/" + name;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (::unlink(full.c_str()) != 0) continue;
     ++removed;
@@ -406,7 +408,7 @@ FileStatus DeleteFile(const std::string& path) {
 
 FileStatus CountRecords(const std::string& path, size_t recordSize, int64_t& count) {
   count = 0;
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return Failed(errno);
   if (!S_ISREG(st.st_mode)) return Failed(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile);
   count = static_cast<int64_t>(st.st_size) / static_cast<int64_t>(recordSize);
@@ -459,7 +461,7 @@ FileStatus AppendRecord(const std::string& path, std::string_view bytes, int64_t
   index = -1;
   int fd = OpenForWriting(path.c_str(), O_RDWR);
   if (fd < 0) return Failed(errno);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int e = errno;
     CloseFd(fd);

@@ -11,10 +11,10 @@
 namespace lnr {
 
 struct SpeedSettings {
-  uint16_t MessageDelay = 2000;  // ms a game message stays on screen
-  int BallDelay = 30;            // ms per step of the ball's roll
-  int CurveDelay = 70;           // ms per step of the curve bar
-  std::string SpeedText;         // connect speed for the sysop's F3 line
+  uint16_t MessageDelay = 2000;               // ms a game message stays on screen
+  int BallDelay = 30;                         // ms per step of the ball's roll
+  int CurveDelay = 70;                        // ms per step of the curve bar
+  std::string SpeedText;                      // connect speed for the sysop's F3 line
   std::string BallDelayText, CurveDelayText;  // the two pauses as text, <= 6 each
   bool BallSpeedFileUsed = false;
 };

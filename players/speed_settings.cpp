@@ -154,7 +154,8 @@ FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
   } else {
     speed.MessageDelay = 2000;
     SharedFileLock lock(kMessageDelayFile);  // its leftovers are tidied under this lock
-    if (!lock.Abandoned()) ReplaceFile(kMessageDelayFile, kMessageDelayFileText);  // a sysop's convenience; failure is harmless
+    if (!lock.Abandoned())
+      ReplaceFile(kMessageDelayFile, kMessageDelayFileText);  // a sysop's convenience; failure is harmless
   }
 
   speed.SpeedText = ConnectSpeedText(connect);

@@ -147,7 +147,9 @@ const char kBowledBoard[] = "      Nobody has bowled yet!        ";
 
 void NobodyNotice(int category) {
   switch (category) {
-    case 1: case 2: case 3: {
+    case 1:
+    case 2:
+    case 3: {
       bool shown = StandingsBoardShown();
       StandingsBoardShown() = false;  // these always use the menu's place
       ShowNotice(kBowledMenu, kBowledBoard);
@@ -252,8 +254,8 @@ void WaitForEnterPrompt() {
 void DrawScoreboardMenu() {
   DoorClearScreen();
   DrawTemplate(TemplateId::ScoreboardFrame);
-  static constexpr const char* kLeft[] = {"Total Pins", "High Game", "Average", "Strike Masters", "Spare Masters",
-                                          "Gutter Chumps"};
+  static constexpr const char* kLeft[] = {"Total Pins",     "High Game",     "Average",
+                                          "Strike Masters", "Spare Masters", "Gutter Chumps"};
   for (int i = 0; i < 6; ++i) {
     DoorWriteAt(kBlack, kGrey, 5 + i, 3, "[ ]");
     DoorWriteAt(kYellow, kGrey, 5 + i, 4, std::to_string(i + 1));
@@ -294,8 +296,9 @@ void ShowStatistics() {
   const struct {
     const char* label;
     int16_t value;
-  } rows[] = {{"Total Pins", r.TotalPins}, {"Highest Game", r.HighGame}, {"Average", r.Average},
-              {"Strikes", r.Strikes},      {"Spares", r.Spares},         {"Gutters", r.Gutters},
+  } rows[] = {{"Total Pins", r.TotalPins}, {"Highest Game", r.HighGame},
+              {"Average", r.Average},      {"Strikes", r.Strikes},
+              {"Spares", r.Spares},        {"Gutters", r.Gutters},
               {"Balls Thrown", r.Balls},   {"Games", r.Games}};
   int row = 14;
   for (const auto& line : rows) {

@@ -58,8 +58,10 @@ std::string IsoFromDoorDate(const std::string& d) {
 int FigureValue(const std::string& text) {
   int v = 0;
   for (char c : text) {
-    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
-    else if (c != ',') return 0;
+    if (c >= '0' && c <= '9')
+      v = v * 10 + (c - '0');
+    else if (c != ',')
+      return 0;
     if (v > 1000000) return 0;
   }
   return v;
@@ -127,27 +129,27 @@ std::string Band(const char* tag, const std::string& left, const std::string& fi
 
 std::string TitleBox(const std::string& heading) {
   std::string out;
-  out += Band("h2", "<span class=\"k\" aria-hidden=\"true\">\u250C</span>", "<span class=\"k\">" + Fill("\u2500", 40) + "</span>",
-              "<span class=\"y\" aria-hidden=\"true\">" + Fill("\u2500", 3) + kDouble + kDouble + " </span><span class=\"g\">" +
-                  heading + "</span><span class=\"y\" aria-hidden=\"true\"> " + kDouble + kDouble + Fill("\u2500", 3) +
-                  "</span>",
+  out += Band("h2", "<span class=\"k\" aria-hidden=\"true\">\u250C</span>",
+              "<span class=\"k\">" + Fill("\u2500", 40) + "</span>",
+              "<span class=\"y\" aria-hidden=\"true\">" + Fill("\u2500", 3) + kDouble + kDouble +
+                  " </span><span class=\"g\">" + heading + "</span><span class=\"y\" aria-hidden=\"true\"> " + kDouble +
+                  kDouble + Fill("\u2500", 3) + "</span>",
               "<span class=\"w\" aria-hidden=\"true\">\u2510</span>");
   return out;
 }
 
 std::string SubtitleBox(const std::string& text) {
   std::string out;
-  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2502</span>", Fill("\u00A0", 40), "<span class=\"b\">" + text + "</span>",
-              "<span class=\"w\" aria-hidden=\"true\">\u2502</span>");
-  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2514</span>", "<span class=\"w\">" + Fill("\u2500", 40) + "</span>",
+  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2502</span>", Fill("\u00A0", 40),
+              "<span class=\"b\">" + text + "</span>", "<span class=\"w\" aria-hidden=\"true\">\u2502</span>");
+  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2514</span>",
+              "<span class=\"w\">" + Fill("\u2500", 40) + "</span>",
               "<span class=\"w\" aria-hidden=\"true\">" + Fill("\u2500", 4) + "</span>",
               "<span class=\"w\" aria-hidden=\"true\">\u2518</span>");
   return out;
 }
 
-std::string Blocks() {
-  return "<div class=\"blocks\" aria-hidden=\"true\">" + Fill("\u2580", 80) + "</div>\n";
-}
+std::string Blocks() { return "<div class=\"blocks\" aria-hidden=\"true\">" + Fill("\u2580", 80) + "</div>\n"; }
 
 std::string Cell(const char* cls, const std::string& html) {
   return std::string("<td class=\"") + cls + "\">" + html + "</td>";
@@ -155,7 +157,8 @@ std::string Cell(const char* cls, const std::string& html) {
 
 std::string TableHtml(const char* id, const char* cls, const std::vector<WebStandingsRow>& rows, bool withBoard) {
   std::string out = std::string("<table id=\"") + id + "\" class=\"" + cls + "\">\n<thead><tr>";
-  out += "<th class=\"place\" scope=\"col\"><abbr title=\"Place\">#</abbr></th><th class=\"name\" scope=\"col\">Name</th>";
+  out +=
+      "<th class=\"place\" scope=\"col\"><abbr title=\"Place\">#</abbr></th><th class=\"name\" scope=\"col\">Name</th>";
   out += "<th class=\"date\" scope=\"col\">Last Played</th><th class=\"high\" scope=\"col\">High Game/Avge</th>";
   out += "<th class=\"games\" scope=\"col\">Games</th><th class=\"total\" scope=\"col\">Pin Total</th>";
   if (withBoard) out += "<th class=\"board\" scope=\"col\">Board</th>";
@@ -211,7 +214,8 @@ std::vector<WebStandingsRow> WebTopTen(StandingsTable& table, bool aliasAllowed)
   for (int place = 1; place <= kTopPlaces; ++place) {
     const PlayerRecord& p = table[static_cast<size_t>(place)];
     if (p.TotalPins == 0) break;
-    rows.push_back({place, StandingsName(p, aliasAllowed), p.LastPlayed, p.HighGame, p.Average, p.Games, p.TotalPins, ""});
+    rows.push_back(
+        {place, StandingsName(p, aliasAllowed), p.LastPlayed, p.HighGame, p.Average, p.Games, p.TotalPins, ""});
   }
   return rows;
 }
@@ -277,8 +281,9 @@ std::string WebBulletinHtml(const WebStandings& s) {
     out += TitleBox(HtmlText(s.League->Name) + " League");
     out += SubtitleBox("Top 10 across the boards");
     if (!s.League->Month.empty())
-      out += "<p class=\"info\" id=\"league-month\"><span class=\"label\">League month:</span> <span class=\"figure\">" +
-             HtmlText(MonthOfText(s.League->Month)) + "</span></p>\n";
+      out +=
+          "<p class=\"info\" id=\"league-month\"><span class=\"label\">League month:</span> <span class=\"figure\">" +
+          HtmlText(MonthOfText(s.League->Month)) + "</span></p>\n";
     out += TableHtml("league", "scores league", s.League->Top, true);
     out += Blocks();
     out += "<p class=\"info\" id=\"league-last-month\"><span class=\"label\">Last month's league winner:</span> ";

@@ -33,9 +33,9 @@ struct WebLeague {
 
 struct WebStandings {
   std::string BoardName;
-  DateTime Written;                       // local time; also gives the month of the standings
-  std::vector<WebStandingsRow> Top;       // the listed players only (those with pins), at most 10
-  std::optional<MonthWinner> LastMonth;   // last month's total-pins winner; none without LNRWIN.DAT
+  DateTime Written;                      // local time; also gives the month of the standings
+  std::vector<WebStandingsRow> Top;      // the listed players only (those with pins), at most 10
+  std::optional<MonthWinner> LastMonth;  // last month's total-pins winner; none without LNRWIN.DAT
   std::optional<WebLeague> League;       // when the board is in a league
 };
 

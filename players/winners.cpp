@@ -27,7 +27,7 @@ namespace {
 bool UsesComma(int category) { return category == 1 || category == 2 || category == 8; }
 
 int MonthOf(time_t t) {
-  struct tm tm{};
+  struct tm tm {};
   localtime_r(&t, &tm);
   return tm.tm_mon + 1;
 }
@@ -35,7 +35,7 @@ int MonthOf(time_t t) {
 bool PlayerFileFromAnotherMonth(int month) {
   if (!PlayerFileExists()) return false;
   // An emptied file (a rollover in a directory that lets no file go) holds no month.
-  struct stat st{};
+  struct stat st {};
   if (::stat(kPlayerFile, &st) == 0 && st.st_size < static_cast<off_t>(kPlayerRecordSize)) return false;
   return MonthOf(DoorClock().FileMTime(kPlayerFile)) != month;
 }
@@ -78,7 +78,7 @@ FileStatus RollOverIfNewMonth(bool& rolled, std::string& failedFile, const char*
   if (!PlayerFileFromAnotherMonth(DoorClock().Now().month)) return {};  // another node has just rolled over
   // The league hears the month's last word before the player file goes.
   {
-    struct tm last{};
+    struct tm last {};
     time_t writtenAt = DoorClock().FileMTime(kPlayerFile);
     localtime_r(&writtenAt, &last);
     LeagueAtMonthEnd(last.tm_year + 1900, last.tm_mon + 1);

@@ -13,6 +13,8 @@ namespace lnr {
 
 namespace {
 
+// The pictures keep the layout they are drawn in.
+// clang-format off
 // ---- Pieces of the game and main screens ----
 
 constexpr TemplatePaint kLane[] = {
@@ -280,6 +282,7 @@ constexpr TemplateRecipe kRecipes[] = {
     {TemplateId::ClosingFrame, true, false, {kClosingFrame}},
 };
 static_assert(std::size(kRecipes) == kTemplateCount, "one recipe per template");
+// clang-format on
 
 }  // namespace
 

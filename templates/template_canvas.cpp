@@ -50,8 +50,7 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t ch) {
   return b;
 }
 
-void PaintCanvas(TemplateCanvas& canvas, std::span<const TemplatePaint> paints,
-                 std::vector<std::string>& errors) {
+void PaintCanvas(TemplateCanvas& canvas, std::span<const TemplatePaint> paints, std::vector<std::string>& errors) {
   for (const auto& p : paints) {
     std::vector<uint8_t> glyphs;
     size_t i = 0;
@@ -65,8 +64,7 @@ void PaintCanvas(TemplateCanvas& canvas, std::span<const TemplatePaint> paints,
       }
       auto g = Cp437FromUnicode(ch);
       if (!g) {
-        errors.push_back(Where(p) + "character U+" + std::to_string(static_cast<uint32_t>(ch)) +
-                         " is not in CP437");
+        errors.push_back(Where(p) + "character U+" + std::to_string(static_cast<uint32_t>(ch)) + " is not in CP437");
         ok = false;
         break;
       }
@@ -74,8 +72,8 @@ void PaintCanvas(TemplateCanvas& canvas, std::span<const TemplatePaint> paints,
     }
     if (!ok) continue;
     if (p.colours.size() != 1 && p.colours.size() != glyphs.size()) {
-      errors.push_back(Where(p) + "colour string has " + std::to_string(p.colours.size()) +
-                       " letters for " + std::to_string(glyphs.size()) + " characters");
+      errors.push_back(Where(p) + "colour string has " + std::to_string(p.colours.size()) + " letters for " +
+                       std::to_string(glyphs.size()) + " characters");
       continue;
     }
     if (p.row < 1 || p.row > 24 || p.col < 1 || p.col + static_cast<int>(glyphs.size()) - 1 > 80) {
@@ -107,8 +105,8 @@ void SetPinGlyph(TemplateCanvas& canvas, uint8_t glyph) {
 std::string SgrForAttr(uint8_t attr) {
   int fore = attr & 15;
   int back = (attr >> 4) & 7;
-  return "\x1B[" + std::string(fore >= 8 ? "1;" : "0;") + std::to_string(30 + AnsiOfDos(fore & 7)) +
-         ";" + std::to_string(40 + AnsiOfDos(back)) + "m";
+  return "\x1B[" + std::string(fore >= 8 ? "1;" : "0;") + std::to_string(30 + AnsiOfDos(fore & 7)) + ";" +
+         std::to_string(40 + AnsiOfDos(back)) + "m";
 }
 
 std::vector<std::string> EncodeCanvas(const TemplateCanvas& canvas, bool clearScreen) {
@@ -136,8 +134,7 @@ std::vector<std::string> EncodeCanvas(const TemplateCanvas& canvas, bool clearSc
       }
       // A blank shows only its background, so a foreground change can wait.
       bool needs = currentAttr < 0 ||
-                   (cell.glyph == ' ' ? ((currentAttr >> 4) & 7) != ((cell.attr >> 4) & 7)
-                                      : currentAttr != cell.attr);
+                   (cell.glyph == ' ' ? ((currentAttr >> 4) & 7) != ((cell.attr >> 4) & 7) : currentAttr != cell.attr);
       if (needs) {
         put(SgrForAttr(cell.attr));
         currentAttr = cell.attr;

@@ -49,8 +49,7 @@ struct TemplateCanvas {
 
 // Paints onto the canvas; every fault in the art (a character outside CP437, a colour
 // string of the wrong length, an unknown letter, a cell off the screen) is reported.
-void PaintCanvas(TemplateCanvas& canvas, std::span<const TemplatePaint> paints,
-                 std::vector<std::string>& errors);
+void PaintCanvas(TemplateCanvas& canvas, std::span<const TemplatePaint> paints, std::vector<std::string>& errors);
 
 // Replaces the glyph of every pin cell ("o" in the pin colours) by another character.
 void SetPinGlyph(TemplateCanvas& canvas, uint8_t glyph);

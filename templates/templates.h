@@ -10,16 +10,16 @@
 namespace lnr {
 
 enum class TemplateId {
-  GameScreen,                // in-game screen, curve-only key help, pins "o"
-  GameScreenStraight,        // ... with the [5] Straight Ball line
-  GameScreenPinOne,          // ... pins drawn as CP437 173
+  GameScreen,          // in-game screen, curve-only key help, pins "o"
+  GameScreenStraight,  // ... with the [5] Straight Ball line
+  GameScreenPinOne,    // ... pins drawn as CP437 173
   GameScreenStraightPinOne,
-  MainScreen,                // lane, scorecard, curve bar, "Make Selection" box, title box
+  MainScreen,  // lane, scorecard, curve bar, "Make Selection" box, title box
   MainScreenPinOne,
-  TitleOverlay,              // texts laid over the title box
-  MenuBox,                   // rows 8-22 of the main screen again, title overlay included
-  ScorecardOnly,             // an empty scorecard, rows 1-6
-  PlayerPanel,               // key help and player information, rows 13-21
+  TitleOverlay,   // texts laid over the title box
+  MenuBox,        // rows 8-22 of the main screen again, title overlay included
+  ScorecardOnly,  // an empty scorecard, rows 1-6
+  PlayerPanel,    // key help and player information, rows 13-21
   PlayerPanelStraight,
   HelpScreen,
   MessageBox,

@@ -2,13 +2,13 @@
 // figures and the results table, shared by the parts in this folder (one file per thing measured).
 #pragma once
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -46,7 +46,7 @@ inline double NowMs() {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-inline std::string gBinary;  // build/lnroll
+inline std::string gBinary;         // build/lnroll
 inline std::vector<int> gDoorCpus;  // the cores the doors of the many-nodes runs are held to
 
 // Bytes the door sends when it waits at the ball placement: the ball drawn at the middle of
@@ -277,7 +277,8 @@ inline bool WaitUntil(Door& d, Done done, int timeoutMs = 20000) {
 }
 
 inline bool WaitFor(Door& d, const std::string& text, size_t from, int timeoutMs = 20000) {
-  return WaitUntil(d, [&] { return d.all.find(text, from) != std::string::npos; }, timeoutMs);
+  return WaitUntil(
+      d, [&] { return d.all.find(text, from) != std::string::npos; }, timeoutMs);
 }
 
 // Waits until the door has sent nothing for `quietMs`.
@@ -294,7 +295,8 @@ inline void WaitQuiet(Door& d, int quietMs) {
 }
 
 inline bool WaitExit(Door& d, int timeoutMs = 20000) {
-  return WaitUntil(d, [&] { return d.reaped; }, timeoutMs);
+  return WaitUntil(
+      d, [&] { return d.reaped; }, timeoutMs);
 }
 
 // Processor time of a running process in seconds (the scheduler's nanosecond count).
@@ -314,7 +316,9 @@ inline Percentiles Summarise(std::vector<double> v) {
   p.n = v.size();
   if (v.empty()) return p;
   std::sort(v.begin(), v.end());
-  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))]; };
+  auto at = [&](double q) {
+    return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+  };
   p.p50 = at(0.50);
   p.p99 = at(0.99);
   p.max = v.back();
@@ -357,7 +361,7 @@ inline bool IsRollStep(const std::string& m) {
 inline bool IsBarStep(const std::string& m) { return m.find(kBarBlock) != std::string::npos && m.size() < 24; }
 
 inline void CollectAnimationErrors(const Door& d, int ballDelay, int curveDelay, std::vector<double>& curveErr,
-                            std::vector<double>& ballErr) {
+                                   std::vector<double>& ballErr) {
   for (size_t i = 0; i + 1 < d.messages.size(); ++i) {
     const std::string& m = d.messages[i].bytes;
     double gap = d.messages[i + 1].at - d.messages[i].at;
@@ -469,8 +473,7 @@ inline void Advance(Caller& c) {
       }
       break;
     case Step::Leaving:
-    case Step::Gone:
-      break;
+    case Step::Gone: break;
   }
 }
 
@@ -514,8 +517,8 @@ inline long ForkCopyKb() {
 
 // ---------------------------------------------------------------------------------------------
 inline std::vector<std::string> gTable;  // result rows, markdown
-inline void Row(const std::string& figure, const std::string& measured, const std::string& goal, const std::string& verdict,
-         const std::string& how) {
+inline void Row(const std::string& figure, const std::string& measured, const std::string& goal,
+                const std::string& verdict, const std::string& how) {
   gTable.push_back("| " + figure + " | " + measured + " | " + goal + " | " + verdict + " | " + how + " |");
   std::printf("%-44s %-34s goal %-18s %s\n", figure.c_str(), measured.c_str(), goal.c_str(), verdict.c_str());
   std::fflush(stdout);

@@ -16,7 +16,8 @@ void BenchIdle(int seconds) {
   WaitQuiet(d, 500);
   auto idleFor = [&](int s) {
     double c0 = CpuSeconds(d.pid), t0 = NowMs();
-    WaitUntil(d, [&] { return NowMs() - t0 >= s * 1000.0; }, s * 1000 + 1000);
+    WaitUntil(
+        d, [&] { return NowMs() - t0 >= s * 1000.0; }, s * 1000 + 1000);
     double c1 = CpuSeconds(d.pid), t1 = NowMs();
     return 100.0 * (c1 - c0) / ((t1 - t0) / 1000.0);
   };

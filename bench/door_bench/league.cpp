@@ -1,9 +1,9 @@
 // The InterBBS league: a member board's start-up with a large table, and the export after
 // a game (door_bench --only league).
-#include "harness.h"
-#include "parts.h"
 #include "door/control_file.h"
 #include "door/door_config.h"
+#include "harness.h"
+#include "parts.h"
 #include "players/league_exchange.h"
 #include "players/league_format.h"
 #include "players/player_file.h"
@@ -85,9 +85,11 @@ void BenchLeague() {
   }
   Percentiles p = Summarise(plainMenu), l = Summarise(leagueMenu), a = Summarise(arrivingMenu);
   Row("start-up to the main menu: no league", Fmt("median %.2f ms", p.p50) + Fmt(", max %.2f", p.max), "-", "baseline",
-      std::to_string(p.n) + " runs, DOOR.SYS caller on a Unix socket, terminal answering; the same board without LEAGUE");
-  Row("start-up to the main menu: league of 10,000 players kept", Fmt("median %.2f ms", l.p50) + Fmt(", max %.2f", l.max),
-      "no league + 10 ms", Verdict(l.n > 0 && p.n > 0 && l.p50 <= p.p50 + 10),
+      std::to_string(p.n) +
+          " runs, DOOR.SYS caller on a Unix socket, terminal answering; the same board without LEAGUE");
+  Row("start-up to the main menu: league of 10,000 players kept",
+      Fmt("median %.2f ms", l.p50) + Fmt(", max %.2f", l.max), "no league + 10 ms",
+      Verdict(l.n > 0 && p.n > 0 && l.p50 <= p.p50 + 10),
       std::to_string(l.n) + " runs interleaved with the row above; LEAGUE.DAT of " + std::to_string(tableBytes / 1024) +
           " KB (100 boards of 100 players), nothing new in the inbound: a directory scan");
   Row("start-up to the main menu: a new league file of 10,000 players arrived",
@@ -163,9 +165,11 @@ void BenchLeague() {
   Percentiles e = Summarise(took);
   Row("league: export, 250 nodes finishing at once", Fmt("p50 %.2f ms", e.p50) + Fmt(", p99 %.2f ms", e.p99),
       "one packet; p99 < 100 ms", Verdict(e.n == kNodes && queued == 1 && spooled == 1 && e.p99 < 100),
-      std::to_string(e.n) + " processes released together, each the door's export after a saved game (player file of 250, "
-          "state lock, packet of the first 100, .flo under the .bsy); all done in " + Fmt("%.0f ms", wall) + "; " +
-          std::to_string(queued) + " packet queued, " + std::to_string(spooled) + " spooled, the rest left waiting for the minute");
+      std::to_string(e.n) +
+          " processes released together, each the door's export after a saved game (player file of 250, "
+          "state lock, packet of the first 100, .flo under the .bsy); all done in " +
+          Fmt("%.0f ms", wall) + "; " + std::to_string(queued) + " packet queued, " + std::to_string(spooled) +
+          " spooled, the rest left waiting for the minute");
 }
 
 }  // namespace door_bench

@@ -16,10 +16,13 @@ void BenchMassif() {
     Type(d, "s");
     for (int i = 0; i < 40 && ok; ++i) {
       size_t from = d.all.size();
-      ok = WaitUntil(d, [&] {
-        return d.all.find(kPlacementReady, from) != std::string::npos ||
-               d.all.find("    Press [Enter]    ", from) != std::string::npos;
-      }, 60000);
+      ok = WaitUntil(
+          d,
+          [&] {
+            return d.all.find(kPlacementReady, from) != std::string::npos ||
+                   d.all.find("    Press [Enter]    ", from) != std::string::npos;
+          },
+          60000);
       if (d.all.find("    Press [Enter]    ", from) != std::string::npos) break;
       Type(d, "5");
     }
@@ -39,9 +42,9 @@ void BenchMassif() {
     if (line.rfind("mem_heap_B=", 0) == 0) heap = std::atol(line.c_str() + 11);
     if (line.rfind("mem_heap_extra_B=", 0) == 0) peak = std::max(peak, heap + std::atol(line.c_str() + 17));
   }
-  Row("memory: peak heap through one game", peak < 0 ? "not measured" : Fmt("%.1f KB", static_cast<double>(peak) / 1024.0),
-      "< 640 KB", Verdict(peak >= 0 && peak < 640 * 1024),
-      "valgrind massif, heap + allocator overhead, menu, one game, exit");
+  Row("memory: peak heap through one game",
+      peak < 0 ? "not measured" : Fmt("%.1f KB", static_cast<double>(peak) / 1024.0), "< 640 KB",
+      Verdict(peak >= 0 && peak < 640 * 1024), "valgrind massif, heap + allocator overhead, menu, one game, exit");
 }
 
 }  // namespace door_bench

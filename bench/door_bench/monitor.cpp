@@ -1,7 +1,7 @@
 // The sysop's monitor: what a node's socket and its watchers cost the door (door_bench --only monitor).
+#include "door/monitor/protocol/monitor_protocol.h"
 #include "harness.h"
 #include "parts.h"
-#include "door/monitor/protocol/monitor_protocol.h"
 
 namespace door_bench {
 
@@ -19,7 +19,8 @@ bool Attach(Watcher& w, const fs::path& socket) {
   addr.sun_family = AF_UNIX;
   std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
   if (w.fd < 0 || connect(w.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return false;
-  std::string hello = lnr::monitor::Encode(lnr::monitor::Hello{lnr::monitor::kProtocolVersion, lnr::monitor::HelloMode::Watch});
+  std::string hello = lnr::monitor::Encode(
+      lnr::monitor::Hello{lnr::monitor::kProtocolVersion, lnr::monitor::HelloMode::Watch});
   if (write(w.fd, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size())) return false;
   fcntl(w.fd, F_SETFL, fcntl(w.fd, F_GETFL) | O_NONBLOCK);
   return true;
@@ -65,7 +66,8 @@ void BenchMonitor(int idleSeconds, int reps) {
     WaitQuiet(d, 500);
     double c0 = CpuSeconds(d.pid), t0 = NowMs();
     long w0 = WakeUps(d.pid);
-    WaitUntil(d, [&] { return NowMs() - t0 >= idleSeconds * 1000.0; }, idleSeconds * 1000 + 1000);
+    WaitUntil(
+        d, [&] { return NowMs() - t0 >= idleSeconds * 1000.0; }, idleSeconds * 1000 + 1000);
     double c1 = CpuSeconds(d.pid), t1 = NowMs();
     long w1 = WakeUps(d.pid);
     const double secs = (t1 - t0) / 1000.0;
@@ -137,12 +139,17 @@ void BenchMonitor(int idleSeconds, int reps) {
     if (best.played && watchers > 0)
       measured += Fmt(", %.0f B per frame", static_cast<double>(best.bytes) / static_cast<double>(best.frames)) +
                   Fmt(", %.0f frames each", static_cast<double>(best.frames) / watchers);
-    const std::string label = "monitor: a game, " + (watchers == 0 ? std::string("no watcher") : std::to_string(watchers) +
-                                                     (watchers == 1 ? " watcher" : " watchers"));
+    const std::string label = "monitor: a game, " +
+                              (watchers == 0 ? std::string("no watcher")
+                                             : std::to_string(watchers) + (watchers == 1 ? " watcher" : " watchers"));
     Row(label, measured, watchers == 0 ? "baseline" : "small beside the step",
-        watchers == 0 ? "baseline" : best.played && alone > 0 ? Fmt("x%.2f", best.perStepUs / alone) : "MISSED",
-        std::to_string(best.steps) + " line writes (animation steps and waits) of one game of straight balls, ball 30 ms, "
-        "bar 70 ms, least of " + std::to_string(reps) + " runs; a frame = the Cells message one watcher gets");
+        watchers == 0              ? "baseline"
+        : best.played && alone > 0 ? Fmt("x%.2f", best.perStepUs / alone)
+                                   : "MISSED",
+        std::to_string(best.steps) +
+            " line writes (animation steps and waits) of one game of straight balls, ball 30 ms, "
+            "bar 70 ms, least of " +
+            std::to_string(reps) + " runs; a frame = the Cells message one watcher gets");
   }
 }
 

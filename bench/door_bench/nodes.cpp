@@ -27,12 +27,14 @@ void DiskSaveRow(const fs::path& dir, size_t bytes, const std::string& label) {
   }
   Percentiles p = Summarise(ms);
   Row(label, Fmt("p50 %.2f ms", p.p50) + Fmt(", p99 %.2f ms", p.p99), "-", "baseline",
-      std::to_string(bytes) + " bytes written, fsync'd, renamed, directory fsync'd, 30 times, right after the run; "
-      "the door does this at every save that changes a record, all but the directory fsync under the player file's lock");
+      std::to_string(bytes) +
+          " bytes written, fsync'd, renamed, directory fsync'd, 30 times, right after the run; "
+          "the door does this at every save that changes a record, all but the directory fsync under the player file's lock");
 }
 
 // 5. Many nodes on one game directory; 2. animation timing under that load.
-bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr, std::vector<double>& ballErr) {
+bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr,
+                std::vector<double>& ballErr) {
   std::optional<int> messageDelay;
   if (!defaultPauses) messageDelay = 0;
   GameDir g(defaultPauses ? 30 : 0, defaultPauses ? 70 : 0, messageDelay);
@@ -139,10 +141,10 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
       int games = c->gamesCounted >= 0 ? c->gamesCounted : c->gamesDone;
       ok = r.Games == games && r.Balls == c->balls && r.TotalPins == c->totalPins && r.HighGame == c->highGame;
       if (!ok && firstWrong.empty())
-        firstWrong = c->name + ": file games " + std::to_string(r.Games) + " balls " + std::to_string(r.Balls) + " pins " +
-                     std::to_string(r.TotalPins) + " high " + std::to_string(r.HighGame) + "; played " +
-                     std::to_string(c->gamesDone) + "/" + std::to_string(c->balls) + "/" + std::to_string(c->totalPins) +
-                     "/" + std::to_string(c->highGame);
+        firstWrong = c->name + ": file games " + std::to_string(r.Games) + " balls " + std::to_string(r.Balls) +
+                     " pins " + std::to_string(r.TotalPins) + " high " + std::to_string(r.HighGame) + "; played " +
+                     std::to_string(c->gamesDone) + "/" + std::to_string(c->balls) + "/" +
+                     std::to_string(c->totalPins) + "/" + std::to_string(c->highGame);
     } else if (firstWrong.empty()) {
       firstWrong = c->name + ": no record";
     }
@@ -165,18 +167,29 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   Row(label + ": key-to-echo", Fmt("p50 %.2f ms", e.p50) + Fmt(", p99 %.2f ms", e.p99), "p99 < 20 ms",
       Verdict(e.n > 0 && e.p99 < 20),
       std::to_string(e.n) + " keys; the caller's write to the door's first write back;" + byKey);
-  Row(label + ": CPU of the doors' " + cores, Fmt("%.1f%% busy", machine) + Fmt(", doors %.1f%%", 100.0 * doorCpu / (wall / 1000.0) / static_cast<double>(gDoorCpus.size())),
-      "-", "info", Fmt("/proc/stat of the doors' cores over %.0f s (includes anything else on them); doors' own CPU from wait4", wall / 1000.0));
-  Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB", Verdict(maxRss > 0 && maxRss < 4096),
+  Row(label + ": CPU of the doors' " + cores,
+      Fmt("%.1f%% busy", machine) +
+          Fmt(", doors %.1f%%", 100.0 * doorCpu / (wall / 1000.0) / static_cast<double>(gDoorCpus.size())),
+      "-", "info",
+      Fmt("/proc/stat of the doors' cores over %.0f s (includes anything else on them); doors' own CPU from wait4",
+          wall / 1000.0));
+  Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB",
+      Verdict(maxRss > 0 && maxRss < 4096),
       "ru_maxrss from wait4 of every door: every page it had mapped at once, shared library and program pages in full, "
-      "and the fork of the driver it exec'd from (a fork's RSS at the spawns: " + std::to_string(forkCopyKb) + " KB); largest: " + maxRssDoor);
-  Row(label + ": own memory per door", Fmt("private max %.0f KB", static_cast<double>(maxPrivate)) + Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)),
+      "and the fork of the driver it exec'd from (a fork's RSS at the spawns: " +
+          std::to_string(forkCopyKb) + " KB); largest: " + maxRssDoor);
+  Row(label + ": own memory per door",
+      Fmt("private max %.0f KB", static_cast<double>(maxPrivate)) +
+          Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)),
       "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096), "/proc/PID/smaps_rollup of every door at its third ball");
-  Row(label + ": player file", fileExact ? "exact (" + std::to_string(records.size()) + " records)" :
-      std::to_string(wrong) + " wrong, " + std::to_string(duplicates) + " duplicated, " + std::to_string(file.size()) + " bytes; " + firstWrong,
+  Row(label + ": player file",
+      fileExact ? "exact (" + std::to_string(records.size()) + " records)"
+                : std::to_string(wrong) + " wrong, " + std::to_string(duplicates) + " duplicated, " +
+                      std::to_string(file.size()) + " bytes; " + firstWrong,
       "exact to the pin", Verdict(fileExact),
       "games, balls, total pins and high game of every caller; " + std::to_string(failed) + " scripts failed, " +
-          std::to_string(badExit) + " exits not 0; every fifth hung up at a placement 2-13 balls into a game (counted as played, its pins not)");
+          std::to_string(badExit) +
+          " exits not 0; every fifth hung up at a placement 2-13 balls into a game (counted as played, its pins not)");
   if (defaultPauses) TimerRow(label + ": machine's timer on the doors' cores", timer);
   DiskSaveRow(g.path, file.size(), label + ": one durable save on this disk");
   return fileExact && failed == 0;

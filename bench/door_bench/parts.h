@@ -12,7 +12,8 @@ void BenchStartupLines(int runs);
 void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr);
 void BenchWriteDiscipline();
 void BenchMassif();
-bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr, std::vector<double>& ballErr);
+bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr,
+                std::vector<double>& ballErr);
 void BenchLeague();
 
 }  // namespace door_bench

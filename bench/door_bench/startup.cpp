@@ -17,18 +17,23 @@ void BenchStartup(int runs) {
     for (int i = 0; i < runs; ++i) {
       Door d;
       if (!Spawn(d, g.path, 1, "Start Caller")) continue;
-      if (WaitUntil(d, [&] { return !d.messages.empty(); }, 10000)) firstByte.push_back(d.messages[0].at - d.execAt);
+      if (WaitUntil(
+              d, [&] { return !d.messages.empty(); }, 10000))
+        firstByte.push_back(d.messages[0].at - d.execAt);
       double answeredAt = -1;
       if (answers && WaitFor(d, positionRequest, 0, 10000)) {
         Type(d, cp437Report);
         answeredAt = NowMs();
       }
       size_t cleared = std::string::npos;
-      if (WaitUntil(d, [&] {
-            for (size_t m = 1; m < d.messages.size(); ++m)
-              if (d.messages[m].bytes.find("\x1b[2J") != std::string::npos) return (cleared = m), true;
-            return false;
-          }, 10000)) {
+      if (WaitUntil(
+              d,
+              [&] {
+                for (size_t m = 1; m < d.messages.size(); ++m)
+                  if (d.messages[m].bytes.find("\x1b[2J") != std::string::npos) return (cleared = m), true;
+                return false;
+              },
+              10000)) {
         firstScreen.push_back(d.messages[cleared].at - d.execAt);
         if (answeredAt >= 0) answerToScreen.push_back(d.messages[cleared].at - answeredAt);
       }
@@ -39,16 +44,18 @@ void BenchStartup(int runs) {
     const std::string runsText = std::to_string(f.n) + " runs, DOOR.SYS caller on a socket";
     Row("start-up: exec to first byte on the line, " + who, Fmt("median %.2f ms", f.p50) + Fmt(", max %.2f", f.max),
         "< 10 ms", Verdict(f.n > 0 && f.p50 < 10),
-        runsText + ": control file, drop file, player file set-up done; the byte opens the RIP query and the "
-                   "character-set probe, sent together");
+        runsText +
+            ": control file, drop file, player file set-up done; the byte opens the RIP query and the "
+            "character-set probe, sent together");
     if (answers) {
-      Row("start-up: exec to the first screen, " + who, Fmt("median %.2f ms", s.p50) + Fmt(", max %.2f", s.max), "< 10 ms",
-          Verdict(s.n == f.n && s.n > 0 && s.p50 < 10),
+      Row("start-up: exec to the first screen, " + who, Fmt("median %.2f ms", s.p50) + Fmt(", max %.2f", s.max),
+          "< 10 ms", Verdict(s.n == f.n && s.n > 0 && s.p50 < 10),
           "same runs; the caller answers the cursor position request with column 4 (CP437) on seeing it; from that "
-          "answer to the first screen median " + Fmt("%.2f ms", a.p50) + ": the wait ends on the report");
+          "answer to the first screen median " +
+              Fmt("%.2f ms", a.p50) + ": the wait ends on the report");
     } else {
-      Row("start-up: exec to the first screen, " + who, Fmt("median %.0f ms", s.p50) + Fmt(", max %.0f", s.max), "< 10 ms",
-          Verdict(s.n > 0 && s.p50 < 10),
+      Row("start-up: exec to the first screen, " + who, Fmt("median %.0f ms", s.p50) + Fmt(", max %.0f", s.max),
+          "< 10 ms", Verdict(s.n > 0 && s.p50 < 10),
           "same runs; a terminal that answers neither query: the door waits out the RIP reply's window (222 ms + "
           "667 x 2 ms = 1556 ms), the character-set probe's window lying inside it");
     }
@@ -66,7 +73,9 @@ void BenchStartupLines(int runs) {
     Via via;
     const char* name;
   };
-  const Kind kinds[] = {{Via::Tcp, "TCP socket (/S3)"}, {Via::Messages, "Unix socket (/S3)"}, {Via::Pty, "pty (stdin/stdout)"}};
+  const Kind kinds[] = {{Via::Tcp, "TCP socket (/S3)"},
+                        {Via::Messages, "Unix socket (/S3)"},
+                        {Via::Pty, "pty (stdin/stdout)"}};
   int caller = 0;
   std::vector<Percentiles> results;
   for (const Kind& k : kinds) {
@@ -89,8 +98,9 @@ void BenchStartupLines(int runs) {
     Row(std::string("start-up to the main menu: ") + kinds[i].name,
         Fmt("median %.2f ms", m.p50) + Fmt(", max %.2f", m.max), baseline ? "-" : "pty's + 5 ms",
         baseline ? "baseline" : Verdict(m.n > 0 && pty.n > 0 && m.p50 < pty.p50 + 5),
-        std::to_string(m.n) + " runs, a new DOOR.SYS caller each, answering terminal, no message pauses; exec to the "
-        "menu's prompt as the caller reads it");
+        std::to_string(m.n) +
+            " runs, a new DOOR.SYS caller each, answering terminal, no message pauses; exec to the "
+            "menu's prompt as the caller reads it");
   }
 }
 

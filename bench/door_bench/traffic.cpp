@@ -9,8 +9,8 @@ void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
   GameDir g(70, 30, 0);
   Door d;
   auto mark = [&] { return std::make_pair(d.messages.size(), d.all.size()); };
-  auto row = [&](const std::string& what, std::pair<size_t, size_t> a, std::pair<size_t, size_t> b, const std::string& goal,
-                 bool ok, const std::string& how) {
+  auto row = [&](const std::string& what, std::pair<size_t, size_t> a, std::pair<size_t, size_t> b,
+                 const std::string& goal, bool ok, const std::string& how) {
     Row("line: " + what,
         std::to_string(b.second - a.second) + " bytes in " + std::to_string(b.first - a.first) + " writes", goal,
         Verdict(ok), how);
@@ -27,8 +27,9 @@ void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
   }
   WaitQuiet(d, 300);
   auto menuAt = mark();
-  Row("line: start to main menu", std::to_string(menuAt.second) + " bytes in " + std::to_string(menuAt.first) + " writes",
-      "1 per pause/wait", "info", "terminal queries, greeting, main screen; one write per wait is checked by the strace row");
+  Row("line: start to main menu",
+      std::to_string(menuAt.second) + " bytes in " + std::to_string(menuAt.first) + " writes", "1 per pause/wait",
+      "info", "terminal queries, greeting, main screen; one write per wait is checked by the strace row");
   Type(d, "s");
   WaitFor(d, kPlacementReady, menuAt.second);
   WaitQuiet(d, 300);
@@ -38,7 +39,8 @@ void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
   Type(d, "r");
   WaitQuiet(d, 500);
   auto redrawn = mark();
-  row("full game-screen redraw (R)", gameScreen, redrawn, "1 write", redrawn.first - gameScreen.first <= 1, "R at the placement");
+  row("full game-screen redraw (R)", gameScreen, redrawn, "1 write", redrawn.first - gameScreen.first <= 1,
+      "R at the placement");
   size_t ballFrom = d.all.size();
   Type(d, "5");
   WaitFor(d, kPlacementReady, ballFrom);
@@ -68,7 +70,8 @@ void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
   WaitQuiet(d, 300);
   auto gameOver = mark();
   row("one whole game (S to Press [Enter])", menuAt, gameOver, "1 per pause/wait", true,
-      std::to_string(balls) + " balls: " + Fmt("%.1f writes", static_cast<double>(gameOver.first - menuAt.first) / balls) +
+      std::to_string(balls) +
+          " balls: " + Fmt("%.1f writes", static_cast<double>(gameOver.first - menuAt.first) / balls) +
           Fmt(", %.0f bytes per ball", static_cast<double>(gameOver.second - menuAt.second) / balls));
   CollectAnimationErrors(d, 70, 30, curveErr, ballErr);
   Type(d, "\r");
@@ -82,7 +85,8 @@ void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr) {
   Drain(d);
   auto end = mark();
   Row("line: leaving (N: closing screen, exit)",
-      std::to_string(end.second - beforeExit.second) + " bytes in " + std::to_string(end.first - beforeExit.first) + " writes",
+      std::to_string(end.second - beforeExit.second) + " bytes in " + std::to_string(end.first - beforeExit.first) +
+          " writes",
       "1 per pause/wait", "info", "closing screen, its pause, the exit sequence's reset; checked by the strace row");
   Kill(d);
 }

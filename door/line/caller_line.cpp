@@ -19,18 +19,13 @@ LineKind ChooseLineKind(const DoorConfig& config) {
 
 std::unique_ptr<Line> MakeLine(LineKind kind, const DoorConfig& config) {
   switch (kind) {
-    case LineKind::TelnetSocket:
-      return std::make_unique<TelnetSocketLine>(config.SocketHandle, !config.TelnetOff);
-    case LineKind::Fossil:
-      return std::make_unique<StdioLine>(false);
-    case LineKind::ExtendedFossil:
-      return std::make_unique<StdioLine>(true);
-    case LineKind::DigiBoard:
-      return std::make_unique<SerialLine>(SerialFamily::DigiBoard, config.SerialDevice);
+    case LineKind::TelnetSocket: return std::make_unique<TelnetSocketLine>(config.SocketHandle, !config.TelnetOff);
+    case LineKind::Fossil: return std::make_unique<StdioLine>(false);
+    case LineKind::ExtendedFossil: return std::make_unique<StdioLine>(true);
+    case LineKind::DigiBoard: return std::make_unique<SerialLine>(SerialFamily::DigiBoard, config.SerialDevice);
     case LineKind::SerialHandle:
       return std::make_unique<SerialLine>(SerialFamily::Standard, std::string(), config.SerialHandle);
-    case LineKind::Internal:
-      break;
+    case LineKind::Internal: break;
   }
   return std::make_unique<SerialLine>(SerialFamily::Standard, config.SerialDevice);
 }
@@ -43,7 +38,8 @@ OpenedLine OpenCallerLine(const DoorConfig& config, const CallerInfo& caller) {
   if (r.kind != LineKind::Internal) r.ident = r.line->Select();
   r.opened = r.line->Open(config.ComPort);
   // A descriptor the BBS opened keeps the speed the BBS gave it unless the sysop locks one.
-  const bool bbsSpeed = r.kind == LineKind::ExtendedFossil || (r.kind == LineKind::SerialHandle && config.LockedBaud == 0);
+  const bool bbsSpeed = r.kind == LineKind::ExtendedFossil ||
+                        (r.kind == LineKind::SerialHandle && config.LockedBaud == 0);
   if (r.opened && !bbsSpeed) r.line->SetSpeed(config.LockedBaud != 0 ? config.LockedBaud : caller.Baud);
   return r;
 }
@@ -52,14 +48,10 @@ std::vector<std::string> LineOpenFailureText(LineKind kind) {
   switch (kind) {
     case LineKind::Fossil:
     case LineKind::ExtendedFossil:
-      return {"Fossil was not initialized properly! You should change to INTERNAL",
-              "communications routines."};
-    case LineKind::DigiBoard:
-      return {"DigiDriver was not initialized properly!"};
-    case LineKind::SerialHandle:
-      return {"The serial handle in DOOR32.SYS is not an open serial line."};
-    default:
-      return {};
+      return {"Fossil was not initialized properly! You should change to INTERNAL", "communications routines."};
+    case LineKind::DigiBoard: return {"DigiDriver was not initialized properly!"};
+    case LineKind::SerialHandle: return {"The serial handle in DOOR32.SYS is not an open serial line."};
+    default: return {};
   }
 }
 

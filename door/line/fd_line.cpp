@@ -18,7 +18,7 @@ int SysPoll(pollfd* fds, nfds_t n, int timeoutMs) { return ::poll(fds, n, timeou
 // How long one flush waits for a line that will not take output before calling it gone.
 constexpr int kWriteStallMs = 30000;
 constexpr int kStoppingStallMs = 200;  // once the door is ending
-constexpr size_t kInputHeld = 4096;     // keys read ahead of the game at most
+constexpr size_t kInputHeld = 4096;    // keys read ahead of the game at most
 }  // namespace
 
 LineSys SystemLineSys() { return LineSys{SysRead, SysWrite, SysPoll}; }

@@ -17,8 +17,7 @@ namespace {
 ssize_t SocketWrite(int fd, const void* buf, size_t len) { return ::send(fd, buf, len, MSG_DONTWAIT | MSG_NOSIGNAL); }
 }  // namespace
 
-StdioLine::StdioLine(bool extended, int inFd, int outFd)
-    : FdLine(inFd, outFd), extended_(extended), bbsOutFd_(outFd) {
+StdioLine::StdioLine(bool extended, int inFd, int outFd) : FdLine(inFd, outFd), extended_(extended), bbsOutFd_(outFd) {
   foldLineEnds_ = true;  // a board's relay passes the client's CR LF or CR NUL through
 }
 
@@ -36,7 +35,7 @@ std::string StdioLine::Select() {
 // shared), so a pipe or terminal is opened again for the door alone; a socket takes a
 // non-blocking send per call.  A regular file never blocks and is left as it is.
 void StdioLine::UseNonBlockingOutput() {
-  struct stat st{};
+  struct stat st {};
   if (ownOutFd_ >= 0 || bbsOutFd_ < 0 || fstat(bbsOutFd_, &st) != 0) return;
   if (S_ISSOCK(st.st_mode)) {
     sys_.Write = SocketWrite;

@@ -26,7 +26,7 @@ class StdioLine final : public FdLine {
 
   bool extended_;
   bool rawSet_ = false;
-  int bbsOutFd_;     // the descriptor as the BBS handed it; its flags are never changed
+  int bbsOutFd_;       // the descriptor as the BBS handed it; its flags are never changed
   int ownOutFd_ = -1;  // our own non-blocking description of the same pipe or terminal
   termios saved_{};
 };

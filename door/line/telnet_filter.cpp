@@ -34,17 +34,13 @@ void TelnetFilter::Input(std::string_view in, std::string& out) {
           state_ = State::Data;  // NOP, GA, AYT and the other two-byte commands
         }
         break;
-      case State::Option:
-        state_ = State::Data;
-        break;
+      case State::Option: state_ = State::Data; break;
       case State::Sub:
         // However long, a subnegotiation is never keys: it is dropped up to its IAC SE.  Nothing
         // of it is kept, and a hang-up shows in the line's reads whatever the filter's state.
         if (b == kIac) state_ = State::SubIac;
         break;
-      case State::SubIac:
-        state_ = (b == kSe) ? State::Data : State::Sub;
-        break;
+      case State::SubIac: state_ = (b == kSe) ? State::Data : State::Sub; break;
     }
   }
 }

@@ -15,7 +15,7 @@ ssize_t SocketWrite(int fd, const void* buf, size_t len) { return ::send(fd, buf
 }  // namespace
 
 bool IsSocket(int fd) {
-  struct stat st{};
+  struct stat st {};
   return fd >= 0 && fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 

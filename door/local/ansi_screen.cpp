@@ -48,9 +48,7 @@ int ParamOr(const Params& p, int index, int fallback) {
 void SetFore(Console& con, int dos) {
   con.attr = static_cast<uint8_t>((con.attr & 0x70) | (dos & 15) | (dos > 15 ? 0x80 : 0));
 }
-void SetBack(Console& con, int dos) {
-  con.attr = static_cast<uint8_t>((con.attr & 0x8F) | ((dos & 7) << 4));
-}
+void SetBack(Console& con, int dos) { con.attr = static_cast<uint8_t>((con.attr & 0x8F) | ((dos & 7) << 4)); }
 
 int Bright(const AnsiState& st) { return DosOfAnsi(st.ColourIndex) + 8; }
 int Normal(const AnsiState& st) { return DosOfAnsi(st.ColourIndex); }
@@ -141,9 +139,7 @@ void Execute(AnsiState& st, Console& con) {
       break;
     }
     case 'H':
-    case 'f':
-      ConsoleGotoXY(con, ParamOr(p, 1, 1), ParamOr(p, 0, 1));
-      break;
+    case 'f': ConsoleGotoXY(con, ParamOr(p, 1, 1), ParamOr(p, 0, 1)); break;
     case 'J':
     case 'm':
       for (int i = 0; i < p.count; ++i)
@@ -151,18 +147,13 @@ void Execute(AnsiState& st, Console& con) {
       EndOfSgr(st, con);
       break;
     case 'K':
-    case 'k':
-      ConsoleClearEol(con);
-      break;
+    case 'k': ConsoleClearEol(con); break;
     case 's':
       st.SavedColumn = s.cursorCol;
       st.SavedRow = s.cursorRow;
       break;
-    case 'u':
-      ConsoleGotoXY(con, st.SavedColumn, st.SavedRow);
-      break;
-    default:
-      break;
+    case 'u': ConsoleGotoXY(con, st.SavedColumn, st.SavedRow); break;
+    default: break;
   }
 }
 
@@ -191,8 +182,7 @@ void WriteChar(AnsiState& st, Console& con, uint8_t ch) {
     if (ch == 13) {
       st.InEscape = false;
     } else if (kFinals.find(static_cast<char>(ch)) != std::string_view::npos) {
-      if (st.SequenceText.size() >= 2 && st.SequenceText.back() == static_cast<char>(ch))
-        Execute(st, con);
+      if (st.SequenceText.size() >= 2 && st.SequenceText.back() == static_cast<char>(ch)) Execute(st, con);
       st.SequenceText.clear();
       st.InEscape = false;
     }

@@ -22,9 +22,7 @@ ConsolePresenter* presenter = nullptr;
 void ConsolePutChar(Console& con, uint8_t ch) {
   Screen& s = con.screen;
   switch (ch) {
-    case 7:
-      ++con.bells;
-      return;
+    case 7: ++con.bells; return;
     case 8:
       con.wrapPending = false;
       if (s.cursorCol > 1) --s.cursorCol;
@@ -37,8 +35,7 @@ void ConsolePutChar(Console& con, uint8_t ch) {
       con.wrapPending = false;
       s.cursorCol = 1;
       return;
-    default:
-      break;
+    default: break;
   }
   if (con.wrapPending) {
     con.wrapPending = false;
@@ -75,9 +72,7 @@ void ConsoleClearScreen(Console& con) {
   con.wrapPending = false;
 }
 
-void ConsoleClearEol(Console& con) {
-  con.screen.ClearRow(con.screen.cursorRow, con.screen.cursorCol, con.attr);
-}
+void ConsoleClearEol(Console& con) { con.screen.ClearRow(con.screen.cursorRow, con.screen.cursorCol, con.attr); }
 
 void ConsoleGotoXY(Console& con, int col, int row) {
   if (col < 1 || col > kScreenCols || row < con.windowTop || row > con.windowBottom) return;
@@ -141,9 +136,7 @@ void LocalClearStatus(uint8_t attr) { ConsoleClearRow(LocalConsole(), kStatusRow
 void LocalPutAt(int col, int row, std::string_view text, uint8_t attr) {
   ConsolePutAt(LocalConsole(), col, row, text, attr);
 }
-void LocalSetStatusColours(int fore, int back) {
-  LocalConsole().statusAttr = MakeAttr(fore, back);
-}
+void LocalSetStatusColours(int fore, int back) { LocalConsole().statusAttr = MakeAttr(fore, back); }
 void LocalHideCursor() { LocalConsole().screen.cursorVisible = false; }
 void LocalShowCursor() { LocalConsole().screen.cursorVisible = true; }
 void LocalSetCursorShape(CursorShape shape) { ConsoleSetCursor(LocalConsole(), shape); }

@@ -35,10 +35,10 @@ struct Console {
 // Procedures on any console (tests use their own).
 void ConsolePutText(Console& con, std::string_view text);
 void ConsolePutChar(Console& con, uint8_t ch);
-void ConsoleSetColour(Console& con, int fore);  // 0-15, 16-31 blinking; other values ignored
-void ConsoleSetBackground(Console& con, int back);  // 0-7; other values ignored
-void ConsoleClearScreen(Console& con);  // the window, in the current attribute; cursor to its top left
-void ConsoleClearEol(Console& con);     // from the cursor to column 80
+void ConsoleSetColour(Console& con, int fore);       // 0-15, 16-31 blinking; other values ignored
+void ConsoleSetBackground(Console& con, int back);   // 0-7; other values ignored
+void ConsoleClearScreen(Console& con);               // the window, in the current attribute; cursor to its top left
+void ConsoleClearEol(Console& con);                  // from the cursor to column 80
 void ConsoleGotoXY(Console& con, int col, int row);  // ignored outside the screen or the window
 void ConsoleSetWindow(Console& con, int top, int bottom);
 // Writes text straight into the cells from (col,row), cut at column 80; the cursor stays.
@@ -50,8 +50,8 @@ void ConsoleSetCursor(Console& con, CursorShape shape);
 // LocalConsole().screen.)
 Console& LocalConsole();
 void LocalPutText(std::string_view text);
-void LocalSetTextColour(int fore);     // 0-31: 16-31 blink
-void LocalSetTextBackground(int back); // 0-7
+void LocalSetTextColour(int fore);      // 0-31: 16-31 blink
+void LocalSetTextBackground(int back);  // 0-7
 void LocalSetTextAttr(uint8_t attr);
 uint8_t LocalTextAttr();
 void LocalClearScreen();

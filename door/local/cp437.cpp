@@ -37,13 +37,12 @@ constexpr char16_t kHigh[128] = {
 
 // Look-alikes that also mean a CP437 glyph.
 constexpr std::pair<char16_t, uint8_t> kAliases[] = {
-    {0x03B2, 0xE1},  // beta for sharp s
-    {0x03BC, 0xE6},  // Greek mu for micro sign
-    {0x2126, 0xEA},  // ohm sign
-    {0x2205, 0xED},  // empty set for phi
-    {0x00F8, 0xED},
-    {0x2208, 0xEE},  // element of for epsilon
-    {0x2022, 0xF9},  // bullet
+    {0x03B2, 0xE1},                  // beta for sharp s
+    {0x03BC, 0xE6},                  // Greek mu for micro sign
+    {0x2126, 0xEA},                  // ohm sign
+    {0x2205, 0xED},                  // empty set for phi
+    {0x00F8, 0xED}, {0x2208, 0xEE},  // element of for epsilon
+    {0x2022, 0xF9},                  // bullet
 };
 
 using ReverseTable = std::array<std::pair<char16_t, uint8_t>, 129 + std::size(kAliases)>;

@@ -12,17 +12,15 @@ constexpr size_t kMaxSequence = 16;
 
 // "ESC [ n ~" (VT220, xterm, tmux, rxvt): n -> scan code.
 constexpr std::pair<int, uint8_t> kTildeKeys[] = {
-    {1, kScanHome},   {2, kScanIns},   {3, kScanDel},   {4, kScanEnd},   {5, kScanPgUp},
-    {6, kScanPgDn},   {7, kScanHome},  {8, kScanEnd},   {11, kScanF1},   {12, kScanF2},
-    {13, kScanF3},    {14, kScanF4},   {15, kScanF5},   {17, kScanF6},   {18, kScanF7},
-    {19, kScanF8},    {20, kScanF9},   {21, kScanF10},  {23, kScanF11},  {24, kScanF12},
+    {1, kScanHome}, {2, kScanIns}, {3, kScanDel}, {4, kScanEnd},  {5, kScanPgUp}, {6, kScanPgDn}, {7, kScanHome},
+    {8, kScanEnd},  {11, kScanF1}, {12, kScanF2}, {13, kScanF3},  {14, kScanF4},  {15, kScanF5},  {17, kScanF6},
+    {18, kScanF7},  {19, kScanF8}, {20, kScanF9}, {21, kScanF10}, {23, kScanF11}, {24, kScanF12},
 };
 
 // The final letter of "ESC [ ... x" and "ESC O x" -> scan code.
 constexpr std::pair<char, uint8_t> kLetterKeys[] = {
-    {'A', kScanUp},  {'B', kScanDown}, {'C', kScanRight}, {'D', kScanLeft}, {'H', kScanHome},
-    {'F', kScanEnd}, {'P', kScanF1},   {'Q', kScanF2},    {'R', kScanF3},   {'S', kScanF4},
-    {'Z', kScanShiftTab},
+    {'A', kScanUp}, {'B', kScanDown}, {'C', kScanRight}, {'D', kScanLeft}, {'H', kScanHome},     {'F', kScanEnd},
+    {'P', kScanF1}, {'Q', kScanF2},   {'R', kScanF3},    {'S', kScanF4},   {'Z', kScanShiftTab},
 };
 
 // The Linux console's "ESC [ [ x".
@@ -73,8 +71,10 @@ void KeyDecoder::Feed(uint8_t byte, int64_t nowMs) {
   }
   char c = static_cast<char>(byte);
   if (seq_[1] == 'O') {  // SS3: optional modifier digits, then a letter
-    if (IsFinal(c)) FinishSequence();
-    else if (!((c >= '0' && c <= '9') || c == ';')) GiveUpSequence();
+    if (IsFinal(c))
+      FinishSequence();
+    else if (!((c >= '0' && c <= '9') || c == ';'))
+      GiveUpSequence();
   } else if (seq_.size() == 3 && c == '[') {
     // the Linux console's function keys: one more letter follows
   } else if (seq_.size() == 4 && seq_[2] == '[') {

@@ -17,10 +17,12 @@ inline constexpr int kEscTimeoutMs = 40;
 // PC scan codes.
 enum ScanCode : uint8_t {
   kScanShiftTab = 15,
+  // clang-format off
   kScanF1 = 59, kScanF2, kScanF3, kScanF4, kScanF5, kScanF6, kScanF7, kScanF8, kScanF9, kScanF10,
   kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanLeft = 75, kScanRight = 77,
   kScanEnd = 79, kScanDown = 80, kScanPgDn = 81, kScanIns = 82, kScanDel = 83,
   kScanF11 = 133, kScanF12 = 134,
+  // clang-format on
 };
 
 class KeyDecoder {
@@ -48,7 +50,7 @@ class KeyDecoder {
   void FeedText(uint8_t byte);
 
   bool utf8_;
-  std::string seq_;     // an escape sequence being collected, starting with ESC
+  std::string seq_;  // an escape sequence being collected, starting with ESC
   int64_t seqStart_ = 0;
   Utf8Decoder utf8Decoder_;  // a character being collected
   std::deque<int> out_;

@@ -11,8 +11,8 @@ class LocalKeyboard {
  public:
   virtual ~LocalKeyboard() = default;
   virtual bool KeyWaiting() = 0;
-  virtual int ReadKey() = 0;      // next byte of the PC key form, or -1 when none is waiting
-  virtual int WaitFd() const = 0; // descriptor to poll (-1: none)
+  virtual int ReadKey() = 0;                   // next byte of the PC key form, or -1 when none is waiting
+  virtual int WaitFd() const = 0;              // descriptor to poll (-1: none)
   virtual bool Gone() const { return false; }  // the keyboard's terminal hung up
 };
 

@@ -219,8 +219,8 @@ TerminalFacts GatherTerminalFacts(bool localSession, int callerInFd, int callerO
 
 TerminalKeyboard* StartSysopTerminal(const SysopTerminalOptions& options) {
   if (active || options.headless) return keyboard.get();
-  SysopTerminalSource source =
-      ChooseSysopTerminal(GatherTerminalFacts(options.localSession, options.callerInFd, options.callerOutFd));
+  SysopTerminalSource source = ChooseSysopTerminal(
+      GatherTerminalFacts(options.localSession, options.callerInFd, options.callerOutFd));
   if (source == SysopTerminalSource::Headless) return nullptr;
   taken = Taken{};
   if (source == SysopTerminalSource::Stdio) {

@@ -157,7 +157,8 @@ void TerminalModel::Feed(std::string_view bytes) {
       const int n = utf8Decoder_.Feed(c, got);
       for (int k = 0; k < n; ++k) {
         if (got[k] == Utf8Decoder::kBroken) continue;
-        Put(got[k] < 0x80 ? static_cast<uint8_t>(got[k]) : GlyphToCp437(Utf8Decoder::IsCharacter(got[k]) ? got[k] : 0xFFFD));
+        Put(got[k] < 0x80 ? static_cast<uint8_t>(got[k])
+                          : GlyphToCp437(Utf8Decoder::IsCharacter(got[k]) ? got[k] : 0xFFFD));
       }
     }
   }

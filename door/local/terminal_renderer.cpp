@@ -21,8 +21,7 @@ void AppendNumber(std::string& out, int n) {
 
 }  // namespace
 
-TerminalRenderer::TerminalRenderer(Sink sink, RendererOptions options)
-    : sink_(std::move(sink)), options_(options) {}
+TerminalRenderer::TerminalRenderer(Sink sink, RendererOptions options) : sink_(std::move(sink)), options_(options) {}
 
 void TerminalRenderer::Present(const Console& con) {
   if (stopped_) return;

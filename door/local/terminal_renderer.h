@@ -14,8 +14,8 @@
 namespace lnr {
 
 struct RendererOptions {
-  bool cp437 = false;        // the terminal shows CP437 bytes itself (no UTF-8)
-  bool brightAsBold = false; // bright foregrounds as bold + 30-37 instead of 90-97
+  bool cp437 = false;         // the terminal shows CP437 bytes itself (no UTF-8)
+  bool brightAsBold = false;  // bright foregrounds as bold + 30-37 instead of 90-97
 };
 
 class TerminalRenderer final : public ConsolePresenter {

@@ -89,7 +89,7 @@ bool MonitorServer::Listen(const std::string& path, const std::string& groupName
     if (!gr) return fail("no group named " + groupName);
     gid = gr->gr_gid;
   }
-  struct stat st{};
+  struct stat st {};
   if (lstat(path.c_str(), &st) == 0) {
     if (!S_ISSOCK(st.st_mode)) return fail(path + " is there and is no socket; left alone");
     if (SocketAlive(addr)) return fail("another door serves " + path);
@@ -131,7 +131,8 @@ bool MonitorServer::Listen(const std::string& path, const std::string& groupName
 void MonitorServer::Adopt(int fd, const PeerCredentials& peer) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   if (!PeerAllowed(peer, policy)) {
-    LogEvent(LogLevel::Notice, "monitor: refused user " + std::to_string(peer.uid) + " (pid " + std::to_string(peer.pid) + ")");
+    LogEvent(LogLevel::Notice,
+             "monitor: refused user " + std::to_string(peer.uid) + " (pid " + std::to_string(peer.pid) + ")");
     std::string bytes = Encode(Refused{"not allowed: this node belongs to another user"});
     ssize_t ignored = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     (void)ignored;
@@ -244,14 +245,14 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
       p.closing = true;
       return;
     }
-    LogEvent(LogLevel::Info, std::string("monitor: a sysop attached") + (p.mode == HelloMode::ReadOnly ? " (read-only)" : ""));
+    LogEvent(LogLevel::Info,
+             std::string("monitor: a sysop attached") + (p.mode == HelloMode::ReadOnly ? " (read-only)" : ""));
     if (console_ && p.pending.empty()) {
       // The whole screen at once, so that an idle node shows without waiting for a change: the
       // screen the watchers in step hold (the next frame brings it up to date), or with none in
       // step the screen as it is.
-      const bool othersInStep = std::any_of(peers_.begin(), peers_.end(), [&p](const Peer& q) {
-        return &q != &p && q.fd >= 0 && q.inStep;
-      });
+      const bool othersInStep = std::any_of(peers_.begin(), peers_.end(),
+                                            [&p](const Peer& q) { return &q != &p && q.fd >= 0 && q.inStep; });
       if (!othersInStep) {
         shared_ = console_->screen;
         sharedCursor_ = CursorOf(*console_);
@@ -401,7 +402,7 @@ void MonitorServer::Close(std::string_view reason) {
     close(listenFd_);
     listenFd_ = -1;
     // Only our own socket file goes: another door may have taken the name since.
-    struct stat st{};
+    struct stat st {};
     if (lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) unlink(path_.c_str());
   }
 }

@@ -74,11 +74,11 @@ class MonitorServer {
   void Close(std::string_view reason);
 
   std::deque<int>& Keys() { return keys_; }  // sysop keys in the PC form, oldest first
-  size_t Watchers() const;                    // attached for the screen
+  size_t Watchers() const;                   // attached for the screen
   size_t Connections() const { return peers_.size(); }
 
   // Tunables (tests shorten them).
-  int stuckMs = 5000;       // a watcher whose frame has not left for this long is dropped
+  int stuckMs = 5000;  // a watcher whose frame has not left for this long is dropped
   size_t maxPeers = 8;
   PeerPolicy policy;
 

@@ -60,8 +60,8 @@ TEST_F(ComPortTest, Answers) {
       EXPECT_TRUE(has(c.fossilLine)) << c.name;
     }
     EXPECT_EQ(has("FOSSIL") || has("XFOSSIL"), *c.fossilLine != 0) << c.name;
-    bool anyPort =
-        std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("PORT", 0) == 0; });
+    bool anyPort = std::any_of(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.rfind("PORT", 0) == 0; });
     EXPECT_EQ(anyPort, *c.portLine != 0) << c.name;
     if (*c.portLine) {
       EXPECT_TRUE(has(c.portLine)) << c.name;

@@ -275,7 +275,8 @@ TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
   EXPECT_FALSE(s.BulletinsOn);  // the ANSI and ASCII bulletins stay as they were
   Keys("X");
   EditSettings();
-  EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : LNROLL.HTM, scores.json"), "[W] Web page, feed : LNROLL.HTM, scores.json");
+  EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : LNROLL.HTM, scores.json"),
+            "[W] Web page, feed : LNROLL.HTM, scores.json");
   EXPECT_EQ(Attr(8, 13), MakeAttr(15, 7));
 
   s.HtmlBulletin = "/var/www/lnroll/index.html";  // long paths keep their file names
@@ -514,8 +515,8 @@ TEST_F(PromptTest, EditorAndItsQuestionsMatchTheirGoldens) {
   const struct {
     char key;
     const char* name;
-  } questions[] = {{'D', "aliases"},   {'E', "colours"},       {'F', "bulletins"}, {'H', "commentary"},
-                   {'I', "local_timeout"}, {'K', "straight_throw"}, {'U', "monitor"}, {'W', "web_bulletins"}};
+  } questions[] = {{'D', "aliases"},       {'E', "colours"},        {'F', "bulletins"}, {'H', "commentary"},
+                   {'I', "local_timeout"}, {'K', "straight_throw"}, {'U', "monitor"},   {'W', "web_bulletins"}};
   for (const auto& q : questions) {
     SCOPED_TRACE(q.name);
     Screen asking;

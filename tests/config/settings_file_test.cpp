@@ -189,11 +189,15 @@ TEST_F(ScratchDir, SaveWritesCrLfAndLoadReadsItBack) {
 }
 
 TEST_F(ScratchDir, LoadTakesLfLinesLongLinesAndHighBytes) {
-  Write("LNROLL.CTL", "GAMES 4\nBBSNAME " + std::string(300, '\xB0') + "\nSYSOPFIRST \x8E" "ke");
+  Write("LNROLL.CTL", "GAMES 4\nBBSNAME " + std::string(300, '\xB0') +
+                          "\nSYSOPFIRST \x8E"
+                          "ke");
   ASSERT_TRUE(LoadSettings("LNROLL.CTL").Ok());
   EXPECT_EQ(Settings().GamesPerDay, "4");
   EXPECT_EQ(Settings().BbsName, std::string(80, '\xB0'));
-  EXPECT_EQ(Settings().SysopFirst, "\x8E" "ke");
+  EXPECT_EQ(Settings().SysopFirst,
+            "\x8E"
+            "ke");
 }
 
 TEST_F(ScratchDir, LoadAndSaveReportTheirErrors) {
@@ -249,7 +253,7 @@ TEST_F(ScratchDir, ReplacedControlFilesKeepOwnerAndMode) {
     ASSERT_EQ(::chown("LNROLL.CTL", 4321, 4322), 0);
     ASSERT_EQ(::chmod("LNROLL.CTL", 0640), 0);
     c.replace();
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat("LNROLL.CTL", &st), 0) << c.name;
     EXPECT_EQ(st.st_uid, 4321u) << c.name;
     EXPECT_EQ(st.st_gid, 4322u) << c.name;

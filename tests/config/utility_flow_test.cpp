@@ -129,7 +129,8 @@ TEST_F(UtilityFlowTest, FirstRunWritesTheMainFileAndEnds) {
 TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
   struct Ended {};
   Platform().Exit = [](int, const std::string&) { throw Ended{}; };
-  struct sigaction ignore{}, oldXfsz{};
+  struct sigaction ignore {
+  }, oldXfsz{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &oldXfsz);
   rlimit old{};

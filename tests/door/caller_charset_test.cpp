@@ -42,7 +42,10 @@ TEST(Utf8LineTest, CallersUtf8KeysBecomeCp437Bytes) {
       {"NotInTheCodePage", "\u20AC\U0001F3B3", ".."},
       {"Overlong", "\xC0\xAF", "."},
       {"Surrogate", "\xED\xA0\x80", "."},
-      {"BrokenOffSequence", "\xC3" "A", ".A"},
+      {"BrokenOffSequence",
+       "\xC3"
+       "A",
+       ".A"},
       {"LoneContinuation", "\xA9x", ".x"},
       {"NotUtf8AtAll", "\xFF", "."},
   };

@@ -152,8 +152,18 @@ TEST(FileLookupTest, OnlyRegularFilesAreRead) {
       {"FIFO", [] { mkfifo("data.fil", 0644); }, kNotRegularFile, true},
       {"link to /dev/zero", [] { symlink("/dev/zero", "data.fil"); }, kNotRegularFile, true},
       {"link to /dev/null", [] { symlink("/dev/null", "data.fil"); }, kNotRegularFile, true},
-      {"link to a FIFO", [] { mkfifo("fifo", 0644); symlink("fifo", "data.fil"); }, kNotRegularFile, true},
-      {"larger than the cap", [] { std::ofstream("data.fil"); truncate("data.fil", kLargestFileRead + 1); }, EFBIG, true},
+      {"link to a FIFO",
+       [] {
+         mkfifo("fifo", 0644);
+         symlink("fifo", "data.fil");
+       },
+       kNotRegularFile, true},
+      {"larger than the cap",
+       [] {
+         std::ofstream("data.fil");
+         truncate("data.fil", kLargestFileRead + 1);
+       },
+       EFBIG, true},
   };
   alarm(20);
   for (const Case& c : cases) {
@@ -164,7 +174,8 @@ TEST(FileLookupTest, OnlyRegularFilesAreRead) {
     EXPECT_EQ(ReadRegularFile("data.fil", bytes, &opened).Error, c.error) << c.name;
     EXPECT_EQ(opened, c.opened) << c.name;
     EXPECT_EQ(bytes, c.error == 0 ? "abc" : "") << c.name;
-    EXPECT_EQ(ReadFileBytes("DATA.FIL", bytes).Error, c.error == EISDIR ? ENOENT : c.error) << c.name;  // the lookup passes directories by
+    EXPECT_EQ(ReadFileBytes("DATA.FIL", bytes).Error, c.error == EISDIR ? ENOENT : c.error)
+        << c.name;  // the lookup passes directories by
     EXPECT_EQ(FileExists("data.fil"), c.error != ENOENT) << c.name;
   }
   alarm(0);

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ControlLineTest,
     ::testing::Values(
         LineCase{"KeysAreCaseInsensitive", "bbstype doorsys", [](auto& c) { return c.DropFileType == kDropDoorSys; }},
-        LineCase{"KeywordsAreCaseInsensitive", "BBSTYPE Doorsys", [](auto& c) { return c.DropFileType == kDropDoorSys; }},
+        LineCase{"KeywordsAreCaseInsensitive", "BBSTYPE Doorsys",
+                 [](auto& c) { return c.DropFileType == kDropDoorSys; }},
         LineCase{"TwoAm", "BBSTYPE 2AM", [](auto& c) { return c.DropFileType == kDrop2am; }},
         LineCase{"BlanksThenSemicolonIsAnUnknownKey", "  ; comment", [](auto& c) { return c == kDefaults; }},
         LineCase{"SemicolonInsideKey", "ab;c 5", [](auto& c) { return c == kDefaults; }},
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"GamesCutToTwo", "GAMES 123", [](auto& c) { return c.GamesPerDay == "12"; }},
         LineCase{"MaxTimeUnreadable", "MAXTIME abc", [](auto& c) { return c.MaxMinutes == 0; }},
         LineCase{"MaxTimeBeyondSixteenBits", "MAXTIME 70000", [](auto& c) { return c.MaxMinutes == 65535; }},
-        LineCase{"BbsNameCommentCut", "BBSNAME The Pin Palace ; our board", [](auto& c) { return c.BbsName == "The Pin Palace"; }},
+        LineCase{"BbsNameCommentCut", "BBSNAME The Pin Palace ; our board",
+                 [](auto& c) { return c.BbsName == "The Pin Palace"; }},
         LineCase{"SysopNameKeepsCaseAndIsCut", "SYSOPFIRST " + std::string(40, 'x'),
                  [](auto& c) { return c.SysopFirst == std::string(31, 'x'); }},
         LineCase{"StatusOff", "STATUS off", [](auto& c) { return !c.StatusLineOn; }},
@@ -84,10 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ColourOne", "COLOR1", [](auto& c) { return c.AnsiFlagIsOne; }},
         LineCase{"ColourNumbers", "COL3 123", [](auto& c) { return c.Colour3 == 12; }},
         LineCase{"IdleOutText", "IDLEOUT 5 ; minutes", [](auto& c) { return c.IdleMinutes == "5"; }},
-        LineCase{"BulletinPathKeepsCase", "ANSIBULL /bbs/Text/Bowl.ans", [](auto& c) { return c.AnsiBulletin == "/bbs/Text/Bowl.ans"; }},
+        LineCase{"BulletinPathKeepsCase", "ANSIBULL /bbs/Text/Bowl.ans",
+                 [](auto& c) { return c.AnsiBulletin == "/bbs/Text/Bowl.ans"; }},
         LineCase{"WebBulletinPaths", "HTMLBULL /var/www/Bowl/index.html ; the page",
                  [](auto& c) { return c.HtmlBulletin == "/var/www/Bowl/index.html" && c.JsonBulletin.empty(); }},
-        LineCase{"JsonFeedPathCut", "jsonbull " + std::string(90, 'j'), [](auto& c) { return c.JsonBulletin == std::string(80, 'j'); }},
+        LineCase{"JsonFeedPathCut", "jsonbull " + std::string(90, 'j'),
+                 [](auto& c) { return c.JsonBulletin == std::string(80, 'j'); }},
         LineCase{"TabIsPartOfAWord", "PINS\tY", [](auto& c) { return !c.PinStyleOne; }},
         LineCase{"RecognisedWithoutEffect", "LANES Y", [](auto& c) { return c == kDefaults; }},
         LineCase{"Door32", "BBSTYPE door32", [](auto& c) { return c.DropFileType == kDropDoor32; }},
@@ -102,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LeagueAddresses", "LEAGUEADDR 2:250/17.3",
                  [](auto& c) { return c.LeagueAddr == "2:250/17.3" && c.LeagueHub.empty(); }},
         LineCase{"LeagueHub", "LEAGUEHUB 2:250/1", [](auto& c) { return c.LeagueHub == "2:250/1"; }},
-        LineCase{"LeagueKeyKeepsCase", "LEAGUEKEY Sh4red-Secret", [](auto& c) { return c.LeagueKey == "Sh4red-Secret"; }},
+        LineCase{"LeagueKeyKeepsCase", "LEAGUEKEY Sh4red-Secret",
+                 [](auto& c) { return c.LeagueKey == "Sh4red-Secret"; }},
         LineCase{"LeagueDirectories", "LEAGUEOUT /var/spool/binkd/Outbound",
                  [](auto& c) { return c.LeagueOut == "/var/spool/binkd/Outbound"; }},
         LineCase{"LeagueInbound", "LEAGUEIN /var/spool/binkd/inbound",
@@ -195,11 +200,8 @@ TEST_F(ControlFileReadTest, CharsetSwitchWinsOverTheSharedFile) {
     CallerCharset expected;
   };
   const Case cases[] = {
-      {{}, CallerCharset::Cp437},
-      {{"/U"}, CallerCharset::Utf8},
-      {{"-uutf8"}, CallerCharset::Utf8},
-      {{"/Uauto"}, CallerCharset::Unset},
-      {{"/Ukoi8"}, CallerCharset::Cp437},  // an unknown name changes nothing
+      {{}, CallerCharset::Cp437},         {{"/U"}, CallerCharset::Utf8},      {{"-uutf8"}, CallerCharset::Utf8},
+      {{"/Uauto"}, CallerCharset::Unset}, {{"/Ukoi8"}, CallerCharset::Cp437},  // an unknown name changes nothing
   };
   for (const Case& c : cases) {
     DoorCommandLine() = ParseCommandLine(c.args);
@@ -231,11 +233,8 @@ using ControlFileDeathTest = ControlFileReadTest;
 
 TEST_F(ControlFileDeathTest, MissingFileIsReportedLocallyAndEndsWithNonZeroCode) {
   DoorCommandLine() = ParseCommandLine({"/M7"});
-  EXPECT_EXIT(
-      {
-        ReadControlFile("LNROLL.CTL");
-      },
-      ::testing::ExitedWithCode(1), "ERROR: Configuration file, LNROLL7.CTL, is missing!\n.*ERROR: Expecting it in: /");
+  EXPECT_EXIT({ ReadControlFile("LNROLL.CTL"); }, ::testing::ExitedWithCode(1),
+              "ERROR: Configuration file, LNROLL7.CTL, is missing!\n.*ERROR: Expecting it in: /");
 }
 
 TEST_F(ControlFileReadTest, ErrorReportIsForTheSysopOnly) {
@@ -272,7 +271,8 @@ TEST_F(ControlFileReadTest, ErrorReportStaysOffTheCallersLineOnStderr) {
     fcntl(reader, F_SETFL, O_NONBLOCK);
     char buf[256];
     ssize_t got = read(reader, buf, sizeof buf);
-    EXPECT_EQ(got > 0 && std::string(buf, static_cast<size_t>(got)).find("ERROR: Invalid parameter") != std::string::npos,
+    EXPECT_EQ(got > 0 &&
+                  std::string(buf, static_cast<size_t>(got)).find("ERROR: Invalid parameter") != std::string::npos,
               ownStderr)
         << name;
     for (int fd : {caller[0], caller[1], other[0], other[1]}) close(fd);
@@ -301,9 +301,9 @@ TEST(ControlKeys, OneListNamesEveryKey) {
     int number;
   };
   const Case cases[] = {
-      {"PORT1", ControlKey::Port, 1}, {"PORT4", ControlKey::Port, 4}, {"PORT0", std::nullopt, 0},
-      {"PORT5", std::nullopt, 0},     {"COL3", ControlKey::Col, 3},   {"COL5", std::nullopt, 0},
-      {"COLOR", std::nullopt, 0},     {"LANES", std::nullopt, 0},     {"COLOR1", ControlKey::Color1, 0},
+      {"PORT1", ControlKey::Port, 1},  {"PORT4", ControlKey::Port, 4}, {"PORT0", std::nullopt, 0},
+      {"PORT5", std::nullopt, 0},      {"COL3", ControlKey::Col, 3},   {"COL5", std::nullopt, 0},
+      {"COLOR", std::nullopt, 0},      {"LANES", std::nullopt, 0},     {"COLOR1", ControlKey::Color1, 0},
       {"sysopfirst", std::nullopt, 0},
   };
   for (const Case& c : cases) {

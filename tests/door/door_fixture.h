@@ -9,9 +9,9 @@
 #include "door/clock.h"
 #include "door/door_io.h"
 #include "door/line/memory_line.h"
-#include "door/local/keyboard.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
+#include "door/local/keyboard.h"
 #include "door/supervision.h"
 #include "support/fake_clock.h"
 

@@ -34,22 +34,20 @@ TEST_P(ForegroundTest, SendsShortestSequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ForegroundTest,
-    ::testing::Values(
-        ColourCase{"BrightFromNormal", 7, 0, 15, 0, "\033[1;37m"},
-        ColourCase{"GreyOnBlackResets", 15, 0, 7, 0, "\033[0m"},
-        ColourCase{"NormalFromBrightKeepsBlue", 15, 1, 7, 1, "\033[0;37;44m"},
-        ColourCase{"BlinkFromBright", 12, 0, 20, 0, "\033[0;5;31m"},
-        ColourCase{"BlinkFromBrightKeepsBackground", 12, 2, 20, 2, "\033[0;5;31;42m"},
-        ColourCase{"SameClassOnlyCode", 1, 0, 2, 0, "\033[32m"},
-        ColourCase{"BlinkFromNormal", 2, 0, 19, 0, "\033[5;36m"},
-        ColourCase{"BlinkBrightFromNormal", 2, 3, 30, 3, "\033[1;5;33m"},
-        ColourCase{"BlinkBrightFromBright", 9, 0, 31, 0, "\033[5;37m"},
-        ColourCase{"BlinkBrightFromBlink", 16, 0, 24, 0, "\033[1;30m"},
-        ColourCase{"BrightFromBlinkResets", 17, 4, 14, 4, "\033[0;1;33;41m"},
-        ColourCase{"BlackOnBlack", 7, 0, 0, 0, "\033[30m"},
-        ColourCase{"SameColourSendsNothing", 12, 0, 12, 0, ""},
-        ColourCase{"OutOfRangeIgnored", 7, 0, 32, 0, ""},
-        ColourCase{"NegativeIgnored", 7, 0, -1, 0, ""}),
+    ::testing::Values(ColourCase{"BrightFromNormal", 7, 0, 15, 0, "\033[1;37m"},
+                      ColourCase{"GreyOnBlackResets", 15, 0, 7, 0, "\033[0m"},
+                      ColourCase{"NormalFromBrightKeepsBlue", 15, 1, 7, 1, "\033[0;37;44m"},
+                      ColourCase{"BlinkFromBright", 12, 0, 20, 0, "\033[0;5;31m"},
+                      ColourCase{"BlinkFromBrightKeepsBackground", 12, 2, 20, 2, "\033[0;5;31;42m"},
+                      ColourCase{"SameClassOnlyCode", 1, 0, 2, 0, "\033[32m"},
+                      ColourCase{"BlinkFromNormal", 2, 0, 19, 0, "\033[5;36m"},
+                      ColourCase{"BlinkBrightFromNormal", 2, 3, 30, 3, "\033[1;5;33m"},
+                      ColourCase{"BlinkBrightFromBright", 9, 0, 31, 0, "\033[5;37m"},
+                      ColourCase{"BlinkBrightFromBlink", 16, 0, 24, 0, "\033[1;30m"},
+                      ColourCase{"BrightFromBlinkResets", 17, 4, 14, 4, "\033[0;1;33;41m"},
+                      ColourCase{"BlackOnBlack", 7, 0, 0, 0, "\033[30m"},
+                      ColourCase{"SameColourSendsNothing", 12, 0, 12, 0, ""},
+                      ColourCase{"OutOfRangeIgnored", 7, 0, 32, 0, ""}, ColourCase{"NegativeIgnored", 7, 0, -1, 0, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class ColorTest : public DoorFixture, public ::testing::WithParamInterface<ColourCase> {};
@@ -61,20 +59,18 @@ TEST_P(ColorTest, SendsShortestSequence) {
   EXPECT_EQ(Sent(), c.sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ColorTest,
-    ::testing::Values(
-        ColourCase{"Unchanged", 14, 1, 14, 1, ""},
-        ColourCase{"BackgroundOnly", 14, 1, 14, 4, "\033[41m"},
-        ColourCase{"BackgroundToBlackUnderGrey", 7, 1, 7, 0, "\033[0m"},
-        ColourCase{"ForegroundOnly", 7, 1, 15, 1, "\033[1;37m"},
-        ColourCase{"BothNoReset", 7, 0, 15, 1, "\033[1;37;44m"},
-        ColourCase{"BothResetOntoBlack", 15, 1, 3, 0, "\033[0;36m"},
-        ColourCase{"BothResetOntoColour", 15, 1, 3, 2, "\033[0;36;42m"},
-        ColourCase{"GreyOnBlack", 15, 1, 7, 0, "\033[0m"},
-        ColourCase{"ForeOutOfRange", 7, 0, 40, 1, ""},
-        ColourCase{"BackOutOfRange", 7, 0, 15, 8, ""}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ColorTest,
+                         ::testing::Values(ColourCase{"Unchanged", 14, 1, 14, 1, ""},
+                                           ColourCase{"BackgroundOnly", 14, 1, 14, 4, "\033[41m"},
+                                           ColourCase{"BackgroundToBlackUnderGrey", 7, 1, 7, 0, "\033[0m"},
+                                           ColourCase{"ForegroundOnly", 7, 1, 15, 1, "\033[1;37m"},
+                                           ColourCase{"BothNoReset", 7, 0, 15, 1, "\033[1;37;44m"},
+                                           ColourCase{"BothResetOntoBlack", 15, 1, 3, 0, "\033[0;36m"},
+                                           ColourCase{"BothResetOntoColour", 15, 1, 3, 2, "\033[0;36;42m"},
+                                           ColourCase{"GreyOnBlack", 15, 1, 7, 0, "\033[0m"},
+                                           ColourCase{"ForeOutOfRange", 7, 0, 40, 1, ""},
+                                           ColourCase{"BackOutOfRange", 7, 0, 15, 8, ""}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DoorFixture, BackgroundSequences) {
   DoorSetBackground(1);
@@ -195,7 +191,10 @@ TEST_F(DoorFixture, DisplayOffEchoesWhereTheCallersCursorIs) {
 }
 
 TEST_F(DoorFixture, ReadKeyNeverReturnsNulCtrlAOrCtrlN) {
-  line.Type(std::string("\x01\x0e\x00" "A\x1b[", 6));
+  line.Type(
+      std::string("\x01\x0e\x00"
+                  "A\x1b[",
+                  6));
   EXPECT_EQ(DoorReadKey(), 'A');
   EXPECT_EQ(DoorReadKey(), 27);
   EXPECT_EQ(DoorReadKey(), '[');
@@ -269,7 +268,10 @@ TEST_F(DoorFixture, ReadLineIgnoresOverflowAndEmptyBackspace) {
 }
 
 TEST_F(DoorFixture, ReadLineReplacesUnprintableBytes) {
-  line.Type(std::string("a\x1b\x1f\xc4\tb\x00\x01\x0e" "c\r", 11));
+  line.Type(
+      std::string("a\x1b\x1f\xc4\tb\x00\x01\x0e"
+                  "c\r",
+                  11));
   EXPECT_EQ(DoorReadLine(10, false), "a...\tbc");  // NUL, Ctrl-A and Ctrl-N never arrive
 }
 

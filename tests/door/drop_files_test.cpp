@@ -46,12 +46,8 @@ TEST(DoorSysTest, PortSelectsLineOrLocalSession) {
     bool local;
   };
   const Case cases[] = {
-      {"LocalPort", "COM0:", 0, true},
-      {"SecondPort", "COM2:", 2, false},
-      {"WithoutColon", "COM2", 2, false},
-      {"LowerCase", "com1:", 1, false},
-      {"TwoDigits", "COM10:", 10, false},
-      {"Garbage", "LOCAL", 0, true},
+      {"LocalPort", "COM0:", 0, true},  {"SecondPort", "COM2:", 2, false},  {"WithoutColon", "COM2", 2, false},
+      {"LowerCase", "com1:", 1, false}, {"TwoDigits", "COM10:", 10, false}, {"Garbage", "LOCAL", 0, true},
   };
   for (const Case& c : cases) {
     Parsed p = Parse(kDropDoorSys, test::DoorSys({.port = c.line1, .name = "JOHN PUBLIC", .minutes = "30"}));
@@ -84,10 +80,9 @@ TEST(DoorSysTest, GraphicsModeAndTimeCap) {
 // DOOR32.SYS as boards write it: comm type, handle, baud, BBS software, user number, real
 // name, alias, security, time left, emulation, node.
 std::string Door32(const std::string& comm, const std::string& handle, const std::string& minutes,
-                   const std::string& emulation = "1", const std::string& real = "Ed Wood",
-                   const char* end = "\r\n") {
-  const std::string l[] = {comm, handle, "38400", "Synchronet 3.20a", "7", real, "eddie",
-                           "60", minutes, emulation, "3"};
+                   const std::string& emulation = "1", const std::string& real = "Ed Wood", const char* end = "\r\n") {
+  const std::string l[] = {comm,    handle, "38400", "Synchronet 3.20a", "7", real,
+                           "eddie", "60",   minutes, emulation,          "3"};
   std::string s;
   for (const auto& x : l) s += x + end;
   return s;
@@ -140,10 +135,8 @@ TEST(Door32SysTest, SocketFromTheCommandLineWinsOverThePair) {
     const char* handle;
   };
   const Case cases[] = {
-      {"EnigmaSocketDoor", "2", "-1"},
-      {"TelnetTypeHandleZero", "2", "0"},
-      {"StdioPair", "0", "-1"},
-      {"SerialPair", "1", "9"},
+      {"EnigmaSocketDoor", "2", "-1"}, {"TelnetTypeHandleZero", "2", "0"},
+      {"StdioPair", "0", "-1"},        {"SerialPair", "1", "9"},
       {"LocalPair", "0", "0"},
   };
   for (const Case& c : cases) {
@@ -197,7 +190,7 @@ TEST(Door32SysTest, CallerNameTimeEmulationAndNode) {
 // Whose name is the player's: the drop file's real-name field (the default) or, with
 // DROPALIAS, its alias field where the format has one.  A field left empty gives the other.
 TEST(DropNameTest, RealNameOrAliasField) {
-  std::vector<std::string> door32 = {"2", "7", "38400", "Synchronet 3.20a", "12", "Ed Wood", "Eddie", "100",
+  std::vector<std::string> door32 = {"2",  "7", "38400", "Synchronet 3.20a", "12", "Ed Wood", "Eddie", "100",
                                      "60", "1", "1"};
   std::vector<std::string> door32NoAlias = door32, door32NoReal = door32;
   door32NoAlias[6] = "";
@@ -273,9 +266,9 @@ TEST(DorinfoTest, GraphicsByBoardType) {
     int mode;
   };
   const Case cases[] = {
-      {"RbbsPlain", kDropRbbs, false, "0", 1}, {"RbbsColour", kDropRbbs, false, "1", 2},
-      {"RbbsAnsi", kDropRbbs, false, "2", 3},  {"RbbsColour1", kDropRbbs, true, "1", 3},
-      {"QuickAnsi", kDropQuick, false, "1", 3}, {"QuickPlain", kDropQuick, false, "0", 2},
+      {"RbbsPlain", kDropRbbs, false, "0", 1},      {"RbbsColour", kDropRbbs, false, "1", 2},
+      {"RbbsAnsi", kDropRbbs, false, "2", 3},       {"RbbsColour1", kDropRbbs, true, "1", 3},
+      {"QuickAnsi", kDropQuick, false, "1", 3},     {"QuickPlain", kDropQuick, false, "0", 2},
       {"PaddedNumber", kDropRbbs, false, " 2 ", 3},
   };
   for (const Case& c : cases) {
@@ -455,8 +448,8 @@ TEST(MbfTest, ExactValues) {
 }
 
 // A PCBoard 12 record: speed at 10, name at 14, graphics at 57, three MBF times at 72.
-std::string Pcb12(const std::string& speed, const std::string& name, char graphics,
-                  const std::string& t72, const std::string& t76, const std::string& t80) {
+std::string Pcb12(const std::string& speed, const std::string& name, char graphics, const std::string& t72,
+                  const std::string& t76, const std::string& t80) {
   std::string r(128, ' ');
   r.replace(10, speed.size(), speed);
   std::string n = name + std::string(25 - name.size(), '\0');
@@ -485,8 +478,8 @@ TEST(Pcboard12Test, SpeedNameAndMinutes) {
 }
 
 TEST(Pcboard12Test, SpeedCodes) {
-  const std::pair<const char*, int> cases[] = {{"12", 1200}, {"24", 2400}, {"48", 4800}, {"96", 9600},
-                                               {"19", 19200}, {"38", 300}, {"L ", 0}};
+  const std::pair<const char*, int> cases[] = {{"12", 1200},  {"24", 2400}, {"48", 4800}, {"96", 9600},
+                                               {"19", 19200}, {"38", 300},  {"L ", 0}};
   for (auto [code, bps] : cases) {
     Parsed p = Parse(kDropPcb12, Pcb12(code, "A B", '1', kZero, kZero, kZero));
     EXPECT_EQ(p.caller.Baud, bps) << code;
@@ -495,8 +488,8 @@ TEST(Pcboard12Test, SpeedCodes) {
 }
 
 // A PCBoard 14/15 record.
-std::string Pcb14(char ansi, const std::string& speed, const std::string& first, const std::string& full,
-                  int minutes, char port, uint8_t flags) {
+std::string Pcb14(char ansi, const std::string& speed, const std::string& first, const std::string& full, int minutes,
+                  char port, uint8_t flags) {
   std::string r(128, ' ');
   r[11] = ansi;
   r.replace(13, 5, (speed + "     ").substr(0, 5));
@@ -647,7 +640,8 @@ TEST_F(ReadDropFileDeathTest, MissingFileEndsWithItsReport) {
   Config().DropFileType = kDropDoorSys;
   EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0), "ERROR: Cannot load DOOR.SYS");
   Config().DropFileType = kDropPcb15;
-  EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0), "ERROR: \\.\\.\\. Unable to open pcboard.sys file\\.\\.\\.");
+  EXPECT_EXIT(ReadDropFile(), ::testing::ExitedWithCode(0),
+              "ERROR: \\.\\.\\. Unable to open pcboard.sys file\\.\\.\\.");
 }
 
 TEST_F(ReadDropFileDeathTest, TruncatedRecordIsAReadError) {

@@ -41,7 +41,9 @@ std::string ReadFar(int fd, size_t want) {
   return got;
 }
 
-void WriteFar(int fd, const std::string& s) { ASSERT_EQ(write(fd, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+void WriteFar(int fd, const std::string& s) {
+  ASSERT_EQ(write(fd, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+}
 
 // Everything the line receives within a second, until `want` bytes have come.
 std::string ReceiveAll(Line& line, size_t want) {
@@ -77,6 +79,7 @@ struct FilterCase {
 };
 
 TEST(TelnetFilter, StripsCommandsAndFoldsLineEnds) {
+  // clang-format off
   const std::vector<FilterCase> cases = {
       {"plain bytes pass", {"abc"}, "abc"},
       {"IAC IAC is one 255", {"a\xFF\xFF" "b"}, "a\xFF" "b"},
@@ -98,6 +101,7 @@ TEST(TelnetFilter, StripsCommandsAndFoldsLineEnds) {
       {"subnegotiation without end gives no keys", {"\xFF\xFA\x18" + std::string(5000, 'q'), "Sq\r"}, ""},
       {"IAC IAC SE inside subnegotiation is no end", {"\xFF\xFA\x18\xFF\xFF\xF0q\xFF\xF0" "S"}, "S"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     TelnetFilter f;
     std::string out;
@@ -105,14 +109,19 @@ TEST(TelnetFilter, StripsCommandsAndFoldsLineEnds) {
     EXPECT_EQ(out, c.expected) << c.name;
   }
   std::string out;
-  TelnetFilter::Output("a\xFF" "b\xFF", out);
-  EXPECT_EQ(out, "a\xFF\xFF" "b\xFF\xFF");
+  TelnetFilter::Output(
+      "a\xFF"
+      "b\xFF",
+      out);
+  EXPECT_EQ(out,
+            "a\xFF\xFF"
+            "b\xFF\xFF");
 }
 
 TEST(SerialSpeed, NearestStandardRate) {
   const std::pair<int32_t, int32_t> cases[] = {
-      {0, 300},       {300, 300},     {2400, 2400},     {14400, 19200}, {28800, 38400},
-      {33600, 38400}, {50000, 57600}, {76800, 57600},   {115200, 115200}, {230400, 115200},
+      {0, 300},       {300, 300},     {2400, 2400},   {14400, 19200},   {28800, 38400},
+      {33600, 38400}, {50000, 57600}, {76800, 57600}, {115200, 115200}, {230400, 115200},
   };
   for (auto [in, want] : cases) EXPECT_EQ(NearestStandardSpeed(in), want) << in;
 }
@@ -137,7 +146,9 @@ TEST_F(SocketPair, TelnetBothWaysAndHangUp) {
   line.Flush();
   EXPECT_EQ(ReadFar(fds[1], 9), "score \xFF\xFF!");
 
-  WriteFar(fds[1], Bytes("\xFF\xFB\x01" "4\xFF\xFF\r\0" "6\r\n"));
+  WriteFar(fds[1], Bytes("\xFF\xFB\x01"
+                         "4\xFF\xFF\r\0"
+                         "6\r\n"));
   EXPECT_EQ(ReceiveAll(line, 5), "4\xFF\r6\r");
 
   EXPECT_TRUE(line.Carrier());
@@ -303,7 +314,9 @@ TEST(TelnetSocket, LoopbackTcpConnection) {
   EXPECT_EQ(far.size(), big.size() + 1);
   EXPECT_EQ(far.substr(far.size() - 2), "\xFF\xFF");
 
-  WriteFar(client, "\xFF\xFD\x18" "S\r\n");
+  WriteFar(client,
+           "\xFF\xFD\x18"
+           "S\r\n");
   EXPECT_EQ(ReceiveAll(line, 2), "S\r");
   close(client);
   EXPECT_TRUE(CarrierGoesAway(line));

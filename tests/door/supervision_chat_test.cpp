@@ -78,22 +78,29 @@ TEST_F(ChatTest, ReturnOnTheLastRowStartsAFreshArea) {
 TEST_F(ChatTest, ReachingRow22ClearsTheRowsBelow) {
   LocalPutAt(1, 23, "old lane text", 0x07);
   Chat("a\rb\rc", "");
-  EXPECT_EQ(Seen(20), Padded("\xAF" "a"));
-  EXPECT_EQ(Seen(22), Padded("\xAF" "c"));
+  EXPECT_EQ(Seen(20), Padded("\xAF"
+                             "a"));
+  EXPECT_EQ(Seen(22), Padded("\xAF"
+                             "c"));
   EXPECT_EQ(Seen(23), std::string(80, ' '));
 }
 
 // Backspace arrives as BS or, from most Linux telnet and SSH clients, as DEL: the same rub-out.
 TEST_F(ChatTest, BackspaceRubsOutAsBsOrDel) {
   Chat("ab\bc", "");
-  EXPECT_EQ(Seen(20), Padded("\xAF" "ac"));
+  EXPECT_EQ(Seen(20), Padded("\xAF"
+                             "ac"));
   const std::string bsBytes = line.TakeOutput();
 
   Supervision() = SupervisionState{};
   LocalConsole() = Console{};
   LocalAnsiReset();
-  Chat("ab\x7f" "c", "");
-  EXPECT_EQ(Seen(20), Padded("\xAF" "ac"));
+  Chat(
+      "ab\x7f"
+      "c",
+      "");
+  EXPECT_EQ(Seen(20), Padded("\xAF"
+                             "ac"));
   EXPECT_EQ(line.TakeOutput(), bsBytes);
 }
 

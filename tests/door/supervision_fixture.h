@@ -42,7 +42,7 @@ class TickingClock final : public Clock {
     time_t t = Clock::FileMTime(path);
     if (t == 0 || t < made - 1) return t;
     DateTime n = Now();
-    struct tm tm{};
+    struct tm tm {};
     tm.tm_year = n.year - 1900;
     tm.tm_mon = n.month - 1;
     tm.tm_mday = n.day;

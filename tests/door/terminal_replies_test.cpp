@@ -69,6 +69,7 @@ TEST_F(TerminalAnswersTest, RepliesInAnySplitAndTheWindowsEnd) {
     int endsFromMs, endsByMs;  // when the wait is over, on the door's clock
     size_t leftForTheGame;
   };
+  // clang-format off
   const Case cases[] = {
       {"Silent: the RIP window alone", {}, false, CallerCharset::Cp437, kRipWindowMs, kRipWindowMs + 2, 0},
       {"Report only, CP437 column", {{6, "\x1B[2;4R"}}, false, CallerCharset::Cp437, 6, 8, 0},
@@ -84,6 +85,7 @@ TEST_F(TerminalAnswersTest, RepliesInAnySplitAndTheWindowsEnd) {
       {"An R that ends no report", {{6, "\x1B[AR"}, {50, "\x1B[3;4R"}}, false, CallerCharset::Cp437, 50, 52, 0},
       {"A key typed after the report", {{6, "\x1B[2;4Rs"}}, false, CallerCharset::Cp437, 6, 8, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SetUp();
     Schedule(c.arrivals);

@@ -110,7 +110,9 @@ class TelnetCaller {
   bool WaitFor(const std::string& text) {
     return ReadUntil(fd_, received_, [&] { return received_.find(text) != std::string::npos; });
   }
-  void Type(const std::string& bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void HangUp() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;

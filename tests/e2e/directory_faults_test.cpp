@@ -30,8 +30,10 @@ PlayerRecord Bowler(const std::string& name, int pins) {
 }
 
 void Prepare(SocketCallerNode& n, const std::string& fault) {
-  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\n"
-                            "STRAIGHT Y\r\nLOGFILE " + n.door().Dir() + "/NODE.LOG\r\n");
+  n.WriteFile("LNROLL.CTL",
+              "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\n"
+              "STRAIGHT Y\r\nLOGFILE " +
+                  n.door().Dir() + "/NODE.LOG\r\n");
   SetPauses(n.door(), 0, 0, 0);
   n.WriteFile("DOOR.SYS", DoorSys(kCaller));
   n.WriteFile(kPlayerFile, EncodePlayerRecord(Bowler("Al Bundy", 187)) + EncodePlayerRecord(Bowler(kCaller, 0)));
@@ -100,7 +102,7 @@ class StuckLock : public testing::TestWithParam<StuckLockCase> {};
 
 int HoldLock(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   if (fd < 0 || fcntl(fd, F_OFD_SETLK, &fl) != 0) return -1;

@@ -42,15 +42,16 @@ std::string Junk(size_t size) {
 struct FileFault {
   const char* Name;
   std::function<void(SocketCallerNode&)> Prepare;
-  bool ReachesMenu;         // else the door stops during its start
-  int ExitCode;             // when it stops by itself (after the menu: hang-up, 0)
-  const char* Message;      // on the sysop's terminal or in the log ("" none)
+  bool ReachesMenu;                              // else the door stops during its start
+  int ExitCode;                                  // when it stops by itself (after the menu: hang-up, 0)
+  const char* Message;                           // on the sysop's terminal or in the log ("" none)
   std::function<void(SocketCallerNode&)> Check;  // the player file afterwards
 };
 
 void Control(SocketCallerNode& n, const std::string& extra = "") {
-  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\nLOGFILE " +
-                                n.door().Dir() + "/NODE.LOG\r\n" + extra);
+  n.WriteFile("LNROLL.CTL",
+              "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\nLOGFILE " +
+                  n.door().Dir() + "/NODE.LOG\r\n" + extra);
   SetPauses(n.door(), 0, 0, 0);
   n.WriteFile("DOOR.SYS", DoorSys(kCaller));
 }
@@ -85,7 +86,11 @@ void NoTemporaryLeft(SocketCallerNode& n) {
 }
 
 const FileFault kFaults[] = {
-    {"ReadOnlyDirectoryNewCaller", [](SocketCallerNode& n) { Control(n); Preload(n, "LNR_FAULT_READONLY=1"); },
+    {"ReadOnlyDirectoryNewCaller",
+     [](SocketCallerNode& n) {
+       Control(n);
+       Preload(n, "LNR_FAULT_READONLY=1");
+     },
      false, 1, "writing PLAYER.DAT: Read-only file system", NoFile},
     {"ReadOnlyDirectoryReturningCaller",
      [](SocketCallerNode& n) {
@@ -155,8 +160,9 @@ const FileFault kFaults[] = {
        Control(n, lines);
      },
      true, 0, "", [](SocketCallerNode& n) { EXPECT_TRUE(n.Player(kCaller).has_value()); }},
-    {"ControlFileLineOfOneMegabyte", [](SocketCallerNode& n) { Control(n, "BBSNAME " + std::string(1 << 20, 'B') + "\r\n"); },
-     true, 0, "", [](SocketCallerNode& n) { EXPECT_TRUE(n.Player(kCaller).has_value()); }},
+    {"ControlFileLineOfOneMegabyte",
+     [](SocketCallerNode& n) { Control(n, "BBSNAME " + std::string(1 << 20, 'B') + "\r\n"); }, true, 0, "",
+     [](SocketCallerNode& n) { EXPECT_TRUE(n.Player(kCaller).has_value()); }},
     // Something other than a regular file in a file's place: at once that file's error, never a
     // door held in open() or reading /dev/zero without end.
     {"PlayerFileIsAFifo",
@@ -207,7 +213,9 @@ TEST_P(FileFaultAt, ClearMessageOrSafeDefaultAndTheFileWhole) {
   ASSERT_TRUE(n.Start(false, false));
   // Past the RIP query (when the door gets that far) and the alias question (no alias).
   bool rip = false;
-  ASSERT_TRUE(n.WaitUntil([&] { return !n.door().Running() || (rip = n.Received().find("\033[!") != std::string::npos); }, 10000));
+  ASSERT_TRUE(
+      n.WaitUntil([&] { return !n.door().Running() || (rip = n.Received().find("\033[!") != std::string::npos); },
+                  10000));
   if (rip) n.Type("..............");
   if (f.ReachesMenu) {
     for (int i = 0; i < 100 && !n.WaitForText("Make Selection", 100); ++i) n.Type("n");

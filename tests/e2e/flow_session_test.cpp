@@ -97,8 +97,7 @@ TEST(FlowE2E, ScriptedGameRunsThroughWithoutPauses) {
     door.Type("5");
     over = door.WaitForText("Press [Enter]", 10);
   }
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(over) << door.ScreenText();
   EXPECT_LT(seconds, 2.0);
   RecordProperty("game_seconds", std::to_string(seconds));

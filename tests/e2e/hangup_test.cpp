@@ -121,26 +121,32 @@ const WaitPoint kWaitPoints[] = {
     {.Name = "RipQuery", .Reach = [](SocketCallerNode& n) { ASSERT_TRUE(n.Start(false)); }, .GamesCounted = -1},
     {.Name = "AliasQuestion", .Reach = ToAliasQuestion, .GamesCounted = -1},
     {.Name = "AliasInput", .Reach = Then(Then(ToAliasQuestion, "y", "Enter your alias."), "Spar"), .GamesCounted = -1},
-    {.Name = "DayGreeting", .MessageMs = 20000, .Reach = Then(ToAliasQuestion, "n", "game(s) left to play for this day!")},
+    {.Name = "DayGreeting",
+     .MessageMs = 20000,
+     .Reach = Then(ToAliasQuestion, "n", "game(s) left to play for this day!")},
     {.Name = "MainMenu", .Reach = ToMenu},
     {.Name = "Placement", .Reach = ToPlacement},
     {.Name = "CurveBar", .CurveMs = 400, .Reach = ThenBytes(ToPlacement, " ", "\x1b[9;27H")},  // the bar's second block
-    {.Name = "Roll", .BallMs = 400, .Reach = ThenBytes(ToPlacement, "5", "\x1b[20;")},  // the ball's second step
+    {.Name = "Roll", .BallMs = 400, .Reach = ThenBytes(ToPlacement, "5", "\x1b[20;")},         // the ball's second step
     {.Name = "HelpScreen", .Reach = ThenKey(ToPlacement, "h", "HeLP MeNu")},
     {.Name = "Statistics", .Reach = ThenKey(ToPlacement, "v", "Balls Thrown")},
     {.Name = "StatisticsInSecondFrame", .Reach = ThenKey(ToSecondFrame, "v", "Balls Thrown"), .GamesCounted = 1},
     {.Name = "BanterQuestion", .Reach = kBanterQuestion},
     {.Name = "BanterInput", .Reach = Then(Then(kBanterQuestion, "y", "Enter your thoughts now:"), "half a thought")},
     {.Name = "Chat",
-     .Reach = [](SocketCallerNode& n) {
-       ToPlacement(n);
-       ASSERT_FALSE(testing::Test::HasFatalFailure());
-       n.SysopType("\x1bOQ");  // F2
-       ASSERT_TRUE(n.WaitForText("The Pin Boy wants to chat with you.")) << n.door().ScreenText();
-       n.Type("hello");
-     }},
+     .Reach =
+         [](SocketCallerNode& n) {
+           ToPlacement(n);
+           ASSERT_FALSE(testing::Test::HasFatalFailure());
+           n.SysopType("\x1bOQ");  // F2
+           ASSERT_TRUE(n.WaitForText("The Pin Boy wants to chat with you.")) << n.door().ScreenText();
+           n.Type("hello");
+         }},
     {.Name = "EndOfGameEnter", .Reach = ToEndOfGame, .GamesCounted = 1, .GameFinished = true},
-    {.Name = "PlayAnother", .Reach = Then(ToEndOfGame, "\r", "Play Another [Y/N]?"), .GamesCounted = 1, .GameFinished = true},
+    {.Name = "PlayAnother",
+     .Reach = Then(ToEndOfGame, "\r", "Play Another [Y/N]?"),
+     .GamesCounted = 1,
+     .GameFinished = true},
     {.Name = "MakeUpCalendar", .Games = 1, .Reach = kMakeUpCalendar, .GamesCounted = 1, .GameFinished = true},
     {.Name = "MakeUpDayInput",
      .Games = 1,
@@ -277,7 +283,8 @@ TEST_P(SignalAt, ExitSequenceRunsOnceAndSaves) {
   EXPECT_LT(ms, 1000);
   EXPECT_EQ(n.ExitCode(), 0);
   if (c.Signal == SIGHUP) {
-    EXPECT_EQ(Count(n.Received(), "\033[0;37;40m\033[1;1H\033[2J", sent), 0u) << "nothing more is sent to a gone caller";
+    EXPECT_EQ(Count(n.Received(), "\033[0;37;40m\033[1;1H\033[2J", sent), 0u)
+        << "nothing more is sent to a gone caller";
   } else {
     EXPECT_EQ(Count(n.Received(), "\033[0;37;40m\033[1;1H\033[2J", sent), 1u) << "the caller's screen reset once";
   }
@@ -359,7 +366,8 @@ TEST(HangUpOnStdio, ClosingTheCallersTerminalEndsTheDoorAndSaves) {
   auto start = std::chrono::steady_clock::now();
   door.HangUp();
   EXPECT_EQ(door.WaitForExit(5000), 0);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(), 1000);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+            1000);
   auto file = door.ReadFile(kPlayerFile);
   ASSERT_TRUE(file.has_value());
   ASSERT_EQ(file->size(), 2 * kPlayerRecordSize);

@@ -24,7 +24,8 @@ long PeakKb(pid_t pid) {
 }
 
 void StartAtPlacement(SocketCallerNode& n, const std::string& name = "Ed Wood") {
-  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\nSTRAIGHT Y\r\n");
+  n.WriteFile("LNROLL.CTL",
+              "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\nSTRAIGHT Y\r\n");
   SetPauses(n.door(), 0, 0, 0);
   n.WriteFile("DOOR.SYS", DoorSys(name));
   ASSERT_TRUE(n.Start());
@@ -72,8 +73,9 @@ struct Flood {
 const std::vector<Flood>& Floods() {
   static const std::vector<Flood> floods = {
       {"RandomBytes", RandomBytes(kRandomFlood, std::string_view("xX\xFF", 3))},
-      {"TelnetIacStorm", Repeat(std::string_view("\xFF\xFB\x01\xFF\xFD\x03\xFF\xFE\x18\xFF\xFC\x1F\xFF\xF1\xFF\xFF", 16), 65536) +
-                             "\xFF\xFA\x18" + std::string(200000, 'x') + "\xFF\xF0"},
+      {"TelnetIacStorm",
+       Repeat(std::string_view("\xFF\xFB\x01\xFF\xFD\x03\xFF\xFE\x18\xFF\xFC\x1F\xFF\xF1\xFF\xFF", 16), 65536) +
+           "\xFF\xFA\x18" + std::string(200000, 'x') + "\xFF\xF0"},
       {"EndlessEscapeSequence", "\x1b[" + Repeat("1;", 500000)},
       {"EscapesWithoutEnd", Repeat("\x1b[\x1bO\x1b", 200000)},
   };
@@ -153,9 +155,10 @@ TEST(HostileCaller, HundredThousandSemicolonsAtTheBanterPrompt) {
   auto start = std::chrono::steady_clock::now();
   PostBanter(n, "strike" + std::string(100000, ';'));
   ASSERT_FALSE(HasFatalFailure());
-  RecordProperty("paste_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                std::chrono::steady_clock::now() - start)
-                                                .count()));
+  RecordProperty(
+      "paste_ms",
+      std::to_string(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
   auto wall = n.door().ReadFile("LNROLL.MSG");
   ASSERT_TRUE(wall.has_value());
   size_t posted = wall->find("strike");
@@ -174,7 +177,9 @@ TEST(HostileCaller, EscapesInTextAndNameNeverReachTheWall) {
   SocketCallerNode n;
   StartAtPlacement(n, "Ed\x1b[2J Wo\x07od");
   ASSERT_FALSE(HasFatalFailure());
-  PostBanter(n, "\x1b[2J\x1b]0\x07hi \x1b[31mthere\x9b" "5n");
+  PostBanter(n,
+             "\x1b[2J\x1b]0\x07hi \x1b[31mthere\x9b"
+             "5n");
   ASSERT_FALSE(HasFatalFailure());
   ExpectPrintableWall(n);
   auto wall = n.door().ReadFile("LNROLL.MSG");

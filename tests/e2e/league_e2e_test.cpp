@@ -36,7 +36,8 @@ void WriteText(const fs::path& p, const std::string& text) {
 }
 
 std::string Replaced(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -132,7 +133,8 @@ class LeagueE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     // Bounded, so a package manager waiting on another's lock cannot outlast the test.
-    std::string install = "timeout 90 " + std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh binkd binkd >/dev/null 2>&1";
+    std::string install = "timeout 90 " + std::string(LNR_SOURCE_DIR) +
+                          "/tools/install-tool.sh binkd binkd >/dev/null 2>&1";
     if (BinkdPath().empty()) (void)!std::system(install.c_str());
     binkd = BinkdPath();
     if (binkd.empty()) GTEST_SKIP() << "binkd is not installed and tools/install-tool.sh could not install it";
@@ -149,7 +151,8 @@ class LeagueE2E : public ::testing::Test {
     }
     WriteBinkdConfigs(0);
     for (Board& b : boards) {
-      std::string ctl = "SYSOPFIRST Test\r\nSYSOPLAST Sysop\r\nBBSNAME " + b.Name + "\r\nBBSTYPE LOCAL\r\nGAMES 2\r\nSTRAIGHT Y\r\n";
+      std::string ctl = "SYSOPFIRST Test\r\nSYSOPLAST Sysop\r\nBBSNAME " + b.Name +
+                        "\r\nBBSTYPE LOCAL\r\nGAMES 2\r\nSTRAIGHT Y\r\n";
       std::string league = Replaced(GuideSnippet("league-member-ctl"), "/var/spool/ftn", b.Root.string());
       league = Replaced(league, "The Pin Palace", b.Name);
       league = Replaced(league, "LEAGUEADDR 2:250/17", "LEAGUEADDR " + b.Address);
@@ -180,7 +183,8 @@ class LeagueE2E : public ::testing::Test {
       if (isHub) {
         conf = Replaced(conf, "iport 24554", "iport " + std::to_string(b.Port));
         if (sendRate > 0)
-          conf = Replaced(conf, "node 2:250/17@fidonet -", "node 2:250/17@fidonet -bw " + std::to_string(sendRate) + " -");
+          conf = Replaced(conf, "node 2:250/17@fidonet -",
+                          "node 2:250/17@fidonet -bw " + std::to_string(sendRate) + " -");
       } else {
         conf = Replaced(conf, "hub.example.org:24554", "127.0.0.1:" + std::to_string(hub.Port));
         conf = Replaced(conf, "address 2:250/17@fidonet", "address " + b.Address + "@fidonet");
@@ -205,7 +209,8 @@ class LeagueE2E : public ::testing::Test {
     hubPid = -1;
   }
   int Poll(const Board& b) {
-    return RunToEnd({binkd, "-p", "-P", "2:250/1@fidonet", b.Conf().string()}, b.Root, (root / "binkd-poll.out").string());
+    return RunToEnd({binkd, "-p", "-P", "2:250/1@fidonet", b.Conf().string()}, b.Root,
+                    (root / "binkd-poll.out").string());
   }
   int LeagueRun(const Board& b) {
     return RunToEnd({BinaryPath("lnroll"), "/LEAGUE"}, b.Game(), (root / "lnroll-league.out").string());

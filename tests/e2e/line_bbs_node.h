@@ -37,9 +37,7 @@ inline std::string DoorSys(const std::string& name) { return test::DoorSys({.nam
 // controlling terminal, so it runs headless), with the caller's line on `callerFd`.
 class BbsNode {
  public:
-  BbsNode() {
-    signal(SIGPIPE, SIG_IGN);
-  }
+  BbsNode() { signal(SIGPIPE, SIG_IGN); }
   ~BbsNode() {
     if (pid_ > 0 && !exited_) {
       kill(pid_, SIGKILL);
@@ -89,7 +87,9 @@ class BbsNode {
     if (!in) return std::nullopt;
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
-  void Type(const std::string& bytes) { ASSERT_EQ(write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void HangUp() {
     close(caller_);
     caller_ = -1;

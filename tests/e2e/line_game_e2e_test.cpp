@@ -61,7 +61,8 @@ TEST_P(MidGame, CallerLeavesInTheMiddleOfAGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LineE2E, MidGame,
-                         ::testing::Values(MidGameCase{"SocketHangUp", false, 0}, MidGameCase{"PtySerialHangUp", true, 0},
+                         ::testing::Values(MidGameCase{"SocketHangUp", false, 0},
+                                           MidGameCase{"PtySerialHangUp", true, 0},
                                            MidGameCase{"SocketSigterm", false, SIGTERM},
                                            MidGameCase{"PtySerialSighup", true, SIGHUP}),
                          [](const auto& row) { return std::string(row.param.name); });

@@ -2,10 +2,10 @@
 // terminal of its own, shows the node's local screen cell for cell and types the sysop's keys;
 // F10 ejects and the record is saved, a chat reaches the caller, a second monitor watches, a
 // monitor that hangs or is killed leaves the caller's timing alone, and another user is refused.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <grp.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +28,10 @@ constexpr const char* kF10 = "\x1b[21~";
 constexpr const char* kDetach = "\x1d";
 
 void PrepareNode(SocketCallerNode& n, const std::string& extra = "", int ballMs = 0) {
-  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\n"
-                            "STRAIGHT Y\r\n" + extra);
+  n.WriteFile("LNROLL.CTL",
+              "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES 2\r\n"
+              "STRAIGHT Y\r\n" +
+                  extra);
   SetPauses(n.door(), 0, ballMs, 0);
   n.WriteFile("DOOR.SYS", DoorSys(kCallerName));
 }
@@ -90,7 +92,7 @@ TEST(MonitorE2E, ShowsTheLocalScreenCellForCellAndF10EjectsWithTheRecordSaved) {
   }
   ToPlacement(n);
   ASSERT_FALSE(HasFatalFailure());
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat((n.door().Dir() + "/LNROLL1.MON").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -143,15 +145,17 @@ TEST(MonitorE2E, AChatFromTheMonitorReachesTheCallerWhileASecondMonitorWatches) 
   ASSERT_TRUE(n.WaitForCallerBytes("The Pin Boy wants to chat with you."));
   sysop.Type("hi from the desk");
   second.Type("zzz");  // read-only: never typed
-  ASSERT_TRUE(Until(n, {&sysop, &second}, [&] { return CallerScreen(n).RowText(20).starts_with("\xAFhi from the desk"); }))
-      << CallerScreen(n).RowText(20);
+  ASSERT_TRUE(Until(n, {&sysop, &second}, [&] {
+    return CallerScreen(n).RowText(20).starts_with("\xAFhi from the desk");
+  })) << CallerScreen(n).RowText(20);
   EXPECT_EQ(CallerScreen(n).At(20, 2).attr, MakeAttr(11, 0)) << "the sysop's colour in the chat";
   ASSERT_TRUE(Until(n, {&sysop, &second}, [&] { return second.Row(20).starts_with("\xAFhi from the desk  "); }))
       << second.Row(20);
   n.Type("hello");
   ASSERT_TRUE(Until(n, {&sysop, &second}, [&] { return sysop.ScreenText().find("hello") != std::string::npos; }));
   sysop.Type("\x1b");
-  ASSERT_TRUE(Until(n, {&sysop, &second}, [&] { return n.door().ScreenText().find("The Pin Boy") == std::string::npos; }));
+  ASSERT_TRUE(
+      Until(n, {&sysop, &second}, [&] { return n.door().ScreenText().find("The Pin Boy") == std::string::npos; }));
 
   // Both watching, as the list says; the second one leaves with the detach key.
   PtyDoor lister;
@@ -176,11 +180,14 @@ int ThrowTime(SocketCallerNode& n, std::initializer_list<PtyDoor*> monitors, con
     midway();
   }
   // The next ball is placed: the approach shows it again once the lane is cleaned.
-  bool back = Until(n, monitors, [&] {
-    return n.Received().size() > from && n.door().screen().At(22, 11).glyph == 'O' &&
-           n.door().ScreenText().find("Player Information") != std::string::npos &&
-           std::chrono::steady_clock::now() - start > std::chrono::milliseconds(50);
-  }, 20000);
+  bool back = Until(
+      n, monitors,
+      [&] {
+        return n.Received().size() > from && n.door().screen().At(22, 11).glyph == 'O' &&
+               n.door().ScreenText().find("Player Information") != std::string::npos &&
+               std::chrono::steady_clock::now() - start > std::chrono::milliseconds(50);
+      },
+      20000);
   EXPECT_TRUE(back) << n.door().ScreenText();
   return static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
@@ -205,7 +212,8 @@ TEST(MonitorE2E, AHungOrKilledMonitorLeavesTheCallersTimingAlone) {
   const int killed = ThrowTime(n, {}, [&] { mon.Signal(SIGKILL); });
   EXPECT_EQ(mon.WaitForExit(), 128 + SIGKILL);
   const int slack = std::max(300, alone / 2);
-  RecordProperty("throw_ms", std::to_string(alone) + " alone, " + std::to_string(watched) + " watched, " + std::to_string(hung) + " hung, " + std::to_string(killed) + " killed");
+  RecordProperty("throw_ms", std::to_string(alone) + " alone, " + std::to_string(watched) + " watched, " +
+                                 std::to_string(hung) + " hung, " + std::to_string(killed) + " killed");
   EXPECT_LE(watched, alone + slack) << "alone " << alone << " ms";
   EXPECT_LE(hung, alone + slack) << "alone " << alone << " ms";
   EXPECT_LE(killed, alone + slack) << "alone " << alone << " ms";

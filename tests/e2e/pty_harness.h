@@ -146,7 +146,9 @@ class PtyDoor {
     return !exited_;
   }
   // Lets the door run for a while, reading what it sends (for "nothing more happens").
-  void Settle(int ms) { WaitUntil([] { return false; }, ms); }
+  void Settle(int ms) {
+    WaitUntil([] { return false; }, ms);
+  }
   // Reads what has arrived, without waiting (a test watching several programs at once).
   void ReadWaiting() {
     Pump(0);
@@ -154,9 +156,7 @@ class PtyDoor {
     if (exited_) Drain();
   }
 
-  const Screen& screen() const {
-    return stream_ == PtyStream::Caller ? callerConsole_.screen : model_.screen();
-  }
+  const Screen& screen() const { return stream_ == PtyStream::Caller ? callerConsole_.screen : model_.screen(); }
   std::string ScreenText() const { return screen().Text(); }
   std::string Row(int row) const { return screen().RowText(row); }
   const std::string& Raw() const { return raw_; }
@@ -167,7 +167,8 @@ class PtyDoor {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       if (done()) return true;
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
       if (left <= 0) return done();
       Pump(static_cast<int>(std::min<long long>(left, 50)));
       Reap();

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <fcntl.h>
-#include <poll.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "line_bbs_node.h"
 #include "players/player_file.h"
 #include "players/player_record.h"
-#include "line_bbs_node.h"
 #include "pty_harness.h"
 
 namespace lnr::e2e {

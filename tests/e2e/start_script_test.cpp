@@ -44,8 +44,8 @@ class StartScript : public ::testing::Test {
   // Runs the script from the board's directory with only `path` as PATH (and the shell's
   // own tools); its exit code.
   int Run(const std::string& args, const std::string& path) {
-    const std::string cmd = "cd '" + (root_ / "board").string() + "' && PATH='" + path + ":/usr/bin:/bin' " +
-                            "'" + (root_ / "game" / "lnroll-door.sh").string() + "' " + args + " 2>/dev/null";
+    const std::string cmd = "cd '" + (root_ / "board").string() + "' && PATH='" + path + ":/usr/bin:/bin' " + "'" +
+                            (root_ / "game" / "lnroll-door.sh").string() + "' " + args + " 2>/dev/null";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -62,7 +62,7 @@ class StartScript : public ::testing::Test {
 TEST_F(StartScript, AddsANodesControlFileOnlyWhenItExists) {
   StandIn(root_ / "game", "beside");
   Touch("LNROLL2.CTL");
-  Touch("lnroll3.ctl");  // written by hand, in lower case
+  Touch("lnroll3.ctl");    // written by hand, in lower case
   Touch("LNROLL100.CTL");  // /M cannot name it
   struct Case {
     const char* node;

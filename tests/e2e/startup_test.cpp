@@ -154,7 +154,7 @@ TEST(StartupE2E, DoorSysCallerOnStdinStdout) {
 TEST(StartupE2E, DropFileNamedByAPathIsReadAndLoggedAsSpeltOnDisk) {
   struct Case {
     const char* name;
-    std::string arg;  // after the scratch directory
+    std::string arg;      // after the scratch directory
     const char* reading;  // "": no path parameter
   };
   const Case cases[] = {
@@ -173,7 +173,8 @@ TEST(StartupE2E, DropFileNamedByAPathIsReadAndLoggedAsSpeltOnDisk) {
     EXPECT_EQ(door.WaitForExit(), 0) << c.name;
     const std::string log = door.ReadFile("LNROLL1.LOG").value_or("");
     EXPECT_NE(log.find("drop file " + door.Dir() + "/node1/door.sys, line stdin/stdout"), std::string::npos)
-        << c.name << "\n" << log;
+        << c.name << "\n"
+        << log;
     const std::string reading = "command line: " + arg + c.reading;
     EXPECT_EQ(log.find(reading) != std::string::npos, *c.reading != '\0') << c.name << "\n" << log;
   }
@@ -287,9 +288,7 @@ TEST(StartupE2E, HelpAndVersionOfBothPrograms) {
 }
 
 // The release on the door's own screens is the one the build and the package carry.
-TEST(StartupE2E, ScreensCarryTheBuildsRelease) {
-  EXPECT_EQ(kDoorTitleText, "LaNeRoLLeR/v" LNR_VERSION);
-}
+TEST(StartupE2E, ScreensCarryTheBuildsRelease) { EXPECT_EQ(kDoorTitleText, "LaNeRoLLeR/v" LNR_VERSION); }
 
 }  // namespace
 }  // namespace lnr::e2e

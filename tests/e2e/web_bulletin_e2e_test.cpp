@@ -59,8 +59,9 @@ std::string KeptLeagueTable() {
     p.Games = 5;
     return p;
   };
-  f.Boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {player("Hub Ace", 900), player("Hub Two", 300)}},
-              {{2, 250, 17, 0}, "<Far> Side", 5, "2026-12-24 11:00", {player("Far Star", 1200), player("Far <b>", 600)}}};
+  f.Boards = {
+      {{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {player("Hub Ace", 900), player("Hub Two", 300)}},
+      {{2, 250, 17, 0}, "<Far> Side", 5, "2026-12-24 11:00", {player("Far Star", 1200), player("Far <b>", 600)}}};
   return EncodeLeagueFile(f, "e2e secret");
 }
 
@@ -83,20 +84,24 @@ std::optional<std::string> Output(const std::string& command) {
   return out;
 }
 
-bool HaveCommand(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
+bool HaveCommand(const std::string& name) {
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // Debian's chromium, installed by the project's script when missing.
 std::optional<std::string> Browser() {
   if (HaveCommand("chromium")) return "chromium";
   // Bounded, so a package manager waiting on another's lock cannot outlast the test.
-  std::string install = "timeout 100 " + std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh chromium chromium >/dev/null 2>&1";
+  std::string install = "timeout 100 " + std::string(LNR_SOURCE_DIR) +
+                        "/tools/install-tool.sh chromium chromium >/dev/null 2>&1";
   if (std::system(install.c_str()) == 0 && HaveCommand("chromium")) return "chromium";
   return std::nullopt;
 }
 
 class HeadlessChromium {
  public:
-  HeadlessChromium(std::string binary, std::string profile) : binary_(std::move(binary)), profile_(std::move(profile)) {}
+  HeadlessChromium(std::string binary, std::string profile)
+      : binary_(std::move(binary)), profile_(std::move(profile)) {}
 
   std::optional<std::string> DumpDom(const std::string& url, int width, int height) {
     return Output(Command(width, height) + " --dump-dom " + Quoted(url));
@@ -127,7 +132,8 @@ class HeadlessChromium {
 // One caller's visit in a copy of the game directory, which then replaces it: `logon` brings
 // the caller to the main menu, `visit` takes it from there to the door's end.
 template <typename Logon, typename Visit>
-void CallerVisit(const fs::path& game, PtyStream stream, const std::vector<std::string>& args, Logon logon, Visit visit) {
+void CallerVisit(const fs::path& game, PtyStream stream, const std::vector<std::string>& args, Logon logon,
+                 Visit visit) {
   PtyDoor door(stream);
   fs::copy(game, door.Dir(), fs::copy_options::recursive);
   ASSERT_TRUE(door.Start(args));
@@ -173,12 +179,13 @@ void DoorSysVisit(const fs::path& game, const std::string& name, Visit visit) {
   std::ofstream sys(game / "DOOR.SYS", std::ios::binary);
   for (const auto& l : lines) sys << l << "\r\n";
   sys.close();
-  CallerVisit(game, PtyStream::Caller, {"/M2"},
-              [](PtyDoor& door) {
-                ASSERT_TRUE(door.WaitForText("Would you like to use an alias? Y/N")) << door.ScreenText();
-                door.Type("n");
-              },
-              visit);
+  CallerVisit(
+      game, PtyStream::Caller, {"/M2"},
+      [](PtyDoor& door) {
+        ASSERT_TRUE(door.WaitForText("Would you like to use an alias? Y/N")) << door.ScreenText();
+        door.Type("n");
+      },
+      visit);
 }
 
 void PlayOneGameAndLeave(PtyDoor& door) {
@@ -198,10 +205,11 @@ void PlayOneGameAndLeave(PtyDoor& door) {
 }
 
 std::string Unescaped(std::string s) {
-  const std::pair<const char*, const char*> refs[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"},
-                                                      {"&amp;", "&"}};
+  const std::pair<const char*, const char*> refs[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
   for (const auto& [ref, ch] : refs)
-    for (size_t at = 0; (at = s.find(ref, at)) != std::string::npos; at += 1) s.replace(at, std::string(ref).size(), ch);
+    for (size_t at = 0; (at = s.find(ref, at)) != std::string::npos; at += 1)
+      s.replace(at, std::string(ref).size(), ch);
   return s;
 }
 
@@ -221,8 +229,10 @@ std::vector<std::map<std::string, std::string>> PlayerRows(const std::string& do
       std::string html = dom.substr(open, close - open);
       std::string text;  // tags inside the cell (the average's span) dropped
       for (size_t i = 0; i < html.size(); ++i) {
-        if (html[i] == '<') i = html.find('>', i);
-        else text += html[i];
+        if (html[i] == '<')
+          i = html.find('>', i);
+        else
+          text += html[i];
       }
       cells[dom.substr(td + 11, clsEnd - td - 11)] = Unescaped(text);
     }
@@ -263,8 +273,7 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
   const fs::path game = scratch / "game";
   fs::create_directories(game / "web");
   std::ofstream(game / "LNROLL.CTL", std::ios::binary) << kControl;
-  std::ofstream(game / "LNROLL2.CTL", std::ios::binary)
-      << kControl + "BBSTYPE DOORSYS\r\nFOSSIL\r\nCHARSET CP437\r\n";
+  std::ofstream(game / "LNROLL2.CTL", std::ios::binary) << kControl + "BBSTYPE DOORSYS\r\nFOSSIL\r\nCHARSET CP437\r\n";
   std::ofstream(game / "MSGDELAY.CTL", std::ios::binary) << "0\r\n";
   std::ofstream(game / kLeagueTableFile, std::ios::binary) << KeptLeagueTable();
   std::string speeds;
@@ -318,7 +327,8 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
   for (size_t i = 0; i < rows.size(); ++i) {
     auto& row = rows[i];
     EXPECT_EQ(row["place"], std::to_string(i + 1));
-    auto it = std::find_if(bowlers.begin(), bowlers.end(), [&](const PlayerRecord& r) { return shownName(r) == row["name"]; });
+    auto it = std::find_if(bowlers.begin(), bowlers.end(),
+                           [&](const PlayerRecord& r) { return shownName(r) == row["name"]; });
     ASSERT_NE(it, bowlers.end()) << "row " << i + 1 << " names " << row["name"];
     const PlayerRecord& r = *it;
     EXPECT_EQ(row["total"], WithComma(r.TotalPins)) << row["name"];
@@ -339,8 +349,10 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
 
   // The league's top ten across the boards, each player with its board.
   std::vector<std::map<std::string, std::string>> league = PlayerRows(*dom, "league");
-  const std::vector<std::pair<std::string, std::string>> expectedLeague = {
-      {"Far Star", "<Far> Side"}, {"Hub Ace", "Hub Lanes"}, {"Far <b>", "<Far> Side"}, {"Hub Two", "Hub Lanes"}};
+  const std::vector<std::pair<std::string, std::string>> expectedLeague = {{"Far Star", "<Far> Side"},
+                                                                           {"Hub Ace", "Hub Lanes"},
+                                                                           {"Far <b>", "<Far> Side"},
+                                                                           {"Hub Two", "Hub Lanes"}};
   ASSERT_EQ(league.size(), expectedLeague.size()) << *dom;
   for (size_t i = 0; i < league.size(); ++i) {
     EXPECT_EQ(league[i]["place"], std::to_string(i + 1));
@@ -353,10 +365,11 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
   // window is never narrower than 500 pixels), from a page of the test's own.
   const fs::path probe = game / "web/probe.html";
   for (int width : {360, 1280}) {
-    std::ofstream(probe) << "<!DOCTYPE html><html><body style=\"margin:0\"><iframe src=\"LNROLL.HTM\" style=\"border:0;width:"
-                         << width << "px;height:800px\" onload=\"var d=this.contentDocument.documentElement;"
-                         << "document.body.setAttribute('data-scroll',d.scrollWidth);"
-                         << "document.body.setAttribute('data-client',d.clientWidth)\"></iframe></body></html>";
+    std::ofstream(probe)
+        << "<!DOCTYPE html><html><body style=\"margin:0\"><iframe src=\"LNROLL.HTM\" style=\"border:0;width:" << width
+        << "px;height:800px\" onload=\"var d=this.contentDocument.documentElement;"
+        << "document.body.setAttribute('data-scroll',d.scrollWidth);"
+        << "document.body.setAttribute('data-client',d.clientWidth)\"></iframe></body></html>";
     std::optional<std::string> measured = chromium.DumpDom("file://" + probe.string(), 1400, 900);
     ASSERT_TRUE(measured);
     std::string client = Attribute(*measured, "data-client"), scroll = Attribute(*measured, "data-scroll");
@@ -380,9 +393,10 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
   // The feed lists the same bowlers in the same order (read back by Python's JSON parser).
   if (HaveCommand("python3")) {
     std::optional<std::string> names = Output(
-        "python3 -c " + Quoted("import json,sys; sys.stdout.reconfigure(encoding='utf-8'); "
-                               "d=json.load(open(sys.argv[1],encoding='utf-8')); "
-                               "print('|'.join(r['name'] for r in d['topTen']), d['board'], sep='\\n')") +
+        "python3 -c " +
+        Quoted("import json,sys; sys.stdout.reconfigure(encoding='utf-8'); "
+               "d=json.load(open(sys.argv[1],encoding='utf-8')); "
+               "print('|'.join(r['name'] for r in d['topTen']), d['board'], sep='\\n')") +
         " " + Quoted((game / "web/LNROLL.JSN").string()));
     ASSERT_TRUE(names);
     EXPECT_EQ(*names, seen[0] + "|" + seen[1] + "|" + seen[2] + "\nThe <Pin> Palace & Caf\u00E9\n");

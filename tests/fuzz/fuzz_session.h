@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,9 +25,7 @@
 
 namespace lnr::fuzz {
 
-inline std::string_view Bytes(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Bytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // The input split at every occurrence of a separator (kept out of the pieces); missing pieces
 // read as empty, so any input gives `count` pieces.
@@ -71,7 +69,10 @@ class ScratchCwd {
     std::string pattern = (std::filesystem::temp_directory_path() / "lnr_fuzz_XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     made = pattern;
-    std::atexit([] { std::error_code ec; std::filesystem::remove_all(made, ec); });
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(made, ec);
+    });
     return made;
   }
   std::filesystem::path old_;

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     server.Present(con);
     now += 10;
     ssize_t n;
-    while ((n = recv(sv[0], buf, sizeof buf, MSG_DONTWAIT)) > 0) back.Feed(std::string_view(buf, static_cast<size_t>(n)));
+    while ((n = recv(sv[0], buf, sizeof buf, MSG_DONTWAIT)) > 0)
+      back.Feed(std::string_view(buf, static_cast<size_t>(n)));
     while (back.Next()) {
     }
     fuzz::Require(!back.Broken(), "the door's messages are well formed");

@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sub.Input("\xFF\xFA", keys);
   sub.Input(wire, keys);
   fuzz::Require(keys.empty());
-  sub.Input("\xFF\xF0" "x", keys);
+  sub.Input(
+      "\xFF\xF0"
+      "x",
+      keys);
   fuzz::Require(keys == "x");
   return 0;
 }

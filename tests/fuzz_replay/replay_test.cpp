@@ -65,9 +65,7 @@ TEST_P(Replay, EverySeedAndRegressionInputRuns) {
   }
 }
 
-std::string TargetName(const ::testing::TestParamInfo<FuzzTarget>& target) {
-  return std::string(target.param.Name);
-}
+std::string TargetName(const ::testing::TestParamInfo<FuzzTarget>& target) { return std::string(target.param.Name); }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Replay, ::testing::ValuesIn(kFuzzTargets), TargetName);
 

@@ -4,13 +4,13 @@
 
 #include "door/door_config.h"
 #include "game/game_driver.h"
-#include "templates/templates.h"
 #include "game/scorecard.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
 #include "players/player_record.h"
 #include "players/playing_day.h"
 #include "support/golden_screen.h"
+#include "templates/templates.h"
 #include "throw_fakes.h"
 
 namespace lnr {
@@ -146,12 +146,11 @@ TEST_P(FullCountersTest, StopAt32767) {
   EXPECT_EQ(p.Gutters, GetParam().gutters);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, FullCountersTest,
-                         ::testing::Values(FullCountersCase{"PerfectGame", &FullCountersTest::PerfectGame, 32767,
-                                                            32767, 32760},
-                                           FullCountersCase{"SpareThenGutters", &FullCountersTest::SpareThenGutters,
-                                                            32760, 32767, 32767}),
-                         [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Games, FullCountersTest,
+    ::testing::Values(FullCountersCase{"PerfectGame", &FullCountersTest::PerfectGame, 32767, 32767, 32760},
+                      FullCountersCase{"SpareThenGutters", &FullCountersTest::SpareThenGutters, 32760, 32767, 32767}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 // The sysop's keyboard as the throw reads it, noting the local screen as it stood when the
 // first key of the second ball was taken: the game screen after the first ball's strike.

@@ -108,8 +108,8 @@ TEST_F(KeysTest, RedrawShowsOnlyStandingPinsAndTheBallAtTheMiddle) {
   Game().PinDown[7] = true;
   EXPECT_EQ(HandleGameKey('R'), GameKeyOutcome::BallReset);
   const Screen& s = LocalScreen();
-  EXPECT_EQ(Text(5, 11, 2), "  ");  // pin 1
-  EXPECT_EQ(Text(2, 5, 2), "  ");   // pin 7
+  EXPECT_EQ(Text(5, 11, 2), "  ");   // pin 1
+  EXPECT_EQ(Text(2, 5, 2), "  ");    // pin 7
   EXPECT_EQ(s.At(2, 9).glyph, 'o');  // pin 8 stands
   EXPECT_EQ(s.At(22, 11).glyph, 'O');
   EXPECT_EQ(s.At(22, 11).attr, MakeAttr(0, 6));

@@ -136,8 +136,10 @@ TEST_F(LaneDrawing, BallDropsIntoTheGutterJustAfterItsStraightPart) {
   Throw(3, 26);
   SetDoorClock(&fakes.clock);
   using Seen = std::vector<std::pair<int, int>>;
-  std::vector<Seen> expected = {{{21, 3}, {22, 3}}, {{21, 3}}, {{20, 3}, {21, 3}}, {{20, 3}},
-                                {{19, 3}, {20, 3}}, {{19, 3}},  {{18, 3}, {19, 3}}, {{18, 3}},
+  std::vector<Seen> expected = {{{21, 3}, {22, 3}}, {{21, 3}},
+                                {{20, 3}, {21, 3}}, {{20, 3}},
+                                {{19, 3}, {20, 3}}, {{19, 3}},
+                                {{18, 3}, {19, 3}}, {{18, 3}},
                                 {{18, 3}, {19, 2}}, {{18, 3}},
                                 {{18, 2}, {18, 3}}, {}};  // the gutter step wipes the lane cell beside it
   for (int row = 17; row >= 2; --row) {
@@ -227,8 +229,10 @@ TEST_F(LaneDrawing, CleanLaneRestoresMarkingsBarAndKey) {
         const Cell& want = fresh.screen.At(row, col);
         const Cell& got = CellAt(row, col);
         EXPECT_EQ(got.glyph, want.glyph) << row << "," << col;
-        if (got.glyph != ' ') EXPECT_EQ(got.attr, want.attr) << row << "," << col;
-        else EXPECT_EQ(got.attr & 0x70, want.attr & 0x70) << row << "," << col;
+        if (got.glyph != ' ')
+          EXPECT_EQ(got.attr, want.attr) << row << "," << col;
+        else
+          EXPECT_EQ(got.attr & 0x70, want.attr & 0x70) << row << "," << col;
       }
   EXPECT_EQ(CellAt(3, 2), (Cell{' ', MakeAttr(0, 0)}));
   EXPECT_TRUE(GameKeyText().empty());

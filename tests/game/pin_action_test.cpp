@@ -60,14 +60,14 @@ int CountCombinations(int ball, int column, int curve, const Pins& down,
   return count;
 }
 
-TEST(PinTable, EveryRowOfBothLayersParses) {
-  EXPECT_TRUE(PinTableErrors().empty()) << PinTableErrors().front();
-}
+TEST(PinTable, EveryRowOfBothLayersParses) { EXPECT_TRUE(PinTableErrors().empty()) << PinTableErrors().front(); }
 
 // The windows are a separate table; holding the parsed entries against it catches a slip
 // in a curve range.  Entries must also run in order without gaps or overlaps.
 TEST(PinTable, EntriesCoverExactlyTheWindowOfEachRow) {
-  struct Window { int first, last; };
+  struct Window {
+    int first, last;
+  };
   const Window firstBall[17] = {{35, 42}, {34, 42}, {34, 42}, {34, 41}, {33, 40}, {32, 40},
                                 {32, 39}, {32, 38}, {32, 37}, {31, 37}, {30, 36}, {29, 36},
                                 {28, 36}, {28, 34}, {27, 34}, {26, 34}, {26, 33}};
@@ -100,8 +100,8 @@ TEST(PinTable, FirstBallLayerLooksOnlyAtTheDraws) {
         for (const auto& all : anyOf) {
           EXPECT_LE(all.size(), anyOf.size() == 2 ? 1u : 3u);
           for (const PinTest& t : all)
-            EXPECT_TRUE(t.kind == PinTestKind::Rand3 || t.kind == PinTestKind::RandA ||
-                        t.kind == PinTestKind::RandB || t.kind == PinTestKind::RandC);
+            EXPECT_TRUE(t.kind == PinTestKind::Rand3 || t.kind == PinTestKind::RandA || t.kind == PinTestKind::RandB ||
+                        t.kind == PinTestKind::RandC);
         }
       }
 }
@@ -166,8 +166,8 @@ TEST(PinSteps, EveryStepFormDoesWhatItSays) {
 }
 
 TEST(PinSteps, UnreadableTextIsRefused) {
-  const char* bad[] = {"4 7; 8 if",        "11",           "if T2: 10",    "8 if B3",  "8 if T4",
-                       "if T2 10, stop",   "if T2: [9; 10", "stop 4",      "8 if s11", "4 x 7"};
+  const char* bad[] = {"4 7; 8 if",     "11",     "if T2: 10", "8 if B3", "8 if T4", "if T2 10, stop",
+                       "if T2: [9; 10", "stop 4", "8 if s11",  "4 x 7"};
   for (const char* text : bad) {
     std::vector<PinStep> steps;
     std::string error;

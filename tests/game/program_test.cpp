@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "support/scratch_dir.h"
 #include "game/program.h"
 #include "players/player_file.h"
 #include "players/standings.h"
 #include "program_fixture.h"
 #include "support/golden_screen.h"
+#include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
@@ -36,8 +36,8 @@ TEST_F(ProgramTest, ColourTestIgnoresOtherKeysAndContinuesOnY) {
   EXPECT_TRUE(Sent("You are set as a \"Black-and-White\" user on this system.\r\n" + title +
                    " uses ANSI Only.  Due to the graphic nature of\r\n"));
   EXPECT_TRUE(Sent("Can you see these colors?... \x1B[1;31mRED   \x1B[1;33mYELLOW   \x1B[1;32mGREEN\r\n" +
-                   std::string(31, ' ') + "\r\n\x1B[0m[Y]es - Continue and Play " + title +
-                   std::string(42, ' ') + "\r\n[N]o - Abort the game and go back to the board\r\n"));
+                   std::string(31, ' ') + "\r\n\x1B[0m[Y]es - Continue and Play " + title + std::string(42, ' ') +
+                   "\r\n[N]o - Abort the game and go back to the board\r\n"));
 }
 
 TEST_F(ProgramTest, ColourTestNEndsTheRunAtOnce) {
@@ -65,8 +65,7 @@ TEST_F(ProgramTest, MenuQuitRefusedRestoresTheHeaderAndYEndsOnTheClosingScreen) 
   struct Piece {
     int col, fore;
   };
-  for (Piece p : {Piece{49, 4}, Piece{52, 6}, Piece{53, 12}, Piece{55, 1}, Piece{70, 12}, Piece{71, 6},
-                  Piece{72, 4}})
+  for (Piece p : {Piece{49, 4}, Piece{52, 6}, Piece{53, 12}, Piece{55, 1}, Piece{70, 12}, Piece{71, 6}, Piece{72, 4}})
     EXPECT_EQ(Fore(restored, 8, p.col), p.fore) << "column " << p.col;
 
   EXPECT_TRUE(Sent("SIMPLY the BEST Bowling Game EVER!"));
@@ -337,7 +336,9 @@ TEST_F(ProgramTest, EndOfGameColoursHoldWhateverTheDoorRemembered) {
   struct Case {
     const char* name;
     uint8_t fore, back;
-  } cases[] = {{"start of the run", 7, 0}, {"yellow remembered", 14, 7}, {"black remembered", 0, 7},
+  } cases[] = {{"start of the run", 7, 0},
+               {"yellow remembered", 14, 7},
+               {"black remembered", 0, 7},
                {"white remembered", 15, 7}};
   for (const Case& c : cases) {
     line = testing::ScriptLine{};

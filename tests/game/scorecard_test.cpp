@@ -59,7 +59,9 @@ class Scorecard : public ScreenFixture {
       }
     }
   }
-  std::string Mark(int cell, int ball) { return TextAt(3, ball == 1 ? FirstBallColumn(cell) : SecondBallColumn(cell), 1); }
+  std::string Mark(int cell, int ball) {
+    return TextAt(3, ball == 1 ? FirstBallColumn(cell) : SecondBallColumn(cell), 1);
+  }
 };
 
 TEST(ScorecardMarks, EveryKindOfBall) {
@@ -69,8 +71,12 @@ TEST(ScorecardMarks, EveryKindOfBall) {
     const char* mark;
   };
   const Case cases[] = {
-      {"strike", 10, 0, 1, "X"},   {"gutter first ball", 0, 0, 1, "-"}, {"seven", 7, 7, 1, "7"},
-      {"spare", 7, 10, 2, "/"},    {"nothing more", 7, 7, 2, "-"},      {"two more", 7, 9, 2, "2"},
+      {"strike", 10, 0, 1, "X"},
+      {"gutter first ball", 0, 0, 1, "-"},
+      {"seven", 7, 7, 1, "7"},
+      {"spare", 7, 10, 2, "/"},
+      {"nothing more", 7, 7, 2, "-"},
+      {"two more", 7, 9, 2, "2"},
       {"all ten with the second", 0, 10, 2, "/"},
   };
   for (const auto& c : cases) {
@@ -237,7 +243,7 @@ TEST_F(Scorecard, PlayerPanelShowsThePlayersFigures) {
     EXPECT_EQ(ForeAt(21, 27), 4);
     EXPECT_EQ(ForeAt(21, 32), 14);
     EXPECT_EQ(ForeAt(21, 34), 0);
-    EXPECT_EQ(TextAt(16, 59, 3), "Ada") ;
+    EXPECT_EQ(TextAt(16, 59, 3), "Ada");
     EXPECT_EQ(TextAt(17, 53, 21), "Time Remaining : 30  ");
     EXPECT_EQ(TextAt(18, 70, 3), "187");
     EXPECT_EQ(TextAt(19, 70, 3), "142");

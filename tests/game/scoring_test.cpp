@@ -77,6 +77,7 @@ struct WholeGame {
 };
 
 TEST(Scoring, WholeGames) {
+  // clang-format off
   const WholeGame games[] = {
       {"all gutters", Repeat(0, 20), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 20, 0, 0, 10},
       {"perfect game", Repeat(10, 12), {30, 60, 90, 120, 150, 180, 210, 240, 270, 300}, 12, 12, 0, 12},
@@ -96,6 +97,7 @@ TEST(Scoring, WholeGames) {
       {"open frames", Join(Repeat(0, 4), Join({3, 4, 10}, Repeat(0, 12))), {0, 0, 7, 17, 17, 17, 17, 17, 17, 17},
        19, 1, 0, 10},
   };
+  // clang-format on
   for (const WholeGame& w : games) {
     SCOPED_TRACE(w.name);
     Played p = Play(w.rolls);

@@ -91,8 +91,8 @@ TEST_F(ThrowTest, SpaceStopsTheBarWhereItIs) {
   struct Case {
     int curve, hookStart, hookEnd;
   };
-  const Case cases[] = {{26, 18, 12}, {27, 18, 11}, {28, 15, 9}, {29, 15, 8}, {30, 13, 7}, {31, 12, 7},
-                        {32, 8, 3},   {33, 8, 2},   {35, 8, 2},  {36, 8, 3},  {37, 12, 7}, {38, 13, 7},
+  const Case cases[] = {{26, 18, 12}, {27, 18, 11}, {28, 15, 9},  {29, 15, 8}, {30, 13, 7}, {31, 12, 7},
+                        {32, 8, 3},   {33, 8, 2},   {35, 8, 2},   {36, 8, 3},  {37, 12, 7}, {38, 13, 7},
                         {39, 15, 8},  {40, 15, 9},  {41, 18, 11}, {42, 18, 12}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.curve);
@@ -188,7 +188,7 @@ TEST_F(ThrowTest, SysopChatDuringPlacementLeavesTheBallWhereThePlayerPutIt) {
   Flags().LaneScreenUp = true;
   keyboard.Type("666");
   keyboard.Type(std::string("\0\x3C", 2));  // F2: the sysop's chat
-  keyboard.Type("\x1B");                      // ESC ends it, and the game screen is redrawn
+  keyboard.Type("\x1B");                    // ESC ends it, and the game screen is redrawn
   keyboard.Type("6 ");
   PlaceBall();
   Hooks() = DoorHooks{};

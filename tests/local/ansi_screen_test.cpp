@@ -120,10 +120,14 @@ TEST(AnsiScreen, ClearsScreenAndLine) {
 TEST(AnsiScreen, EscNotFollowedByBracketShowsEsc) {
   Term t;
   t.Push("a\x1bxb");
-  EXPECT_EQ(Trimmed(t.con.screen, 1), "a\x1b" "b");
+  EXPECT_EQ(Trimmed(t.con.screen, 1),
+            "a\x1b"
+            "b");
   // A CR ends an unfinished sequence (and is swallowed by it); the text after it is shown.
   t.Push("\x1b[12\rok");
-  EXPECT_EQ(Trimmed(t.con.screen, 1), "a\x1b" "bok");
+  EXPECT_EQ(Trimmed(t.con.screen, 1),
+            "a\x1b"
+            "bok");
 }
 
 TEST(AnsiScreen, HostileInputStaysBounded) {

@@ -48,8 +48,7 @@ TEST(Cp437, Utf8Encoding) {
 namespace lnr {
 namespace {
 TEST(Cp437, EveryCellGlyphReadsBack) {
-  for (int b = 1; b <= 0xFF; ++b)
-    EXPECT_EQ(GlyphToCp437(Cp437ToUnicode(static_cast<uint8_t>(b))), b) << "byte " << b;
+  for (int b = 1; b <= 0xFF; ++b) EXPECT_EQ(GlyphToCp437(Cp437ToUnicode(static_cast<uint8_t>(b))), b) << "byte " << b;
   EXPECT_EQ(GlyphToCp437(U'€'), '.');
 }
 }  // namespace

@@ -94,7 +94,8 @@ std::vector<std::string> Decoded(std::string_view bytes) {
       else if (got[k] == Utf8Decoder::kInvalid)
         out.emplace_back("I");
       else
-        out.emplace_back(text, static_cast<size_t>(std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(got[k]))));
+        out.emplace_back(text, static_cast<size_t>(
+                                   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(got[k]))));
     }
   }
   if (d.Pending()) out.emplace_back("pending");
@@ -121,9 +122,15 @@ TEST(Utf8Decoder, OneRuleForWhatIsACharacter) {
       {"the smallest three-byte form", "\xE0\xA0\x80", V{"U+0800"}},
       {"a surrogate", "\xED\xA0\x80", V{"I"}},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", V{"I"}},
-      {"a continuation byte alone", "\x80" "A", V{"B", "U+0041"}},
+      {"a continuation byte alone",
+       "\x80"
+       "A",
+       V{"B", "U+0041"}},
       {"no UTF-8 byte at all", "\xFF\xF8", V{"B", "B"}},
-      {"cut short by ASCII, which still counts", "\xE2\x96" "A", V{"B", "U+0041"}},
+      {"cut short by ASCII, which still counts",
+       "\xE2\x96"
+       "A",
+       V{"B", "U+0041"}},
       {"cut short by a new sequence", "\xE2\xC2\xA2", V{"B", "U+00A2"}},
       {"unfinished", "\xE2\x96", V{"pending"}},
   };
@@ -143,7 +150,10 @@ TEST(Utf8Decoder, NextUtf8TakesOneWholeCharacterOrNothing) {
       {"two bytes", "\xC2\xA2x", true, 0xA2, 2},
       {"overlong", "\xE0\x82\xA2", false, 0, 0},
       {"the text ends inside", "\xE2\x96", false, 0, 0},
-      {"broken", "\xE2" "ab", false, 0, 0},
+      {"broken",
+       "\xE2"
+       "ab",
+       false, 0, 0},
       {"stray continuation", "\xA2", false, 0, 0},
   };
   for (const Case& c : cases) {

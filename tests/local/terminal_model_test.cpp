@@ -28,8 +28,8 @@ void ExpectSame(const Console& con, const TerminalModel& model, const std::strin
 // Whatever the door draws, the terminal ends up showing exactly the console after each paint,
 // in every renderer mode.
 TEST(TerminalModel, RendererReproducesTheConsole) {
-  for (RendererOptions opts : {RendererOptions{}, RendererOptions{.cp437 = true},
-                               RendererOptions{.brightAsBold = true}}) {
+  for (RendererOptions opts :
+       {RendererOptions{}, RendererOptions{.cp437 = true}, RendererOptions{.brightAsBold = true}}) {
     std::minstd_rand rnd(12345);
     auto pick = [&rnd](int n) { return static_cast<int>(rnd() % static_cast<unsigned>(n)); };
     Console con;
@@ -51,9 +51,14 @@ TEST(TerminalModel, RendererReproducesTheConsole) {
           ConsolePutText(con, text);
           break;
         }
-        case 1: ConsoleSetColour(con, pick(32)); ConsoleSetBackground(con, pick(8)); break;
+        case 1:
+          ConsoleSetColour(con, pick(32));
+          ConsoleSetBackground(con, pick(8));
+          break;
         case 2: ConsoleGotoXY(con, 1 + pick(80), 1 + pick(24)); break;
-        case 3: ConsolePutAt(con, 1 + pick(80), 25, "status " + std::to_string(step), MakeAttr(pick(16), pick(8))); break;
+        case 3:
+          ConsolePutAt(con, 1 + pick(80), 25, "status " + std::to_string(step), MakeAttr(pick(16), pick(8)));
+          break;
         case 4: AnsiWrite(st, con, pick(10) == 0 ? "\x1b[2J" : "\x1b[K\x1b[1;5;33;41mX\x1b[0m"); break;
         case 5: con.screen.cursorVisible = pick(4) != 0; break;
         case 6:

@@ -32,8 +32,13 @@ TEST(SysopTerminal, WhereTheSysopsScreenIs) {
        SysopTerminalSource::DevTty},
       {"local without any terminal", {.localSession = true}, SysopTerminalSource::Headless},
       {"caller on the board's pty, which is also /dev/tty",
-       {.localSession = false, .stdinTty = true, .stdoutTty = true, .devTtyOpens = true, .devTtyDevice = 7,
-        .callerInDevice = 7, .callerOutDevice = 7},
+       {.localSession = false,
+        .stdinTty = true,
+        .stdoutTty = true,
+        .devTtyOpens = true,
+        .devTtyDevice = 7,
+        .callerInDevice = 7,
+        .callerOutDevice = 7},
        SysopTerminalSource::Headless},
       {"caller on a socket, sysop's terminal is /dev/tty",
        {.localSession = false, .stdinTty = true, .stdoutTty = true, .devTtyOpens = true, .devTtyDevice = 7},
@@ -45,7 +50,8 @@ TEST(SysopTerminal, WhereTheSysopsScreenIs) {
        {.localSession = false, .devTtyOpens = true, .devTtyDevice = 0, .callerIsControllingTerminal = true},
        SysopTerminalSource::Headless},
       {"caller on stdio, no controlling terminal (daemon board)",
-       {.localSession = false, .stdinTty = false, .stdoutTty = false}, SysopTerminalSource::Headless},
+       {.localSession = false, .stdinTty = false, .stdoutTty = false},
+       SysopTerminalSource::Headless},
   };
   for (const auto& c : cases) EXPECT_EQ(ChooseSysopTerminal(c.facts), c.source) << c.name;
 }

@@ -26,8 +26,12 @@ std::vector<Message> SampleMessages() {
   cells.cursor = {25, 80, false, CursorShape::Block, 70000};
   cells.runs.push_back({1, 1, std::string("A\x07", 2)});
   cells.runs.push_back({25, 79, std::string("\xB3\x70\xDB\x8F", 4)});
-  return {Hello{kProtocolVersion, HelloMode::ReadOnly}, Keys{std::string("a\0;", 3)}, info, cells,
-          End{"the sysop ejected the caller"}, Refused{"busy"}};
+  return {Hello{kProtocolVersion, HelloMode::ReadOnly},
+          Keys{std::string("a\0;", 3)},
+          info,
+          cells,
+          End{"the sysop ejected the caller"},
+          Refused{"busy"}};
 }
 
 TEST(MonitorProtocol, EveryMessageSurvivesAnySplit) {
@@ -143,8 +147,9 @@ TEST(MonitorProtocol, ChangesAppliedInTurnRebuildEveryScreen) {
   for (int step = 0; step < 50; ++step) {
     int edits = static_cast<int>(rng() % 200);
     for (int e = 0; e < edits; ++e)
-      wanted.screen.At(static_cast<int>(rng() % 25) + 1, static_cast<int>(rng() % 80) + 1) =
-          Cell{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+      wanted.screen.At(static_cast<int>(rng() % 25) + 1,
+                       static_cast<int>(rng() % 80) + 1) = Cell{static_cast<uint8_t>(rng()),
+                                                                static_cast<uint8_t>(rng())};
     wanted.screen.cursorRow = static_cast<int>(rng() % 25) + 1;
     wanted.screen.cursorCol = static_cast<int>(rng() % 80) + 1;
     auto frame = EncodeScreenChange(first ? nullptr : &seen.screen, seenCursor, wanted);

@@ -1,8 +1,8 @@
 // The door's side of the monitor: who may connect, the socket file's life (its mode, a stale
 // one replaced, a live one or a stranger's file left alone, removed at the end), and what a
 // watcher is sent and may send, down to a watcher that stops reading.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "door/control_file.h"
+#include "door/door_config.h"
 #include "door/local/keyboard.h"
 #include "door/monitor/monitor_server.h"
 #include "door/sysop_log.h"
-#include "door/door_config.h"
-#include "door/control_file.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -92,7 +92,7 @@ TEST(MonitorSocketFile, ModeStaleLiveStrangerAndRemoval) {
     Fixture f;
     std::string error;
     ASSERT_TRUE(f.server.Listen(name, "", &error)) << error;
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(lstat(name.c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -320,8 +320,9 @@ TEST(MonitorWatchers, WatchersJoiningAtAnyTimeAllEndWithTheScreen) {
   auto change = [&] {
     for (int i = 0; i < 30; ++i) {
       seed = seed * 1103515245 + 12345;
-      con.screen.At(1 + static_cast<int>(seed >> 16) % 25, 1 + static_cast<int>(seed >> 8) % 80) =
-          Cell{static_cast<uint8_t>(seed), static_cast<uint8_t>(seed >> 24)};
+      con.screen.At(1 + static_cast<int>(seed >> 16) % 25,
+                    1 + static_cast<int>(seed >> 8) % 80) = Cell{static_cast<uint8_t>(seed),
+                                                                 static_cast<uint8_t>(seed >> 24)};
     }
     con.screen.cursorCol = 1 + static_cast<int>(seed % 80);
   };
@@ -356,7 +357,7 @@ TEST(MonitorKeyboard, KeysFromBothSourcesStayWhole) {
   QueueKeyboard local;
   std::deque<int> monitorKeys;
   SysopKeyboards keys(&local, monitorKeys);
-  local.keys = {0, 59};  // F1 at the terminal
+  local.keys = {0, 59};        // F1 at the terminal
   monitorKeys = {0, 68, 'x'};  // F10 and x from a monitor
   std::vector<int> got;
   while (keys.KeyWaiting()) got.push_back(keys.ReadKey());

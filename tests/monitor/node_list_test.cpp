@@ -12,9 +12,8 @@ TEST(NodeList, SocketNames) {
     int node;
   };
   const Case cases[] = {
-      {"LNROLL1.MON", 1},   {"LNROLL255.MON", 255}, {"LNROLL0.MON", 0},  {"LNROLL.MON", -1},
-      {"LNROLL1.LOG", -1},  {"lnroll1.mon", -1},    {"LNROLLx.MON", -1}, {"LNROLL1234.MON", -1},
-      {"XLNROLL1.MON", -1}, {"LNROLL1.MONX", -1},
+      {"LNROLL1.MON", 1},  {"LNROLL255.MON", 255}, {"LNROLL0.MON", 0},     {"LNROLL.MON", -1},   {"LNROLL1.LOG", -1},
+      {"lnroll1.mon", -1}, {"LNROLLx.MON", -1},    {"LNROLL1234.MON", -1}, {"XLNROLL1.MON", -1}, {"LNROLL1.MONX", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(NodeOfSocketName(c.name), c.node) << c.name;
 }
@@ -30,8 +29,7 @@ TEST(NodeList, LinesSayWhatTheDoorToldAndTextLinesCarryNoControlBytes) {
   e.info.sinceMinute = 5;
   e.info.sinceSecond = 0;
   e.info.watchers = 2;
-  EXPECT_EQ(PlainNodeLine(e),
-            "3    ED?]2;owned?WOOD           42    game, frame 7        09:05:00  2");
+  EXPECT_EQ(PlainNodeLine(e), "3    ED?]2;owned?WOOD           42    game, frame 7        09:05:00  2");
   EXPECT_NE(NodeLine(e).find('\x1b'), std::string::npos) << "the grid shows CP437 glyphs as they are";
   NodeEntry stale;
   stale.node = 4;

@@ -16,11 +16,9 @@ TEST(BanterLine, EachFormNamesTheWriterInWhiteAndTheRemarkInTheChosenColour) {
       {"manager", Bystander::Manager, "`%Manager: `@ZED has a dirty mouth!"},
       {"old lady", Bystander::OldLady, "`%Old lady: `@I slapped ZED silly for cursing!"},
       {"old man", Bystander::OldMan, "`%Old man: `@Foul mouthed people like ZED are scum!"},
-      {"little kid", Bystander::LittleKid,
-       "`%Little kid: `@Uhmmm... I tellin...ZED said a dirty word!"},
+      {"little kid", Bystander::LittleKid, "`%Little kid: `@Uhmmm... I tellin...ZED said a dirty word!"},
   };
-  for (const Row& r : rows)
-    EXPECT_EQ(ComposeBanterLine("ZED", "nice lanes", '@', r.who), r.line) << r.name;
+  for (const Row& r : rows) EXPECT_EQ(ComposeBanterLine("ZED", "nice lanes", '@', r.who), r.line) << r.name;
 }
 
 TEST(BanterLine, IsCutToEightyCharacters) {

@@ -63,8 +63,7 @@ TEST_F(BanterTest, MissingFilesAreCreatedAndAPostAddsTheSecondLine) {
   random.draws = {3, 1};  // colour code "4", then the closing prompt's form B
   RunBanter();
   EXPECT_EQ(ReadFile("CENSOR.DAT"), "FUCK\r\nSHIT\r\nCUNT\r\n");
-  EXPECT_EQ(ReadFile("LNROLL.MSG"),
-            "`9Pinboy: `2Hey, where did all the bowlers go?\r\n`%ZED: `4hi all\r\n");
+  EXPECT_EQ(ReadFile("LNROLL.MSG"), "`9Pinboy: `2Hey, where did all the bowlers go?\r\n`%ZED: `4hi all\r\n");
 }
 
 TEST_F(BanterTest, WallShowsHeaderBordersAndLinesWithoutTheirCodes) {
@@ -155,8 +154,7 @@ TEST_F(BanterTest, PostsFromManyNodesAtOnceLoseNoLine) {
   }
   std::string file = ReadFile("LNROLL.MSG");
   EXPECT_EQ(file.rfind("first\r\n", 0), 0u);
-  for (int n = 0; n < kNodes; ++n)
-    EXPECT_NE(file.find("node" + std::to_string(n) + "\r\n"), std::string::npos) << n;
+  for (int n = 0; n < kNodes; ++n) EXPECT_NE(file.find("node" + std::to_string(n) + "\r\n"), std::string::npos) << n;
 }
 
 // The wall whole, every cell's glyph and colour, as the next caller sees it after a post.

@@ -50,27 +50,24 @@ TEST(Bulletins, AnsiBulletinLaysOutTheTopTenOnScreen) {
   StandingsTable t = ThreeBowlers();
   Console con = Render(AnsiBulletinText(t, true));
   const std::string dash(1, '\xC4');
-  EXPECT_EQ(Cols(con, 6, 1, 78), "\xDA" + std::string(22, '\xC4') + "\xC4\xC4\xC4\xCD\xCD LaNeRoLLeR High Scores \xCD\xCD" +
-                                    "\xC4\xC4\xC4" + std::string(20, '\xC4') + "\xBF");
+  EXPECT_EQ(Cols(con, 6, 1, 78), "\xDA" + std::string(22, '\xC4') +
+                                     "\xC4\xC4\xC4\xCD\xCD LaNeRoLLeR High Scores \xCD\xCD" + "\xC4\xC4\xC4" +
+                                     std::string(20, '\xC4') + "\xBF");
   EXPECT_EQ(Cols(con, 8, 33, 46), "Top 10 Bowlers");
   EXPECT_EQ(Cols(con, 10, 27, 30), "Last");
   EXPECT_EQ(con.screen.At(6, 40).attr, MakeAttr(8, 7));  // title in dark grey on light grey
   EXPECT_EQ(con.screen.At(8, 33).attr, MakeAttr(1, 7));
 
   // Most pins first; the total ends in column 72 whatever its width.
-  EXPECT_EQ(Cols(con, 12, 1, 72),
-            " 1 Bob Other            03-14-2026       279/205          60      12,345");
-  EXPECT_EQ(Cols(con, 13, 1, 72),
-            " 2 Cyclone              03-14-2026       180/150          10       1,500");
-  EXPECT_EQ(Cols(con, 14, 1, 72),
-            " 3 Annie                03-14-2026       095/080          06         480");
+  EXPECT_EQ(Cols(con, 12, 1, 72), " 1 Bob Other            03-14-2026       279/205          60      12,345");
+  EXPECT_EQ(Cols(con, 13, 1, 72), " 2 Cyclone              03-14-2026       180/150          10       1,500");
+  EXPECT_EQ(Cols(con, 14, 1, 72), " 3 Annie                03-14-2026       095/080          06         480");
   EXPECT_EQ(con.screen.At(12, 2).attr, MakeAttr(12, 0));
   EXPECT_EQ(con.screen.At(12, 46).attr, MakeAttr(2, 0));
   EXPECT_EQ(con.screen.At(12, 59).attr, MakeAttr(5, 0));
   EXPECT_EQ(con.screen.At(12, 72).attr, MakeAttr(15, 0));
   // Places 4 to 10 are filler rows in dark grey.
-  EXPECT_EQ(Cols(con, 15, 1, 72),
-            " 4 LaNeRoLLeR/96        00-00-0000       000/000          00           0");
+  EXPECT_EQ(Cols(con, 15, 1, 72), " 4 LaNeRoLLeR/96        00-00-0000       000/000          00           0");
   EXPECT_EQ(Cols(con, 21, 1, 3), "10 ");
   EXPECT_EQ(con.screen.At(21, 1).attr, MakeAttr(8, 0));
 }
@@ -106,7 +103,9 @@ TEST(Bulletins, AsciiBulletinLinesAreAll78Characters) {
   EXPECT_EQ(lines[6], "\xB3 1 Bob Other             03-14-2026            279/205            12,345    \xB3");
   EXPECT_EQ(lines[7], "\xB3 2 Cy Third              03-14-2026            180/150            1,500     \xB3");
   EXPECT_EQ(lines[9], "\xB3 4 LaNeRoLLeR            00-00-0000            000/000            0         \xB3");
-  EXPECT_EQ(lines[15], "\xB3" "10 LaNeRoLLeR            00-00-0000            000/000            0         \xB3");
+  EXPECT_EQ(lines[15],
+            "\xB3"
+            "10 LaNeRoLLeR            00-00-0000            000/000            0         \xB3");
   EXPECT_EQ(lines[16], "\xC0" + std::string(76, '\xC4') + "\xD9");
 }
 
@@ -114,7 +113,8 @@ TEST(Bulletins, NoPlayersGiveTenFillerRows) {
   StandingsTable t{};
   std::string text = AsciiBulletinText(t, true);
   size_t fillers = 0;
-  for (size_t pos = 0; (pos = text.find(" LaNeRoLLeR            00-00-0000", pos)) != std::string::npos; ++pos) ++fillers;
+  for (size_t pos = 0; (pos = text.find(" LaNeRoLLeR            00-00-0000", pos)) != std::string::npos; ++pos)
+    ++fillers;
   EXPECT_EQ(fillers, 10u);
   Console con = Render(AnsiBulletinText(t, true));
   EXPECT_EQ(Cols(con, 12, 1, 16), " 1 LaNeRoLLeR/96");

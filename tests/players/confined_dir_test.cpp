@@ -2,8 +2,8 @@
 // write in a directory it may not, a sticky directory whose files belong to another user, a
 // disk with less room than the file.  Saves, banter posts and bulletins still land (written
 // in place), and what cannot land is said, never silently lost.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -66,7 +66,9 @@ int RunConfined(Confinement how, rlim_t room, const std::function<int()>& body) 
   if (pid == 0) {
     if (how == Confinement::LessRoomThanTheFile) {
       signal(SIGXFSZ, SIG_IGN);
-      struct rlimit rl{room, room};
+      struct rlimit rl {
+        room, room
+      };
       setrlimit(RLIMIT_FSIZE, &rl);
     } else if (root) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) _exit(99);
@@ -143,7 +145,8 @@ TEST(ConfinedDirectory, AGameIsSavedInPlace) {
     EXPECT_EQ(now.substr(kPlayerRecordSize), bob) << NameOf(how);
     OnlyTheFilesOf(kPlayerFile, NameOf(how));
     if (how != Confinement::LessRoomThanTheFile) {
-      EXPECT_EQ(Count(ReadBytes(logPath), "PLAYER.DAT cannot be replaced"), 1u) << NameOf(how) << ": " << ReadBytes(logPath);
+      EXPECT_EQ(Count(ReadBytes(logPath), "PLAYER.DAT cannot be replaced"), 1u)
+          << NameOf(how) << ": " << ReadBytes(logPath);
     }
   }
 }

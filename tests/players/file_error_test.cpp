@@ -41,12 +41,9 @@ TEST_F(FileErrors, DataFileThatIsNoRegularFileIsItsReadError) {
     std::function<void()> reads;
   };
   const Case files[] = {
-      {"PLAYER.DAT", [] { LoadStandingsTable(); }},
-      {"PLAYER.DAT", [] { PlayerFileRecordCount(); }},
-      {"LNRWIN.DAT", [] { LastMonthWinner(1); }},
-      {"BALLSPD.CTL", [] { LoadSpeedSettings(); }},
-      {"CENSOR.DAT", [] { RunBanter(); }},
-      {"LNROLL.MSG", [] { RunBanter(); }},
+      {"PLAYER.DAT", [] { LoadStandingsTable(); }}, {"PLAYER.DAT", [] { PlayerFileRecordCount(); }},
+      {"LNRWIN.DAT", [] { LastMonthWinner(1); }},   {"BALLSPD.CTL", [] { LoadSpeedSettings(); }},
+      {"CENSOR.DAT", [] { RunBanter(); }},          {"LNROLL.MSG", [] { RunBanter(); }},
   };
   const std::pair<const char*, std::function<void(const char*)>> kinds[] = {
       {"FIFO", [](const char* f) { mkfifo(f, 0644); }},

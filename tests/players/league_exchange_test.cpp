@@ -189,7 +189,7 @@ TEST_F(LeagueExchange, MemberQueuesOnePacketAMinuteAndANewerOneReplacesItsWaitin
 TEST_F(LeagueExchange, AGameSavedWhileAnotherNodeExportsWaitsForTheNextPacket) {
   WritePlayers({Record("Ann Alley", 612, 200)});
   int other = open("LGEXPORT.LCK", O_RDWR | O_CREAT, 0664);  // another node, making a packet
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(other, F_OFD_SETLK, &fl), 0);
@@ -226,7 +226,7 @@ TEST_F(LeagueExchange, AMailerSessionHoldingTheBusyFlagLeavesThePacketWaiting) {
 
 TEST_F(LeagueExchange, TheTurnOfTheMonthSendsTheEndingMonthsLastPacket) {
   WritePlayers({Record("Ann Alley", 612, 200)});
-  struct tm nov{};
+  struct tm nov {};
   nov.tm_year = 2026 - 1900;
   nov.tm_mon = 10;
   nov.tm_mday = 30;
@@ -296,7 +296,7 @@ TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
   }
   EXPECT_FALSE(Exists("out/00fa0001.flo")) << "nothing is queued to the hub itself";
   // One file on disk however many members: the members' names are links to it.
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat("LGSPOOL/LNRT2_250_17_0_2.LNT", &st), 0);
   EXPECT_EQ(st.st_nlink, 2u);
 }

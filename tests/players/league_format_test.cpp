@@ -104,13 +104,16 @@ TEST(LeagueFormat, RefusesForgedCutAndMalformedPackets) {
       {"negative figure",
        Signed(head + "MONTH 2026-12\r\nSEQUENCE 1\r\nPLAYERS 1\r\nP -1 1 1 1 1 1 1 1 12-01-2026 A\r\nEND\r\n"), kKey},
       {"figure past 16 bits",
-       Signed(head + "MONTH 2026-12\r\nSEQUENCE 1\r\nPLAYERS 1\r\nP 40000 1 1 1 1 1 1 1 12-01-2026 A\r\nEND\r\n"), kKey},
+       Signed(head + "MONTH 2026-12\r\nSEQUENCE 1\r\nPLAYERS 1\r\nP 40000 1 1 1 1 1 1 1 12-01-2026 A\r\nEND\r\n"),
+       kKey},
       {"name of control bytes only",
        Signed(head + "MONTH 2026-12\r\nSEQUENCE 1\r\nPLAYERS 1\r\nP 1 1 1 1 1 1 1 1 12-01-2026 \x1B\x07\r\nEND\r\n"),
        kKey},
       {"line after END", Signed(head + "MONTH 2026-12\r\nSEQUENCE 1\r\nPLAYERS 0\r\nEND\r\nX\r\n"), kKey},
-      {"bad address", Signed("LNRLEAGUE PACKET 1\r\nLEAGUE L\r\nBOARD B\r\nADDRESS ../../etc\r\nMONTH 2026-12\r\n"
-                             "SEQUENCE 1\r\nPLAYERS 0\r\nEND\r\n"), kKey},
+      {"bad address",
+       Signed("LNRLEAGUE PACKET 1\r\nLEAGUE L\r\nBOARD B\r\nADDRESS ../../etc\r\nMONTH 2026-12\r\n"
+              "SEQUENCE 1\r\nPLAYERS 0\r\nEND\r\n"),
+       kKey},
   };
   for (const Case& c : cases) {
     LeagueRead<LeaguePacket> r = DecodeLeaguePacket(c.bytes, c.key);
@@ -146,7 +149,12 @@ TEST(LeagueFormat, RefusesMalformedLeagueFiles) {
     std::string bytes;
   } cases[] = {
       {"cut", good.substr(0, good.size() - 90)},
-      {"forged", [&] { std::string s = good; s[s.find("Hal")] = 'S'; return s; }()},
+      {"forged",
+       [&] {
+         std::string s = good;
+         s[s.find("Hal")] = 'S';
+         return s;
+       }()},
       {"a packet where a league file belongs", EncodeLeaguePacket(SamplePacket(), kKey)},
       {"a board listed twice", EncodeLeagueFile(twice, kKey)},
       {"board's players not all there",
@@ -177,12 +185,18 @@ TEST(LeagueFormat, Addresses) {
     const char* text;
     std::optional<FtnAddress> want;
   } cases[] = {
-      {"2:250/17", FtnAddress{2, 250, 17, 0}},  {"1:2/3.4", FtnAddress{1, 2, 3, 4}},
-      {"21:1/100.0", FtnAddress{21, 1, 100, 0}}, {"0:1/1", std::nullopt},
-      {"1:2", std::nullopt},                      {"1:2/", std::nullopt},
-      {"1:2/3.", std::nullopt},                   {"-1:2/3", std::nullopt},
-      {"1:2/3/../4", std::nullopt},               {"1:99999/1", std::nullopt},
-      {" 1:2/3", std::nullopt},                   {"1/2:3", std::nullopt},
+      {"2:250/17", FtnAddress{2, 250, 17, 0}},
+      {"1:2/3.4", FtnAddress{1, 2, 3, 4}},
+      {"21:1/100.0", FtnAddress{21, 1, 100, 0}},
+      {"0:1/1", std::nullopt},
+      {"1:2", std::nullopt},
+      {"1:2/", std::nullopt},
+      {"1:2/3.", std::nullopt},
+      {"-1:2/3", std::nullopt},
+      {"1:2/3/../4", std::nullopt},
+      {"1:99999/1", std::nullopt},
+      {" 1:2/3", std::nullopt},
+      {"1/2:3", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseFtnAddress(c.text), c.want) << c.text;
   EXPECT_EQ(FtnAddressText({1, 2, 3, 4}), "1:2/3.4");

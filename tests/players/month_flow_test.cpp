@@ -39,7 +39,7 @@ class MonthFlow : public PlayersScreen {
   }
   // The player file's last write, on the test's calendar.
   void DatePlayerFile(int month, int day) {
-    struct tm tm{};
+    struct tm tm {};
     tm.tm_year = 2026 - 1900;
     tm.tm_mon = month - 1;
     tm.tm_mday = day;

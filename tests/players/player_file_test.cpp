@@ -58,9 +58,11 @@ TEST(PlayerFile, RecordBytesSitAtTheirOffsets) {
   ASSERT_EQ(bytes.size(), 105u);
   std::string expected(105, '\0');
   auto put = [&](size_t at, std::string_view s) { expected.replace(at, s.size(), s); };
+  // clang-format off
   put(0, "\x0B" "Ann Example");
   put(31, "\x06" "Strike");
   put(47, "\x0A" "03-07-2026");
+  // clang-format on
   put(58, std::string("\x34\x12\xC9\x00\xFE\xFF", 6));
   for (size_t d = 0; d < 31; ++d) expected[64 + d] = static_cast<char>(d + 1);
   put(95, std::string("\x03\x00\x02\x01\x07\x00\x08\x00\xFF\x7F", 10));
@@ -100,10 +102,12 @@ TEST(PlayerFile, CallerNamesAreCapitalised) {
     const char* in;
     const char* out;
   };
+  // clang-format off
   const Case cases[] = {
       {"JOHN", "John"}, {"mary", "Mary"}, {"mCdONALD", "Mcdonald"}, {"", ""},
       {"o'BRIEN", "O'brien"}, {"ABCDEFGHIJKLMNOPQRST", "Abcdefghijklmnop"}, {"\x8E" "LAN", "\x8E" "lan"},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(CapitalisedName(c.in), c.out) << c.in;
 }
 
@@ -411,7 +415,8 @@ bool WholeVersion(const StandingsTable& t, int count, int16_t& games, int& extra
   if (s.Games < games) return why = "an older version after a newer one", false;
   games = s.Games;
   for (int i = 2; i <= count; ++i)
-    if (t[static_cast<size_t>(i)].Name != "Extra " + std::to_string(i - 2)) return why = "an added record lost or out of place", false;
+    if (t[static_cast<size_t>(i)].Name != "Extra " + std::to_string(i - 2))
+      return why = "an added record lost or out of place", false;
   if (count - 1 < extras) return why = "fewer added records than before", false;
   extras = count - 1;
   return true;
@@ -474,7 +479,8 @@ TEST(PlayerFileSharing, ASaveKilledHalfWayLeavesTheRecordWhole) {
   std::mt19937 gen(8);
   for (int round = 0; round < 12; ++round) {
     ScratchDir dir;
-    WriteBytes("PLAYER.DAT", EncodePlayerRecord(SaverRecord(0)) + EncodePlayerRecord(MakePlayerRecord("Extra 0", "", 5)));
+    WriteBytes("PLAYER.DAT",
+               EncodePlayerRecord(SaverRecord(0)) + EncodePlayerRecord(MakePlayerRecord("Extra 0", "", 5)));
     ChildGuard saver{StartSaver(0)};
     // Kill it some way into a save after a few have landed: each read takes a few
     // microseconds, a save about a millisecond.
@@ -504,14 +510,15 @@ TEST(PlayerFileSharing, UnchangedSavesDateTheFileUnderTheLockAndReadsDoNotWait) 
   ScratchDir dir;
   WriteBytes("PLAYER.DAT", EncodePlayerRecord(SaverRecord(3)));
   const time_t now = time(nullptr);
-  struct tm a{}, b{};
+  struct tm a {
+  }, b{};
   time_t earlier = now - 120;
   localtime_r(&now, &a);
   localtime_r(&earlier, &b);
   if (a.tm_mon != b.tm_mon) earlier = now - 2;  // stay in this month
   utimbuf old{earlier, earlier};
   ASSERT_EQ(utime("PLAYER.DAT", &old), 0);
-  struct stat before{};
+  struct stat before {};
   ASSERT_EQ(stat("PLAYER.DAT", &before), 0);
   int held[2], release[2];
   ASSERT_EQ(pipe(held), 0);
@@ -541,7 +548,7 @@ TEST(PlayerFileSharing, UnchangedSavesDateTheFileUnderTheLockAndReadsDoNotWait) 
   EXPECT_TRUE(ReadStandingsTable(table, count).Ok());  // a wait here hangs the test
   EXPECT_EQ(count, 1);
   usleep(200 * 1000);
-  struct stat after{};
+  struct stat after {};
   ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
   EXPECT_EQ(after.st_mtime, before.st_mtime) << "dated without the lock";
   close(release[1]);

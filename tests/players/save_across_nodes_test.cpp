@@ -25,7 +25,7 @@ using test::ScratchDir;
 using test::WriteBytes;
 
 time_t LocalTime(const DateTime& d) {
-  struct tm tm{};
+  struct tm tm {};
   tm.tm_year = d.year - 1900;
   tm.tm_mon = d.month - 1;
   tm.tm_mday = d.day;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "door/supervision_fixture.h"
-#include "players/playing_day.h"
 #include "players/player_file.h"
+#include "players/playing_day.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
 #include "support/scratch_dir.h"

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <functional>
 #include <filesystem>
+#include <functional>
 
 #include "door/supervision.h"
 #include "players/player_file.h"
@@ -54,8 +54,9 @@ TEST(SharedFile, ReplaceFileSwapsTheWholeFileAndLeavesNoTemporary) {
   // A file replaced keeps its mode (a group-shared player file stays shared).
   ASSERT_EQ(chmod("LNRWIN.DAT", 0640), 0);
   ASSERT_TRUE(ReplaceFile("LNRWIN.DAT", "newer\r\n").Ok());
-  EXPECT_EQ(std::filesystem::status("LNRWIN.DAT").permissions(),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  EXPECT_EQ(std::filesystem::status("LNRWIN.DAT").permissions(), std::filesystem::perms::owner_read |
+                                                                     std::filesystem::perms::owner_write |
+                                                                     std::filesystem::perms::group_read);
   // A directory that does not exist fails and reports why.
   FileStatus bad = ReplaceFile("no/such/dir/X.DAT", "x");
   EXPECT_EQ(bad.Error, ENOENT);
@@ -96,7 +97,7 @@ bool OtherProcessCanLock(const std::string& lockPath) {
   pid_t pid = fork();
   if (pid == 0) {
     int fd = open(lockPath.c_str(), O_RDWR | O_CREAT, 0666);
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     _exit(fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : 1);
@@ -133,7 +134,9 @@ int WithFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
   pid_t pid = fork();
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
-    struct rlimit rl{limit, limit};
+    struct rlimit rl {
+      limit, limit
+    };
     setrlimit(RLIMIT_FSIZE, &rl);
     _exit(body());
   }
@@ -147,10 +150,11 @@ TEST(SharedFile, AFullDiskLeavesTheOldFileWhole) {
   const std::string record(105, 'A');
   WriteBytes("PLAYER.DAT", record);
   // An append that can only be half written is taken back.
-  EXPECT_EQ(WithFileSizeLimit(150, [&] {
-              int64_t index = 0;
-              return AppendRecord("PLAYER.DAT", std::string(105, 'B'), index).Error == EFBIG ? 0 : 1;
-            }),
+  EXPECT_EQ(WithFileSizeLimit(150,
+                              [&] {
+                                int64_t index = 0;
+                                return AppendRecord("PLAYER.DAT", std::string(105, 'B'), index).Error == EFBIG ? 0 : 1;
+                              }),
             0);
   EXPECT_EQ(ReadBytes("PLAYER.DAT"), record);
 
@@ -200,7 +204,11 @@ TEST(SharedFileLinks, WritesGoToTheLinksTargetAndADanglingLinkIsRefused) {
     std::function<int()> write;
   };
   const Case cases[] = {
-      {"append", [] { int64_t i = 0; return AppendRecord("GONE.DAT", "dddd", i).Error; }},
+      {"append",
+       [] {
+         int64_t i = 0;
+         return AppendRecord("GONE.DAT", "dddd", i).Error;
+       }},
       {"replace", [] { return ReplaceFile("GONE.DAT", "x").Error; }},
       {"record", [] { return WriteRecord("GONE.DAT", 0, "eeee").Error; }},
   };
@@ -304,13 +312,12 @@ TEST_P(SharedFileLockEnding, AWaitEndsOrLandsWhenTheDoorIsEnding) {
   EXPECT_EQ(WEXITSTATUS(status), c.WantHeld ? 10 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, SharedFileLockEnding,
-    ::testing::Values(EndingWaitCase{"SigtermHolderNeverLetsGo", SIGTERM, -1, false},
-                    EndingWaitCase{"SighupHolderNeverLetsGo", SIGHUP, -1, false},
-                    EndingWaitCase{"SigtermHolderLetsGoSoon", SIGTERM, 500, true},
-                    EndingWaitCase{"SighupHolderLetsGoSoon", SIGHUP, 500, true}),
-    [](const ::testing::TestParamInfo<EndingWaitCase>& i) { return std::string(i.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Endings, SharedFileLockEnding,
+                         ::testing::Values(EndingWaitCase{"SigtermHolderNeverLetsGo", SIGTERM, -1, false},
+                                           EndingWaitCase{"SighupHolderNeverLetsGo", SIGHUP, -1, false},
+                                           EndingWaitCase{"SigtermHolderLetsGoSoon", SIGTERM, 500, true},
+                                           EndingWaitCase{"SighupHolderLetsGoSoon", SIGHUP, 500, true}),
+                         [](const ::testing::TestParamInfo<EndingWaitCase>& i) { return std::string(i.param.Name); });
 
 }  // namespace
 }  // namespace lnr

@@ -18,9 +18,8 @@ TEST(SpeedFiles, ConnectSpeedChoosesTheLine) {
     BallSpeedPair builtIn;
   };
   const Case cases[] = {
-      {0, 1, {30, 70}},      {1200, 2, {30, 60}},   {2400, 3, {35, 85}},   {14400, 8, {40, 90}},
-      {28800, 14, {40, 82}}, {31200, 15, {40, 84}}, {33600, 16, {40, 86}}, {300, 16, {40, 86}},
-      {57600, 16, {40, 86}},
+      {0, 1, {30, 70}},      {1200, 2, {30, 60}},   {2400, 3, {35, 85}}, {14400, 8, {40, 90}},  {28800, 14, {40, 82}},
+      {31200, 15, {40, 84}}, {33600, 16, {40, 86}}, {300, 16, {40, 86}}, {57600, 16, {40, 86}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BallSpeedLineFor(c.speed), c.line) << c.speed;
@@ -59,8 +58,8 @@ TEST(SpeedFiles, MessageDelayFirstLine) {
     uint16_t delay;
   };
   const Case cases[] = {
-      {"1500", 1500}, {"  750 ms", 750}, {"0", 0}, {"65536", 0}, {"70000", 4464},
-      {"slow", 2000}, {"", 2000},       {"-1", 65535},
+      {"1500", 1500},  {"  750 ms", 750}, {"0", 0},   {"65536", 0},
+      {"70000", 4464}, {"slow", 2000},    {"", 2000}, {"-1", 65535},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseMessageDelay(c.line), c.delay) << c.line;
 }

@@ -44,7 +44,8 @@ TEST_F(Standings, StatisticsShowTheCallersTotalsUntilX) {
   r.Games = 8;
   line.Type("qx");
   ASSERT_EQ(Run(ShowStatistics), -1);
-  const char* labels[] = {"Total Pins", "Highest Game", "Average", "Strikes", "Spares", "Gutters", "Balls Thrown", "Games"};
+  const char* labels[] = {"Total Pins", "Highest Game", "Average",      "Strikes",
+                          "Spares",     "Gutters",      "Balls Thrown", "Games"};
   const char* values[] = {"1234", "201", "154", "17", "22", "3", "160", "8"};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(At(14 + i, 29, strlen(labels[i])), labels[i]);
@@ -94,7 +95,6 @@ TEST_F(Standings, TwoStrikersAreListedWithEightFillerRows) {
   EXPECT_EQ(At(5, 36, 7), "UnKnown");
   EXPECT_EQ(At(5, 57, 3), "000");
   EXPECT_EQ(At(23, 26, 26), "Press [Enter] to Continue:");
-
 }
 
 TEST_F(Standings, ScoreboardLayoutAfterABoard) {
@@ -191,7 +191,7 @@ TEST_F(Standings, SeeHighScoresAfterPlayAnotherWritesNoBulletins) {
   EXPECT_EQ(Run([] { SeeHighScores(HighScoresLayout::PlayAnother); }), 0);
   EXPECT_FALSE(test::Exists("LNROLL.ANS"));
   EXPECT_EQ(ReadPlayers()[0].TotalPins, 150);  // saved
-  ASSERT_GE(pauseScreens.size(), 1u);  // the closing screen's pause
+  ASSERT_GE(pauseScreens.size(), 1u);          // the closing screen's pause
   EXPECT_EQ(PauseRow(0, 6, 33, 15), "Sam - The Lanes");
   EXPECT_NE(line.TakeOutput().find("    See High Scores         "), std::string::npos);
 }
@@ -225,7 +225,8 @@ TEST_P(StandingsGolden, ScreenMatchesItsGolden) {
   WritePlayers({Bowler("Ann Example", 300, 4), Bowler("Bob Other", 250, 0), Bowler("Cy Third", 1234, 9)});
   line.Type(GetParam().keys);
   ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));
-  EXPECT_TRUE(test::MatchesGolden(LocalConsole().screen, std::string("players/golden/standings_") + GetParam().name + ".txt"));
+  EXPECT_TRUE(
+      test::MatchesGolden(LocalConsole().screen, std::string("players/golden/standings_") + GetParam().name + ".txt"));
 }
 
 void PrintTo(const BoardScreen& b, std::ostream* os) { *os << b.name; }

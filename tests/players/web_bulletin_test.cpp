@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"Cp437Letters", "Ren\x82 M\x81ller", "Ren\u00E9 M\u00FCller", "\"Ren\u00E9 M\u00FCller\""},
         EscapeCase{"Cp437BoxAndBlock", "\xDA\xC4\xDB\xDF", "\u250C\u2500\u2588\u2580", "\"\u250C\u2500\u2588\u2580\""},
         EscapeCase{"Cp437Pictures", "\x01\x03", "\u263A\u2665", "\"\u263A\u2665\""},
-        EscapeCase{"HouseGlyph", "\x7F", "\u2302", "\"\u2302\""},
-        EscapeCase{"Empty", "", "", "\"\""}),
+        EscapeCase{"HouseGlyph", "\x7F", "\u2302", "\"\u2302\""}, EscapeCase{"Empty", "", "", "\"\""}),
     [](const auto& row) { return std::string(row.param.Name); });
 
 // Every byte a record may hold: the HTML form carries no character that could open markup
@@ -71,13 +70,15 @@ TEST(WebEscaping, EveryCp437ByteIsMappedOrEscaped) {
   EXPECT_EQ(html.find_first_of("<>\"'"), std::string::npos);
   for (size_t at = 0; (at = html.find('&', at)) != std::string::npos; ++at) {
     bool known = false;
-    for (const char* ref : {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"}) known = known || html.compare(at, std::strlen(ref), ref) == 0;
+    for (const char* ref : {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"})
+      known = known || html.compare(at, std::strlen(ref), ref) == 0;
     EXPECT_TRUE(known) << html.substr(at, 6);
   }
   std::string glyphs;
   for (int b = 0; b < 256; ++b) AppendUtf8(glyphs, Cp437ToUnicode(static_cast<uint8_t>(b)));
 
-  if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is needed to parse the feed back";
+  if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3 is needed to parse the feed back";
   ScratchDir dir;
   WriteBytes("s.json", JsonString(all));
   WriteBytes("glyphs.txt", glyphs);
@@ -155,7 +156,9 @@ TEST(WebBulletin, FeedParsesBackWithEveryFieldNamed) {
   s.Top = {Row(1, "Zed", 10)};
   s.Top[0].LastPlayed = "garbage";
   s.LastMonth.reset();
-  s.League = WebLeague{"Tri-Board", "2026-12", {Row(1, "Far Away", 900, "Other \"BBS\""), Row(2, "Zed", 10, "The Pin Palace")},
+  s.League = WebLeague{"Tri-Board",
+                       "2026-12",
+                       {Row(1, "Far Away", 900, "Other \"BBS\""), Row(2, "Zed", 10, "The Pin Palace")},
                        LeagueWinner{"Old \x82", "Hub Lanes", 7654}};
   WriteBytes("feed.json", WebBulletinJson(s));
   EXPECT_EQ(Python(kReadFeed, "feed.json"),
@@ -321,8 +324,10 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   ASSERT_TRUE(s.League);
   ASSERT_EQ(s.League->Top.size(), 10u);
   EXPECT_EQ(s.League->Month, "2026-12");
-  const std::pair<const char*, const char*> expected[] = {{"Mem 6", "<Member> BBS"}, {"Hub 6", "Hub Lanes"},
-                                                          {"Mem 5", "<Member> BBS"}, {"Hub 5", "Hub Lanes"}};
+  const std::pair<const char*, const char*> expected[] = {{"Mem 6", "<Member> BBS"},
+                                                          {"Hub 6", "Hub Lanes"},
+                                                          {"Mem 5", "<Member> BBS"},
+                                                          {"Hub 5", "Hub Lanes"}};
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(s.League->Top[i].Place, static_cast<int>(i) + 1);
     EXPECT_EQ(s.League->Top[i].Name, expected[i].first);
@@ -366,12 +371,14 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
 TEST(WebBulletin, PageIsValidHtmlToTidy) {
   auto haveTidy = [] { return std::system("command -v tidy >/dev/null 2>&1") == 0; };
   if (!haveTidy())
-    (void)!std::system(("timeout 60 " + std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh tidy tidy >/dev/null 2>&1").c_str());
+    (void)!std::system(
+        ("timeout 60 " + std::string(LNR_SOURCE_DIR) + "/tools/install-tool.sh tidy tidy >/dev/null 2>&1").c_str());
   if (!haveTidy()) GTEST_SKIP() << "no validator: tidy is not installed and tools/install-tool.sh could not install it";
   ScratchDir dir;
   WebStandings s = Sample();
   for (int pass = 0; pass < 3; ++pass) {
-    if (pass == 1) s.League = WebLeague{"Tri<Board>", "2026-12", {Row(1, "Far & Away", 900, "Other <BBS>")}, std::nullopt};
+    if (pass == 1)
+      s.League = WebLeague{"Tri<Board>", "2026-12", {Row(1, "Far & Away", 900, "Other <BBS>")}, std::nullopt};
     if (pass == 2) {
       s.Top.clear();
       s.LastMonth.reset();
@@ -404,7 +411,8 @@ PlayerRecord Bowler(const char* name, const char* alias, int16_t pins) {
 
 TEST(WebBulletin, TopTenIsTheBulletinsListing) {
   StandingsTable t{};
-  for (int i = 1; i <= 12; ++i) t[static_cast<size_t>(i)] = Bowler(("P" + std::to_string(i)).c_str(), "", static_cast<int16_t>(i * 10));
+  for (int i = 1; i <= 12; ++i)
+    t[static_cast<size_t>(i)] = Bowler(("P" + std::to_string(i)).c_str(), "", static_cast<int16_t>(i * 10));
   t[13] = Bowler("Nobody Yet", "", 0);
   std::vector<WebStandingsRow> rows = WebTopTen(t, false);
   ASSERT_EQ(rows.size(), 10u);

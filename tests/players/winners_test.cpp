@@ -24,7 +24,7 @@ using test::ScratchDir;
 using test::WriteBytes;
 
 time_t LocalTime(int year, int month, int day) {
-  struct tm tm{};
+  struct tm tm {};
   tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
   tm.tm_mday = day;
@@ -97,14 +97,14 @@ TEST_F(Winners, NewMonthWritesTheWinnersThenDeletesThePlayerFile) {
   CheckMonthRollover();
   EXPECT_FALSE(Exists("PLAYER.DAT"));
   EXPECT_EQ(ReadBytes("LNRWIN.DAT"),
-            "Annie\r\n12,345\r\n"        // total pins
-            "Bob Other\r\n250\r\n"       // high game
-            "Bob Other\r\n230\r\n"       // average
-            "Bob Other\r\n30\r\n"        // strikes
-            "Unknown\r\n0\r\n"           // spares: all equal, the sort leaves an empty slot first
-            "Bob Other\r\n0\r\n"         // gutters: all equal again, the sort leaves Bob first
-            "Bob Other\r\n4\r\n"         // games
-            "Annie\r\n4,115\r\n");       // balls
+            "Annie\r\n12,345\r\n"   // total pins
+            "Bob Other\r\n250\r\n"  // high game
+            "Bob Other\r\n230\r\n"  // average
+            "Bob Other\r\n30\r\n"   // strikes
+            "Unknown\r\n0\r\n"      // spares: all equal, the sort leaves an empty slot first
+            "Bob Other\r\n0\r\n"    // gutters: all equal again, the sort leaves Bob first
+            "Bob Other\r\n4\r\n"    // games
+            "Annie\r\n4,115\r\n");  // balls
   EXPECT_EQ(TodayDay(), 1);
   EXPECT_EQ(PlayingDay(), 1);
 

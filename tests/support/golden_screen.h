@@ -86,9 +86,12 @@ inline bool Parse(const std::string& bytes, Grids& g) {
   std::string line;
   std::vector<std::string>* rows = nullptr;
   while (std::getline(in, line)) {
-    if (line == "text") rows = &g.text;
-    else if (line == "back") rows = &g.back;
-    else if (line == "fore") rows = &g.fore;
+    if (line == "text")
+      rows = &g.text;
+    else if (line == "back")
+      rows = &g.back;
+    else if (line == "fore")
+      rows = &g.fore;
     else if (rows && line.size() >= 4 && line[2] == '|' && line.back() == '|')
       rows->push_back(line.substr(3, line.size() - 4));
     else if (!line.empty())
@@ -122,7 +125,8 @@ inline ::testing::AssertionResult MatchesGolden(const Screen& screen, const std:
   std::ostringstream bytes;
   bytes << in.rdbuf();
   Grids want;
-  if (!Parse(bytes.str(), want)) return ::testing::AssertionFailure() << "golden " << path.string() << " is not three grids of 25 rows";
+  if (!Parse(bytes.str(), want))
+    return ::testing::AssertionFailure() << "golden " << path.string() << " is not three grids of 25 rows";
 
   std::ostringstream diff;
   int differing = 0;

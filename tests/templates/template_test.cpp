@@ -62,6 +62,7 @@ TEST(TemplateArt, NotationFaultsAreReported) {
     const char* name;
     TemplatePaint paint;
   };
+  // clang-format off
   const Case cases[] = {
       {"not in CP437", {1, 1, "a€b", "k"}},
       {"colour string too short", {1, 1, "abc", "kk"}},
@@ -72,6 +73,7 @@ TEST(TemplateArt, NotationFaultsAreReported) {
       {"overlong UTF-8 (U+00A2 in three bytes)", {1, 1, "a\xE0\x82\xA2" "b", "k"}},
       {"UTF-8 surrogate", {1, 1, "a\xED\xA0\x80" "b", "k"}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     TemplateCanvas canvas;
     std::vector<std::string> errors;
@@ -103,8 +105,8 @@ TEST(TemplateDrawing, LocalScreenShowsExactlyThePaintedCells) {
           ok = got.glyph == want.glyph && got.attr == want.attr;
         if (!ok) {
           ++faults;
-          ADD_FAILURE() << "cell " << r << "," << c << ": got " << int(got.glyph) << "/" << int(got.attr)
-                        << " want " << int(want.glyph) << "/" << int(want.attr);
+          ADD_FAILURE() << "cell " << r << "," << c << ": got " << int(got.glyph) << "/" << int(got.attr) << " want "
+                        << int(want.glyph) << "/" << int(want.attr);
         }
       }
     }
@@ -159,7 +161,8 @@ TEST(TemplateDrawing, TextsStandWhereTheScreensExpectThem) {
       {"help title", TemplateId::HelpScreen, 1, 30, "LaNeRoLLeR HeLP MeNu", 1, 7},
       {"help exit", TemplateId::HelpScreen, 21, 31, "[X] to Exit Help", -1, 7},
       {"help space line", TemplateId::HelpScreen, 3, 6, "[Space] - Press SPACEBAR Once to start the curve...", -1, 7},
-      {"help continuation", TemplateId::HelpScreen, 4, 16, "Press SPACEBAR a SECOND TIME STOPS CURVE indicator and", -1, 7},
+      {"help continuation", TemplateId::HelpScreen, 4, 16, "Press SPACEBAR a SECOND TIME STOPS CURVE indicator and", -1,
+       7},
       {"help hint", TemplateId::HelpScreen, 18, 8, "Hint:", -1, 7},
       {"help hint key", TemplateId::HelpScreen, 19, 8, "[?]", -1, 7},
       {"help shadow", TemplateId::HelpScreen, 22, 7, " ", -1, 0},
@@ -227,9 +230,9 @@ TEST(TemplateDrawing, PinStyleDecidesThePinCharacter) {
     TemplateId id;
     uint8_t pin;
   };
-  const Case cases[] = {{TemplateId::GameScreen, 'o'},        {TemplateId::GameScreenStraight, 'o'},
-                        {TemplateId::GameScreenPinOne, 173},  {TemplateId::GameScreenStraightPinOne, 173},
-                        {TemplateId::MainScreen, 'o'},        {TemplateId::MainScreenPinOne, 173}};
+  const Case cases[] = {{TemplateId::GameScreen, 'o'},       {TemplateId::GameScreenStraight, 'o'},
+                        {TemplateId::GameScreenPinOne, 173}, {TemplateId::GameScreenStraightPinOne, 173},
+                        {TemplateId::MainScreen, 'o'},       {TemplateId::MainScreenPinOne, 173}};
   for (const auto& c : cases) {
     Console con = Render(c.id);
     for (int p = 0; p < 10; ++p) {

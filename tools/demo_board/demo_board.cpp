@@ -58,10 +58,13 @@ void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(pa
 // The game directory: one control file for each kind of caller, both sharing the players.
 void PrepareGame(const Options& o) {
   fs::create_directories(o.dir / "game");
-  const std::string common = "SYSOPFIRST Demo\r\nSYSOPLAST Sysop\r\nBBSNAME The Demo Board\r\nGAMES 5\r\n"
-                             "IDLEOUT 5\r\nSTRAIGHT Y\r\nCOL1 11\r\nCOL2 15\r\nCOL3 0\r\nCOL4 4\r\n";
-  if (!fs::exists(o.dir / "game" / "LNROLL.CTL")) WriteFile(o.dir / "game" / "LNROLL.CTL", common + "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
-  if (!fs::exists(o.dir / "game" / "LNROLL32.CTL")) WriteFile(o.dir / "game" / "LNROLL32.CTL", common + "BBSTYPE DOOR32\r\n");
+  const std::string common =
+      "SYSOPFIRST Demo\r\nSYSOPLAST Sysop\r\nBBSNAME The Demo Board\r\nGAMES 5\r\n"
+      "IDLEOUT 5\r\nSTRAIGHT Y\r\nCOL1 11\r\nCOL2 15\r\nCOL3 0\r\nCOL4 4\r\n";
+  if (!fs::exists(o.dir / "game" / "LNROLL.CTL"))
+    WriteFile(o.dir / "game" / "LNROLL.CTL", common + "BBSTYPE DOORSYS\r\nFOSSIL\r\n");
+  if (!fs::exists(o.dir / "game" / "LNROLL32.CTL"))
+    WriteFile(o.dir / "game" / "LNROLL32.CTL", common + "BBSTYPE DOOR32\r\n");
 }
 
 std::string Door32Sys(int node, int socketFd, int minutes) {
@@ -103,18 +106,24 @@ class TelnetReader {
       const auto c = static_cast<unsigned char>(data[i]);
       switch (state_) {
         case State::Data:
-          if (c == kIac) state_ = State::Iac;
-          else if (afterCr_ && (c == 0 || c == '\n')) afterCr_ = false;
+          if (c == kIac)
+            state_ = State::Iac;
+          else if (afterCr_ && (c == 0 || c == '\n'))
+            afterCr_ = false;
           else {
             out += static_cast<char>(c);
             afterCr_ = c == '\r';
           }
           break;
         case State::Iac:
-          if (c == kIac) out += static_cast<char>(kIac), state_ = State::Data;
-          else if (c >= kWill && c <= kDont) state_ = State::Option;
-          else if (c == kSb) state_ = State::Sub;
-          else state_ = State::Data;
+          if (c == kIac)
+            out += static_cast<char>(kIac), state_ = State::Data;
+          else if (c >= kWill && c <= kDont)
+            state_ = State::Option;
+          else if (c == kSb)
+            state_ = State::Sub;
+          else
+            state_ = State::Data;
           break;
         case State::Option: state_ = State::Data; break;
         case State::Sub: state_ = c == kIac ? State::SubIac : State::Sub; break;
@@ -154,8 +163,10 @@ std::string DoubleIac(const char* data, size_t size) {
 
 // One caller, from greeting to hang-up.  Returns the door's exit code.
 int ServeCaller(const Options& o, int node, int client) {
-  const unsigned char negotiation[] = {kIac, kWill, kEcho, kIac, kWill, kSuppressGoAhead,
-                                       kIac, kDo,   kSuppressGoAhead, kIac, kDont, kLinemode};
+  const unsigned char negotiation[] = {kIac, kWill, kEcho,
+                                       kIac, kWill, kSuppressGoAhead,
+                                       kIac, kDo,   kSuppressGoAhead,
+                                       kIac, kDont, kLinemode};
   WriteAll(client, std::string(reinterpret_cast<const char*>(negotiation), sizeof negotiation));
   WriteAll(client, "\r\nlnr_demo_board: welcome, " + std::string(kCallers[node - 1]) + ", you are on node " +
                        std::to_string(node) + ".\r\n");
@@ -252,12 +263,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (a == "--stdio") o.stdio = true;
-    else if (a == "--port" && hasValue) o.port = std::atoi(argv[++i]);
-    else if (a == "--dir" && hasValue) o.dir = argv[++i];
-    else if (a == "--door" && hasValue) o.door = argv[++i];
-    else if (a == "--minutes" && hasValue) o.minutes = std::atoi(argv[++i]);
-    else return Usage();
+    if (a == "--stdio")
+      o.stdio = true;
+    else if (a == "--port" && hasValue)
+      o.port = std::atoi(argv[++i]);
+    else if (a == "--dir" && hasValue)
+      o.dir = argv[++i];
+    else if (a == "--door" && hasValue)
+      o.door = argv[++i];
+    else if (a == "--minutes" && hasValue)
+      o.minutes = std::atoi(argv[++i]);
+    else
+      return Usage();
   }
   o.dir = fs::absolute(o.dir);
   o.door = fs::absolute(o.door).string();

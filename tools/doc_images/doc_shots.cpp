@@ -158,8 +158,9 @@ TEST(DocShots, UtilityEditor) {
 // lnrmon on a node whose caller is on a socket: the list, then the node with F1's help line.
 TEST(DocShots, Monitor) {
   SocketCallerNode n;
-  n.WriteFile("LNROLL.CTL", "SYSOPFIRST Demo\r\nBBSNAME The Pin Palace\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\n"
-                            "GAMES 5\r\nSTRAIGHT Y\r\nCOL1 11\r\nCOL2 15\r\nCOL3 0\r\nCOL4 4\r\n");
+  n.WriteFile("LNROLL.CTL",
+              "SYSOPFIRST Demo\r\nBBSNAME The Pin Palace\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\n"
+              "GAMES 5\r\nSTRAIGHT Y\r\nCOL1 11\r\nCOL2 15\r\nCOL3 0\r\nCOL4 4\r\n");
   SetPauses(n.door(), 0, 0, 0);
   n.WriteFile("DOOR.SYS", DoorSys("Ed Wood"));
   ASSERT_TRUE(n.Start());
@@ -181,10 +182,13 @@ TEST(DocShots, Monitor) {
   Keep(mon, "monitor-list");
   mon.Type("\r");
   mon.Type("\x1bOP");  // F1
-  ASSERT_TRUE(n.WaitUntil([&] {
-    mon.ReadWaiting();
-    return mon.Row(25).find("F1=Help") != std::string::npos;
-  }, 10000)) << mon.ScreenText();
+  ASSERT_TRUE(n.WaitUntil(
+      [&] {
+        mon.ReadWaiting();
+        return mon.Row(25).find("F1=Help") != std::string::npos;
+      },
+      10000))
+      << mon.ScreenText();
   Keep(mon, "monitor-node");
   mon.Type("\x1d");
 }

@@ -95,9 +95,7 @@ struct Encoder {
     PutU8(p, static_cast<unsigned>(m.mode));
     return Frame(FrameType::Hello, p);
   }
-  std::string operator()(const Keys& m) const {
-    return Frame(FrameType::Keys, m.bytes.substr(0, kMaxKeys));
-  }
+  std::string operator()(const Keys& m) const { return Frame(FrameType::Keys, m.bytes.substr(0, kMaxKeys)); }
   std::string operator()(const NodeInfo& m) const {
     std::string p;
     PutU8(p, m.version);
@@ -159,8 +157,12 @@ std::string Encode(const Message& message) { return std::visit(Encoder{}, messag
 
 CursorState CursorOf(const Console& con) {
   CursorState c;
-  c.row = static_cast<uint8_t>(con.screen.cursorRow < 1 ? 1 : con.screen.cursorRow > kScreenRows ? kScreenRows : con.screen.cursorRow);
-  c.col = static_cast<uint8_t>(con.screen.cursorCol < 1 ? 1 : con.screen.cursorCol > kScreenCols ? kScreenCols : con.screen.cursorCol);
+  c.row = static_cast<uint8_t>(con.screen.cursorRow < 1             ? 1
+                               : con.screen.cursorRow > kScreenRows ? kScreenRows
+                                                                    : con.screen.cursorRow);
+  c.col = static_cast<uint8_t>(con.screen.cursorCol < 1             ? 1
+                               : con.screen.cursorCol > kScreenCols ? kScreenCols
+                                                                    : con.screen.cursorCol);
   c.visible = con.screen.cursorVisible;
   c.shape = con.cursorShape;
   c.bells = con.bells;
@@ -185,9 +187,12 @@ std::optional<std::string> EncodeScreenChange(const Screen* painted, const Curso
       while (end < kScreenCols) {
         bool nextDiffers = !painted || !(painted->At(row, end + 1) == w.At(row, end + 1));
         bool afterDiffers = end + 2 <= kScreenCols && (!painted || !(painted->At(row, end + 2) == w.At(row, end + 2)));
-        if (nextDiffers) ++end;
-        else if (afterDiffers) end += 2;
-        else break;
+        if (nextDiffers)
+          ++end;
+        else if (afterDiffers)
+          end += 2;
+        else
+          break;
       }
       CellRun run;
       run.row = static_cast<uint8_t>(row);
@@ -209,8 +214,7 @@ void ApplyCells(const Cells& cells, Console& con) {
     for (size_t i = 0; i + 1 < run.cells.size(); i += 2) {
       int col = run.col + static_cast<int>(i / 2);
       if (col > kScreenCols || run.row < 1 || run.row > kScreenRows) break;
-      con.screen.At(run.row, col) =
-          Cell{static_cast<uint8_t>(run.cells[i]), static_cast<uint8_t>(run.cells[i + 1])};
+      con.screen.At(run.row, col) = Cell{static_cast<uint8_t>(run.cells[i]), static_cast<uint8_t>(run.cells[i + 1])};
     }
   }
   con.screen.cursorRow = cells.cursor.row;

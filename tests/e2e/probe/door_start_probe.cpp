@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
   const CallerInfo& c = Caller();
   DoorWriteLine("Caller: " + c.FirstName + " " + c.LastName);
   DoorWriteLine("Minutes: " + std::to_string(c.MinutesLeft) + " Graphics: " + std::to_string(c.GraphicsMode) +
-                " Local: " + (Session().LocalSession ? "yes" : "no") + " Node: " +
-                std::to_string(Config().NodeNumber));
+                " Local: " + (Session().LocalSession ? "yes" : "no") + " Node: " + std::to_string(Config().NodeNumber));
   DoorWrite("Press a key: ");
   uint8_t key = DoorReadKey();
   DoorWriteLine(std::string("Key: ") + static_cast<char>(key));

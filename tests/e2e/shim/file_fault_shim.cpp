@@ -41,7 +41,7 @@ bool Sticky() {
   return on;
 }
 bool Exists(const char* path) {
-  struct stat st{};
+  struct stat st {};
   return ::lstat(path, &st) == 0;
 }
 // The sticky rule: a file there that is not our own temporary belongs to another user.
@@ -71,7 +71,7 @@ bool InGameDirectory(const char* path) { return path && path[0] != '/'; }
 bool WantsWrite(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0; }
 
 bool LimitedFile(int fd) {
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const char* only = std::getenv("LNR_FAULT_FILE");
   if (!only) return true;
