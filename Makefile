@@ -105,10 +105,7 @@ format:
 	$(CLANG_FORMAT) -i $(FORMAT_FILES)
 
 format-check:
-	tools/install-tool.sh $(CLANG_FORMAT) clang-format
-	@bad=0; for f in $(FORMAT_FILES); do \
-	  $(CLANG_FORMAT) --dry-run --Werror "$$f" >/dev/null 2>&1 || { echo "not in the house style: $$f"; bad=1; }; \
-	done; [ $$bad -eq 0 ] || { echo "\`make format\` formats them"; exit 1; }
+	@CLANG_FORMAT=$(CLANG_FORMAT) sh tests/install/check_format.sh .
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
