@@ -4,7 +4,9 @@
 
 #include "door/door_config.h"
 #include "door/local/ansi_screen.h"
+#include "players/league_board.h"
 #include "players/speed_files.h"
+#include "support/golden_screen.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -142,6 +144,37 @@ TEST(Bulletins, WrittenOnlyWhenSwitchedOnAndOnlyOnConfiguredPaths) {
   WriteBulletins();  // the empty path is skipped, the other bulletin is still written
   EXPECT_NE(ReadBytes("LNROLL.ANS"), "old");
   Config() = DoorConfig{};
+}
+
+
+// The four bulletins as a terminal shows them, cell for cell: the local top ten in ANSI and
+// ASCII, and the league's, whose rows carry each player's board.
+std::vector<LeagueStanding> ThreeLeagueBowlers() {
+  std::vector<LeagueStanding> rows(3);
+  const char* names[] = {"Far Star", "Hub Ace", "Cy Third"};
+  const char* boards[] = {"The Far Side", "Hub Lanes", "A Board With A Long Name"};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].Player.Name = names[i];
+    rows[i].Player.LastPlayed = "12-20-2026";
+    rows[i].Player.TotalPins = 1200 - 300 * static_cast<int>(i);
+    rows[i].Player.HighGame = 150 - static_cast<int>(i);
+    rows[i].Player.Average = 120 - static_cast<int>(i);
+    rows[i].Player.Games = 5 + static_cast<int>(i);
+    rows[i].Board = boards[i];
+  }
+  return rows;
+}
+
+TEST(BulletinGoldens, EachBulletinLooksAsItAlwaysHas) {
+  StandingsTable t = ThreeBowlers();
+  EXPECT_TRUE(test::MatchesGolden(Render(AnsiBulletinText(t, true)).screen, "players/golden/bulletin_ansi.txt"));
+  t = ThreeBowlers();
+  EXPECT_TRUE(test::MatchesGolden(Render(AsciiBulletinText(t, false)).screen, "players/golden/bulletin_ascii.txt"));
+  const std::vector<LeagueStanding> rows = ThreeLeagueBowlers();
+  EXPECT_TRUE(
+      test::MatchesGolden(Render(LeagueAnsiBulletinText(rows)).screen, "players/golden/bulletin_league_ansi.txt"));
+  EXPECT_TRUE(
+      test::MatchesGolden(Render(LeagueAsciiBulletinText(rows)).screen, "players/golden/bulletin_league_ascii.txt"));
 }
 
 }  // namespace
