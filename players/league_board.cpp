@@ -6,6 +6,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/version.h"
+#include "players/bulletin_layout.h"
 #include "players/league_exchange.h"
 #include "players/standings.h"
 #include "players/winners.h"
@@ -83,15 +84,16 @@ void ShowPages(size_t count, bool totals, WriteRow writeRow) {
   }
 }
 
-std::string Repeat(int n, std::string_view piece) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += piece;
-  return s;
-}
-std::string Dashes(int n) { return Repeat(n, "\xC4"); }
-std::string Spaces(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
 std::string PaddedRight(std::string s, size_t width) { return Padded(std::move(s), width); }
-std::string At(int row, int col) { return "\x1B[" + std::to_string(row) + ";" + std::to_string(col) + "H"; }
+
+const BulletinHeads kLeagueHeads = {
+    "Top 10 League Bowlers",
+    21,
+    20,
+    "                High         Games        Pin      ",
+    "Board  ",
+    "      Name              Board             High Game/Average       Total     ",
+};
 
 }  // namespace
 
@@ -202,67 +204,37 @@ std::string LeagueBulletinPath(const std::string& localPath) {
 
 std::string LeagueAnsiBulletinText(const std::vector<LeagueStanding>& rows) {
   const std::string esc = "\x1B[";
-  const std::string black = esc + "0;30;47m", yellow = esc + "0;1;33;47m", darkGrey = esc + "0;1;30;47m",
-                    blue = esc + "0;34;47m", red = esc + "0;31;47m", white = esc + "0;1;47m", lineEnd = esc + "40m\r\n";
-  std::string out = esc + "40m" + esc + "2J" + esc + "40m\r\n\r\n\r\n\r\n\r\n";
-  out += black + "\xDA" + Dashes(22) + yellow + Dashes(3) + "\xCD\xCD " + darkGrey + "LaNeRoLLeR High Scores " +
-         yellow + "\xCD\xCD" + Dashes(3) + black + Dashes(20) + white + "\xBF" + lineEnd;
-  out += black + "\xB3     \xDA" + Dashes(63) + white + "\xBF      \xB3" + lineEnd;
-  out += black + "\xB3     \xB3" + Spaces(21) + blue + "Top 10 League Bowlers" + Spaces(21) + white + "\xB3      \xB3" +
-         lineEnd;
-  out += black + "\xB3     \xC0" + white + Dashes(63) + "\xD9      \xB3" + lineEnd;
-  out += black + "\xB3" + Spaces(25) + red + "                High         Games        Pin      " + white + "\xB3" +
-         lineEnd;
-  out += black + "\xC0" + white + Dashes(8) + " " + red + "Name " + white + Dashes(10) + " " + red + "Board  " + white +
-         Dashes(6) + " " + red + "Game/Avge " + white + Dashes(4) + " " + red + "Played " + white + Dashes(4) + " " +
-         red + "Total " + white + Dashes(4) + "\xD9" + esc + "0m\r\n";
+  std::string out = AnsiBulletinHead(kLeagueHeads);
   int listed = static_cast<int>(std::min<size_t>(rows.size(), 10));
   int row = 12;
   for (int place = 1; place <= listed; ++place, ++row) {
     const LeagueStanding& r = rows[static_cast<size_t>(place - 1)];
-    out += place < 10 ? esc + "0;1;31m" + At(row, 2) + std::to_string(place) : esc + "1;31m" + At(row, 1) + "10";
-    out += esc + "1;37m" + At(row, 4) + r.Player.Name;
-    out += esc + "1;33m" + At(row, 25) + Cut(r.Board, kBoardColumnWidth);
-    out += esc + "1;32m" + At(row, 42) + ZeroPadded(r.Player.HighGame, 3) + "/";
-    out += esc + "0;32m" + At(row, 46) + ZeroPadded(r.Player.Average, 3);
-    out += esc + "0;35m" + At(row, 59) + ZeroPadded(r.Player.Games, 2);
+    out += place < 10 ? esc + "0;1;31m" + CursorTo(row, 2) + std::to_string(place)
+                      : esc + "1;31m" + CursorTo(row, 1) + "10";
+    out += esc + "1;37m" + CursorTo(row, 4) + r.Player.Name;
+    out += esc + "1;33m" + CursorTo(row, 25) + Cut(r.Board, kBoardColumnWidth);
+    out += esc + "1;32m" + CursorTo(row, 42) + ZeroPadded(r.Player.HighGame, 3) + "/";
+    out += esc + "0;32m" + CursorTo(row, 46) + ZeroPadded(r.Player.Average, 3);
+    out += esc + "0;35m" + CursorTo(row, 59) + ZeroPadded(r.Player.Games, 2);
     std::string total = WithComma(r.Player.TotalPins);
-    out += esc + "1;37m" + At(row, 73 - static_cast<int>(total.size())) + total + "\r\n";
+    out += esc + "1;37m" + CursorTo(row, 73 - static_cast<int>(total.size())) + total + "\r\n";
   }
-  const std::string grey = esc + "1;30m";
-  for (int place = listed + 1; place <= 10; ++place, ++row) {
-    out += grey + (place < 10 ? At(row, 2) + std::to_string(place) : At(row, 1) + "10");
-    out += grey + At(row, 4) + "LaNeRoLLeR/96";
-    out += grey + At(row, 25) + "00-00-0000";
-    out += grey + At(row, 42) + "000/000";
-    out += grey + At(row, 56) + "   00";
-    out += grey + At(row, 68) + "    0";
-    out += "\r\n";
-  }
+  out += AnsiBulletinEmptyPlaces(listed + 1, row);
   return out;
 }
 
 std::string LeagueAsciiBulletinText(const std::vector<LeagueStanding>& rows) {
   const std::string bar = "\xB3";
-  std::string out;
-  out += "\xDA" + Dashes(25) + "LaNeRoLLeR High Scores " + Dashes(28) + "\xBF\r\n";
-  out += bar + Spaces(5) + "\xDA" + Dashes(63) + "\xBF" + Spaces(6) + bar + "\r\n";
-  out += bar + Spaces(5) + bar + Spaces(20) + "Top 10 League Bowlers" + Spaces(22) + bar + Spaces(6) + bar + "\r\n";
-  out += bar + Spaces(5) + "\xC0" + Dashes(63) + "\xD9" + Spaces(6) + bar + "\r\n";
-  out += bar + "      Name              Board             High Game/Average       Total     " + bar + "\r\n";
-  out += bar + " " + Repeat(74, "\xDF") + " " + bar + "\r\n";
-  auto placeText = [&](int place) { return place < 10 ? bar + " " + std::to_string(place) : bar + "10"; };
+  std::string out = AsciiBulletinHead(kLeagueHeads);
   int listed = static_cast<int>(std::min<size_t>(rows.size(), 10));
   for (int place = 1; place <= listed; ++place) {
     const LeagueStanding& r = rows[static_cast<size_t>(place - 1)];
-    out += placeText(place) + " " + PaddedRight(r.Player.Name, 22) + PaddedRight(Cut(r.Board, kBoardColumnWidth), 22) +
-           ZeroPadded(r.Player.HighGame, 3) + "/" + ZeroPadded(r.Player.Average, 3) + Spaces(12) +
-           PaddedRight(WithComma(r.Player.TotalPins), 10) + bar + "\r\n";
+    out += AsciiBulletinPlace(place) + " " + PaddedRight(r.Player.Name, 22) +
+           PaddedRight(Cut(r.Board, kBoardColumnWidth), 22) + ZeroPadded(r.Player.HighGame, 3) + "/" +
+           ZeroPadded(r.Player.Average, 3) + Spaces(12) + PaddedRight(WithComma(r.Player.TotalPins), 10) + bar + "\r\n";
   }
-  for (int place = listed + 1; place <= 10; ++place)
-    out += placeText(place) + " LaNeRoLLeR            00-00-0000            000/000            0         " + bar +
-           "\r\n";
-  out += "\xC0" + Dashes(76) + "\xD9\r\n";
+  out += AsciiBulletinEmptyPlaces(listed + 1);
+  out += AsciiBulletinFoot();
   return out;
 }
 
