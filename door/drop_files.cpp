@@ -210,7 +210,20 @@ HandleProbe SystemHandleProbe() {
   return HandleProbe{IsSocket, [](int fd) { return fd >= 0 && isatty(fd) == 1; }};
 }
 
+namespace {
+
+// Line 4 of DOOR32.SYS names the BBS software; WWIV writes "WWIV" and its version there.
+bool WrittenByWwiv(std::string_view software) {
+  const std::string upper = UpperAscii(TrimBlanks(software));
+  return upper.starts_with("WWIV") && (upper.size() == 4 || !std::isalpha(static_cast<unsigned char>(upper[4])));
+}
+
+}  // namespace
+
 void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& config, CallerInfo& caller) {
+  // FOSSIL or XFOSSIL in the control file: the caller is on stdin/stdout whatever the pair
+  // says (WWIV's STDIO mode writes 0 and the caller's socket, which it keeps pumping itself).
+  const bool stdioFromControlFile = config.Fossil;
   const long comm = Number(LineAt(lines, 1));
   const long handle = Number(LineAt(lines, 2));
   const int fd = handle >= 0 && handle <= std::numeric_limits<int>::max() ? static_cast<int>(handle) : -1;
@@ -219,8 +232,10 @@ void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& con
   // that is not what the type says it is means the BBS's stdin/stdout.
   enum class Via { Local, Socket, Serial, Stdio } via = Via::Local;
   int socket = fd;
-  if (config.SocketHandle >= 0 && probe.IsSocket(config.SocketHandle)) {
-    // A socket named by /S wins over the pair: ENiGMA writes 2 / -1 while it hands over /S3.
+  const bool socketNamed = config.SocketHandle >= 0 && probe.IsSocket(config.SocketHandle);
+  if (socketNamed) {
+    // A socket named by /S wins over the pair (ENiGMA writes 2 / -1 while it hands over /S3)
+    // and over FOSSIL: the command line is the node's own, the control file may be shared.
     via = Via::Socket;
     socket = config.SocketHandle;
   } else if (comm == 2) {
@@ -232,6 +247,8 @@ void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& con
   } else if (fd > 0 && probe.IsSocket(fd)) {
     via = Via::Socket;
   }
+  // A local logon stays local: there is no caller's line to take.
+  if (!socketNamed && stdioFromControlFile && via != Via::Local) via = Via::Stdio;
   caller.LocalSession = via == Via::Local;
   switch (via) {
     case Via::Socket: config.SocketHandle = socket; break;
@@ -250,9 +267,10 @@ void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& con
   std::string_view name = config.NameFromAlias ? alias : real;
   if (name.empty()) name = config.NameFromAlias ? real : alias;
   SplitName(UpperAscii(name), caller.FirstName, caller.LastName);
-  // Minutes; a figure beyond a whole day is seconds (WWIV writes 60 x minutes).
+  // Minutes, but WWIV writes seconds (60 x minutes); from other boards a figure beyond a
+  // whole day can only be seconds too.
   long left = Number(LineAt(lines, 9));
-  if (left > 24 * 60) left /= 60;
+  if (WrittenByWwiv(LineAt(lines, 4)) || left > 24 * 60) left /= 60;
   caller.MinutesLeft = Clamp<int16_t>(left);
   const long emulation = Number(LineAt(lines, 10));
   caller.GraphicsMode = emulation == 3 ? 5 : emulation >= 1 ? 3 : 1;

@@ -31,8 +31,9 @@ struct HandleProbe {
 HandleProbe SystemHandleProbe();
 // DOOR32.SYS: comm type and handle say which line the caller is on (SocketHandle,
 // SerialHandle, or the BBS's stdin/stdout as with FOSSIL), unless SocketHandle (from /S)
-// already names an open socket: that socket is the line whatever the pair says.  The rest is
-// the caller.
+// already names an open socket: that socket is the line whatever the pair says.  Without
+// one, FOSSIL or XFOSSIL (config.Fossil) puts a caller the pair names on stdin/stdout.  The
+// rest is the caller; line 9 is read as seconds when line 4 names WWIV.
 void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& config, CallerInfo& caller);
 
 // PCBoard's binary records of 128 bytes.  False when the file holds less than one record.

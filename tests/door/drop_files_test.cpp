@@ -162,6 +162,85 @@ TEST(Door32SysTest, StdioKeepsAnExtendedFossilAndDropsASwitchedSocket) {
   EXPECT_EQ(p.config.SocketHandle, -1);
 }
 
+// FOSSIL or XFOSSIL in the control file: the caller is on stdin/stdout whatever the pair says.
+// WWIV's STDIO mode writes 0 with the caller's socket, still open in the door but pumped by
+// WWIV itself; taking it would put door and board on the caller's line at once.
+TEST(Door32SysTest, FossilPutsACallerOnStdinStdoutWhateverThePairSays) {
+  enum Via { Local, Stdio, Socket };
+  struct Case {
+    const char* name;
+    const char* comm;
+    const char* handle;
+    Via via;
+  };
+  const Case cases[] = {
+      {"WwivStdioModeWithItsSocket", "0", "7", Stdio},
+      {"TelnetTypeWithAnOpenSocket", "2", "7", Stdio},
+      {"SerialHandle", "1", "9", Stdio},
+      {"SynchronetStdioDoor", "0", "-1", Stdio},
+      {"MysticOnUnix", "2", "0", Stdio},
+      {"LocalLogonStaysLocal", "0", "0", Local},
+      {"TypeZeroOtherHandleStaysLocal", "0", "12", Local},
+  };
+  for (const bool extended : {false, true}) {
+    for (const Case& c : cases) {
+      DoorConfig config;
+      config.Fossil = true;  // FOSSIL; XFOSSIL sets both
+      config.ExtendedFossil = extended;
+      Parsed p = ParseDoor32(Door32(c.comm, c.handle, "45"), config);
+      const std::string name = std::string(c.name) + (extended ? " (XFOSSIL)" : " (FOSSIL)");
+      EXPECT_EQ(p.caller.LocalSession, c.via == Local) << name;
+      EXPECT_EQ(p.config.SocketHandle, -1) << name;
+      EXPECT_EQ(p.config.SerialHandle, -1) << name;
+      EXPECT_TRUE(p.config.Fossil) << name;
+      EXPECT_EQ(p.config.ExtendedFossil, extended) << name;
+      EXPECT_EQ(p.caller.FirstName, "ED") << name;  // the caller still comes from the file
+    }
+  }
+  // The node's own command line still wins: a socket named by /S is the line with FOSSIL too.
+  DoorConfig named;
+  named.Fossil = true;
+  named.SocketHandle = 7;
+  Parsed p = ParseDoor32(Door32("0", "-1", "45"), named);
+  EXPECT_EQ(p.config.SocketHandle, 7);
+  EXPECT_FALSE(p.caller.LocalSession);
+}
+
+// Line 9 is minutes, but WWIV (named on line 4) writes seconds: 8 minutes left is 480.  From
+// other boards a figure beyond a whole day is taken as seconds, as before.
+TEST(Door32SysTest, TimeLeftIsSecondsWhenWwivWroteIt) {
+  struct Case {
+    const char* software;  // line 4
+    const char* left;      // line 9
+    int minutes;
+  };
+  const Case cases[] = {
+      {"WWIV 5.8.0.3617", "480", 8},
+      {"WWIV 5.8.0.3617", "3600", 60},
+      {"WWIV 5.8.0.3617", "5400", 90},
+      {"WWIV 5.8.0.3617", "90000", 1500},  // seconds once, never divided twice
+      {"WWIV 5.8.0.3617", "59", 0},
+      {"wwiv 5.7", "1200", 20},
+      {"  WWIV", "600", 10},
+      {"WWIV/5.8", "120", 2},
+      {"Synchronet 3.20a", "480", 480},
+      {"Synchronet 3.20a", "1440", 1440},
+      {"Synchronet 3.20a", "5400", 90},  // beyond a day: seconds
+      {"Mystic 1.12 A48", "45", 45},
+      {"ENiGMA 0.0.14-beta", "480", 480},
+      {"WWIVnet gateway", "480", 480},  // not WWIV's own name
+      {"A WWIV fan's board", "480", 480},
+      {"", "480", 480},
+  };
+  DoorConfig unlimited;
+  unlimited.MaxMinutes = 65535;
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = {"2",     "7",  "38400", c.software, "7", "Ed Wood",
+                                            "eddie", "60", c.left,  "1",        "3"};
+    EXPECT_EQ(ParseDoor32(Crlf(lines), unlimited).caller.MinutesLeft, c.minutes) << c.software << " / " << c.left;
+  }
+}
+
 TEST(Door32SysTest, CallerNameTimeEmulationAndNode) {
   Parsed p = ParseDoor32(Door32("2", "7", "45", "1", "john q public", "\n"));
   EXPECT_EQ(p.caller.FirstName, "JOHN");

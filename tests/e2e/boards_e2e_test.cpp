@@ -1,7 +1,12 @@
-// Today's boards end to end: a DOOR32.SYS caller on a socket or on stdin/stdout, a UTF-8
-// terminal found at start-up, and the sysop's log of a door that runs headless.
+// Today's boards end to end: a DOOR32.SYS caller on a socket or on stdin/stdout (FOSSIL
+// whatever the file says), a UTF-8 terminal found at start-up, and the sysop's log of a door
+// that runs headless.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "line_bbs_node.h"
@@ -101,6 +106,39 @@ TEST(BoardsE2E, SynchronetStdioDoorWithATerminalThatDoesNotAnswer) {
   EXPECT_EQ(door.WaitForExit(), 0);
   const std::string log = door.ReadFile("LNROLL2.LOG").value_or("");
   EXPECT_NE(log.find("line stdin/stdout, CP437"), std::string::npos) << log;
+}
+
+// WWIV's STDIO mode: the door runs on a pty that WWIV pumps, and DOOR32.SYS says comm type 0
+// with the caller's socket, which stays open in the door.  With FOSSIL the door plays on
+// stdin/stdout and leaves that socket alone; WWIV's time left (480 s) is 8 minutes.
+TEST(BoardsE2E, WwivStdioModeWithFossilLeavesTheCallersSocketAlone) {
+  int sv[2] = {-1, -1};
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  fcntl(sv[1], F_SETFD, 0);  // open in the door, as WWIV leaves it
+  PtyDoor door(PtyStream::Caller);
+  door.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\nFOSSIL\r\nCHARSET CP437\r\n");
+  door.WriteFile("node1/door32.sys",
+                 "0\n" + std::to_string(sv[1]) + "\n38400\nWWIV 5.8.0.3617\n999999\nEd Wood\neddie\n50\n480\n1\n1\n");
+  ASSERT_TRUE(door.Start({"/Pnode1"}, BinaryPath("door_start_probe")));
+  close(sv[1]);
+  ASSERT_TRUE(door.WaitForText("Caller: ED WOOD")) << door.ScreenText();
+  EXPECT_TRUE(door.WaitForText("Minutes: 8 Graphics: 3 Local: no Node: 1")) << door.ScreenText();
+  ASSERT_EQ(send(sv[0], "q", 1, 0), 1);  // a key on the socket is not the door's to read
+  door.Type("z");
+  EXPECT_TRUE(door.WaitForText("Key: z")) << door.ScreenText();
+  char buf[256];
+  errno = 0;
+  EXPECT_EQ(recv(sv[0], buf, sizeof buf, MSG_DONTWAIT), -1) << "the door wrote to the caller's socket";
+  EXPECT_EQ(errno, EAGAIN);
+  door.Type("x");
+  EXPECT_EQ(door.WaitForExit(), 0);
+  // The door closed its end with the key still unread in it (Linux then resets the pair).
+  errno = 0;
+  EXPECT_EQ(recv(sv[0], buf, sizeof buf, MSG_DONTWAIT), -1);
+  EXPECT_EQ(errno, ECONNRESET) << "the door read the caller's socket";
+  close(sv[0]);
+  const std::string log = door.ReadFile("LNROLL1.LOG").value_or("");
+  EXPECT_NE(log.find("drop file node1/door32.sys, line stdin/stdout, CP437, 8 minutes"), std::string::npos) << log;
 }
 
 }  // namespace
