@@ -84,7 +84,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       case 'R': cmd.ForceRip = true; break;
       case 'V': cmd.LocalDisplayOff = true; break;
       case 'W': cmd.NetworkRelease = true; break;
-      case 'S': cmd.SocketHandle = ReadDecimal(rest); break;
+      case 'S':
+        // A value that is no number (a path, a word, nothing) names no descriptor: reading it
+        // as 0 would quietly put the caller on stdin/stdout.
+        if (const std::optional<long> fd = DecimalNumber(rest))
+          cmd.SocketHandle = *fd;
+        else
+          cmd.InvalidSwitches.push_back(arg + " names no socket descriptor (/S takes a descriptor number)");
+        break;
       case 'T': cmd.TelnetOff = true; break;
       case 'D':
         if (!rest.empty()) cmd.SerialDevice = rest;  // a device path keeps its case
@@ -155,7 +162,8 @@ std::string CommandLineHelp() {
          "  /W        network release of idle time (accepted)\n"
          "  /E        accepted, no effect\n"
          "  /Sn       the caller is on socket descriptor n, handed over by the BBS (a raw\n"
-         "            telnet connection); a descriptor that is no socket means stdin/stdout\n"
+         "            telnet connection); a descriptor that is no socket means stdin/stdout,\n"
+         "            a value that is no number ends the door with \"Invalid parameter\"\n"
          "  /T        that socket carries plain bytes (the BBS already speaks telnet)\n"
          "  /Ddevice  the serial device to open instead of /dev/ttyS(n-1), e.g. /D/dev/ttyUSB0\n"
          "  /U        the caller's terminal speaks UTF-8 (/UCP437: code page 437; /UAUTO: ask\n"
@@ -166,7 +174,8 @@ std::string CommandLineHelp() {
          "            packet, and ends\n"
          "\n"
          "The door reads LNROLL.CTL (written by lnrcfg) from the current directory.\n"
-         "With FOSSIL or XFOSSIL in it, the caller's line is the door's stdin/stdout.\n"
+         "With FOSSIL or XFOSSIL in it, the caller's line is the door's stdin/stdout,\n"
+         "whatever DOOR32.SYS says; only a socket named with /S wins over them.\n"
          "A remote caller idle for more than IDLEOUT minutes goes back to the BBS;\n"
          "with LOCALOUT on, local sessions are timed out too.\n"
          "Each start, error, hang-up, time-out, eject and end is logged to syslog and to\n"

@@ -39,6 +39,9 @@ struct CommandLine {
   // goes to DropFilePath).
   std::optional<std::string> DropFileName;
   std::vector<std::string> PathReadings;  // how each path parameter was read, for the log
+  // Switches whose value cannot be what the switch takes (a /S that is no descriptor number),
+  // each as the log says it; the start-up ends on them with "Invalid parameter".
+  std::vector<std::string> InvalidSwitches;
 };
 
 // Looks at the file system only for a parameter that may be a path (see above).

@@ -48,15 +48,17 @@ std::optional<ControlLine> ParseControlLine(std::string_view line) {
   return out;
 }
 
-long ReadDecimal(std::string_view word) {
+std::optional<long> DecimalNumber(std::string_view word) {
   size_t i = 0;
   bool negative = false;
   if (i < word.size() && (word[i] == '-' || word[i] == '+')) negative = word[i++] == '-';
   // Pascal's Val rejects trailing junk, so the whole word must be a number.
   const std::optional<uint64_t> v = DecimalDigits(word.substr(i));
-  if (!v || *v > 2147483647u) return 0;
+  if (!v || *v > 2147483647u) return std::nullopt;
   return negative ? -static_cast<long>(*v) : static_cast<long>(*v);
 }
+
+long ReadDecimal(std::string_view word) { return DecimalNumber(word).value_or(0); }
 
 std::optional<ControlKeyOfWord> ControlKeyOf(std::string_view word) {
   if (word.size() == 5 && word.starts_with("PORT") && word[4] >= '1' && word[4] <= '4')

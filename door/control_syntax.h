@@ -143,5 +143,7 @@ inline constexpr int kOfferedDropKeywords = static_cast<int>(std::size(kDropKeyw
 // A decimal number as the readers take it: an optional sign and digits, nothing else;
 // anything unreadable (or beyond 32 bits) gives 0.
 long ReadDecimal(std::string_view word);
+// The same number, or nothing for a word that is not one.
+std::optional<long> DecimalNumber(std::string_view word);
 
 }  // namespace lnr

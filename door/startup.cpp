@@ -14,6 +14,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/drop_files.h"
+#include "door/error_report.h"
 #include "door/file_lookup.h"
 #include "door/line/caller_line.h"
 #include "door/line/line.h"
@@ -76,10 +77,10 @@ bool CommandLineNamesSocket(const CommandLine& cmd, DoorConfig& lineSettings) {
   return lineSettings.SocketHandle >= 0 && IsSocket(lineSettings.SocketHandle);
 }
 
-// Before "Invalid parameter": the file's own line settings say whether this terminal is the
-// sysop's.  An unknown BBSTYPE or DOOR32.SYS leaves the line unknown (it may be stdin/stdout),
+// Before "Invalid parameter": the line settings of the file and the switches say whether this
+// terminal is the sysop's.  An unknown BBSTYPE or DOOR32.SYS leaves the line unknown (it may be stdin/stdout),
 // so the terminal is then left alone.
-void StartSysopSideForInvalidFile(const DoorConfig& fileSettings) {
+void StartSysopSideForInvalidSettings(const DoorConfig& fileSettings) {
   const uint8_t type = fileSettings.DropFileType;
   if (type == kDropLocal || type == kDropMaintenance || type == kDropDoor32) return;
   const LineKind kind = ChooseLineKind(fileSettings);
@@ -148,6 +149,17 @@ void ResetSessionAndScreen() {
   Supervision().StatusRedraw = true;
 }
 
+// A switch whose value cannot be used (a /S that names no descriptor) ends the run as a bad
+// control-file value does.  Reported once the control file is read, so the log and the
+// sysop's terminal are the node's own.
+void EndForInvalidSwitches(const CommandLine& cmd) {
+  if (cmd.InvalidSwitches.empty()) return;
+  for (const std::string& reading : cmd.InvalidSwitches) LogEvent(LogLevel::Error, "command line: " + reading);
+  StartSysopSideForInvalidSettings(Config());
+  DoorErrorReport("Invalid parameter");
+  DoorExit(0);
+}
+
 // 3, 5-8: the command line's session and socket, the control file, a clear screen and the
 // start time.  True when /S named the caller's socket.
 bool ReadSettings(const CommandLine& cmd, const std::string& controlFileName) {
@@ -160,7 +172,8 @@ bool ReadSettings(const CommandLine& cmd, const std::string& controlFileName) {
   const bool socketNamed = cmd.Mode == SessionMode::Normal && CommandLineNamesSocket(cmd, lineSettings);
   if (socketNamed) StartSysopSideFor(LineKind::TelnetSocket, lineSettings);
 
-  ReadControlFile(controlFileName, StartSysopSideForInvalidFile);
+  ReadControlFile(controlFileName, StartSysopSideForInvalidSettings);
+  EndForInvalidSwitches(cmd);
   DoorSession& session = Session();
   session.LocalDisplayOff = Config().LocalDisplayOff;
 

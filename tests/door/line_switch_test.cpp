@@ -30,5 +30,44 @@ TEST(LineSwitches, SocketTelnetAndDevice) {
   EXPECT_NE(CommandLineHelp().find("/Sn"), std::string::npos);
 }
 
+// A /S value must be a descriptor number.  Anything else is a bad switch the start-up reports,
+// never a socket 0 that silently leaves the caller on stdin/stdout.
+TEST(LineSwitches, SocketValueThatIsNoNumberIsInvalid) {
+  struct Case {
+    const char* arg;
+    bool valid;
+    int socket;  // as applied, when valid
+  };
+  const Case cases[] = {
+      {"/S3", true, 3},
+      {"-s12", true, 12},
+      {"/S0", true, 0},
+      {"/S-1", true, 0},  // a number: kept as the clamp always read it
+      {"/S", false, -1},
+      {"/Sabc", false, -1},
+      {"/Sunix:/bbs/wwiv/e/1/scratch/door.sock", false, -1},
+      {"/Stcp:2323", false, -1},
+      {"/S3x", false, -1},
+      {"/S 3", false, -1},
+      {"/S99999999999", false, -1},  // beyond any descriptor
+  };
+  for (const Case& c : cases) {
+    const CommandLine cmd = ParseCommandLine({c.arg});
+    DoorConfig config;
+    ApplyCommandLine(cmd, config);
+    EXPECT_EQ(config.SocketHandle, c.socket) << c.arg;
+    if (c.valid) {
+      EXPECT_TRUE(cmd.InvalidSwitches.empty()) << c.arg;
+      continue;
+    }
+    ASSERT_EQ(cmd.InvalidSwitches.size(), 1u) << c.arg;
+    EXPECT_EQ(cmd.InvalidSwitches[0].find(c.arg), 0u) << cmd.InvalidSwitches[0];  // the log names the switch
+  }
+  // A bad value does not undo a good one given before it, but the run still ends on it.
+  const CommandLine both = ParseCommandLine({"/S4", "/Sx"});
+  EXPECT_EQ(both.SocketHandle, 4);
+  EXPECT_EQ(both.InvalidSwitches.size(), 1u);
+}
+
 }  // namespace
 }  // namespace lnr

@@ -93,6 +93,30 @@ TEST(StartupE2E, StartUpErrorsOfABoardSessionReachTheSysopsTerminal) {
   }
 }
 
+// A /S value that names no descriptor (a socket's path handed on as it is, nothing at all) is
+// a bad switch: "Invalid parameter" on the sysop's terminal and in the log, and the door ends
+// before any caller's line is opened.
+TEST(StartupE2E, SocketSwitchThatNamesNoDescriptorIsAnInvalidParameter) {
+  for (const char* arg : {"/Sunix:/bbs/wwiv/e/1/scratch/door.sock", "/S"}) {
+    PtyDoor door;  // a serial node: this terminal is the sysop's
+    door.WriteFile("LNROLL.CTL", "BBSTYPE DOORSYS\r\n");
+    ASSERT_TRUE(door.Start({arg}, kProbe)) << arg;
+    EXPECT_TRUE(door.WaitForText("ERROR: Invalid parameter")) << arg << "\n" << door.ScreenText();
+    EXPECT_EQ(door.WaitForExit(), 0) << arg;
+    const std::string log = door.ReadFile("LNROLL1.LOG").value_or("");
+    EXPECT_NE(log.find(std::string("command line: ") + arg + " names no socket descriptor"), std::string::npos) << log;
+    EXPECT_NE(log.find("end: error: Invalid parameter, exit code 0"), std::string::npos) << log;
+    EXPECT_EQ(log.find("start:"), std::string::npos) << log;
+  }
+  // With the caller maybe on stdin/stdout the report stays off the line; the door still ends.
+  PtyDoor door(PtyStream::Caller);
+  door.WriteFile("LNROLL.CTL", "BBSTYPE DOOR32\r\nFOSSIL\r\n");
+  ASSERT_TRUE(door.Start({"/N2", "/Sunix:/tmp/door.sock"}, kProbe));
+  EXPECT_EQ(door.WaitForExit(), 0);
+  EXPECT_EQ(door.Raw(), "");
+  EXPECT_NE(door.ReadFile("LNROLL2.LOG").value_or("").find("error: Invalid parameter"), std::string::npos);
+}
+
 TEST(StartupE2E, LocalLogonOnTheSysopsTerminal) {
   PtyDoor door;
   door.WriteFile("LNROLL.CTL", "SYSOPFIRST Big\r\nSYSOPLAST Al\r\nBBSTYPE DOORSYS\r\n");
