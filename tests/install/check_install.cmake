@@ -7,7 +7,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed: ${rc}")
 endif()
 foreach(f bin/lnroll bin/lnrcfg bin/lnrmon share/man/man6/lnroll.6 share/man/man8/lnrcfg.8 share/man/man8/lnrmon.8
-          share/doc/lnroll/README.md share/doc/lnroll/SYSOP.md
+          share/doc/lnroll/README.md share/doc/lnroll/SYSOP.md share/doc/lnroll/CHANGELOG.md share/doc/lnroll/LICENSE
           share/doc/lnroll/examples/LNROLL.CTL share/doc/lnroll/examples/DOOR.SYS
           share/doc/lnroll/examples/lnroll-door.sh)
   if(NOT EXISTS ${SCRATCH}/usr/${f})
