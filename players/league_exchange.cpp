@@ -176,7 +176,7 @@ LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint
   int count = 0;
   if (!ReadStandingsTable(table, count).Ok()) return p;
   SortStandings(table, StandingsField::TotalPins);
-  for (int slot = 1; slot <= kStandingsSlots && static_cast<int>(p.Players.size()) < kPacketPlayersMax; ++slot) {
+  for (int slot = 1; slot <= table.Slots() && static_cast<int>(p.Players.size()) < kPacketPlayersMax; ++slot) {
     const PlayerRecord& r = table[static_cast<size_t>(slot)];
     if (r.TotalPins <= 0) continue;
     LeaguePlayer lp;

@@ -166,20 +166,29 @@ StandingsField CategoryField(int category) {
   return static_cast<StandingsField>(category);
 }
 
-void SortStandings(StandingsTable& table, StandingsField field) { SortRange(table, field, 1, kStandingsSlots); }
+void StandingsTable::Clear(size_t records) {
+  slots_.assign(std::max<size_t>(records, kStandingsSlots) + 1, PlayerRecord{});
+}
+
+void SortStandings(StandingsTable& table, StandingsField field) {
+  if (table.Slots() == kStandingsSlots) return SortRange(table, field, 1, kStandingsSlots);
+  std::stable_sort(table.SlotsBegin(), table.SlotsEnd(), [field](const PlayerRecord& a, const PlayerRecord& b) {
+    return FieldValue(a, field) > FieldValue(b, field);
+  });
+}
 void SortStandings(StandingsField field) { SortStandings(Standings(), field); }
 
 FileStatus ReadStandingsTable(StandingsTable& table, int& count) {
-  table.fill(PlayerRecord{});
+  table.Clear(0);
   count = 0;
   std::string bytes;
   FileStatus read = ReadRegularFile(kPlayerFile, bytes);  // no lock: see shared_file.h
   if (read.Error == ENOENT) return {};
   if (!read.Ok()) return read;
-  ForEachRecord(bytes, [&](int64_t i, PlayerRecord r) {
-    if (i < kStandingsSlots) table[static_cast<size_t>(i + 1)] = std::move(r);
-  });
-  count = std::min<int>(kStandingsSlots, static_cast<int>(bytes.size() / kPlayerRecordSize));
+  const size_t records = bytes.size() / kPlayerRecordSize;
+  table.Clear(records);
+  ForEachRecord(bytes, [&](int64_t i, PlayerRecord r) { table[static_cast<size_t>(i + 1)] = std::move(r); });
+  count = static_cast<int>(records);
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "players/player_record.h"
 #include "players/shared_file.h"
@@ -27,8 +28,23 @@ PlayerRecord DecodePlayerRecord(std::string_view bytes);
 // record or a hand-edited file) become ".", CP437 glyphs stay.
 std::string ShownText(std::string_view text);
 
-// Slots 1..100 (slot 0 unused) for the standings, the bulletins and the month rollover.
-using StandingsTable = std::array<PlayerRecord, kStandingsSlots + 1>;
+// Slots 1..n (slot 0 unused) for the standings, the bulletins and the month rollover: one
+// slot per record of the file, and never fewer than 100 (the ones past the file's records
+// empty), so a month of up to 100 players ranks exactly as the 100-slot table always did.
+class StandingsTable {
+ public:
+  StandingsTable() : slots_(kStandingsSlots + 1) {}
+  PlayerRecord& operator[](size_t slot) { return slots_[slot]; }
+  const PlayerRecord& operator[](size_t slot) const { return slots_[slot]; }
+  int Slots() const { return static_cast<int>(slots_.size()) - 1; }
+  // Empties the table to hold records slots (at least 100).
+  void Clear(size_t records);
+  std::vector<PlayerRecord>::iterator SlotsBegin() { return slots_.begin() + 1; }
+  std::vector<PlayerRecord>::iterator SlotsEnd() { return slots_.end(); }
+
+ private:
+  std::vector<PlayerRecord> slots_;
+};
 StandingsTable& Standings();
 
 // The eight ranking fields, in standings category order (category 1 = TotalPins).
@@ -36,13 +52,14 @@ enum class StandingsField { TotalPins = 1, HighGame, Average, Strikes, Spares, G
 int16_t FieldValue(const PlayerRecord& record, StandingsField field);
 StandingsField CategoryField(int category);  // 1-8
 
-// Quicksort of slots 1..100, largest first; equal values land where this exact sort puts them.
+// Largest first.  The 100-slot table of a month of up to 100 players is put in order by the
+// quicksort it always was, so equal values land where that exact sort puts them; a larger
+// table keeps equal values in file order (a stable sort, which no input can slow down).
 void SortStandings(StandingsTable& table, StandingsField field);
 void SortStandings(StandingsField field);
 
-// Clears the table and reads the file's records in file order into slots 1, 2, ... (the
-// first 100 records; a file with more keeps them, they are only not ranked).  Gives the
-// number read; a missing file reads as none; any other failure ends the run.
+// Clears the table and reads every record of the file in file order into slots 1, 2, ...
+// Gives the number read; a missing file reads as none; any other failure ends the run.
 int LoadStandingsTable();
 FileStatus ReadStandingsTable(StandingsTable& table, int& count);
 

@@ -75,7 +75,7 @@ std::string FigureText(int category, int value) {
 }
 
 bool AnyoneAbove0(StandingsField field) {
-  for (int slot = 1; slot <= kStandingsSlots; ++slot)
+  for (int slot = 1; slot <= Standings().Slots(); ++slot)
     if (FieldValue(Standings()[static_cast<size_t>(slot)], field) > 0) return true;
   return false;
 }

@@ -152,6 +152,17 @@ TEST(PlayerFile, SortPutsLargestFirstAndEqualValuesWhereTheQuicksortLeavesThem) 
   for (int i = 1; i <= 100; ++i) g[static_cast<size_t>(i)].Gutters = static_cast<int16_t>(i % 7);
   SortStandings(g, StandingsField::Gutters);
   for (size_t i = 1; i < 100; ++i) EXPECT_GE(g[i].Gutters, g[i + 1].Gutters);
+
+  // A table of more than 100 (a file of that many records) keeps equal values in file order.
+  StandingsTable big;
+  big.Clear(150);
+  for (int i = 1; i <= 150; ++i) big[static_cast<size_t>(i)] = Scored(std::to_string(i).c_str(), i % 3 == 0 ? 50 : 5);
+  SortStandings(big, StandingsField::TotalPins);
+  EXPECT_EQ(big[1].Name, "3");
+  EXPECT_EQ(big[2].Name, "6");
+  EXPECT_EQ(big[50].Name, "150");
+  EXPECT_EQ(big[51].Name, "1");
+  EXPECT_EQ(big[150].Name, "149");
 }
 
 TEST(PlayerFile, GameResultsAddUp) {
@@ -299,13 +310,19 @@ TEST(PlayerFile, ShortOrGarbledFilesGiveDefinedTables) {
   EXPECT_EQ(index, 2);
   EXPECT_EQ(ReadBytes("PLAYER.DAT").size(), 315u);
 
-  // More than 100 records: the first 100 are ranked, all are counted.
+  // More than 100 records: every one is read into the table.
   std::string many;
   for (int i = 0; i < 103; ++i) many += EncodePlayerRecord(Scored("P", static_cast<int16_t>(i)));
   WriteBytes("PLAYER.DAT", many);
-  EXPECT_EQ(LoadStandingsTable(), 100);
-  EXPECT_EQ(Standings()[100].TotalPins, 99);
+  EXPECT_EQ(LoadStandingsTable(), 103);
+  EXPECT_EQ(Standings().Slots(), 103);
+  EXPECT_EQ(Standings()[103].TotalPins, 102);
   EXPECT_EQ(PlayerFileRecordCount(), 103);
+  // A short file again: the table is back to its 100 slots, the rest empty.
+  WriteBytes("PLAYER.DAT", a);
+  EXPECT_EQ(LoadStandingsTable(), 1);
+  EXPECT_EQ(Standings().Slots(), 100);
+  EXPECT_EQ(Standings()[100].Name, "");
 }
 
 TEST(PlayerFile, TidyRemovesOnlyAFileWithoutRecords) {

@@ -1,6 +1,9 @@
 #include "players/standings.h"
 
 #include "door/door_config.h"
+#include "players/bulletins.h"
+#include "players/web_bulletin.h"
+#include "players/winners.h"
 #include "screen_fixture.h"
 #include "support/golden_screen.h"
 
@@ -208,6 +211,39 @@ TEST_F(Standings, SeeHighScoresFromMakeUpWritesBulletinsEitherWay) {
   ASSERT_GE(pauseScreens.size(), 1u);
   EXPECT_EQ(PauseRow(0, 6, 36, 8), "Samantha");  // the joined text is too long
   EXPECT_NE(line.TakeOutput().find("\x1B[0;37;40m\x1B[2J"), std::string::npos);
+}
+
+// A month of more than 100 players ranks every record: the best, in record 101, leads the
+// board, the bulletins, the web page's top ten and last month's winners; ties keep file order.
+TEST_F(Standings, TheBestOfAHundredAndOnePlayersIsRankedEverywhere) {
+  std::string bytes;
+  for (int i = 1; i <= 100; ++i) bytes += EncodePlayerRecord(Bowler("Player " + std::to_string(i), 100, 1));
+  PlayerRecord best = Bowler("Late Comer", 2000, 7);
+  best.HighGame = 299;
+  bytes += EncodePlayerRecord(best);
+  test::WriteBytes(kPlayerFile, bytes);
+  EXPECT_EQ(LoadStandingsTable(), 101);
+  EXPECT_EQ(lnr::Standings().Slots(), 101);
+
+  line.Type("14");
+  ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));
+  EXPECT_EQ(At(12, 1, 13), " 1 Late Comer");  // the strikes board
+  EXPECT_EQ(At(13, 1, 11), " 2 Player 1");    // equal values in file order
+  EXPECT_EQ(At(21, 1, 12), "10 Player 9 ");
+  EXPECT_EQ(At(8, 52, 10), "Late Comer");
+
+  StandingsTable table;
+  int count = 0;
+  ASSERT_TRUE(ReadStandingsTable(table, count).Ok());
+  EXPECT_NE(AnsiBulletinText(table, false).find("\x1B[12;4HLate Comer"), std::string::npos);
+  EXPECT_NE(AsciiBulletinText(table, false).find("\xB3 1 Late Comer "), std::string::npos);
+  std::vector<WebStandingsRow> top = WebTopTen(table, false);
+  ASSERT_EQ(top.size(), 10u);
+  EXPECT_EQ(top[0].Name, "Late Comer");
+  EXPECT_EQ(top[1].Name, "Player 1");
+  const std::string winners = WinnersFileText(table, false);
+  EXPECT_EQ(winners.substr(0, 19), "Late Comer\r\n2,000\r\n");
+  EXPECT_NE(winners.find("Late Comer\r\n299\r\n"), std::string::npos);  // the high game
 }
 
 // Each screen of the standings whole, every cell's glyph and colour, against its golden in
