@@ -94,8 +94,9 @@ void LogStart(const DoorConfig& config, const CallerInfo& caller, const std::str
     drop = "none (local logon)";
   else if (config.DropFileType == kDropMaintenance)
     drop = "none (maintenance)";
-  LogEvent(LogLevel::Info, "start: caller " + caller.FirstName + " " + caller.LastName + ", drop file " + drop +
-                               ", line " + line + ", " + std::to_string(caller.MinutesLeft) + " minutes");
+  LogEvent(LogLevel::Info, "start: caller " + WithoutTrailingBlanks(caller.FirstName + " " + caller.LastName) +
+                               ", drop file " + drop + ", line " + line + ", " + std::to_string(caller.MinutesLeft) +
+                               " minutes");
 }
 
 // --help and --version answer the shell that asked, before any caller's line is opened.

@@ -278,9 +278,12 @@ void RemoveLeftoverTemporaries() {
   RemoveStaleTemporaries(kBanterWallFile, kBanterWallFile);
   RemoveStaleTemporaries(kCensorFile, kCensorFile);
   RemoveStaleTemporaries(kMessageDelayFile, kMessageDelayFile);
-  for (const std::string& path : {c.AnsiBulletin, c.AsciiBulletin, LeagueBulletinPath(c.AnsiBulletin),
-                                  LeagueBulletinPath(c.AsciiBulletin), c.HtmlBulletin, c.JsonBulletin})
+  for (const std::string& path :
+       {c.AnsiBulletin, c.AsciiBulletin, LeagueBulletinPath(c.AnsiBulletin), LeagueBulletinPath(c.AsciiBulletin)})
     if (!path.empty()) RemoveStaleTemporaries(path, kBulletinsLock);
+  // The web files are replaced at their names, whatever a link there leads to.
+  for (const std::string& path : {c.HtmlBulletin, c.JsonBulletin})
+    if (!path.empty()) RemoveStaleTemporaries(path, kBulletinsLock, TemporaryPlace::Name);
 }
 
 void RegisterDoorHooks() {

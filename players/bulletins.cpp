@@ -120,21 +120,21 @@ void WriteBulletins() {
        [] { return LeagueAnsiBulletinText(ThisMonthsLeagueNow()); }},
       {config.BulletinsOn ? LeagueBulletinPath(config.AsciiBulletin) : kNone,
        [] { return LeagueAsciiBulletinText(ThisMonthsLeagueNow()); }},
-      {config.HtmlBulletin, [] { return WebBulletinHtml(CurrentWebStandings()); }},
-      {config.JsonBulletin, [] { return WebBulletinJson(CurrentWebStandings()); }},
   };
   bool any = false;
   for (const Bulletin& b : bulletins) any = any || !b.path.empty();
-  if (!any) return;
-  // One node at a time reads the standings and rewrites the files, so the files left last
-  // hold the newest standings, never an older node's.
-  SharedFileLock lock(kBulletinsLock);
-  for (const Bulletin& b : bulletins) {
-    if (b.path.empty()) continue;  // no path configured: there is nothing to rewrite
-    FileStatus written = ReplaceFile(b.path, b.text());
-    if (written.Error == EINTR && DoorEnding()) return;  // ending: no bulletin without its lock
-    if (!written.Ok()) StopOnFileError(b.path, "writing", written.Error);
+  if (any) {
+    // One node at a time reads the standings and rewrites the files, so the files left last
+    // hold the newest standings, never an older node's.
+    SharedFileLock lock(kBulletinsLock);
+    for (const Bulletin& b : bulletins) {
+      if (b.path.empty()) continue;  // no path configured: there is nothing to rewrite
+      FileStatus written = ReplaceFile(b.path, b.text());
+      if (written.Error == EINTR && DoorEnding()) return;  // ending: no bulletin without its lock
+      if (!written.Ok()) StopOnFileError(b.path, "writing", written.Error);
+    }
   }
+  WriteWebBulletins();
 }
 
 }  // namespace lnr

@@ -16,8 +16,8 @@ std::string AsciiBulletinText(StandingsTable& table, bool aliasAllowed);
 extern const char kBulletinsLock[];
 
 // Rewrites the ANSI and ASCII bulletins when BULLITENS is on, and the web page and feed when
-// HTMLBULL or JSONBULL names them; a bulletin whose path is empty is not written.  A file
-// that cannot be written ends the run.
+// HTMLBULL or JSONBULL names them (WriteWebBulletins); a bulletin whose path is empty is not
+// written.  A bulletin that cannot be written ends the run; a web file is only logged.
 void WriteBulletins();
 
 }  // namespace lnr

@@ -13,6 +13,7 @@
 #include "door/sysop_log.h"
 #include "players/file_error.h"
 #include "players/playing_day.h"
+#include "players/web_bulletin.h"
 #include "players/winners.h"
 
 namespace lnr {
@@ -213,6 +214,10 @@ std::string StandingsName(const PlayerRecord& r, bool aliasAllowed, bool cutTo20
   return name;
 }
 
+std::string WholeStandingsName(const PlayerRecord& r, bool aliasAllowed) {
+  return WithoutTrailingBlanks(StandingsName(r, aliasAllowed, false));
+}
+
 std::string DisplayName() {
   const PlayerRecord& r = CurrentPlayer();
   std::string name = Config().AliasAllowed && !r.Alias.empty() ? r.Alias : Caller().FirstName;
@@ -311,8 +316,8 @@ void AddVisitChanges(PlayerRecord& into, const PlayerRecord& base, const PlayerR
 
 // A save that did not reach the file: the log and the sysop's screen say so.
 void ReportUnsaved(const std::string& why) {
-  LogEvent(LogLevel::Error, "error: " + why + " (the record on disk is the one saved before; " + CurrentPlayer().Name +
-                                "'s game since then is not saved)");
+  LogEvent(LogLevel::Error, "error: " + why + " (the record on disk is the one saved before; " +
+                                WithoutTrailingBlanks(CurrentPlayer().Name) + "'s game since then is not saved)");
   SysopWarning("NOT SAVED: " + why);
 }
 
@@ -334,6 +339,7 @@ void SavePlayer() {
   PlayerRecord merged;
   FileStatus written;
   bool onlyDated = false;
+  bool webShown = false;  // the save changes what the web page and feed show
   {
     SharedFileLock lock(kPlayerFile);
     if (lock.Abandoned()) {
@@ -383,6 +389,7 @@ void SavePlayer() {
       AddVisitChanges(merged, base.Record, current, false);
     }
     const std::string encoded = EncodePlayerRecord(merged);
+    webShown = bytes.size() != kPlayerRecordSize || WebShownFieldsDiffer(DecodePlayerRecord(bytes), merged);
     if (index < 0)
       written = AppendRecord(kPlayerFile, encoded, index);
     else if (encoded == bytes) {
@@ -401,6 +408,9 @@ void SavePlayer() {
   if (!onlyDated) SyncDirectoryOf(kPlayerFile);
   current = merged;
   NoteBase(merged);
+  // The standings changed (a game, a game left half-way, the save at a hang-up): the web files
+  // follow at once, not only at the bulletins' moments.
+  if (webShown) WriteWebBulletins();
   // Games the caller used meanwhile on another node count against today's allowance here too.
   const int day = PlayingDay();
   if (day >= 1 && day <= 31)

@@ -69,6 +69,9 @@ int PlayerFileRecordCount();
 // The name of a record on the standings, bulletins and monthly winners: its alias when
 // aliases are allowed and it has one, else the full name; cut to 20 unless told otherwise.
 std::string StandingsName(const PlayerRecord& record, bool aliasAllowed, bool cutTo20 = true);
+// The whole standings name (up to 30 characters) without trailing blanks, as the web feed and
+// the league carry it.
+std::string WholeStandingsName(const PlayerRecord& record, bool aliasAllowed);
 // The current caller's name in the game: alias (when allowed and set) or the first name.
 std::string DisplayName();
 

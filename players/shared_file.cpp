@@ -355,6 +355,23 @@ FileStatus ReplaceFile(const std::string& path, std::string_view bytes, Director
   return {};
 }
 
+FileStatus ReplaceAtName(const std::string& path, std::string_view bytes, mode_t mode) {
+  std::string tmpl = TemporaryPattern(path);
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return Failed(errno);
+  int error = 0;
+  if (::fchmod(fd, mode) != 0) error = errno;
+  if (!error && !WriteAllFd(fd, bytes)) error = errno;
+  // Flushed before the rename, so a crash leaves the old file or the new one, never an empty one.
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && ::rename(name.data(), path.c_str()) != 0) error = errno ? errno : EIO;
+  if (error) ::unlink(name.data());
+  return error ? Failed(error) : FileStatus{};
+}
+
 namespace {
 
 std::vector<std::string> TemporariesOf(const std::string& target) {
@@ -370,9 +387,10 @@ std::vector<std::string> TemporariesOf(const std::string& target) {
 
 }  // namespace
 
-int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy) {
-  std::string target;
-  if (!WriteTarget(path, target).Ok() || TemporariesOf(target).empty()) return 0;  // the usual case takes no lock
+int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy, TemporaryPlace which) {
+  std::string target = path;
+  if (which == TemporaryPlace::LinkTarget && !WriteTarget(path, target).Ok()) return 0;
+  if (TemporariesOf(target).empty()) return 0;  // the usual case takes no lock
   SharedFileLock lock(guardedBy);
   if (lock.Abandoned()) return 0;
   const std::vector<std::string> stale = TemporariesOf(target);

@@ -82,10 +82,22 @@ int OpenToWrite(const char* path, int flags, mode_t mode = 0666);
 // once per file); a rewrite that fails puts the old bytes back.
 FileStatus ReplaceFile(const std::string& path, std::string_view bytes, DirectorySync sync = DirectorySync::Now);
 
+// Replaces whatever stands at the name path (a file, a link) by a new file of bytes, made in
+// path's own directory and renamed there: a link is replaced, never written through, and the
+// file gets mode whatever the umask.  For files in a directory others share (the web root),
+// which no link planted there may turn into a write to another file.  No rewrite in place: a
+// directory that takes no new file fails with its errno and the old file stays as it was.
+FileStatus ReplaceAtName(const std::string& path, std::string_view bytes, mode_t mode);
+
+// Which temporaries RemoveStaleTemporaries looks for: those of the file a link at path leads
+// to (ReplaceFile's), or those beside the name itself (ReplaceAtName's).
+enum class TemporaryPlace { LinkTarget, Name };
+
 // Removes what a node killed during a replace left: the temporary files of path, under the
 // lock of guardedBy, which every replace of path holds (so none of them is a live one).
 // Gives how many were removed.
-int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy);
+int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy,
+                           TemporaryPlace which = TemporaryPlace::LinkTarget);
 
 // The temporary file name a replace of path uses, before mkostemp fills in the X's.
 std::string TemporaryPattern(const std::string& path);

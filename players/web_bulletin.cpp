@@ -4,9 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "door/door_config.h"
+#include "door/local/ascii.h"
 #include "door/local/cp437.h"
+#include "door/supervision.h"
+#include "door/sysop_log.h"
+#include "players/bulletins.h"
 #include "players/league_board.h"
 #include "players/league_table.h"
 
@@ -15,6 +20,13 @@ namespace lnr {
 namespace {
 
 constexpr int kTopPlaces = 10;
+constexpr size_t kPageNameWidth = 20;  // as the boards and bulletins show a name
+constexpr mode_t kWebFileMode = 0644;  // the page is public
+
+// A name on the page: 20 characters, as the bulletins show it, without a trailing blank.
+std::string PageName(const std::string& name) {
+  return WithoutTrailingBlanks(std::string_view(name).substr(0, kPageNameWidth));
+}
 
 const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
@@ -46,11 +58,15 @@ std::string MonthOfText(const std::string& m) {
   return m;
 }
 
-// "MM-DD-YYYY" as "YYYY-MM-DD"; empty when the text is not such a date.
+// "MM-DD-YYYY" as "YYYY-MM-DD"; empty when the text is not such a date ("00-00-0000", the
+// filler rows' and an undated row's, is none).
 std::string IsoFromDoorDate(const std::string& d) {
   if (d.size() != 10 || d[2] != '-' || d[5] != '-') return {};
   for (size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
     if (d[i] < '0' || d[i] > '9') return {};
+  const int month = std::atoi(d.substr(0, 2).c_str()), day = std::atoi(d.substr(3, 2).c_str());
+  const int year = std::atoi(d.substr(6, 4).c_str());
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1) return {};
   return d.substr(6, 4) + "-" + d.substr(0, 2) + "-" + d.substr(3, 2);
 }
 
@@ -165,7 +181,7 @@ std::string TableHtml(const char* id, const char* cls, const std::vector<WebStan
   out += "</tr></thead>\n<tbody>\n";
   int place = 1;
   for (const WebStandingsRow& r : rows) {
-    out += "<tr class=\"player\">" + Cell("place", std::to_string(r.Place)) + Cell("name", HtmlText(r.Name)) +
+    out += "<tr class=\"player\">" + Cell("place", std::to_string(r.Place)) + Cell("name", HtmlText(PageName(r.Name))) +
            Cell("date", HtmlText(r.LastPlayed)) +
            Cell("high", ZeroPadded3(r.HighGame) + "/<span class=\"avg\">" + ZeroPadded3(r.Average) + "</span>") +
            Cell("games", r.Games >= 0 && r.Games < 10 ? Digits(r.Games, 2) : std::to_string(r.Games)) +
@@ -215,7 +231,7 @@ std::vector<WebStandingsRow> WebTopTen(StandingsTable& table, bool aliasAllowed)
     const PlayerRecord& p = table[static_cast<size_t>(place)];
     if (p.TotalPins == 0) break;
     rows.push_back(
-        {place, StandingsName(p, aliasAllowed), p.LastPlayed, p.HighGame, p.Average, p.Games, p.TotalPins, ""});
+        {place, WholeStandingsName(p, aliasAllowed), p.LastPlayed, p.HighGame, p.Average, p.Games, p.TotalPins, ""});
   }
   return rows;
 }
@@ -271,7 +287,7 @@ std::string WebBulletinHtml(const WebStandings& s) {
   out += Blocks();
   out += "<p class=\"info\" id=\"last-month\"><span class=\"label\">Last month's winner:</span> ";
   if (s.LastMonth)
-    out += "<span class=\"name\">" + HtmlText(s.LastMonth->Name) + "</span> with <span class=\"figure\">" +
+    out += "<span class=\"name\">" + HtmlText(PageName(s.LastMonth->Name)) + "</span> with <span class=\"figure\">" +
            HtmlText(s.LastMonth->Value) + "</span> pins";
   else
     out += "<span class=\"name\">UnKnown</span>";
@@ -288,9 +304,9 @@ std::string WebBulletinHtml(const WebStandings& s) {
     out += Blocks();
     out += "<p class=\"info\" id=\"league-last-month\"><span class=\"label\">Last month's league winner:</span> ";
     if (s.League->LastMonth)
-      out += "<span class=\"name\">" + HtmlText(s.League->LastMonth->Name) + "</span> of <span class=\"board\">" +
-             HtmlText(s.League->LastMonth->Board) + "</span> with <span class=\"figure\">" +
-             WithComma(s.League->LastMonth->TotalPins) + "</span> pins";
+      out += "<span class=\"name\">" + HtmlText(PageName(s.League->LastMonth->Name)) +
+             "</span> of <span class=\"board\">" + HtmlText(s.League->LastMonth->Board) +
+             "</span> with <span class=\"figure\">" + WithComma(s.League->LastMonth->TotalPins) + "</span> pins";
     else
       out += "<span class=\"name\">UnKnown</span>";
     out += "</p>\n</section>\n";
@@ -339,7 +355,10 @@ WebStandings CurrentWebStandings() {
   s.Written = DoorClock().Now();
   LoadStandingsTable();
   s.Top = WebTopTen(Standings(), Config().AliasAllowed);
-  if (::access(kWinnersFile, F_OK) == 0) s.LastMonth = LastMonthWinner(1);
+  if (::access(kWinnersFile, F_OK) == 0) {
+    s.LastMonth = LastMonthWinner(1);
+    s.LastMonth->Name = WithoutTrailingBlanks(s.LastMonth->Name);
+  }
   if (LeagueIsSet()) {
     // This month's places and last month's winner by the league board's rules: a kept table
     // of an earlier month has no places this month, and its leader won that month.
@@ -350,20 +369,64 @@ WebStandings CurrentWebStandings() {
     std::vector<LeagueStanding> rows = ThisMonthsLeague(table, league.Month);
     for (size_t i = 0; i < rows.size() && i < static_cast<size_t>(kTopPlaces); ++i) {
       const LeagueStanding& r = rows[i];
-      league.Top.push_back({static_cast<int>(i) + 1, ShownText(r.Player.Name), ShownText(r.Player.LastPlayed),
-                            r.Player.HighGame, r.Player.Average, r.Player.Games, r.Player.TotalPins,
-                            ShownText(r.Board)});
+      league.Top.push_back({static_cast<int>(i) + 1, WithoutTrailingBlanks(ShownText(r.Player.Name)),
+                            ShownText(r.Player.LastPlayed), r.Player.HighGame, r.Player.Average, r.Player.Games,
+                            r.Player.TotalPins, ShownText(r.Board)});
     }
     if (table && table->File.Month < league.Month && !table->Rows.empty()) {
       const LeagueStanding& leader = table->Rows[0];
-      league.LastMonth = LeagueWinner{ShownText(leader.Player.Name), ShownText(leader.Board), leader.Player.TotalPins};
+      league.LastMonth = LeagueWinner{WithoutTrailingBlanks(ShownText(leader.Player.Name)), ShownText(leader.Board),
+                                      leader.Player.TotalPins};
     } else if (table && table->File.Month >= league.Month && !table->File.LastWinner.Name.empty()) {
       const LeagueWinner& w = table->File.LastWinner;
-      league.LastMonth = LeagueWinner{ShownText(w.Name), ShownText(w.Board), w.TotalPins};
+      league.LastMonth = LeagueWinner{WithoutTrailingBlanks(ShownText(w.Name)), ShownText(w.Board), w.TotalPins};
     }
     s.League = league;
   }
   return s;
+}
+
+namespace {
+
+// The web files whose failure is logged and not yet mended: the files are rewritten after
+// every game, and the log says so once, not at every game.
+std::set<std::string>& FailingWebFiles() {
+  static std::set<std::string> failing;
+  return failing;
+}
+
+void NoteWebFileWritten(const std::string& path, const FileStatus& written) {
+  if (written.Ok()) {
+    FailingWebFiles().erase(path);
+    return;
+  }
+  if (!FailingWebFiles().insert(path).second) return;
+  LogEvent(LogLevel::Error, "web: cannot write " + path + ": " + FileErrorText(written.Error) +
+                                "; it is not updated until it can be (the game goes on)");
+}
+
+}  // namespace
+
+void WriteWebBulletins() {
+  const DoorConfig& config = Config();
+  if (config.HtmlBulletin.empty() && config.JsonBulletin.empty()) return;
+  // One node at a time, as the bulletins: the files left last hold the newest standings.
+  SharedFileLock lock(kBulletinsLock);
+  if (lock.Abandoned()) return;  // ending: no web file without its lock
+  const WebStandings standings = CurrentWebStandings();
+  const struct {
+    const std::string& path;
+    std::string (*text)(const WebStandings&);
+  } files[] = {{config.HtmlBulletin, WebBulletinHtml}, {config.JsonBulletin, WebBulletinJson}};
+  for (const auto& f : files) {
+    if (f.path.empty()) continue;
+    NoteWebFileWritten(f.path, ReplaceAtName(f.path, f.text(standings), kWebFileMode));
+  }
+}
+
+bool WebShownFieldsDiffer(const PlayerRecord& a, const PlayerRecord& b) {
+  return a.Name != b.Name || a.Alias != b.Alias || a.LastPlayed != b.LastPlayed || a.TotalPins != b.TotalPins ||
+         a.HighGame != b.HighGame || a.Average != b.Average || a.Games != b.Games;
 }
 
 }  // namespace lnr

@@ -18,7 +18,7 @@ namespace lnr {
 // One place of a top ten.  Texts are CP437 as the files hold them.
 struct WebStandingsRow {
   int Place = 0;
-  std::string Name;
+  std::string Name;        // whole (the feed's); the page shows 20 characters as the bulletins do
   std::string LastPlayed;  // "MM-DD-YYYY"
   int HighGame = 0, Average = 0, Games = 0, TotalPins = 0;
   std::string Board;  // the player's board (league rows only)
@@ -55,5 +55,14 @@ std::string WebBulletinJson(const WebStandings& standings);
 // The standings of this run for the web files: the player file, LNRWIN.DAT, the board's name,
 // the clock and, when a league is set, the league table the board keeps.
 WebStandings CurrentWebStandings();
+
+// Rewrites the web page and the feed that HTMLBULL and JSONBULL name (nothing when neither is
+// set) from the standings now, under the bulletins' lock.  Each is replaced at its name
+// (ReplaceAtName, mode 0644).  A file that cannot be written is logged, once a run for each
+// path, and the other is still written: the visit goes on.
+void WriteWebBulletins();
+
+// Whether the web files show a change between two versions of a record.
+bool WebShownFieldsDiffer(const PlayerRecord& before, const PlayerRecord& after);
 
 }  // namespace lnr

@@ -21,4 +21,11 @@ inline std::string UpperAscii(std::string_view text) {
   return s;
 }
 
+// A name as the log and the web files show it: without the blank a one-word name is kept
+// with ("Strike " is a first name, its blank and an empty last name).
+inline std::string WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
 }  // namespace lnr

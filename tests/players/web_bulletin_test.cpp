@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 
 #include "door/door_config.h"
 #include "door/local/cp437.h"
+#include "door/sysop_log.h"
 #include "players/bulletins.h"
 #include "players/league_table.h"
 #include "support/scratch_dir.h"
@@ -241,7 +245,7 @@ TEST(WebBulletin, PageIsWellFormedAndShowsNamesAsText) {
   std::string expected =
       "doctype True open [] errors []\n"
       "|#|Name|Last Played|High Game/Avge|Games|Pin Total\n"
-      "player|1|<script>alert(1)</script>|03-14-2026|151/121|08|12,345\n"
+      "player|1|<script>alert(1)</sc|03-14-2026|151/121|08|12,345\n"  // 20 characters, as the bulletins
       "player|2|Ren\u00E9 \"Q\" M\u00FCller|03-14-2026|152/122|09|1,500\n"
       "player|3|C:\\Ann|03-14-2026|153/123|10|480\n";
   for (int place = 4; place <= 10; ++place)
@@ -487,6 +491,169 @@ TEST(WebBulletin, AnotherNodeWritingBulletinsHoldsThisOneBack) {
   EXPECT_TRUE(Exists("LNROLL.HTM"));
   close(ready[0]);
   close(ready[1]);
+  Config() = DoorConfig{};
+}
+
+// Names as the web files show them: the feed the whole standings name, the page the 20
+// characters the bulletins show; neither with the blank a one-word name is stored with.  A
+// row with no date has a null lastPlayed.
+TEST(WebBulletin, FeedCarriesWholeNamesThePageTwentyNeitherATrailingBlank) {
+  ScratchDir dir;
+  DateClock clock;
+  SetDoorClock(&clock);
+  Config() = DoorConfig{};
+  Config().HtmlBulletin = "LNROLL.HTM";
+  Config().JsonBulletin = "LNROLL.JSN";
+  PlayerRecord oneWord = Bowler("Strike ", "", 500);
+  PlayerRecord whole = Bowler("Bartholomewsons Wolfeschlegels", "", 400);  // 30 characters
+  PlayerRecord blankAt20 = Bowler("Maximilianusxxxxxxx Stone", "", 300);   // a blank as its 20th
+  PlayerRecord undated = Bowler("Ann Example", "", 200);
+  undated.LastPlayed = "00-00-0000";
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(oneWord) + EncodePlayerRecord(whole) + EncodePlayerRecord(blankAt20) +
+                               EncodePlayerRecord(undated));
+  WriteBytes("LNRWIN.DAT", "Champ \r\n1,234\r\n");
+  WriteWebBulletins();
+  const std::string page = ReadBytes("LNROLL.HTM"), feed = ReadBytes("LNROLL.JSN");
+  for (const char* name : {"Strike", "Bartholomewsons Wolf", "Maximilianusxxxxxxx"})
+    EXPECT_NE(page.find(std::string("<td class=\"name\">") + name + "</td>"), std::string::npos) << name;
+  EXPECT_NE(page.find("<span class=\"name\">Champ</span>"), std::string::npos);
+  for (const char* name : {"Strike", "Bartholomewsons Wolfeschlegels", "Maximilianusxxxxxxx Stone"})
+    EXPECT_NE(feed.find(std::string("\"name\": \"") + name + "\", \"lastPlayed\": "), std::string::npos) << name;
+  EXPECT_NE(feed.find("\"name\": \"Ann Example\", \"lastPlayed\": null"), std::string::npos) << feed;
+  EXPECT_NE(feed.find("\"lastMonthWinner\": {\"name\": \"Champ\", \"totalPins\": 1234}"), std::string::npos);
+  EXPECT_EQ(feed.find("0000-00-00"), std::string::npos);
+  SetDoorClock(nullptr);
+  Config() = DoorConfig{};
+}
+
+mode_t ModeAt(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode;
+}
+
+// The web root may be another user's: a link planted at the page's name is replaced by the
+// page, never written through (here onto the player file), and a dangling one likewise; the
+// files are 0644 whatever the umask.  Leftover temporaries are looked for beside the name.
+TEST(WebFiles, ALinkAtTheNameIsReplacedNeverWrittenThrough) {
+  ScratchDir dir;
+  const std::string players = EncodePlayerRecord(Bowler("Ann Example", "", 480));
+  WriteBytes("PLAYER.DAT", players);
+  std::filesystem::create_directory("web");
+  ASSERT_EQ(::symlink("../PLAYER.DAT", "web/LNROLL.HTM"), 0);
+  ASSERT_EQ(::symlink("../gone/scores.json", "web/LNROLL.JSN"), 0);
+  Config() = DoorConfig{};
+  Config().HtmlBulletin = "web/LNROLL.HTM";
+  Config().JsonBulletin = "web/LNROLL.JSN";
+  const mode_t mask = ::umask(077);
+  WriteWebBulletins();
+  ::umask(mask);
+  EXPECT_EQ(ReadBytes("PLAYER.DAT"), players);
+  for (const char* path : {"web/LNROLL.HTM", "web/LNROLL.JSN"}) {
+    EXPECT_TRUE(S_ISREG(ModeAt(path))) << path;
+    EXPECT_EQ(ModeAt(path) & 07777, 0644u) << path;
+  }
+  EXPECT_NE(ReadBytes("web/LNROLL.HTM").find("Ann Example"), std::string::npos);
+  EXPECT_FALSE(Exists("gone"));
+
+  // A node killed during a replace left a temporary beside the page; the player file's own
+  // temporary (another lock guards it) is no concern of the page's, link or no link.
+  WriteBytes("web/LNROLL.HTM.lnrtmp-AbC123", "half");
+  WriteBytes("PLAYER.DAT.lnrtmp-AbC123", "another node's save");
+  std::filesystem::remove("web/LNROLL.HTM");
+  ASSERT_EQ(::symlink("../PLAYER.DAT", "web/LNROLL.HTM"), 0);
+  EXPECT_EQ(RemoveStaleTemporaries("web/LNROLL.HTM", kBulletinsLock, TemporaryPlace::Name), 1);
+  EXPECT_FALSE(Exists("web/LNROLL.HTM.lnrtmp-AbC123"));
+  EXPECT_TRUE(Exists("PLAYER.DAT.lnrtmp-AbC123"));
+  Config() = DoorConfig{};
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A web file that cannot be written is logged once, not at every game, and again only after
+// it was mended and broke anew; the other file is still written, and the visit goes on.
+TEST(WebFiles, OneThatCannotBeWrittenIsLoggedOnceAndTheOtherIsStillWritten) {
+  struct Case {
+    const char* what;
+    std::string page, feed, bad;
+    std::function<void()> breakIt, mendIt;
+  };
+  std::vector<Case> cases = {
+      {"a directory that is not there", "nodir/LNROLL.HTM", "LNROLL.JSN", "nodir/LNROLL.HTM",
+       [] { std::filesystem::remove_all("nodir"); }, [] { std::filesystem::create_directory("nodir"); }},
+      {"a directory standing at the name", "LNROLL.HTM", "feed", "feed",
+       [] { std::filesystem::create_directories("feed/inside"); }, [] { std::filesystem::remove_all("feed"); }},
+  };
+  if (::geteuid() != 0)  // root writes into any directory
+    cases.push_back({"a directory the door may not write", "LNROLL.HTM", "locked/LNROLL.JSN", "locked/LNROLL.JSN",
+                     [] {
+                       std::filesystem::create_directory("locked");
+                       ::chmod("locked", 0555);
+                     },
+                     [] { ::chmod("locked", 0755); }});
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    SetSyslogEnabled(false);
+    StartSysopLog();
+    WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "", 480)));
+    Config() = DoorConfig{};
+    Config().HtmlBulletin = c.page;
+    Config().JsonBulletin = c.feed;
+    const std::string good = c.bad == c.page ? c.feed : c.page;
+    const std::string line = "web: cannot write " + c.bad + ": ";
+    c.breakIt();
+    WriteWebBulletins();
+    EXPECT_TRUE(Exists(good)) << c.what;
+    std::filesystem::remove(good);
+    WriteWebBulletins();  // the next game: written again, not logged again
+    EXPECT_TRUE(Exists(good)) << c.what;
+    EXPECT_EQ(CountOf(ReadBytes(SysopLogPath()), line), 1) << c.what << "\n" << ReadBytes(SysopLogPath());
+    c.mendIt();
+    WriteWebBulletins();
+    EXPECT_TRUE(S_ISREG(ModeAt(c.bad))) << c.what;
+    std::filesystem::remove(c.bad);
+    c.breakIt();
+    WriteWebBulletins();
+    EXPECT_EQ(CountOf(ReadBytes(SysopLogPath()), line), 2) << c.what;
+    c.mendIt();
+    ResetSysopLog();
+  }
+  Config() = DoorConfig{};
+}
+
+// The web files follow the standings: a save that changes what they show rewrites them (a
+// game, the save at a hang-up with a game counted), one that changes nothing does not.
+TEST(WebFiles, RewrittenWhenASaveChangesTheStandings) {
+  ScratchDir dir;
+  SetDoorClock(nullptr);  // the file's date and the clock's agree: no turn of the month
+  Config() = DoorConfig{};
+  Config().HtmlBulletin = "LNROLL.HTM";
+  Config().JsonBulletin = "LNROLL.JSN";
+  PlayerRecord ann = Bowler("Ann Example", "", 0);
+  ann.Games = 0;
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(ann));
+  PlayerIndex() = 0;
+  LoadPlayer();
+  CurrentPlayer().Games = 1;
+  RecordGameResult(123);
+  EXPECT_NE(ReadBytes("LNROLL.JSN").find("\"totalPins\": 123"), std::string::npos);
+  EXPECT_NE(ReadBytes("LNROLL.HTM").find("<td class=\"total\">123</td>"), std::string::npos);
+
+  std::filesystem::remove("LNROLL.HTM");
+  std::filesystem::remove("LNROLL.JSN");
+  SavePlayer();  // "See High Scores? N": nothing new
+  EXPECT_FALSE(Exists("LNROLL.HTM"));
+  EXPECT_FALSE(Exists("LNROLL.JSN"));
+
+  CurrentPlayer().Games = 2;  // a second game begun, then the line is gone: the exit's save
+  SavePlayer();
+  EXPECT_NE(ReadBytes("LNROLL.JSN").find("\"games\": 2"), std::string::npos);
+  EXPECT_TRUE(Exists("LNROLL.HTM"));
+  CurrentPlayer() = PlayerRecord{};
   Config() = DoorConfig{};
 }
 
