@@ -91,7 +91,8 @@ const char kStyle[] = R"css(
 html{background:#000;-webkit-text-size-adjust:100%;text-size-adjust:100%}
 body{margin:0;padding:.75rem .5rem;background:#000;color:#AAAAAA;
 font:15px/1.35 "DejaVu Sans Mono","Liberation Mono","Noto Sans Mono",Menlo,Monaco,Consolas,"Lucida Console","Courier New",monospace}
-main{max-width:80ch;margin:0 auto}
+main{max-width:100ch;margin:0 auto}
+#this-month{max-width:80ch;margin:0 auto}
 h1{margin:0 0 .5rem;font-size:1.2em;font-weight:bold;color:#55FFFF;overflow-wrap:anywhere;text-align:center}
 h2{margin:0;font-size:1em;font-weight:normal}
 section+section{margin-top:1.5rem}
@@ -99,6 +100,8 @@ p{margin:.4rem 0}
 abbr{text-decoration:none}
 .band{display:flex;white-space:pre;background:#AAAAAA;line-height:1.17}
 .band .fill{flex:1 1 0;min-width:0;overflow:hidden}
+.band .mid{flex:0 1 auto;min-width:0;white-space:normal;overflow-wrap:anywhere;text-align:center}
+.band .mid .y{white-space:pre}
 .k{color:#000}.w{color:#FFFFFF}.y{color:#FFFF55}.g{color:#555555}.b{color:#0000AA}.r{color:#AA0000}
 .blocks{display:block;overflow:hidden;white-space:pre;color:#AAAAAA;line-height:1}
 table{width:100%;border-collapse:collapse;table-layout:auto}
@@ -115,6 +118,15 @@ th.place,th.games,th.total,th.high,th.date,th.name,th.board{color:#AA0000}
 tr.filler td,tr.filler td span{color:#555555}
 .info{color:#AAAAAA}.info .name,.info .figure{color:#FFFFFF}.info .label{color:#AA0000}
 footer{margin-top:1rem;color:#555555;font-size:.85em}
+@media (max-width:60rem){
+table.league tr{display:grid;grid-template-columns:3ch minmax(0,1fr) auto auto;grid-template-areas:"p n n t" "p d h g" "p c c c";column-gap:1ch}
+table.league thead tr{background:#AAAAAA}
+table.league tbody tr{padding:.15rem 0;border-bottom:1px solid #222}
+table.league td,table.league th{padding:0}
+table.league .place{grid-area:p;width:auto}table.league .name{grid-area:n}table.league .total{grid-area:t}
+table.league .date{grid-area:d}table.league .high{grid-area:h}table.league .games{grid-area:g}
+table.league .board{grid-area:c;padding-left:0}
+}
 @media (max-width:34rem){
 body{font-size:13px;padding:.5rem .25rem}
 tr{display:grid;grid-template-columns:3ch minmax(0,1fr) auto auto;grid-template-areas:"p n n t" "p d h g";column-gap:1ch}
@@ -134,6 +146,9 @@ std::string Fill(const char* glyphUtf8, int count) {
 }
 
 const std::string kDash = "\u2500", kDouble = "\u2550";
+// Rules and blocks longer than the widest section (the league's, 100 characters): each is cut
+// to its box's width.
+constexpr int kRuleLength = 50, kBlocksLength = 100;
 
 // A line of the light-grey title box: corner, a rule that gives way on a narrow screen, the
 // middle, the rule again, corner.
@@ -145,27 +160,30 @@ std::string Band(const char* tag, const std::string& left, const std::string& fi
 
 std::string TitleBox(const std::string& heading) {
   std::string out;
+  // The middle may wrap on a phone (a league's name of 30 characters is wider than the screen).
   out += Band("h2", "<span class=\"k\" aria-hidden=\"true\">\u250C</span>",
-              "<span class=\"k\">" + Fill("\u2500", 40) + "</span>",
-              "<span class=\"y\" aria-hidden=\"true\">" + Fill("\u2500", 3) + kDouble + kDouble +
+              "<span class=\"k\">" + Fill("\u2500", kRuleLength) + "</span>",
+              "<span class=\"mid\"><span class=\"y\" aria-hidden=\"true\">" + Fill("\u2500", 3) + kDouble + kDouble +
                   " </span><span class=\"g\">" + heading + "</span><span class=\"y\" aria-hidden=\"true\"> " + kDouble +
-                  kDouble + Fill("\u2500", 3) + "</span>",
+                  kDouble + Fill("\u2500", 3) + "</span></span>",
               "<span class=\"w\" aria-hidden=\"true\">\u2510</span>");
   return out;
 }
 
 std::string SubtitleBox(const std::string& text) {
   std::string out;
-  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2502</span>", Fill("\u00A0", 40),
+  out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2502</span>", Fill("\u00A0", kRuleLength),
               "<span class=\"b\">" + text + "</span>", "<span class=\"w\" aria-hidden=\"true\">\u2502</span>");
   out += Band("div", "<span class=\"k\" aria-hidden=\"true\">\u2514</span>",
-              "<span class=\"w\">" + Fill("\u2500", 40) + "</span>",
+              "<span class=\"w\">" + Fill("\u2500", kRuleLength) + "</span>",
               "<span class=\"w\" aria-hidden=\"true\">" + Fill("\u2500", 4) + "</span>",
               "<span class=\"w\" aria-hidden=\"true\">\u2518</span>");
   return out;
 }
 
-std::string Blocks() { return "<div class=\"blocks\" aria-hidden=\"true\">" + Fill("\u2580", 80) + "</div>\n"; }
+std::string Blocks() {
+  return "<div class=\"blocks\" aria-hidden=\"true\">" + Fill("\u2580", kBlocksLength) + "</div>\n";
+}
 
 std::string Cell(const char* cls, const std::string& html) {
   return std::string("<td class=\"") + cls + "\">" + html + "</td>";

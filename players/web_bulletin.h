@@ -1,6 +1,7 @@
 // The high scores for the board's web site: a self-contained HTML page that looks like the
 // ANSI bulletin (same columns, the door's colours on black) and a JSON feed of the same data
-// for other tools.  Both are written beside the bulletins, at the same moments.
+// for other tools.  Both are written after every save that changes the standings, and with
+// the bulletins.
 #pragma once
 
 #include <optional>

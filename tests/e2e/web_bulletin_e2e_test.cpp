@@ -1,7 +1,7 @@
-// The web page in a real browser: callers play games at the door, the last one leaves from
-// the menu and the door writes the page and the feed; headless Chromium then opens the page
-// at a desktop and a phone width, takes screenshots, and the test reads the table back from
-// the browser's DOM and measures that the page never scrolls sideways.
+// The web page in a real browser: callers play games at the door, which rewrites the page and
+// the feed after each game; headless Chromium then opens the page at desktop, tablet and phone
+// widths, takes screenshots, and the test reads the table back from the browser's DOM and
+// measures that the page never scrolls sideways and that no name or board wraps.
 //
 // Chromium comes from Debian (tools/install-tool.sh installs it when it is missing); without
 // it the test is skipped.  LNR_WEB_SHOTS=<dir> keeps the screenshots there (the guide's
@@ -31,15 +31,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The longest names the page shows: a league's and a board's of 30 characters, players' of 20.
+constexpr char kLeagueName[] = "The Thirtieth Letter Bowl Trio";
+constexpr char kLongBoard[] = "The Wonderfully Wide Lanes BBS";
+static_assert(sizeof kLeagueName == 31 && sizeof kLongBoard == 31);
+
 const std::string kControl =
     "SYSOPFIRST Demo\r\nSYSOPLAST Sysop\r\nBBSNAME The <Pin> Palace & Caf\x82\r\nBBSTYPE LOCAL\r\n"
     "GAMES 2\r\nSTRAIGHT Y\r\nALIAS Y\r\nHTMLBULL web/LNROLL.HTM\r\nJSONBULL web/LNROLL.JSN\r\n"
-    "LEAGUE Tri-Board\r\nLEAGUEKEY e2e secret\r\n";
+    "LEAGUE " +
+    std::string(kLeagueName) + "\r\nLEAGUEKEY e2e secret\r\n";
 
 // The league table the board keeps, as the hub sent it: two boards' players.
 std::string KeptLeagueTable() {
   LeagueFile f;
-  f.League = "Tri-Board";
+  f.League = kLeagueName;
   f.Hub = {2, 250, 1, 0};
   // This month's table, as the door's clock sees it (an earlier month's shows no places).
   std::time_t now = std::time(nullptr);
@@ -61,8 +67,14 @@ std::string KeptLeagueTable() {
   };
   f.Boards = {
       {{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {player("Hub Ace", 900), player("Hub Two", 300)}},
-      {{2, 250, 17, 0}, "<Far> Side", 5, "2026-12-24 11:00", {player("Far Star", 1200), player("Far <b>", 600)}}};
+      {{2, 250, 17, 0}, "<Far> Side", 5, "2026-12-24 11:00", {player("Far Star", 1200), player("Far <b>", 600)}},
+      {{2, 250, 30, 0}, kLongBoard, 2, "2026-12-24 12:00", {player("Wilhelmina Wandswort", 800)}}};
   return EncodeLeagueFile(f, "e2e secret");
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string Quoted(const std::string& s) {
@@ -280,16 +292,25 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
   for (int i = 0; i < 16; ++i) speeds += "0,0\r\n";
   std::ofstream(game / "BALLSPD.CTL", std::ios::binary) << speeds;
 
-  // Three bowlers play a game each: an alias that is markup, a board's caller whose name has
-  // a CP437 letter, one plain.  The fourth caller only looks in and leaves from the
-  // menu, which writes the web files.
+  // Four bowlers play a game each: an alias that is markup, a board's caller whose name has
+  // a CP437 letter, one with a one-word name, one with a name of 30 characters.  The page
+  // follows each game, though every one of them declines the high scores on the way out.
   LocalVisit(game, "ann able", "<script>", PlayOneGameAndLeave);
   ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(fs::exists(game / "web/LNROLL.HTM"));
+  EXPECT_NE(ReadText(game / "web/LNROLL.JSN").find("\"name\": \"\\u003cscript>\""), std::string::npos);
   DoorSysVisit(game, "REN\x82 ROUX", PlayOneGameAndLeave);
   ASSERT_FALSE(HasFatalFailure());
-  LocalVisit(game, "cy cole", "", PlayOneGameAndLeave);
+  DoorSysVisit(game, "STRIKE", PlayOneGameAndLeave);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_FALSE(fs::exists(game / "web/LNROLL.HTM"));  // "Play another" declined writes no bulletin
+  // The log shows the one-word name without the blank its record keeps.
+  std::string logs;
+  for (const auto& entry : fs::directory_iterator(game))
+    if (entry.path().extension() == ".LOG") logs += ReadText(entry.path());
+  EXPECT_NE(logs.find("start: caller STRIKE, drop file"), std::string::npos) << logs;
+  DoorSysVisit(game, "BARTHOLOMEWSONS WOLFESCHLEGELST", PlayOneGameAndLeave);
+  ASSERT_FALSE(HasFatalFailure());
+  // The fifth caller only looks in and leaves from the menu.
   LocalVisit(game, "dee dunn", "", [](PtyDoor& door) {
     door.Type("q");
     ASSERT_TRUE(door.WaitForText("Are you Sure")) << door.ScreenText();
@@ -307,12 +328,18 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
     PlayerRecord r = DecodePlayerRecord(std::string_view(bytes).substr(at, kPlayerRecordSize));
     if (r.TotalPins > 0) bowlers.push_back(r);
   }
-  ASSERT_EQ(bowlers.size(), 3u);
-  // The names as the browser shows them: the CP437 letter as its Unicode character.
+  ASSERT_EQ(bowlers.size(), 4u);
+  // The names as the browser shows them: the CP437 letter as its Unicode character, no
+  // trailing blank, 20 characters.
   auto shownName = [](const PlayerRecord& r) {
-    return r.Alias == "<script>" ? r.Alias : r.Name == "Ren\x82 Roux" ? std::string("Ren\u00E9 Roux") : r.Name;
+    if (r.Alias == "<script>") return r.Alias;
+    if (r.Name == "Ren\x82 Roux") return std::string("Ren\u00E9 Roux");
+    if (r.Name == "Strike ") return std::string("Strike");
+    return r.Name.substr(0, 20);
   };
   EXPECT_EQ(bowlers[1].Name, "Ren\x82 Roux");
+  EXPECT_EQ(bowlers[2].Name, "Strike ");  // the record as it always was
+  EXPECT_EQ(bowlers[3].Name, "Bartholomewsons Wolfeschlegels");
 
   HeadlessChromium chromium(*browser, (scratch / "profile").string());
   const std::string page = "file://" + (game / "web/LNROLL.HTM").string();
@@ -339,18 +366,19 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
     EXPECT_EQ(row["games"], "01");
     seen.push_back(row["name"]);
   }
-  EXPECT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen.size(), 4u);
   EXPECT_NE(dom->find("<h1 id=\"board\">The &lt;Pin&gt; Palace &amp; Caf\u00E9</h1>"), std::string::npos);
-  // Places 4 to 10 are the bulletin's filler rows, after the players (and 5 to 10 in the
+  // Places 5 to 10 are the bulletin's filler rows, after the players (and 6 to 10 in the
   // league's table).
   size_t fillers = 0;
   for (size_t at = 0; (at = dom->find("<tr class=\"filler\">", at)) != std::string::npos; ++at) ++fillers;
-  EXPECT_EQ(fillers, 7u + 6u);
+  EXPECT_EQ(fillers, 6u + 5u);
 
   // The league's top ten across the boards, each player with its board.
   std::vector<std::map<std::string, std::string>> league = PlayerRows(*dom, "league");
   const std::vector<std::pair<std::string, std::string>> expectedLeague = {{"Far Star", "<Far> Side"},
                                                                            {"Hub Ace", "Hub Lanes"},
+                                                                           {"Wilhelmina Wandswort", kLongBoard},
                                                                            {"Far <b>", "<Far> Side"},
                                                                            {"Hub Two", "Hub Lanes"}};
   ASSERT_EQ(league.size(), expectedLeague.size()) << *dom;
@@ -361,21 +389,35 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
   }
   EXPECT_EQ(league[0]["total"], "1,200");
 
-  // The page may not scroll sideways: it is measured inside a frame of each width (a browser
-  // window is never narrower than 500 pixels), from a page of the test's own.
+  // The page may not scroll sideways, and no name or board may wrap (its text one line box):
+  // measured inside a frame of each width (a browser window is never narrower than 500
+  // pixels), from a page of the test's own.  At a desktop width every row is one line.
   const fs::path probe = game / "web/probe.html";
-  for (int width : {360, 1280}) {
+  for (int width : {320, 360, 768, 1280}) {
     std::ofstream(probe)
         << "<!DOCTYPE html><html><body style=\"margin:0\"><iframe src=\"LNROLL.HTM\" style=\"border:0;width:" << width
-        << "px;height:800px\" onload=\"var d=this.contentDocument.documentElement;"
-        << "document.body.setAttribute('data-scroll',d.scrollWidth);"
-        << "document.body.setAttribute('data-client',d.clientWidth)\"></iframe></body></html>";
+        << "px;height:800px\" onload=\"var w=this.contentWindow,d=w.document,e=d.documentElement,b=document.body;"
+        << "b.setAttribute('data-scroll',e.scrollWidth);b.setAttribute('data-client',e.clientWidth);"
+        << "var wrapped=[],lines=function(n){var r=d.createRange();r.selectNodeContents(n);"
+        << "var t={};for(var q of r.getClientRects())t[Math.round(q.top)]=1;return Object.keys(t).length;};"
+        << "d.querySelectorAll('td.name,td.board').forEach(function(n){"
+        << "if(n.textContent&&lines(n)>1)wrapped.push(n.textContent);});"
+        << "var tallest=0,lowest=1e9;d.querySelectorAll('tbody tr').forEach(function(r){"
+        << "var h=r.getBoundingClientRect().height;tallest=Math.max(tallest,h);lowest=Math.min(lowest,h);});"
+        << "b.setAttribute('data-wrapped',wrapped.join('|'));"
+        << "b.setAttribute('data-rows',Math.round(tallest)+' '+Math.round(lowest))\"></iframe></body></html>";
     std::optional<std::string> measured = chromium.DumpDom("file://" + probe.string(), 1400, 900);
     ASSERT_TRUE(measured);
     std::string client = Attribute(*measured, "data-client"), scroll = Attribute(*measured, "data-scroll");
     ASSERT_FALSE(client.empty()) << *measured;
     EXPECT_EQ(std::stoi(client), width);
     EXPECT_LE(std::stoi(scroll), std::stoi(client)) << "the page scrolls sideways at " << width << " px";
+    EXPECT_EQ(Attribute(*measured, "data-wrapped"), "") << "names wrap at " << width << " px";
+    if (width == 1280) {
+      int tallest = 0, lowest = 0;
+      ASSERT_EQ(std::sscanf(Attribute(*measured, "data-rows").c_str(), "%d %d", &tallest, &lowest), 2);
+      EXPECT_EQ(tallest, lowest) << "a row of more than one line at " << width << " px";
+    }
   }
   fs::remove(probe);
 
@@ -399,7 +441,11 @@ TEST(WebBulletinE2E, PlayedGamesShowInTheBrowserAtDesktopAndPhoneWidths) {
                "print('|'.join(r['name'] for r in d['topTen']), d['board'], sep='\\n')") +
         " " + Quoted((game / "web/LNROLL.JSN").string()));
     ASSERT_TRUE(names);
-    EXPECT_EQ(*names, seen[0] + "|" + seen[1] + "|" + seen[2] + "\nThe <Pin> Palace & Caf\u00E9\n");
+    std::string expected;
+    for (const std::string& name : seen)
+      expected += (expected.empty() ? "" : "|") +
+                  (name == "Bartholomewsons Wolf" ? "Bartholomewsons Wolfeschlegels" : name);
+    EXPECT_EQ(*names, expected + "\nThe <Pin> Palace & Caf\u00E9\n");  // the feed's names whole
   }
 }
 
