@@ -12,6 +12,7 @@
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "players/bulletins.h"
+#include "players/file_error.h"
 #include "players/league_board.h"
 #include "players/league_table.h"
 
@@ -369,14 +370,25 @@ std::string WebBulletinJson(const WebStandings& s) {
 
 WebStandings CurrentWebStandings() {
   WebStandings s;
+  std::string failedFile;
+  FileStatus read = ReadWebStandings(s, failedFile);
+  if (!read.Ok()) StopOnFileError(failedFile, "reading", read.Error);
+  return s;
+}
+
+FileStatus ReadWebStandings(WebStandings& s, std::string& failedFile) {
+  s = WebStandings{};
   s.BoardName = ShownText(Config().BbsName);
   s.Written = DoorClock().Now();
-  LoadStandingsTable();
-  s.Top = WebTopTen(Standings(), Config().AliasAllowed);
-  if (::access(kWinnersFile, F_OK) == 0) {
-    s.LastMonth = LastMonthWinner(1);
-    s.LastMonth->Name = WithoutTrailingBlanks(s.LastMonth->Name);
-  }
+  StandingsTable players;
+  int count = 0;
+  failedFile = kPlayerFile;
+  if (FileStatus read = ReadStandingsTable(players, count); !read.Ok()) return read;
+  s.Top = WebTopTen(players, Config().AliasAllowed);
+  failedFile = kWinnersFile;
+  if (FileStatus read = ReadLastMonthWinner(1, s.LastMonth); !read.Ok()) return read;
+  if (s.LastMonth) s.LastMonth->Name = WithoutTrailingBlanks(s.LastMonth->Name);
+  failedFile.clear();
   if (LeagueIsSet()) {
     // This month's places and last month's winner by the league board's rules: a kept table
     // of an earlier month has no places this month, and its leader won that month.
@@ -401,7 +413,7 @@ WebStandings CurrentWebStandings() {
     }
     s.League = league;
   }
-  return s;
+  return {};
 }
 
 namespace {
@@ -413,14 +425,15 @@ std::set<std::string>& FailingWebFiles() {
   return failing;
 }
 
-void NoteWebFileWritten(const std::string& path, const FileStatus& written) {
+void NoteWebFileWritten(const std::string& path, const FileStatus& written, const std::string& what = "write") {
+  const std::string key = what + " " + path;
   if (written.Ok()) {
-    FailingWebFiles().erase(path);
+    FailingWebFiles().erase(key);
     return;
   }
-  if (!FailingWebFiles().insert(path).second) return;
-  LogEvent(LogLevel::Error, "web: cannot write " + path + ": " + FileErrorText(written.Error) +
-                                "; it is not updated until it can be (the game goes on)");
+  if (!FailingWebFiles().insert(key).second) return;
+  LogEvent(LogLevel::Error, "web: cannot " + key + ": " + FileErrorText(written.Error) +
+                                "; not updated until it can be (the game goes on)");
 }
 
 }  // namespace
@@ -431,7 +444,14 @@ void WriteWebBulletins() {
   // One node at a time, as the bulletins: the files left last hold the newest standings.
   SharedFileLock lock(kBulletinsLock);
   if (lock.Abandoned()) return;  // ending: no web file without its lock
-  const WebStandings standings = CurrentWebStandings();
+  WebStandings standings;
+  std::string unread;
+  // The files are left as they are when the standings cannot be read: an empty page is no news.
+  if (FileStatus read = ReadWebStandings(standings, unread); !read.Ok()) {
+    const std::string& any = config.HtmlBulletin.empty() ? config.JsonBulletin : config.HtmlBulletin;
+    NoteWebFileWritten(any, FileStatus{read.Error}, "read " + unread + " for");
+    return;
+  }
   const struct {
     const std::string& path;
     std::string (*text)(const WebStandings&);

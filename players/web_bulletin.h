@@ -54,8 +54,11 @@ std::string WebBulletinHtml(const WebStandings& standings);
 std::string WebBulletinJson(const WebStandings& standings);
 
 // The standings of this run for the web files: the player file, LNRWIN.DAT, the board's name,
-// the clock and, when a league is set, the league table the board keeps.
+// the clock and, when a league is set, the league table the board keeps.  A player file or
+// winners file that cannot be read ends the run (CurrentWebStandings) or gives its error and
+// path (ReadWebStandings).
 WebStandings CurrentWebStandings();
+FileStatus ReadWebStandings(WebStandings& standings, std::string& failedFile);
 
 // Rewrites the web page and the feed that HTMLBULL and JSONBULL name (nothing when neither is
 // set) from the standings now, under the bulletins' lock.  Each is replaced at its name

@@ -125,15 +125,22 @@ void CheckMonthRollover() {
   if (!st.Ok()) StopOnFileError(failed, action, st.Error);
 }
 
-MonthWinner LastMonthWinner(int category) {
+FileStatus ReadLastMonthWinner(int category, std::optional<MonthWinner>& winner) {
+  winner.reset();
   std::string text;
   FileStatus read = ReadRegularFile(kWinnersFile, text);
-  if (read.Error == ENOENT) return {"UnKnown", "000"};
+  if (read.Error == ENOENT) return {};
+  if (!read.Ok()) return read;
+  winner = MonthWinner{ShownText(NthLine(text, 2 * category - 1).substr(0, 40)),
+                       ShownText(NthLine(text, 2 * category).substr(0, 45))};
+  return {};
+}
+
+MonthWinner LastMonthWinner(int category) {
+  std::optional<MonthWinner> w;
+  FileStatus read = ReadLastMonthWinner(category, w);
   if (!read.Ok()) StopOnFileError(kWinnersFile, "reading", read.Error);
-  MonthWinner w;
-  w.Name = ShownText(NthLine(text, 2 * category - 1).substr(0, 40));
-  w.Value = ShownText(NthLine(text, 2 * category).substr(0, 45));
-  return w;
+  return w ? *w : MonthWinner{"UnKnown", "000"};
 }
 
 }  // namespace lnr

@@ -2,6 +2,7 @@
 // the player file is deleted.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "players/player_file.h"
@@ -33,5 +34,7 @@ struct MonthWinner {
 };
 // Last month's winner of a category (1-8); "UnKnown" and "000" without a winners file.
 MonthWinner LastMonthWinner(int category);
+// The same, none without a winners file; a file that cannot be read gives its error.
+FileStatus ReadLastMonthWinner(int category, std::optional<MonthWinner>& winner);
 
 }  // namespace lnr

@@ -622,6 +622,23 @@ TEST(WebFiles, OneThatCannotBeWrittenIsLoggedOnceAndTheOtherIsStillWritten) {
     c.mendIt();
     ResetSysopLog();
   }
+
+  // Standings that cannot be read (a directory where the winners file should be): the files
+  // are left as they are rather than emptied, and the log says so once.
+  ScratchDir dir;
+  SetSyslogEnabled(false);
+  StartSysopLog();
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "", 480)));
+  std::filesystem::create_directory("LNRWIN.DAT");
+  Config() = DoorConfig{};
+  Config().HtmlBulletin = "LNROLL.HTM";
+  WriteBytes("LNROLL.HTM", "yesterday's page");
+  WriteWebBulletins();
+  WriteWebBulletins();
+  EXPECT_EQ(ReadBytes("LNROLL.HTM"), "yesterday's page");
+  EXPECT_EQ(CountOf(ReadBytes(SysopLogPath()), "web: cannot read LNRWIN.DAT for LNROLL.HTM: "), 1)
+      << ReadBytes(SysopLogPath());
+  ResetSysopLog();
   Config() = DoorConfig{};
 }
 
