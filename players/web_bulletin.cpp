@@ -463,6 +463,7 @@ void WriteWebBulletins() {
 }
 
 bool WebShownFieldsDiffer(const PlayerRecord& a, const PlayerRecord& b) {
+  if (a.TotalPins == 0 && b.TotalPins == 0) return false;  // listed in neither version
   return a.Name != b.Name || a.Alias != b.Alias || a.LastPlayed != b.LastPlayed || a.TotalPins != b.TotalPins ||
          a.HighGame != b.HighGame || a.Average != b.Average || a.Games != b.Games;
 }

@@ -66,7 +66,8 @@ FileStatus ReadWebStandings(WebStandings& standings, std::string& failedFile);
 // path, and the other is still written: the visit goes on.
 void WriteWebBulletins();
 
-// Whether the web files show a change between two versions of a record.
+// Whether the web files show a change between two versions of a record (a record without
+// pins is not listed).
 bool WebShownFieldsDiffer(const PlayerRecord& before, const PlayerRecord& after);
 
 }  // namespace lnr

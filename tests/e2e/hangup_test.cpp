@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -22,7 +23,7 @@ const std::string kCallerName = "Ed Wood";
 
 std::string Control(int games) {
   return "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET CP437\r\nGAMES " + std::to_string(games) +
-         "\r\nSTRAIGHT Y\r\nALIAS Y\r\n";
+         "\r\nSTRAIGHT Y\r\nALIAS Y\r\nHTMLBULL LNROLL.HTM\r\nJSONBULL LNROLL.JSN\r\n";
 }
 
 // One waiting point: the pauses it needs, the keys that reach it, and what the record on disk
@@ -229,6 +230,35 @@ TEST_P(HangUpAt, DoorEndsAtOnceAndKeepsTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(WaitPoints, HangUpAt, testing::ValuesIn(kWaitPoints),
                          [](const testing::TestParamInfo<WaitPoint>& i) { return std::string(i.param.Name); });
+
+// The save at a hang-up is a change of the standings too: a bowler with pins from an earlier
+// visit hangs up in the second frame of a game, and the feed, written on the way out, counts
+// that game.
+TEST(HangUpMidGame, TheWebFilesFollowTheSave) {
+  SocketCallerNode n;
+  PrepareNode(n, kWaitPoints[0]);
+  PlayerRecord earlier = MakePlayerRecord(kCallerName, "", kGamesPerDay);
+  earlier.TotalPins = earlier.HighGame = earlier.Average = 99;
+  earlier.Games = 1;
+  earlier.LastPlayed = "12-01-2026";
+  n.WriteFile(kPlayerFile, EncodePlayerRecord(Bystander()) + EncodePlayerRecord(earlier));
+  ASSERT_TRUE(n.Start());  // a returning bowler: no alias question
+  ASSERT_TRUE(n.WaitForText("Make Selection")) << n.door().ScreenText();
+  n.Type("s");
+  ASSERT_TRUE(n.WaitForText("Player Information")) << n.door().ScreenText();
+  ThrowUntil(n, [&] { return n.door().screen().At(3, 27).glyph != ' '; });
+  ASSERT_FALSE(HasFatalFailure());
+  for (const char* web : {"LNROLL.HTM", "LNROLL.JSN"})
+    std::filesystem::remove(std::filesystem::path(n.door().Dir()) / web);
+  int ms = n.HangUp();
+  ASSERT_GE(ms, 0) << "the door is still running after the hang-up";
+  EXPECT_LT(ms, 1000);
+  std::optional<std::string> after = n.door().ReadFile("LNROLL.JSN");
+  ASSERT_TRUE(after.has_value());
+  EXPECT_NE(after->find("\"name\": \"Ed Wood\""), std::string::npos) << *after;
+  EXPECT_NE(after->find("\"games\": 2, \"totalPins\": 99"), std::string::npos) << *after;
+  EXPECT_NE(n.door().ReadFile("LNROLL.HTM").value_or("").find("<td class=\"games\">02</td>"), std::string::npos);
+}
 
 // SIGTERM and SIGINT end the run as the caller leaving would (the caller's screen reset once);
 // SIGHUP as a lost line (nothing more sent).  Each runs the exit sequence once and saves.
