@@ -5,7 +5,7 @@
 #include "config/settings_editor.h"
 #include "config/toolkit.h"
 #include "config/utility_settings.h"
-#include "door/control_syntax.h"
+#include "door/control_keys.h"
 
 namespace lnr {
 
@@ -146,11 +146,11 @@ void AskComPort() {
       if (k == '1') {
         s.Fossil = true;
         s.ExtendedFossil = false;
-        s.FossilKeyword = ControlKeyText(ControlKey::Fossil);
+        s.FossilKeyword = ControlKeyText("FOSSIL");
       } else if (k == '2') {
         s.ExtendedFossil = true;
         s.Fossil = false;
-        s.FossilKeyword = ControlKeyText(ControlKey::XFossil);
+        s.FossilKeyword = ControlKeyText("XFOSSIL");
       } else if (k != kKeyEnter) {
         continue;
       }

@@ -12,10 +12,8 @@ FileStatus ReadTextFileLines(const std::string& path, std::vector<std::string>& 
   std::string bytes;
   // A regular file only: a FIFO or a device named like a control file would hang the utility.
   if (const FileStatus read = ReadRegularFile(path, bytes); !read.Ok()) return read;
-  for (std::string& line : SplitLines(bytes)) {
-    if (line.size() > 255) line.resize(255);
-    lines.push_back(std::move(line));
-  }
+  // Whole lines: the control file's syntax cuts them at 255, and tells a value it cut.
+  lines = SplitLines(bytes);
   return {};
 }
 

@@ -8,7 +8,7 @@
 
 namespace lnr {
 
-// Reads every line (CR LF or LF ends, lines cut at 255 characters).
+// Reads every line whole (CR LF or LF ends).
 FileStatus ReadTextFileLines(const std::string& path, std::vector<std::string>& lines);
 
 // Replaces the file with the bytes as the door replaces the player file (ReplaceFile): a

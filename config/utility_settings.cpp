@@ -1,9 +1,7 @@
 #include "config/utility_settings.h"
 
-#include <cctype>
-
 #include "config/text_file.h"
-#include "door/control_syntax.h"
+#include "door/control_keys.h"
 #include "door/local/ascii.h"
 
 namespace lnr {
@@ -39,164 +37,174 @@ std::string LineValue(std::string_view line) {
 
 namespace {
 
-std::string Cut(std::string_view s, size_t n) { return std::string(s.substr(0, n)); }
+// How the record holds a key the utility edits.  A text is written always, when it is not
+// empty, or when `written` says; a flag (a yes/no, a switch) as it stands, unless `written`
+// says when.  `inverted`: the flag holds "off" (COMMENTS N, MONITOR OFF).
+enum class Hold : uint8_t { Text, Flag, Port };
+enum class When : uint8_t { Always, NotEmpty, If, NotEmptyIf };
+struct Held {
+  size_t row;
+  Hold hold;
+  std::string UtilitySettings::*text = nullptr;
+  bool UtilitySettings::*flag = nullptr;
+  When when = When::Always;
+  bool (*written)(const UtilitySettings&) = nullptr;
+  bool inverted = false;
+};
 
-// PORTn values are "hex irq".  The hex address is four characters and the IRQ the rest; a
-// shorter address ("2F8 3") is split at the blank so its IRQ is not lost.
-void SplitPortValue(std::string_view value, std::string& hex, std::string& irq) {
-  value = value.substr(0, 8);
-  size_t blank = value.find(' ');
-  if (blank != std::string_view::npos && blank < 4) {
-    hex = std::string(value.substr(0, blank));
-    size_t start = value.find_first_not_of(' ', blank);
-    std::string_view rest = start == std::string_view::npos ? std::string_view() : value.substr(start);
-    irq = Cut(rest.substr(0, rest.find(' ')), 2);
-    return;
+consteval Held Text(std::string_view key, std::string UtilitySettings::*text, When when = When::Always,
+                    bool (*written)(const UtilitySettings&) = nullptr) {
+  return {ControlKeyIndex(key), Hold::Text, text, nullptr, when, written};
+}
+consteval Held Flag(std::string_view key, bool UtilitySettings::*flag,
+                    bool (*written)(const UtilitySettings&) = nullptr, bool inverted = false) {
+  return {ControlKeyIndex(key), Hold::Flag, nullptr, flag, written ? When::If : When::Always, written, inverted};
+}
+consteval Held Port(std::string_view key) { return {ControlKeyIndex(key), Hold::Port}; }
+
+bool BulletinsOn(const UtilitySettings& s) { return s.BulletinsOn; }
+bool InLeague(const UtilitySettings& s) { return !s.League.empty(); }
+bool ComPortGiven(const UtilitySettings& s) { return s.ComPortGiven; }
+bool BaudLocked(const UtilitySettings& s) { return s.BaudLocked; }
+bool FossilChosen(const UtilitySettings& s) {
+  return (s.Fossil || s.ExtendedFossil) && s.FossilKeyword == ControlKeyText("FOSSIL");
+}
+bool XFossilChosen(const UtilitySettings& s) {
+  return (s.Fossil || s.ExtendedFossil) && s.FossilKeyword == ControlKeyText("XFOSSIL");
+}
+
+using U = UtilitySettings;
+constexpr Held kHeld[] = {
+    Text("SYSOPFIRST", &U::SysopFirst),
+    Text("SYSOPLAST", &U::SysopLast),
+    Text("BBSNAME", &U::BbsName),
+    Text("BBSTYPE", &U::BbsType),
+    Text("MAXTIME", &U::MaxTime, When::NotEmpty),
+    Text("GAMES", &U::GamesPerDay),
+    Flag("BULLITENS", &U::BulletinsOn),
+    Text("ANSIBULL", &U::AnsiBulletin, When::If, BulletinsOn),
+    Text("ASCIIBULL", &U::AsciiBulletin, When::If, BulletinsOn),
+    Flag("STRAIGHT", &U::StraightAllowed),
+    Flag("ALIAS", &U::AliasAllowed),
+    Text("IDLEOUT", &U::IdleMinutes),
+    Flag("LOCALOUT", &U::LocalTimeout),
+    Flag("PINS", &U::PinStyleOne),
+    Text("COL1", &U::Colour1),
+    Text("COL2", &U::Colour2),
+    Text("COL3", &U::Colour3),
+    Text("COL4", &U::Colour4),
+    Flag("COMMENTS", &U::CommentaryOff, nullptr, true),
+    Text("COMPORT", &U::ComPort, When::If, ComPortGiven),
+    Flag("DIGI", &U::DigiBoard),
+    Text("LOCKBAUD", &U::LockedBaud, When::If, BaudLocked),
+    Flag("FOSSIL", &U::Fossil, FossilChosen),
+    Flag("XFOSSIL", &U::ExtendedFossil, XFossilChosen),
+    Port("PORT1"),
+    Port("PORT2"),
+    Port("PORT3"),
+    Port("PORT4"),
+    Text("CHARSET", &U::Charset, When::NotEmpty),
+    Text("LOGFILE", &U::LogFile, When::NotEmpty),
+    Text("HTMLBULL", &U::HtmlBulletin, When::NotEmpty),
+    Text("JSONBULL", &U::JsonBulletin, When::NotEmpty),
+    Flag("DROPALIAS", &U::NameFromAlias),
+    Text("LEAGUE", &U::League, When::NotEmpty),
+    Text("LEAGUEBOARD", &U::LeagueBoard, When::NotEmptyIf, InLeague),
+    Text("LEAGUEADDR", &U::LeagueAddr, When::NotEmptyIf, InLeague),
+    Text("LEAGUEHUB", &U::LeagueHub, When::NotEmptyIf, InLeague),
+    Text("LEAGUEKEY", &U::LeagueKey, When::NotEmptyIf, InLeague),
+    Text("LEAGUEOUT", &U::LeagueOut, When::NotEmptyIf, InLeague),
+    Text("LEAGUEIN", &U::LeagueIn, When::NotEmptyIf, InLeague),
+    Flag("MONITOR", &U::MonitorOff, nullptr, true),
+    Text("MONITORGROUP", &U::MonitorGroup, When::NotEmpty),
+};
+
+constexpr size_t kCol1 = ControlKeyIndex("COL1");
+static_assert(ControlKeyIndex("COL4") == kCol1 + 3, "COL1-COL4 follow each other");
+
+const Held* HeldFor(size_t row) {
+  for (const Held& h : kHeld)
+    if (h.row == row) return &h;
+  return nullptr;
+}
+
+char PortDigit(const Held& h) { return kControlKeys[h.row].name.back(); }
+
+void Take(UtilitySettings& s, const Held& h, const ControlValue& v) {
+  switch (h.hold) {
+    case Hold::Text: s.*h.text = v.text; break;
+    case Hold::Flag: s.*h.flag = h.inverted ? !v.on : v.on; break;
+    case Hold::Port:
+      s.PortNumber = std::string(1, PortDigit(h));
+      s.PortHex = v.text;
+      s.PortIrq = v.second;
+      break;
   }
-  hex = Cut(value, 4);
-  if (value.size() == 6)
-    irq = std::string(value.substr(5, 1));
-  else if (value.size() == 7)
-    irq = std::string(value.substr(5, 2));
-  else
-    irq.clear();
+}
+
+std::optional<ControlValue> Given(const UtilitySettings& s, const Held& h) {
+  ControlValue v;
+  switch (h.hold) {
+    case Hold::Text:
+      v.text = s.*h.text;
+      if ((h.when == When::NotEmpty || h.when == When::NotEmptyIf) && v.text.empty()) return std::nullopt;
+      if ((h.when == When::If || h.when == When::NotEmptyIf) && !h.written(s)) return std::nullopt;
+      return v;
+    case Hold::Flag:
+      if (h.written && !h.written(s)) return std::nullopt;
+      v.on = h.inverted ? !(s.*h.flag) : s.*h.flag;
+      if (kControlKeys[h.row].kind == ControlKind::Choice) v.text = v.on ? "ON" : "OFF";
+      if (kControlKeys[h.row].kind == ControlKind::Choice && v.on) return std::nullopt;  // the switch's default
+      return v;
+    case Hold::Port:
+      if (!s.InternalRoutines || s.PortNumber != std::string(1, PortDigit(h))) return std::nullopt;
+      v.text = s.PortHex;
+      v.second = s.PortIrq;
+      return v;
+  }
+  return std::nullopt;
+}
+
+// A load starts from what the door takes for an absent key, for the lines always written: a
+// file without BBSTYPE is a LOCAL board to the door, and stays one once saved.
+UtilitySettings Starting() {
+  UtilitySettings s;
+  for (const Held& h : kHeld)
+    if (h.hold == Hold::Text && h.when == When::Always) s.*h.text = DefaultControlValue(kControlKeys[h.row]).text;
+  return s;
 }
 
 }  // namespace
 
 UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
-  UtilitySettings s;
-  std::string bulletins, straight, alias, localOut, pins, comments, dropAlias;
-  bool colourSeen[4] = {false, false, false, false};
-  std::string* colours[4] = {&s.Colour1, &s.Colour2, &s.Colour3, &s.Colour4};
-
-  for (const std::string& line : lines) {
-    auto parsed = ParseControlLine(line);
-    if (!parsed) continue;
-    const std::optional<ControlKeyOfWord> key = ControlKeyOf(parsed->Key);
-    if (!key) continue;
-    std::string value = Cut(parsed->ValueText, 80);
-    std::string first = Cut(value, 1);
-
-    switch (key->key) {
-      case ControlKey::SysopFirst: s.SysopFirst = value; break;
-      case ControlKey::SysopLast: s.SysopLast = value; break;
-      case ControlKey::BbsName: s.BbsName = value; break;
-      case ControlKey::BbsType: s.BbsType = Cut(value, 10); break;
-      case ControlKey::MaxTime: s.MaxTime = Cut(value, 3); break;
-      case ControlKey::Games: s.GamesPerDay = Cut(value, 3); break;
-      case ControlKey::Bullitens: bulletins = first; break;
-      case ControlKey::Straight: straight = first; break;
-      case ControlKey::Alias: alias = first; break;
-      case ControlKey::DropAlias: dropAlias = first; break;
-      case ControlKey::LocalOut: localOut = first; break;
-      case ControlKey::Pins: pins = first; break;
-      case ControlKey::Comments: comments = first; break;
-      case ControlKey::AnsiBull: s.AnsiBulletin = Cut(value, 67); break;
-      case ControlKey::AsciiBull: s.AsciiBulletin = Cut(value, 67); break;
-      case ControlKey::HtmlBull: s.HtmlBulletin = Cut(value, 67); break;
-      case ControlKey::Monitor: s.MonitorOff = parsed->Word2 == "OFF"; break;
-      case ControlKey::MonitorGroup: s.MonitorGroup = Cut(value.substr(0, value.find(' ')), 32); break;
-      case ControlKey::JsonBull: s.JsonBulletin = Cut(value, 67); break;
-      case ControlKey::IdleOut: s.IdleMinutes = Cut(value, 10); break;
-      case ControlKey::Col:
-        *colours[key->number - 1] = Cut(value, 3);
-        colourSeen[key->number - 1] = true;
-        break;
-      case ControlKey::Charset: s.Charset = Cut(parsed->Word2, 10); break;
-      case ControlKey::LogFile: s.LogFile = value; break;
-      case ControlKey::League: s.League = Cut(value, 30); break;
-      case ControlKey::LeagueBoard: s.LeagueBoard = Cut(value, 30); break;
-      case ControlKey::LeagueAddr: s.LeagueAddr = Cut(value, 23); break;
-      case ControlKey::LeagueHub: s.LeagueHub = Cut(value, 23); break;
-      case ControlKey::LeagueKey: s.LeagueKey = Cut(value, 64); break;
-      case ControlKey::LeagueOut: s.LeagueOut = Cut(value, 128); break;
-      case ControlKey::LeagueIn: s.LeagueIn = Cut(value, 128); break;
-      case ControlKey::ComPort: s.ComPort = first; break;
-      case ControlKey::Digi: s.DigiBoard = true; break;
-      case ControlKey::Fossil: s.Fossil = true; break;
-      case ControlKey::XFossil: s.ExtendedFossil = true; break;
-      case ControlKey::LockBaud: s.LockedBaud = Cut(value, 10); break;
-      case ControlKey::Port:
-        s.PortNumber = std::to_string(key->number);
-        SplitPortValue(value, s.PortHex, s.PortIrq);
-        break;
-      case ControlKey::Status:
-      case ControlKey::StatFore:
-      case ControlKey::StatBack:
-      case ControlKey::Color1: break;  // the door's own; the utility keeps none of them
-    }
+  UtilitySettings s = Starting();
+  for (const std::string& text : lines) {
+    const std::optional<ControlLineReading> line = ReadControlFileLine(text);
+    // A refused line is left out, as the door leaves it; an invalid word is kept, so the
+    // door still stops at it after a save.
+    if (!line || line->outcome == ControlRead::Ignored || line->outcome == ControlRead::Refused) continue;
+    const Held* held = HeldFor(line->row);
+    if (held)
+      Take(s, *held, line->value);
+    else
+      s.Kept[line->row] = line->value;
+    if (line->row >= kCol1 && line->row < kCol1 + 4) s.ColoursSet = true;  // any colour the file gives
   }
-
-  s.BulletinsOn = bulletins == "Y";
-  s.StraightAllowed = straight == "Y";
-  s.AliasAllowed = alias == "Y";
-  s.NameFromAlias = dropAlias == "Y";
-  s.LocalTimeout = localOut == "Y";
-  s.PinStyleOne = pins == "Y";
-  s.CommentaryOff = comments == "N";
   s.BaudLocked = !s.LockedBaud.empty();
   s.ComPortGiven = !s.ComPort.empty();
   s.InternalRoutines = !s.DigiBoard && !s.Fossil && !s.ExtendedFossil;
-  if (s.Fossil) s.FossilKeyword = ControlKeyText(ControlKey::Fossil);
-  if (s.ExtendedFossil) s.FossilKeyword = ControlKeyText(ControlKey::XFossil);
-  s.ColoursSet = colourSeen[0] && colourSeen[1] && colourSeen[2] && colourSeen[3];
+  if (s.Fossil) s.FossilKeyword = ControlKeyText("FOSSIL");
+  if (s.ExtendedFossil) s.FossilKeyword = ControlKeyText("XFOSSIL");
   return s;
 }
 
 std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
-  std::vector<std::string> out;
-  out.push_back(ControlFileLine(ControlKey::SysopFirst, s.SysopFirst));
-  out.push_back(ControlFileLine(ControlKey::SysopLast, s.SysopLast));
-  out.push_back(ControlFileLine(ControlKey::BbsName, s.BbsName));
-  out.push_back(ControlFileLine(ControlKey::BbsType, s.BbsType));
-  if (!s.MaxTime.empty()) out.push_back(ControlFileLine(ControlKey::MaxTime, s.MaxTime));
-  out.push_back(ControlFileLine(ControlKey::Games, s.GamesPerDay));
-  if (s.BulletinsOn) {
-    out.push_back(ControlFileLine(ControlKey::Bullitens, "Y"));
-    out.push_back(ControlFileLine(ControlKey::AnsiBull, s.AnsiBulletin));
-    out.push_back(ControlFileLine(ControlKey::AsciiBull, s.AsciiBulletin));
+  ControlValues values = s.Kept;
+  for (const Held& h : kHeld) values[h.row] = Given(s, h);
+  if (!s.ColoursSet) {  // the colours the sysop never chose
+    for (size_t k = 0; k < 4; ++k) values[kCol1 + k] = ControlValue{std::string(kDefaultColours[k]), {}, false};
   }
-  if (s.StraightAllowed) out.push_back(ControlFileLine(ControlKey::Straight, "Y"));
-  if (s.AliasAllowed) out.push_back(ControlFileLine(ControlKey::Alias, "Y"));
-  out.push_back(ControlFileLine(ControlKey::IdleOut, s.IdleMinutes));
-  if (s.LocalTimeout) out.push_back(ControlFileLine(ControlKey::LocalOut, "Y"));
-  if (s.PinStyleOne) out.push_back(ControlFileLine(ControlKey::Pins, "Y"));
-  if (s.ColoursSet) {
-    const std::string* set[4] = {&s.Colour1, &s.Colour2, &s.Colour3, &s.Colour4};
-    for (int k = 0; k < 4; ++k)
-      out.push_back(std::string(ControlKeyText(ControlKey::Col)) + std::to_string(k + 1) + " " + *set[k]);
-  } else {
-    for (int k = 0; k < 4; ++k)
-      out.push_back(std::string(ControlKeyText(ControlKey::Col)) + std::to_string(k + 1) + " " +
-                    std::string(kDefaultColours[k]));
-  }
-  if (s.CommentaryOff) out.push_back(ControlFileLine(ControlKey::Comments, "N"));
-  if (s.ComPortGiven) out.push_back(ControlFileLine(ControlKey::ComPort, s.ComPort));
-  if (s.DigiBoard) out.push_back(std::string(ControlKeyText(ControlKey::Digi)));
-  if (s.BaudLocked) out.push_back(ControlFileLine(ControlKey::LockBaud, s.LockedBaud));
-  if (s.Fossil || s.ExtendedFossil) out.push_back(s.FossilKeyword);
-  if (s.InternalRoutines && !s.PortNumber.empty())
-    out.push_back(std::string(ControlKeyText(ControlKey::Port)) + s.PortNumber + " " + s.PortHex + " " + s.PortIrq);
-  // The door's own lines for today's boards, after the classic ones.
-  if (!s.Charset.empty()) out.push_back(ControlFileLine(ControlKey::Charset, s.Charset));
-  if (!s.LogFile.empty()) out.push_back(ControlFileLine(ControlKey::LogFile, s.LogFile));
-  if (!s.HtmlBulletin.empty()) out.push_back(ControlFileLine(ControlKey::HtmlBull, s.HtmlBulletin));
-  if (!s.JsonBulletin.empty()) out.push_back(ControlFileLine(ControlKey::JsonBull, s.JsonBulletin));
-  if (s.NameFromAlias) out.push_back(ControlFileLine(ControlKey::DropAlias, "Y"));
-  if (!s.League.empty()) {
-    const std::pair<ControlKey, const std::string*> league[] = {
-        {ControlKey::League, &s.League},         {ControlKey::LeagueBoard, &s.LeagueBoard},
-        {ControlKey::LeagueAddr, &s.LeagueAddr}, {ControlKey::LeagueHub, &s.LeagueHub},
-        {ControlKey::LeagueKey, &s.LeagueKey},   {ControlKey::LeagueOut, &s.LeagueOut},
-        {ControlKey::LeagueIn, &s.LeagueIn},
-    };
-    for (const auto& [key, value] : league)
-      if (!value->empty()) out.push_back(ControlFileLine(key, *value));
-  }
-  if (s.MonitorOff) out.push_back(ControlFileLine(ControlKey::Monitor, "OFF"));
-  if (!s.MonitorGroup.empty()) out.push_back(ControlFileLine(ControlKey::MonitorGroup, s.MonitorGroup));
-  return out;
+  return ControlFileLines(values);
 }
 
 FileResult LoadSettingsInto(const std::string& path, UtilitySettings& out) {

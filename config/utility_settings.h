@@ -1,46 +1,48 @@
-// The configuration utility's working record of one control file, and its own reader and
-// writer.  The reader is stricter than the game's: yes/no options count only with an
-// upper-case "Y" (or "N" for COMMENTS).  Texts are kept as typed or read, never converted.
+// The configuration utility's working record of one control file, and its reader and writer.
+// Both are walks over the door's table of keys (door/control_keys.h): a key is read by the
+// door's rule (a yes/no key is on for "Y", "y", "yes" ...) and may be as long as the door
+// takes it.  Texts are kept as read or typed, never converted.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "door/control_keys.h"
 #include "door/file_status.h"
 
 namespace lnr {
 
 struct UtilitySettings {
-  std::string SysopFirst, SysopLast, BbsName;  // 80 each
-  std::string BbsType;                         // 10
-  std::string MaxTime;                         // 3; empty = all of the caller's BBS time
-  std::string GamesPerDay;                     // 3
+  std::string SysopFirst, SysopLast, BbsName;  // 31, 31, 71
+  std::string BbsType;                         // the keyword as read
+  std::string MaxTime;                         // empty = all of the caller's BBS time
+  std::string GamesPerDay;                     // 2
   bool BulletinsOn = false;
-  std::string AnsiBulletin, AsciiBulletin;  // 67 each
+  std::string AnsiBulletin, AsciiBulletin;  // 80 each
   bool StraightAllowed = false;
   bool AliasAllowed = false;
   std::string IdleMinutes;  // 10
   bool LocalTimeout = false;
   bool PinStyleOne = false;
   bool ColoursSet = false;
-  std::string Colour1, Colour2, Colour3, Colour4;  // 3 each
+  std::string Colour1, Colour2, Colour3, Colour4;  // 2 each
   bool CommentaryOff = false;
   bool ComPortGiven = false;
-  std::string ComPort;  // 1
+  std::string ComPort;
   bool DigiBoard = false;
   bool BaudLocked = false;
-  std::string LockedBaud;  // 10
+  std::string LockedBaud;
   bool Fossil = false;
   bool ExtendedFossil = false;
   std::string FossilKeyword;  // 10: "FOSSIL" or "XFOSSIL"
   bool InternalRoutines = false;
-  std::string PortNumber;                  // 1; empty = standard port settings
-  std::string PortHex;                     // 4
-  std::string PortIrq;                     // 2
-  std::string Charset;                     // 10: CHARSET as read ("UTF8", "CP437"); empty = detected by the door
-  std::string LogFile;                     // 80: LOGFILE; empty = the door's LNROLL<node>.LOG
-  std::string HtmlBulletin, JsonBulletin;  // 67 each: HTMLBULL, JSONBULL; empty = not written
+  std::string PortNumber;  // 1; empty = standard port settings
+  std::string PortHex;     // as read or typed
+  std::string PortIrq;
+  std::string Charset;                     // CHARSET as read ("UTF8", "CP437"); empty = detected by the door
+  std::string LogFile;                     // LOGFILE; empty = the door's LNROLL<node>.LOG
+  std::string HtmlBulletin, JsonBulletin;  // 80 each: HTMLBULL, JSONBULL; empty = not written
   bool NameFromAlias = false;              // DROPALIAS: the caller's name from the drop file's alias field
   // The InterBBS league (empty League: none).  LeagueKey is a secret: shown only masked.
   std::string League, LeagueBoard;    // 30 each: LEAGUE, LEAGUEBOARD
@@ -49,6 +51,9 @@ struct UtilitySettings {
   std::string LeagueOut, LeagueIn;    // 128 each: LEAGUEOUT, LEAGUEIN
   bool MonitorOff = false;            // MONITOR OFF: no monitor socket for lnrmon
   std::string MonitorGroup;           // 32: MONITORGROUP, as written (a group's name keeps its case)
+  // The door's keys the utility does not edit (STATUS, STATFORE, STATBACK, COLOR1 ...), as
+  // read, so a load and a save keep them.
+  ControlValues Kept;
   friend bool operator==(const UtilitySettings&, const UtilitySettings&) = default;
 };
 

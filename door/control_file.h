@@ -17,15 +17,15 @@ enum class ControlStatus : uint8_t { Ok, InvalidParameter };
 void SetControlDefaults(DoorConfig& config);
 
 // Applies the lines of a control file, in order, to config.  Stops at the first BBSTYPE or
-// STATUS value it does not know and reports it as InvalidParameter.
-ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfig& config);
+// STATUS value it does not know and reports it as InvalidParameter.  A line whose value is
+// longer than its key allows is left out (the key keeps what it had) and, with refused, told
+// there in the log's words.
+ControlStatus ApplyControlLines(const std::vector<std::string>& lines, DoorConfig& config,
+                                std::vector<std::string>* refused = nullptr);
 
 // The /M rule: up to two characters go in before the extension (LNROLL.CTL, "2" ->
 // LNROLL2.CTL).
 std::string ControlFileNameWith(std::string_view name, std::string_view suffix);
-
-// The drop-file code of a BBSTYPE keyword, or -1 for an unknown one.
-int DropFileCodeOf(std::string_view keyword);
 
 // The fallback tried when the named file is missing.
 inline constexpr std::string_view kFallbackControlFile = "Kestrel.ctl";

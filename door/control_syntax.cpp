@@ -15,24 +15,32 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+// The value text of a line: what follows its first word, trimmed, the comment removed.
+std::string_view ValueAfterKey(std::string_view line) {
+  size_t start = line.find_first_not_of(' ');
+  size_t keyEnd = start == std::string_view::npos ? line.size() : line.find(' ', start);
+  if (keyEnd == std::string_view::npos) keyEnd = line.size();
+  std::string_view rest = TrimBlanks(line.substr(keyEnd));
+  return TrimBlanks(rest.substr(0, rest.find(';')));
+}
+
 }  // namespace
 
 std::optional<ControlLine> ParseControlLine(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  const std::string_view whole = line;
   if (line.size() > 255) line = line.substr(0, 255);
   if (line.empty()) return std::nullopt;
   if (line[0] == ';' || (line.size() > 1 && line[1] == ';')) return std::nullopt;
 
   std::string_view words[3];
   size_t pos = 0;
-  size_t keyEnd = std::string_view::npos;
   for (int w = 0; w < 3; ++w) {
     while (pos < line.size() && line[pos] == ' ') ++pos;
     if (pos >= line.size()) break;
     size_t end = line.find(' ', pos);
     if (end == std::string_view::npos) end = line.size();
     words[w] = line.substr(pos, end - pos);
-    if (w == 0) keyEnd = end;
     pos = end;
   }
   if (words[0].empty()) return std::nullopt;
@@ -41,10 +49,8 @@ std::optional<ControlLine> ParseControlLine(std::string_view line) {
   out.Key = UpperAscii(words[0]);
   out.Word2 = UpperAscii(words[1]);
   out.Word3 = UpperAscii(words[2]);
-  std::string_view rest = TrimBlanks(line.substr(keyEnd));
-  size_t semi = rest.find(';');
-  if (semi != std::string_view::npos) rest = rest.substr(0, semi);
-  out.ValueText = std::string(TrimBlanks(rest));
+  out.ValueText = std::string(ValueAfterKey(line));
+  out.ValueCut = whole.size() > line.size() && ValueAfterKey(whole) != out.ValueText;
   return out;
 }
 
@@ -60,25 +66,24 @@ std::optional<long> DecimalNumber(std::string_view word) {
 
 long ReadDecimal(std::string_view word) { return DecimalNumber(word).value_or(0); }
 
-std::optional<ControlKeyOfWord> ControlKeyOf(std::string_view word) {
-  if (word.size() == 5 && word.starts_with("PORT") && word[4] >= '1' && word[4] <= '4')
-    return ControlKeyOfWord{ControlKey::Port, word[4] - '0'};
-  if (word.size() == 4 && word.starts_with("COL") && word[3] >= '1' && word[3] <= '4')
-    return ControlKeyOfWord{ControlKey::Col, word[3] - '0'};
-  for (const ControlKeyName& k : kControlKeys)
-    if (k.name == word && k.key != ControlKey::Port && k.key != ControlKey::Col) return ControlKeyOfWord{k.key};
-  return std::nullopt;
+long ReadHex(std::string_view word) {
+  if (word.empty() || word.size() > 8) return 0;
+  long v = 0;
+  for (char c : word) {
+    const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                  : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                  : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                                                              : -1;
+    if (d < 0) return 0;
+    v = v * 16 + d;
+  }
+  return v;
 }
 
-std::string_view ControlKeyText(ControlKey key) {
-  for (const ControlKeyName& k : kControlKeys)
-    if (k.key == key) return k.name;
-  return {};
-}
-
-std::string ControlFileLine(ControlKey key, std::string_view value) {
-  std::string line(ControlKeyText(key));
-  return line.append(" ").append(value);
+int DropFileCodeOf(std::string_view keyword) {
+  for (const DropKeyword& k : kDropKeywords)
+    if (k.keyword == keyword) return k.code;
+  return -1;
 }
 
 }  // namespace lnr

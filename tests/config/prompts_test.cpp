@@ -413,7 +413,8 @@ TEST_F(PromptTest, EditorQSavesXAndZWriteNothing) {
   Keys("hyQ");
   EditSettings();
   EXPECT_EQ(test::ReadBytes("LNROLL.CTL"),
-            "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE \r\nGAMES 5\r\nIDLEOUT \r\nCOL1 11\r\nCOL2 15\r\n"
+            "SYSOPFIRST The\r\nSYSOPLAST Sysop\r\nBBSNAME A LaNeRoLLeR Board\r\nBBSTYPE LOCAL\r\nGAMES 5\r\n"
+            "IDLEOUT \r\nCOL1 11\r\nCOL2 15\r\n"
             "COL3 0\r\nCOL4 4\r\nCOMMENTS N\r\n");
   ExpectAllKeysUsed();
 }
@@ -447,7 +448,8 @@ TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
   EXPECT_NE(box.find("node/LNROLL.CTL"), std::string::npos) << box;
   EXPECT_NE(box.find("your changes are kept"), std::string::npos) << box;
   EXPECT_EQ(test::ReadBytes("node/LNROLL.CTL"),
-            "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE \r\nGAMES 5\r\nIDLEOUT \r\nCOL1 11\r\nCOL2 15\r\n"
+            "SYSOPFIRST The\r\nSYSOPLAST Sysop\r\nBBSNAME A LaNeRoLLeR Board\r\nBBSTYPE LOCAL\r\nGAMES 5\r\n"
+            "IDLEOUT \r\nCOL1 11\r\nCOL2 15\r\n"
             "COL3 0\r\nCOL4 4\r\nCOMMENTS N\r\n");
   ExpectAllKeysUsed();
 }

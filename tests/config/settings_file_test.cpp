@@ -9,7 +9,10 @@
 #include "config/node_files.h"
 #include "config/utility_settings.h"
 #include "door/control_file.h"
+#include "door/control_keys.h"
 #include "door/file_lookup.h"
+#include "door/local/ascii.h"
+#include "support/door_honoured.h"
 #include "toolkit_fixture.h"
 
 namespace lnr {
@@ -38,8 +41,12 @@ TEST_P(RoundTrip, LoadThenSaveGivesTheUtilitysOwnFile) {
   EXPECT_EQ(Joined(SettingsToLines(SettingsFromLines(c.file))), Joined(c.saved));
 }
 
-const std::vector<std::string> kMinimalSaved = {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ",
-                                                "IDLEOUT ",    "COL1 11",    "COL2 15",  "COL3 0",   "COL4 4"};
+// What the door takes for absent names and type is what a save writes: a file without them
+// is the same board to the door once saved.
+const std::vector<std::string> kMinimalSaved = {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board",
+                                                "BBSTYPE LOCAL",  "GAMES ",          "IDLEOUT ",
+                                                "COL1 11",        "COL2 15",         "COL3 0",
+                                                "COL4 4"};
 
 INSTANTIATE_TEST_SUITE_P(
     ControlFiles, RoundTrip,
@@ -49,82 +56,102 @@ INSTANTIATE_TEST_SUITE_P(
                       Lines({"; written by hand", "sysopFirst  Ann ; the sysop", "SysopLast Lee",
                              "bbsname The Pin Palace ;x", " ;GAMES 9", "G;AMES 8", "games 5 ; five a day", "LANES Y",
                              "STATUS OFF", "idleout 10", "bbstype doorsys", "MAXTIME 60", "WHATEVER 1"}),
-                      {"SYSOPFIRST Ann", "SYSOPLAST Lee", "BBSNAME The Pin Palace", "BBSTYPE doorsys", "MAXTIME 60",
-                       "GAMES 5", "IDLEOUT 10", "COL1 11", "COL2 15", "COL3 0", "COL4 4"}},
-        RoundTripCase{"LowerCaseYesNoValuesDoNotCount",
+                      {"SYSOPFIRST Ann", "SYSOPLAST Lee", "BBSNAME The Pin Palace", "BBSTYPE DOORSYS", "MAXTIME 60",
+                       "GAMES 5", "IDLEOUT 10", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "STATUS OFF"}},
+        RoundTripCase{"YesNoValuesInAnyCaseCountAsForTheDoor",
                       Lines({"comments n", "pins y", "STRAIGHT y", "ALIAS Yes", "LOCALOUT Y", "BULLITENS yes",
-                             "ANSIBULL C:\\BBS\\LNROLL.ANS", "ASCIIBULL LNROLL.ASC"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "ALIAS Y", "IDLEOUT ",
-                       "LOCALOUT Y", "COL1 11", "COL2 15", "COL3 0", "COL4 4"}},
+                             "ANSIBULL C:\\BBS\\LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "dropalias yES"}),
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "BULLITENS Y", "ANSIBULL C:\\BBS\\LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "STRAIGHT Y", "ALIAS Y",
+                       "IDLEOUT ", "LOCALOUT Y", "PINS Y", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMMENTS N",
+                       "DROPALIAS Y"}},
         RoundTripCase{"BulletinsAndUpperCaseOptions",
                       Lines({"BULLITENS Y", "ANSIBULL /bbs/LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "COMMENTS N", "PINS Y",
                              "STRAIGHT Y"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "BULLITENS Y",
-                       "ANSIBULL /bbs/LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "STRAIGHT Y", "IDLEOUT ", "PINS Y",
-                       "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMMENTS N"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "BULLITENS Y", "ANSIBULL /bbs/LNROLL.ANS", "ASCIIBULL LNROLL.ASC", "STRAIGHT Y", "IDLEOUT ",
+                       "PINS Y", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMMENTS N"}},
         RoundTripCase{"BothFossilLinesWriteXfossil",
                       Lines({"XFOSSIL", "FOSSIL", "COMPORT 2", "LOCKBAUD 38400"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
-                       "COL3 0", "COL4 4", "COMPORT 2", "LOCKBAUD 38400", "XFOSSIL"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMPORT 2", "LOCKBAUD 38400", "XFOSSIL"}},
         RoundTripCase{"NonStandardPortIsKept",
                       Lines({"PORT3 03E8 15"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
-                       "COL3 0", "COL4 4", "PORT3 03E8 15"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "PORT3 03E8 15"}},
         RoundTripCase{"PortIsDroppedWithDigiBoard",
                       Lines({"PORT3 03E8 15", "DIGI"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
-                       "COL3 0", "COL4 4", "DIGI"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "DIGI"}},
         RoundTripCase{"ShortPortAddressKeepsItsIrq",
                       Lines({"port2 2F8 3"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
-                       "COL3 0", "COL4 4", "PORT2 2F8 3"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "PORT2 2F8 3"}},
         RoundTripCase{"AllFourColoursAreWrittenBack",
                       Lines({"COL3 1", "COL1 14", "COL2 12", "COL4 2"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 14", "COL2 12",
-                       "COL3 1", "COL4 2"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 14", "COL2 12", "COL3 1", "COL4 2"}},
         RoundTripCase{"CharsetAndLogFileComeLast",
                       Lines({"logfile Logs/Node 1.log ; per node", "charset utf8", "COMPORT 2"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
-                       "COL3 0", "COL4 4", "COMPORT 2", "CHARSET UTF8", "LOGFILE Logs/Node 1.log"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMPORT 2", "CHARSET UTF8",
+                       "LOGFILE Logs/Node 1.log"}},
         RoundTripCase{"WebBulletinsNeedNoBulletinSwitch",
                       Lines({"jsonbull /var/www/Bowl/scores.json ; feed", "HTMLBULL /var/www/Bowl/index.html",
                              "BULLITENS N", "ANSIBULL LNROLL.ANS"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
-                       "COL3 0", "COL4 4", "HTMLBULL /var/www/Bowl/index.html", "JSONBULL /var/www/Bowl/scores.json"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "HTMLBULL /var/www/Bowl/index.html",
+                       "JSONBULL /var/www/Bowl/scores.json"}},
         RoundTripCase{"NameFromTheAliasFieldComesLast",
                       Lines({"DROPALIAS Y", "logfile node.log", "COMPORT 2"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
-                       "COL3 0", "COL4 4", "COMPORT 2", "LOGFILE node.log", "DROPALIAS Y"}},
-        RoundTripCase{"NameFromTheAliasFieldNeedsAnUpperCaseY", Lines({"DROPALIAS y"}), kMinimalSaved},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMPORT 2", "LOGFILE node.log",
+                       "DROPALIAS Y"}},
+        RoundTripCase{"NoAndOtherWordsAreOff", Lines({"DROPALIAS n", "ALIAS No", "PINS x", "BULLITENS"}),
+                      kMinimalSaved},
         RoundTripCase{"LeagueLinesKeepTheirCaseAndComeLast",
                       Lines({"leaguekey Sh4red Secret ; the key", "LEAGUE Pin Masters", "LEAGUEADDR 2:250/17",
                              "LEAGUEHUB 2:250/1", "LEAGUEBOARD The Pin Palace", "LEAGUEOUT /var/spool/binkd/out",
                              "LEAGUEIN /var/spool/binkd/in"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
-                       "COL3 0", "COL4 4", "LEAGUE Pin Masters", "LEAGUEBOARD The Pin Palace", "LEAGUEADDR 2:250/17",
-                       "LEAGUEHUB 2:250/1", "LEAGUEKEY Sh4red Secret", "LEAGUEOUT /var/spool/binkd/out",
-                       "LEAGUEIN /var/spool/binkd/in"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "LEAGUE Pin Masters",
+                       "LEAGUEBOARD The Pin Palace", "LEAGUEADDR 2:250/17", "LEAGUEHUB 2:250/1",
+                       "LEAGUEKEY Sh4red Secret", "LEAGUEOUT /var/spool/binkd/out", "LEAGUEIN /var/spool/binkd/in"}},
         RoundTripCase{"LeagueSettingsWithoutALeagueAreDropped", Lines({"LEAGUEKEY k", "LEAGUEADDR 1:2/3"}),
                       kMinimalSaved},
         RoundTripCase{"MonitorLinesComeLastAndTheGroupKeepsItsCase",
                       Lines({"MONITORGROUP BbsOps ; sysops", "monitor off", "DROPALIAS Y"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE ", "GAMES ", "IDLEOUT ", "COL1 11", "COL2 15",
-                       "COL3 0", "COL4 4", "DROPALIAS Y", "MONITOR OFF", "MONITORGROUP BbsOps"}},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "DROPALIAS Y", "MONITOR OFF",
+                       "MONITORGROUP BbsOps"}},
         RoundTripCase{"MonitorOnIsTheDefault", Lines({"MONITOR OFF", "MONITOR ON"}), kMinimalSaved},
-        RoundTripCase{"PartialColoursGiveTheDefaults", Lines({"COL1 14", "COL2 12", "COL4 2"}), kMinimalSaved},
-        RoundTripCase{"LaterLineWinsAndLongTextsAreCut",
-                      Lines({"GAMES 3", "GAMES 12345", "MAXTIME 1000", "COMPORT 23", "BBSTYPE DOORSYSDOORSYS"}),
-                      {"SYSOPFIRST ", "SYSOPLAST ", "BBSNAME ", "BBSTYPE DOORSYSDOO", "MAXTIME 100", "GAMES 123",
-                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMPORT 2"}}),
+        RoundTripCase{"PartialColoursAreKeptAndTheRestAreTheDoors",
+                      Lines({"COL1 14", "COL2 12", "COL4 2"}),
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 14", "COL2 12", "COL3 0", "COL4 2"}},
+        RoundTripCase{"TheDoorsOwnLinesAreKept",
+                      Lines({"status off", "STATFORE 14", "statback 4 ; blue", "color1", "STATUS maybe"}),
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE LOCAL", "GAMES ",
+                       "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "STATUS MAYBE", "STATFORE 14",
+                       "STATBACK 4", "COLOR1"}},
+        RoundTripCase{"LaterLineWinsAndTooLongTextsAreLeftOutNeverCut",
+                      std::vector<std::string>{"GAMES 3", "GAMES 123", "MAXTIME 1000", "COMPORT 23",
+                                               "BBSTYPE DOORSYSDOORSYS", "HTMLBULL /var/www/" + std::string(62, 'h'),
+                                               "JSONBULL /var/www/" + std::string(72, 'j'),
+                                               "SYSOPFIRST " + std::string(32, 'f')},
+                      {"SYSOPFIRST The", "SYSOPLAST Sysop", "BBSNAME A LaNeRoLLeR Board", "BBSTYPE DOORSYSDOORSYS",
+                       "MAXTIME 1000", "GAMES 3", "IDLEOUT ", "COL1 11", "COL2 15", "COL3 0", "COL4 4", "COMPORT 23",
+                       "HTMLBULL /var/www/" + std::string(62, 'h')}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(LoadSettings, SplitsPortValuesByLength) {
+// The address and the IRQ are the line's words, as the door reads them.
+TEST(LoadSettings, PortValuesAreTheDoorsWords) {
   struct Case {
     const char* line;
     const char *number, *hex, *irq;
   } cases[] = {
-      {"PORT3 03E8 15", "3", "03E8", "15"}, {"PORT1 03F8 4", "1", "03F8", "4"},  {"PORT4 02E8", "4", "02E8", ""},
-      {"PORT2 2F8 3", "2", "2F8", "3"},     {"PORT3 03E8 155", "3", "03E8", ""},
+      {"PORT3 03E8 15", "3", "03E8", "15"}, {"PORT1 03F8 4", "1", "03F8", "4"},     {"PORT4 02E8", "4", "02E8", ""},
+      {"PORT2 2F8 3", "2", "2F8", "3"},     {"PORT3 03E8 155", "3", "03E8", "155"}, {"port3 3e8 5", "3", "3E8", "5"},
   };
   for (const Case& c : cases) {
     UtilitySettings s = SettingsFromLines({c.line});
@@ -132,6 +159,92 @@ TEST(LoadSettings, SplitsPortValuesByLength) {
     EXPECT_EQ(s.PortHex, c.hex) << c.line;
     EXPECT_EQ(s.PortIrq, c.irq) << c.line;
   }
+}
+
+// Values of each kind worth a try, as a sysop might type them.
+std::vector<std::string> SampleValues(const ControlKeyRow& row) {
+  switch (row.kind) {
+    case ControlKind::YesNo:
+    case ControlKind::OnUnlessNo: return {"y", "Yes", "YES", "n", "No", "", "x", "1 ; on?"};
+    case ControlKind::Flag: return {"", "anything"};
+    case ControlKind::Choice: {
+      std::vector<std::string> words = {"on", "OFF", "maybe", "utf8", "UTF-8", "cp437", "auto", "ebcdic", "fido", ""};
+      for (const DropKeyword& k : kDropKeywords) words.emplace_back(k.keyword);
+      return words;
+    }
+    case ControlKind::Number: return {"0", "60", "070", "abc", "70000", "-5", "", "99999999999", "12 min"};
+    case ControlKind::Port: return {"2f8 3", "3E8", "x y", "", "12345678 300"};
+    case ControlKind::Text:
+    case ControlKind::Path:
+    case ControlKind::Word: break;
+  }
+  const size_t width = row.width ? row.width : 240;
+  return {"",
+          "a",
+          "Mixed Case; text",
+          "Two  words ",
+          std::string(width - 1, 'w') + "W",
+          std::string(width + 1, 'w'),
+          "/srv/bbs/" + std::string(255, 'p')};
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+std::string MixedCase(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = i % 2 ? LowerAscii(out[i]) : UpperAscii(out[i]);
+  return out;
+}
+
+// The door's settings from lines, and from what the utility saves of them.
+void ExpectTheSameBoardOnceSaved(const std::vector<std::string>& lines, const std::string& what) {
+  DoorConfig direct, saved;
+  SetControlDefaults(direct);
+  SetControlDefaults(saved);
+  const ControlStatus status = ApplyControlLines(lines, direct);
+  const std::vector<std::string> written = SettingsToLines(SettingsFromLines(lines));
+  ASSERT_EQ(ApplyControlLines(written, saved), status) << what;
+  if (status == ControlStatus::Ok) {
+    EXPECT_TRUE(test::DoorHonoured(direct) == test::DoorHonoured(saved)) << what;
+  }
+}
+
+// The door and the utility read every key alike, whatever the letter case of key and value:
+// one load and one save in the utility leave every setting the door acts on as it was.
+TEST(DoorAndUtility, ReadEveryKeyAlikeInEveryLetterCase) {
+  for (const ControlKeyRow& row : kControlKeys) {
+    const std::string key(row.name);
+    for (const std::string& value : SampleValues(row))
+      for (const std::string& k : {key, LowerCase(key), MixedCase(key)})
+        for (const std::string& v : {value, UpperAscii(value), LowerCase(value), MixedCase(value)}) {
+          const std::string line = k + " " + v;
+          // Bulletins and a league on, so their paths and names are settings the door uses;
+          // colours, as a file without any is given the utility's own (see kMinimalSaved).
+          ExpectTheSameBoardOnceSaved({"BULLITENS Y", "LEAGUE Pin Masters", "COL1 11", "COL2 15", "COL3 0", "COL4 4",
+                                       line},
+                                      line.substr(0, 40));
+        }
+  }
+}
+
+// A hand-made file that gives every key at once, some of them twice.
+TEST(DoorAndUtility, AFileOfEveryKeyIsTheSameBoardOnceSaved) {
+  std::vector<std::string> lines = {"; every key", "bbstype door32", "charset utf-8", "monitor off", "status off"};
+  for (const ControlKeyRow& row : kControlKeys) {
+    std::vector<std::string> values = SampleValues(row);
+    if (row.kind == ControlKind::Choice) continue;  // given above
+    lines.push_back(MixedCase(row.name) + " " + values[1]);
+    lines.push_back(std::string(row.name) + " " + values[values.size() > 2 ? 2 : 0]);
+  }
+  ExpectTheSameBoardOnceSaved(lines, "every key");
+  const UtilitySettings s = SettingsFromLines(lines);
+  EXPECT_TRUE(s.BulletinsOn && s.AliasAllowed && s.StraightAllowed && s.LocalTimeout && s.PinStyleOne);
+  EXPECT_TRUE(s.NameFromAlias && s.MonitorOff && !s.CommentaryOff);
+  EXPECT_EQ(s.Kept[ControlKeyIndex("STATUS")], (ControlValue{"OFF", "", false}));
 }
 
 TEST(LoadSettings, DerivesTheFlags) {
@@ -194,7 +307,7 @@ TEST_F(ScratchDir, LoadTakesLfLinesLongLinesAndHighBytes) {
                           "ke");
   ASSERT_TRUE(LoadSettings("LNROLL.CTL").Ok());
   EXPECT_EQ(Settings().GamesPerDay, "4");
-  EXPECT_EQ(Settings().BbsName, std::string(80, '\xB0'));
+  EXPECT_EQ(Settings().BbsName, "A LaNeRoLLeR Board");  // too long for the door: left out
   EXPECT_EQ(Settings().SysopFirst,
             "\x8E"
             "ke");

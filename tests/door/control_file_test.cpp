@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "door/command_line.h"
-#include "door/control_syntax.h"
+#include "door/control_keys.h"
 #include "door/error_report.h"
+#include "door/file_lookup.h"
+#include "door/local/ascii.h"
 #include "door/local/console.h"
+#include "door/sysop_log.h"
 #include "door_fixture.h"
 #include "support/scratch_dir.h"
 
@@ -71,27 +74,33 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"PortWithIrq", "PORT2 2F8 3", [](auto& c) { return c.PortBase[2] == 0x2F8 && c.PortIrq[2] == 3; }},
         LineCase{"PortWithoutIrq", "PORT2 2F8", [](auto& c) { return c.PortBase[2] == 0x2F8 && c.PortIrq[2] == 0; }},
         LineCase{"PortLowerHex", "port3 3e8 15", [](auto& c) { return c.PortBase[3] == 0x3E8 && c.PortIrq[3] == 15; }},
-        LineCase{"GamesCutToTwo", "GAMES 123", [](auto& c) { return c.GamesPerDay == "12"; }},
+        LineCase{"GamesOfTwo", "GAMES 12", [](auto& c) { return c.GamesPerDay == "12"; }},
+        LineCase{"GamesLongerThanTwoAreLeftOut", "GAMES 123", [](auto& c) { return c == kDefaults; }},
         LineCase{"MaxTimeUnreadable", "MAXTIME abc", [](auto& c) { return c.MaxMinutes == 0; }},
         LineCase{"MaxTimeBeyondSixteenBits", "MAXTIME 70000", [](auto& c) { return c.MaxMinutes == 65535; }},
         LineCase{"BbsNameCommentCut", "BBSNAME The Pin Palace ; our board",
                  [](auto& c) { return c.BbsName == "The Pin Palace"; }},
-        LineCase{"SysopNameKeepsCaseAndIsCut", "SYSOPFIRST " + std::string(40, 'x'),
-                 [](auto& c) { return c.SysopFirst == std::string(31, 'x'); }},
+        LineCase{"SysopNameKeepsCase", "SYSOPFIRST " + std::string(30, 'x') + "X",
+                 [](auto& c) { return c.SysopFirst == std::string(30, 'x') + "X"; }},
+        LineCase{"SysopNameTooLongIsLeftOut", "SYSOPFIRST " + std::string(32, 'x'),
+                 [](auto& c) { return c.SysopFirst == "The"; }},
         LineCase{"StatusOff", "STATUS off", [](auto& c) { return !c.StatusLineOn; }},
         LineCase{"StatusColours", "STATFORE 14", [](auto& c) { return c.StatusFore == 14 && c.StatusBack == 1; }},
         LineCase{"Fossil", "FOSSIL", [](auto& c) { return c.Fossil && !c.ExtendedFossil; }},
         LineCase{"ExtendedFossilSetsBoth", "xfossil", [](auto& c) { return c.Fossil && c.ExtendedFossil; }},
         LineCase{"Digi", "DIGI", [](auto& c) { return c.DigiBoard; }},
         LineCase{"ColourOne", "COLOR1", [](auto& c) { return c.AnsiFlagIsOne; }},
-        LineCase{"ColourNumbers", "COL3 123", [](auto& c) { return c.Colour3 == 12; }},
+        LineCase{"ColourNumbers", "COL3 12", [](auto& c) { return c.Colour3 == 12; }},
+        LineCase{"ColourOfThreeDigitsIsLeftOut", "COL3 123", [](auto& c) { return c.Colour3 == 0; }},
         LineCase{"IdleOutText", "IDLEOUT 5 ; minutes", [](auto& c) { return c.IdleMinutes == "5"; }},
         LineCase{"BulletinPathKeepsCase", "ANSIBULL /bbs/Text/Bowl.ans",
                  [](auto& c) { return c.AnsiBulletin == "/bbs/Text/Bowl.ans"; }},
         LineCase{"WebBulletinPaths", "HTMLBULL /var/www/Bowl/index.html ; the page",
                  [](auto& c) { return c.HtmlBulletin == "/var/www/Bowl/index.html" && c.JsonBulletin.empty(); }},
-        LineCase{"JsonFeedPathCut", "jsonbull " + std::string(90, 'j'),
+        LineCase{"JsonFeedPathOfEighty", "jsonbull " + std::string(80, 'j'),
                  [](auto& c) { return c.JsonBulletin == std::string(80, 'j'); }},
+        LineCase{"JsonFeedPathTooLongIsNeverCut", "jsonbull " + std::string(81, 'j'),
+                 [](auto& c) { return c.JsonBulletin.empty(); }},
         LineCase{"TabIsPartOfAWord", "PINS\tY", [](auto& c) { return !c.PinStyleOne; }},
         LineCase{"RecognisedWithoutEffect", "LANES Y", [](auto& c) { return c == kDefaults; }},
         LineCase{"Door32", "BBSTYPE door32", [](auto& c) { return c.DropFileType == kDropDoor32; }},
@@ -101,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LogFileKeepsCase", "LOGFILE logs/Node.log ; per node",
                  [](auto& c) { return c.LogFileName == "logs/Node.log"; }},
         LineCase{"LeagueName", "league Pin Masters ; monthly", [](auto& c) { return c.League == "Pin Masters"; }},
-        LineCase{"LeagueBoardCutAt30", "LEAGUEBOARD " + std::string(40, 'b'),
-                 [](auto& c) { return c.LeagueBoard == std::string(30, 'b'); }},
+        LineCase{"LeagueBoardTooLongIsLeftOut", "LEAGUEBOARD " + std::string(31, 'b'),
+                 [](auto& c) { return c.LeagueBoard.empty(); }},
         LineCase{"LeagueAddresses", "LEAGUEADDR 2:250/17.3",
                  [](auto& c) { return c.LeagueAddr == "2:250/17.3" && c.LeagueHub.empty(); }},
         LineCase{"LeagueHub", "LEAGUEHUB 2:250/1", [](auto& c) { return c.LeagueHub == "2:250/1"; }},
@@ -141,11 +150,49 @@ TEST(ControlFileTest, InvalidValuesStopTheReader) {
   Read({"STATUS"}, ControlStatus::InvalidParameter);
 }
 
+// A line is cut at 255; a value that the cut shortened is not all there, so it is left out
+// as one too long, while a cut that falls in the comment or in trailing blanks loses nothing.
 TEST(ControlFileTest, LongLinesAreCutAt255) {
-  std::string line = "BBSNAME " + std::string(300, 'b');
-  EXPECT_EQ(Read({line}).BbsName, std::string(71, 'b'));
-  std::string longComment = "GAMES 4 " + std::string(260, ' ') + "7";
-  EXPECT_EQ(Read({longComment}).GamesPerDay, "4");
+  EXPECT_EQ(Read({"BBSNAME " + std::string(300, 'b')}).BbsName, kDefaults.BbsName);
+  EXPECT_EQ(Read({"GAMES 4 " + std::string(260, ' ') + "7"}).GamesPerDay, "");
+  EXPECT_EQ(Read({"GAMES 4 ;" + std::string(300, 'x')}).GamesPerDay, "4");
+  EXPECT_EQ(Read({"GAMES 4" + std::string(300, ' ')}).GamesPerDay, "4");
+  EXPECT_EQ(Read({"LOGFILE /var/log/" + std::string(240, 'l')}).LogFileName, "");
+  EXPECT_EQ(Read({"LOGFILE /var/log/" + std::string(230, 'l')}).LogFileName, "/var/log/" + std::string(230, 'l'));
+}
+
+// Each key has one width; a value longer than it is refused whole, with the key's name for
+// the log, and the key keeps what it had before that line.
+TEST(ControlFileTest, ValuesLongerThanTheirKeyAreRefusedByName) {
+  struct Case {
+    const char* key;
+    size_t width;
+    std::string DoorConfig::*field;
+  };
+  const Case cases[] = {
+      {"SYSOPFIRST", 31, &DoorConfig::SysopFirst},     {"SYSOPLAST", 31, &DoorConfig::SysopLast},
+      {"BBSNAME", 71, &DoorConfig::BbsName},           {"GAMES", 2, &DoorConfig::GamesPerDay},
+      {"IDLEOUT", 10, &DoorConfig::IdleMinutes},       {"ANSIBULL", 80, &DoorConfig::AnsiBulletin},
+      {"ASCIIBULL", 80, &DoorConfig::AsciiBulletin},   {"HTMLBULL", 80, &DoorConfig::HtmlBulletin},
+      {"JSONBULL", 80, &DoorConfig::JsonBulletin},     {"LEAGUE", 30, &DoorConfig::League},
+      {"LEAGUEBOARD", 30, &DoorConfig::LeagueBoard},   {"LEAGUEADDR", 23, &DoorConfig::LeagueAddr},
+      {"LEAGUEHUB", 23, &DoorConfig::LeagueHub},       {"LEAGUEKEY", 64, &DoorConfig::LeagueKey},
+      {"LEAGUEOUT", 128, &DoorConfig::LeagueOut},      {"LEAGUEIN", 128, &DoorConfig::LeagueIn},
+      {"MONITORGROUP", 32, &DoorConfig::MonitorGroup},
+  };
+  for (const Case& c : cases) {
+    const std::string fits(c.width, '7'), over(c.width + 1, '8');
+    DoorConfig d;
+    SetControlDefaults(d);
+    std::vector<std::string> refused;
+    ASSERT_EQ(ApplyControlLines({std::string(c.key) + " " + fits, std::string(c.key) + " " + over}, d, &refused),
+              ControlStatus::Ok);
+    EXPECT_EQ(d.*c.field, fits) << c.key;
+    ASSERT_EQ(refused.size(), 1u) << c.key;
+    EXPECT_EQ(refused[0],
+              std::string(c.key) + " is longer than " + std::to_string(c.width) + " characters: line left out");
+    EXPECT_EQ(refused[0].find("88"), std::string::npos) << "the value is never logged";
+  }
 }
 
 TEST(ControlFileTest, NodeSuffixGoesBeforeTheExtension) {
@@ -208,6 +255,28 @@ TEST_F(ControlFileReadTest, CharsetSwitchWinsOverTheSharedFile) {
     ReadControlFile("LNROLL.CTL");
     EXPECT_EQ(Config().Charset, c.expected) << (c.args.empty() ? "" : c.args[0]);
   }
+}
+
+// The 111-character path a board once had cut into a file named "sta": left out, and the
+// log (named by a later line of the same file) says which key.
+TEST_F(ControlFileReadTest, RefusedLinesAreLoggedByKey) {
+  const std::string path = "/srv/bbs/doors/lnroll/" + std::string(75, 'b') + "/standings.ans";
+  ASSERT_EQ(path.size(), 111u);
+  dir.Write("LNROLL.CTL", "BULLITENS Y\r\nANSIBULL " + path + "\r\nLOGFILE door.log\r\n");
+  ResetSysopLog();
+  SetSyslogEnabled(false);
+  StartSysopLog();
+  ReadControlFile("LNROLL.CTL");
+  EXPECT_EQ(Config().AnsiBulletin, "");
+  EXPECT_TRUE(Config().BulletinsOn);
+  std::vector<std::string> log;
+  ASSERT_TRUE(ReadTextLines("door.log", log).Ok());
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("control file LNROLL.CTL: ANSIBULL is longer than 80 characters: line left out"),
+            std::string::npos)
+      << log[0];
+  ResetSysopLog();
+  SetSyslogEnabled(true);
 }
 
 TEST_F(ControlFileReadTest, FindsALowerCaseFileAndFallsBack) {
@@ -285,37 +354,63 @@ TEST_F(ControlFileReadTest, ErrorReportStaysOffTheCallersLineOnStderr) {
 namespace lnr {
 namespace {
 
-TEST(ControlKeys, OneListNamesEveryKey) {
-  for (const ControlKeyName& k : kControlKeys) {
-    EXPECT_EQ(ControlKeyText(k.key), k.name);
-    if (k.key == ControlKey::Port || k.key == ControlKey::Col) {
-      EXPECT_FALSE(ControlKeyOf(k.name)) << k.name << " needs its number";
-    } else {
-      ASSERT_TRUE(ControlKeyOf(k.name)) << k.name;
-      EXPECT_EQ(ControlKeyOf(k.name)->key, k.key) << k.name;
+TEST(ControlKeys, EachKeyOnceFoundByItsUpperCaseName) {
+  for (size_t i = 0; i < kControlKeyCount; ++i) {
+    const ControlKeyRow& row = kControlKeys[i];
+    EXPECT_EQ(ControlKeyRowOf(row.name), i) << row.name;
+    EXPECT_EQ(row.name, UpperAscii(std::string(row.name)));
+    EXPECT_EQ(row.kind == ControlKind::Choice, row.known != nullptr) << row.name;
+    const bool sized = row.kind == ControlKind::Text || row.kind == ControlKind::Word;
+    if (sized) {
+      EXPECT_GT(row.width, 0u) << row.name;
+    } else if (row.kind != ControlKind::Path) {
+      EXPECT_EQ(row.width, 0u) << row.name;
     }
+    // A default is a value the key takes.
+    const std::optional<ControlLine> line = ParseControlLine(std::string(row.name) + " " + std::string(row.byDefault));
+    ASSERT_TRUE(line) << row.name;
+    EXPECT_EQ(ReadControlValue(row, *line).outcome, ControlRead::Taken) << row.name;
   }
+  for (const char* word : {"PORT0", "PORT5", "COL5", "COLOR", "MONO", "PAUSECODE", "LANES", "sysopfirst", ""})
+    EXPECT_FALSE(ControlKeyRowOf(word)) << word;
+  EXPECT_EQ(ControlKeyText("COLOR1"), "COLOR1");
+}
+
+// The table's defaults are the record's own: code that starts from DoorConfig{} sees the
+// board the door sees, but for the names it makes up.
+TEST(ControlKeys, DefaultsAreTheRecordsOwn) {
+  DoorConfig defaults;
+  SetControlDefaults(defaults);
+  DoorConfig expected;
+  expected.SysopFirst = "The";
+  expected.SysopLast = "Sysop";
+  expected.BbsName = "A LaNeRoLLeR Board";
+  EXPECT_TRUE(defaults == expected);
+}
+
+TEST(ControlKeys, EachValueIsWrittenAsTheDoorReadsIt) {
   struct Case {
-    const char* word;
-    std::optional<ControlKey> key;
-    int number;
-  };
-  const Case cases[] = {
-      {"PORT1", ControlKey::Port, 1},  {"PORT4", ControlKey::Port, 4}, {"PORT0", std::nullopt, 0},
-      {"PORT5", std::nullopt, 0},      {"COL3", ControlKey::Col, 3},   {"COL5", std::nullopt, 0},
-      {"COLOR", std::nullopt, 0},      {"LANES", std::nullopt, 0},     {"COLOR1", ControlKey::Color1, 0},
-      {"sysopfirst", std::nullopt, 0},
+    std::string line;
+    std::optional<std::string> written;
+  } cases[] = {
+      {"bullitens yes", "BULLITENS Y"},
+      {"BULLITENS no", std::nullopt},
+      {"comments no", "COMMENTS N"},
+      {"COMMENTS", std::nullopt},
+      {"xfossil", "XFOSSIL"},
+      {"port3 3e8 15", "PORT3 3E8 15"},
+      {"PORT4 2E8", "PORT4 2E8 "},
+      {"maxtime", "MAXTIME 0"},
+      {"monitor off", "MONITOR OFF"},
+      {"bbstype doorsys", "BBSTYPE DOORSYS"},
+      {"BbsName The Pin ; x", "BBSNAME The Pin"},
+      {"MONITORGROUP Bbs Ops", "MONITORGROUP Bbs"},
   };
   for (const Case& c : cases) {
-    const auto got = ControlKeyOf(c.word);
-    ASSERT_EQ(got.has_value(), c.key.has_value()) << c.word;
-    if (got) {
-      EXPECT_EQ(got->key, *c.key) << c.word;
-      EXPECT_EQ(got->number, c.number) << c.word;
-    }
+    const std::optional<ControlLineReading> r = ReadControlFileLine(c.line);
+    ASSERT_TRUE(r) << c.line;
+    EXPECT_EQ(ControlFileLine(kControlKeys[r->row], r->value), c.written) << c.line;
   }
-  EXPECT_EQ(ControlFileLine(ControlKey::BbsType, ""), "BBSTYPE ");
-  EXPECT_EQ(ControlFileLine(ControlKey::Monitor, "OFF"), "MONITOR OFF");
 }
 
 }  // namespace

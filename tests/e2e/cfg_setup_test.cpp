@@ -78,8 +78,8 @@ TEST(CfgE2E, NodeMenuAddsAndEditsANodeFile) {
   ANSWER(cfg, "Edit existing node", "q");
   EXPECT_EQ(cfg.WaitForExit(), 0);
   EXPECT_EQ(cfg.ReadFile("LNROLL7.CTL").value_or(""),
-            "SYSOPFIRST Ann\r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE \r\nGAMES 5\r\nIDLEOUT \r\nCOL1 11\r\nCOL2 15\r\n"
-            "COL3 0\r\nCOL4 4\r\n");
+            "SYSOPFIRST Ann\r\nSYSOPLAST Sysop\r\nBBSNAME A LaNeRoLLeR Board\r\nBBSTYPE LOCAL\r\nGAMES 5\r\n"
+            "IDLEOUT \r\nPINS Y\r\nCOL1 11\r\nCOL2 15\r\nCOL3 0\r\nCOL4 4\r\n");
   EXPECT_EQ(cfg.ReadFile("LNROLL.CTL").value_or(""), handWritten);
 }
 
