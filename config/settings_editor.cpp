@@ -537,6 +537,17 @@ void AskIdleTimeout() {
   }
 }
 
+namespace {
+
+// A value longer than its field keeps its whole text when the sysop leaves it as shown: the
+// field shows the start of it, and a path written cut would name another file.
+std::string ReadFieldKeeping(int x, int y, int width, const std::string& now) {
+  std::string typed = ReadField(x, y, width, now);
+  return typed == now.substr(0, static_cast<size_t>(width)) ? now : typed;
+}
+
+}  // namespace
+
 void AskCharset() {
   FillBackdrop();
   Panel(12, 7, 69, 16, kWhite, kGrey);
@@ -561,7 +572,7 @@ void AskLogFile() {
   PutPanelMarkupAt(10, 9, "`1Name of the node's log file, in the game directory or a path.");
   PutPanelMarkupAt(10, 10, "`1Press ENTER on an empty field for LNROLL<node>.LOG.");
   PutPanelMarkupAt(10, 12, "`1Log file:");
-  Settings().LogFile = ReadField(20, 12, 50, Settings().LogFile);
+  Settings().LogFile = ReadFieldKeeping(20, 12, 50, Settings().LogFile);
 }
 
 void AskWebBulletins() {
@@ -631,11 +642,7 @@ void AskLeague() {
     Pause(2000);
     ClearArea(7, 17, 73, 17, kWhite, kGrey);
   };
-  // A field longer than its box keeps its whole text when the sysop leaves it as shown.
-  auto edit = [](int y, int width, const std::string& now) {
-    std::string typed = ReadField(29, y, width, now);
-    return typed == now.substr(0, static_cast<size_t>(width)) ? now : typed;
-  };
+  auto edit = [](int y, int width, const std::string& now) { return ReadFieldKeeping(29, y, width, now); };
   std::string name = edit(9, 30, s.League);
   if (name.empty()) {
     s.League.clear();

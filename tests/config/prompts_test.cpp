@@ -257,6 +257,15 @@ TEST_F(PromptTest, CharsetAndLogFileAreShownAndSet) {
   AskLogFile();
   EXPECT_EQ(s.LogFile, "bowl.log");
   ExpectAllKeysUsed();
+
+  // A name longer than the field, left as shown, is kept whole: never saved cut.
+  const std::string longName = "/var/log/lnroll/" + std::string(60, 'n') + "/node1.log";
+  s = SettingsFromLines({"LOGFILE " + longName});
+  ASSERT_EQ(s.LogFile, longName);
+  Keys("\r");
+  AskLogFile();
+  EXPECT_EQ(s.LogFile, longName);
+  ExpectAllKeysUsed();
 }
 
 TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
