@@ -1,5 +1,5 @@
 // The game's control-file reader: any text applied over the defaults gives a status and a
-// configuration whose texts keep their cuts.
+// configuration whose texts are within their keys' widths (a longer value is left out).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(status == ControlStatus::Ok || status == ControlStatus::InvalidParameter);
   fuzz::Require(config.SysopFirst.size() <= 31 && config.SysopLast.size() <= 31);
   fuzz::Require(config.BbsName.size() <= 71);
+  fuzz::Require(config.AnsiBulletin.size() <= 80 && config.HtmlBulletin.size() <= 80 && config.LeagueOut.size() <= 128);
   for (const std::string& l : SplitLines(text)) {
     auto parsed = ParseControlLine(l);
     if (parsed) fuzz::Require(!parsed->Key.empty() && parsed->ValueText.size() <= 255);
