@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 
 #include "door/control_syntax.h"
 #include "door/file_lookup.h"
@@ -13,11 +12,6 @@
 namespace lnr {
 
 namespace {
-
-template <typename T>
-T Clamp(long v) {
-  return static_cast<T>(std::clamp<long>(v, 0, static_cast<long>(std::numeric_limits<T>::max())));
-}
 
 // A parameter such as /home/bbs/node1/door.sys: a directory is the drop-file path, as /P
 // gives it; a regular file is the drop file itself, its name found in any letter case.
@@ -45,6 +39,86 @@ bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
   return true;
 }
 
+
+std::string Rest(const std::string& arg) { return arg.substr(2); }
+
+// The one-letter switches, one row each: what the text after the letter gives, and what goes
+// into DoorConfig before the control file is read (the session switches act later).
+struct SwitchRow {
+  char letter;
+  void (*read)(CommandLine& cmd, const std::string& arg);  // the whole argument: "/" or "-", letter, text
+  void (*toDoor)(const CommandLine& cmd, DoorConfig& config) = nullptr;
+};
+
+constexpr SwitchRow kSwitches[] = {
+    {'B', [](CommandLine& c, const std::string& arg) { c.LockedBaud = ReadDecimal(UpperAscii(Rest(arg))); },
+     [](const CommandLine& c, DoorConfig& d) {
+       if (c.LockedBaud) d.LockedBaud = static_cast<int32_t>(*c.LockedBaud);
+     }},
+    {'C', [](CommandLine& c, const std::string& arg) { c.ComPort = ReadDecimal(UpperAscii(Rest(arg))); },
+     [](const CommandLine& c, DoorConfig& d) {
+       if (c.ComPort) d.ComPort = ClampedTo<uint8_t>(*c.ComPort);
+     }},
+    {'E', [](CommandLine&, const std::string&) {}},  // accepted, no effect
+    {'F', [](CommandLine& c, const std::string&) { c.Mode = SessionMode::Maintenance; }},
+    {'H', [](CommandLine& c, const std::string&) { c.Mode = SessionMode::Maintenance; }},
+    {'L', [](CommandLine& c, const std::string&) { c.Mode = SessionMode::Local; }},
+    {'M', [](CommandLine& c, const std::string& arg) { c.ControlSuffix = UpperAscii(Rest(arg).substr(0, 2)); }},
+    {'N', [](CommandLine& c, const std::string& arg) { c.NodeNumber = ReadDecimal(UpperAscii(Rest(arg))); },
+     [](const CommandLine& c, DoorConfig& d) {
+       if (c.NodeNumber) d.NodeNumber = ClampedTo<uint8_t>(*c.NodeNumber);
+     }},
+    // Linux paths keep their case; an empty path stays the current directory.
+    {'P',
+     [](CommandLine& c, const std::string& arg) {
+       const std::string rest = Rest(arg);
+       c.DropFilePath = rest.empty() || rest.back() == '/' ? rest : rest + "/";
+     },
+     [](const CommandLine& c, DoorConfig& d) {
+       if (c.DropFilePath) d.DropFilePath = *c.DropFilePath;
+     }},
+    {'R', [](CommandLine& c, const std::string&) { c.ForceRip = true; },
+     [](const CommandLine& c, DoorConfig& d) { d.ForceRip = c.ForceRip; }},
+    {'V', [](CommandLine& c, const std::string&) { c.LocalDisplayOff = true; },
+     [](const CommandLine& c, DoorConfig& d) { d.LocalDisplayOff = c.LocalDisplayOff; }},
+    {'W', [](CommandLine& c, const std::string&) { c.NetworkRelease = true; },
+     [](const CommandLine& c, DoorConfig& d) { d.NetworkRelease = c.NetworkRelease; }},
+    // A value that is no number (a path, a word, nothing) names no descriptor: reading it as 0
+    // would quietly put the caller on stdin/stdout.
+    {'S',
+     [](CommandLine& c, const std::string& arg) {
+       if (const std::optional<long> fd = DecimalNumber(Rest(arg)))
+         c.SocketHandle = *fd;
+       else
+         c.InvalidSwitches.push_back(arg + " names no socket descriptor (/S takes a descriptor number)");
+     },
+     [](const CommandLine& c, DoorConfig& d) {
+       if (c.SocketHandle) d.SocketHandle = static_cast<int>(std::clamp<long>(*c.SocketHandle, 0, 65535));
+     }},
+    {'T', [](CommandLine& c, const std::string&) { c.TelnetOff = true; },
+     [](const CommandLine& c, DoorConfig& d) { d.TelnetOff = c.TelnetOff; }},
+    {'D',
+     [](CommandLine& c, const std::string& arg) {
+       if (arg.size() > 2) c.SerialDevice = Rest(arg);  // a device path keeps its case
+     },
+     [](const CommandLine& c, DoorConfig& d) {
+       if (c.SerialDevice) d.SerialDevice = *c.SerialDevice;
+     }},
+    {'U',
+     [](CommandLine& c, const std::string& arg) {
+       if (arg.size() == 2)
+         c.Charset = CallerCharset::Utf8;
+       else if (auto set = CharsetNamed(Rest(arg)))
+         c.Charset = *set;
+     }},
+};
+
+const SwitchRow* SwitchOf(char letter) {
+  for (const SwitchRow& row : kSwitches)
+    if (row.letter == letter) return &row;
+  return nullptr;  // other letters are ignored
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -66,59 +140,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cmd.LeagueRun = true;
       continue;
     }
-    const char letter = UpperAscii(arg[1]);
-    const std::string rest = arg.substr(2);
-    switch (letter) {
-      case 'B': cmd.LockedBaud = ReadDecimal(UpperAscii(rest)); break;
-      case 'C': cmd.ComPort = ReadDecimal(UpperAscii(rest)); break;
-      case 'E': break;
-      case 'F':
-      case 'H': cmd.Mode = SessionMode::Maintenance; break;
-      case 'L': cmd.Mode = SessionMode::Local; break;
-      case 'M': cmd.ControlSuffix = UpperAscii(rest.substr(0, 2)); break;
-      case 'N': cmd.NodeNumber = ReadDecimal(UpperAscii(rest)); break;
-      case 'P':
-        // Linux paths keep their case; an empty path stays the current directory.
-        cmd.DropFilePath = rest.empty() || rest.back() == '/' ? rest : rest + "/";
-        break;
-      case 'R': cmd.ForceRip = true; break;
-      case 'V': cmd.LocalDisplayOff = true; break;
-      case 'W': cmd.NetworkRelease = true; break;
-      case 'S':
-        // A value that is no number (a path, a word, nothing) names no descriptor: reading it
-        // as 0 would quietly put the caller on stdin/stdout.
-        if (const std::optional<long> fd = DecimalNumber(rest))
-          cmd.SocketHandle = *fd;
-        else
-          cmd.InvalidSwitches.push_back(arg + " names no socket descriptor (/S takes a descriptor number)");
-        break;
-      case 'T': cmd.TelnetOff = true; break;
-      case 'D':
-        if (!rest.empty()) cmd.SerialDevice = rest;  // a device path keeps its case
-        break;
-      case 'U':
-        if (rest.empty())
-          cmd.Charset = CallerCharset::Utf8;
-        else if (auto set = CharsetNamed(rest))
-          cmd.Charset = *set;
-        break;
-      default: break;
-    }
+    if (const SwitchRow* row = SwitchOf(UpperAscii(arg[1]))) row->read(cmd, arg);
   }
   return cmd;
 }
 
 void ApplyCommandLine(const CommandLine& cmd, DoorConfig& config) {
-  if (cmd.LockedBaud) config.LockedBaud = static_cast<int32_t>(*cmd.LockedBaud);
-  if (cmd.ComPort) config.ComPort = Clamp<uint8_t>(*cmd.ComPort);
-  if (cmd.NodeNumber) config.NodeNumber = Clamp<uint8_t>(*cmd.NodeNumber);
-  if (cmd.DropFilePath) config.DropFilePath = *cmd.DropFilePath;
-  config.ForceRip = cmd.ForceRip;
-  config.LocalDisplayOff = cmd.LocalDisplayOff;
-  config.NetworkRelease = cmd.NetworkRelease;
-  if (cmd.SocketHandle) config.SocketHandle = static_cast<int>(std::clamp<long>(*cmd.SocketHandle, 0, 65535));
-  config.TelnetOff = cmd.TelnetOff;
-  if (cmd.SerialDevice) config.SerialDevice = *cmd.SerialDevice;
+  for (const SwitchRow& row : kSwitches)
+    if (row.toDoor) row.toDoor(cmd, config);
+}
+
+std::string_view SwitchLetters() {
+  static const std::string letters = [] {
+    std::string out;
+    for (const SwitchRow& row : kSwitches) out += row.letter;
+    return out;
+  }();
+  return letters;
 }
 
 std::optional<CallerCharset> CharsetNamed(std::string_view name) {

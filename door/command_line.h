@@ -50,6 +50,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // The switches that go into DoorConfig before the control file is read.
 void ApplyCommandLine(const CommandLine& cmd, DoorConfig& config);
 
+// The one-letter switches the door knows, in its table's order.
+std::string_view SwitchLetters();
+
 // A character-set name as the control file and /U give it (UTF8, UTF-8, CP437, 437, AUTO;
 // any case); nothing for a name it does not know.
 std::optional<CallerCharset> CharsetNamed(std::string_view name);

@@ -111,6 +111,18 @@ TEST(CommandLineTest, LeagueIsAWordSwitchNotTheLocalOne) {
   EXPECT_EQ(ParseCommandLine({"/LEAGUES"}).Mode, SessionMode::Local);  // still the /L it always was
 }
 
+// A switch in the door's table is one the sysop can read about in --help; letters outside
+// it are ignored.
+TEST(CommandLineTest, EverySwitchIsInTheHelp) {
+  const std::string help = CommandLineHelp();
+  for (char letter : SwitchLetters()) EXPECT_NE(help.find(std::string("/") + letter), std::string::npos) << letter;
+  const CommandLine none = ParseCommandLine({"/A", "/G7", "/Z", "/Q"});
+  DoorConfig config, untouched;
+  ApplyCommandLine(none, config);
+  EXPECT_TRUE(config == untouched);
+  EXPECT_EQ(none.Mode, SessionMode::Normal);
+}
+
 TEST(CommandLineTest, AppliesToTheConfig) {
   DoorConfig config;
   ApplyCommandLine(ParseCommandLine({"/N300", "/C3", "/P/tmp", "/V"}), config);
