@@ -94,6 +94,26 @@ bench: build
 	$(BUILD)/bench/idle_wait_bench 5
 	$(BUILD)/bench/door_bench --out bench/RESULTS.md $(BENCH_ARGS)
 
+# Windows, cross-built with Debian's mingw-w64 and run under Wine (tools/cross/): for now the
+# layers that need no platform (LNR_PORTABLE_ONLY: the local screen, the monitor's wire, the
+# templates' art) and their tests, 64-bit in build-win64 and 32-bit in build-win32.
+# `make windows-setup` installs the compilers, Wine and GoogleTest's sources (as root, or with
+# LNR_ALLOW_SUDO=1); the test targets run it first.
+WINDOWS_ARCHS ?= win64 win32
+.PHONY: windows-setup test-windows-portable $(addprefix test-windows-portable-,$(WINDOWS_ARCHS))
+windows-setup:
+	for a in $(WINDOWS_ARCHS); do tools/cross/setup-windows.sh $$a || exit 1; done
+
+test-windows-portable: $(addprefix test-windows-portable-,$(WINDOWS_ARCHS))
+
+$(addprefix test-windows-portable-,$(WINDOWS_ARCHS)): test-windows-portable-win%:
+	tools/cross/setup-windows.sh win$*
+	@tools/configure.sh . build-win$* "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=tools/cross/mingw$*.cmake $(CMAKE_FLAGS)
+	tools/cross/wine-run.sh $(CURDIR)/build-win$*/wine --start
+	cmake --build build-win$* -j $(JOBS)
+	cd build-win$* && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
 # The house style (.clang-format) over every C++ source in git: `make format` applies it and
 # `make format-check` fails on a file that differs.  Debian's clang-format (14), installed by
 # tools/install-tool.sh when missing; other versions may place a few things otherwise.
@@ -108,4 +128,4 @@ format-check:
 	@CLANG_FORMAT=$(CLANG_FORMAT) sh tests/install/check_format.sh .
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-win64 build-win32

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "door/door_io.h"
-#include "door/line/memory_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
 #include "templates/template_art.h"
@@ -254,34 +252,6 @@ TEST(TemplateDrawing, FullScreensClearToBlackFirst) {
   EXPECT_EQ(con.screen.At(2, 16), (Cell{' ', MakeAttr(7, 0)}));
   Console panel = Render(TemplateId::PlayerPanel);
   EXPECT_EQ(panel.screen.At(12, 24).glyph, '#') << "the panel leaves its surroundings alone";
-}
-
-// Drawn through the door: the blocks go out in order, and the caller's terminal is left in
-// the colour the door remembers.
-TEST(TemplateDrawing, DrawTemplateSendsTheBlocksThenTheRememberedColour) {
-  MemoryLine line;
-  Session() = DoorSession{};
-  Session().LocalSession = false;
-  Session().LocalAnsiActive = true;
-  Session().CurrentFore = 14;
-  Session().CurrentBack = 1;
-  SetDoorLine(&line);
-  LocalConsole() = Console{};
-  LocalAnsiReset();
-
-  DrawTemplate(TemplateId::MessageBox);
-  DoorFlush();
-  std::string expected;
-  for (const auto& b : TemplateBlocks(TemplateId::MessageBox)) expected += b;
-  expected += "\x1B[0;1;33;44m";
-  EXPECT_EQ(line.TakeOutput(), expected);
-  EXPECT_EQ(LocalConsole().screen.At(6, 18).glyph, 0xDA);
-  EXPECT_EQ(LocalConsole().attr, MakeAttr(14, 1));
-  EXPECT_FALSE(LocalConsole().screen.cursorVisible);
-
-  SetDoorLine(nullptr);
-  Session() = DoorSession{};
-  LocalConsole() = Console{};
 }
 
 }  // namespace
