@@ -1,0 +1,4 @@
+// A fixture of check_portable_catches.cmake: one platform header among standard ones.
+#include <sys/stat.h>
+#include <cstdio>
+#include <string>
