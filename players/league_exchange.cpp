@@ -256,7 +256,14 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   BusyFlag busy(base + ".bsy");
   if (!busy.Held()) return false;
   std::string flo = base + ".flo", old, kept;
-  ReadRegularFile(flo, old);
+  // A .flo that is there but cannot be read may hold the mailer's own mail: it is never
+  // written over from an empty guess.
+  FileStatus read = ReadRegularFile(flo, old);
+  if (!read.Ok() && read.Error != ENOENT) {
+    LogEvent(LogLevel::Error, "league: cannot read " + flo + ": " + ReadErrorText(read.Error) + "; the file waits in " +
+                                  kLeagueSpoolDir + " for the next try");
+    return false;
+  }
   const std::string ours = CurrentDirectory() + "/" + kLeagueSpoolDir + "/" + prefix;
   size_t at = 0;
   while (at < old.size()) {
@@ -489,7 +496,13 @@ int ImportAtMember(const LeagueSettings& s) {
   if (lock.Abandoned()) return 0;
   std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kTableExt), kTableBytesMax);
   std::string keptBytes;
-  ReadRegularFile(kLeagueTableFile, keptBytes);
+  FileStatus keptRead = ReadRegularFile(kLeagueTableFile, keptBytes);
+  if (!keptRead.Ok() && keptRead.Error != ENOENT) {
+    // Taking a file now could put an older table over the kept one: everything waits.
+    LogEvent(LogLevel::Error,
+             "league: cannot read " + std::string(kLeagueTableFile) + ": " + ReadErrorText(keptRead.Error));
+    return 0;
+  }
   std::optional<LeagueFileHead> kept = ReadLeagueFileHead(keptBytes, s.Key);
   uint64_t keptSeq = kept ? kept->Sequence : 0;
   std::string keptMonth = kept ? kept->Month : "";

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "door/file_lookup.h"
+#include "door/sysop_log.h"
 #include "players/shared_file.h"
 
 namespace lnr {
@@ -154,8 +155,13 @@ FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
   } else {
     speed.MessageDelay = 2000;
     SharedFileLock lock(kMessageDelayFile);  // its leftovers are tidied under this lock
-    if (!lock.Abandoned())
-      ReplaceFile(kMessageDelayFile, kMessageDelayFileText);  // a sysop's convenience; failure is harmless
+    // A sysop's convenience: the door runs on with the built-in pause when it cannot be written.
+    if (!lock.Abandoned()) {
+      FileStatus written = ReplaceFile(kMessageDelayFile, kMessageDelayFileText);
+      if (!written.Ok())
+        LogEvent(LogLevel::Notice,
+                 std::string("speed: cannot write ") + kMessageDelayFile + ": " + FileErrorText(written.Error));
+    }
   }
 
   speed.SpeedText = ConnectSpeedText(connect);

@@ -224,6 +224,19 @@ TEST_F(LeagueExchange, AMailerSessionHoldingTheBusyFlagLeavesThePacketWaiting) {
   EXPECT_NE(Log().find("which is gone"), std::string::npos);
 }
 
+TEST_F(LeagueExchange, AFloThatCannotBeReadIsNeverWrittenOver) {
+  WritePlayers({Record("Ann Alley", 612, 200)});
+  // Not readable as a file (the mailer's, with its own mail in it, as far as the door knows).
+  ASSERT_EQ(mkfifo("out/00fa0001.flo", 0600), 0);
+  EXPECT_FALSE(LeagueExport(settings, ExportReason::AfterGame));
+  struct stat st {};
+  ASSERT_EQ(lstat("out/00fa0001.flo", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
+  EXPECT_TRUE(Exists("LGPEND.FLG")) << "the game waits for the next try";
+  EXPECT_NE(Log().find("cannot read " + dir.Path() + "/out/00fa0001.flo"), std::string::npos) << Log();
+  EXPECT_FALSE(Exists("out/00fa0001.bsy"));
+}
+
 TEST_F(LeagueExchange, TheTurnOfTheMonthSendsTheEndingMonthsLastPacket) {
   WritePlayers({Record("Ann Alley", 612, 200)});
   struct tm nov {};
