@@ -1,6 +1,7 @@
 #include "players/league_board.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "door/clock.h"
 #include "door/door_config.h"
@@ -21,6 +22,7 @@ constexpr int kBlack = 0, kRed = 4, kGreen = 2, kMagenta = 5, kGrey = 7, kDarkGr
 constexpr int kPagePlaces = 10;
 constexpr int kMaxPages = 5;
 constexpr size_t kBoardColumnWidth = 16;  // a board's name on a row, columns 25-40
+constexpr size_t kNameShown = 20;         // the league carries whole names; the boards show 20
 
 void WriteRightAligned(int fore, int row, int endColumn, const std::string& text) {
   DoorWriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
@@ -99,14 +101,23 @@ const BulletinHeads kLeagueHeads = {
 
 bool LeagueIsSet() { return !Config().League.empty(); }
 
+// The month after "YYYY-MM".
+std::string NextMonth(const std::string& month) {
+  int y = std::atoi(month.substr(0, 4).c_str()), m = std::atoi(month.substr(5, 2).c_str());
+  return m >= 12 ? MonthText(y + 1, 1) : MonthText(y, m + 1);
+}
+
+// This month's places; a table of the next month (the hub's clock is ahead of this board's,
+// the month has turned there) counts as this month's.
 std::vector<LeagueStanding> ThisMonthsLeague(const std::optional<LeagueTable>& table, const std::string& thisMonth) {
-  if (!table || table->File.Month != thisMonth) return {};
+  if (!table || (table->File.Month != thisMonth && table->File.Month != NextMonth(thisMonth))) return {};
   return table->Rows;
 }
 
 std::vector<LeagueStanding> ThisMonthsLeagueNow() { return ThisMonthsLeague(LoadLeagueTable(), ThisMonth()); }
 
 LeagueWinnerShown LastMonthLeagueWinner(const std::optional<LeagueTable>& table, const std::string& thisMonth) {
+  // A table of an earlier month: the hub has not turned the month yet; its leader is the winner.
   if (table && table->File.Month < thisMonth) {
     if (!table->Rows.empty()) return {table->Rows[0].Player.Name, WithComma(table->Rows[0].Player.TotalPins)};
   } else if (table && !table->File.LastWinner.Name.empty()) {
@@ -119,7 +130,9 @@ void LeagueBoard() {
   const std::optional<LeagueTable> table = LoadLeagueTable();
   const std::string month = ThisMonth();
   const std::vector<LeagueStanding> rows = ThisMonthsLeague(table, month);
-  if (rows.empty()) {
+  LeagueWinnerShown last = LastMonthLeagueWinner(table, month);
+  // After the month's turn last month's winner stays in sight until this month's first game.
+  if (rows.empty() && last.Name == "UnKnown") {
     LeagueNotice("Nobody has bowled yet!");
     return;
   }
@@ -127,15 +140,18 @@ void LeagueBoard() {
   DrawTemplate(TemplateId::HighScoreFrame);
   // The heads of the Total Pins board, with the league's name and each row's board.
   DoorWriteAt(kBlack, kGrey, 4, 9, " " + table->File.League + " ");
-  LeagueWinnerShown last = LastMonthLeagueWinner(table, month);
   DoorWriteAt(kWhite, kGrey, 5, 9, "Last Month's Winner:");
-  DoorWriteAt(kDarkGrey, kGrey, 5, 30, last.Name);
+  DoorWriteAt(kDarkGrey, kGrey, 5, 30, Cut(last.Name, kNameShown));
   DoorWriteAt(kWhite, kGrey, 5, 51, "With:          Pins");
   DoorWriteAt(kDarkGrey, kGrey, 5, 57, last.Value);
   DoorWriteAt(kBlack, kGrey, 8, 8, "This Month's League Leader:");
-  DoorWriteAt(kYellow, kGrey, 8, 36, WithComma(rows[0].Player.TotalPins));
-  DoorWriteAt(kBlack, kGrey, 8, 48, "By:");
-  DoorWriteAt(kYellow, kGrey, 8, 52, rows[0].Player.Name);
+  if (rows.empty()) {
+    DoorWriteAt(kYellow, kGrey, 8, 36, "Nobody has bowled this month yet");
+  } else {
+    DoorWriteAt(kYellow, kGrey, 8, 36, WithComma(rows[0].Player.TotalPins));
+    DoorWriteAt(kBlack, kGrey, 8, 48, "By:");
+    DoorWriteAt(kYellow, kGrey, 8, 52, Cut(rows[0].Player.Name, kNameShown));
+  }
   DoorWriteAt(kRed, kGrey, 11, 10, " Name ");
   DoorWriteAt(kRed, kGrey, 11, 26, " Board ");
   DoorWriteAt(kRed, kGrey, 11, 40, " Game/Avge ");
@@ -147,7 +163,7 @@ void LeagueBoard() {
   ShowPages(rows.size(), true, [&](size_t i, int row, int place) {
     const LeagueStanding& r = rows[i];
     WritePlaceNumber(kLightRed, row, place);
-    DoorWriteAt(kWhite, kBlack, row, 3, " " + r.Player.Name);
+    DoorWriteAt(kWhite, kBlack, row, 3, " " + Cut(r.Player.Name, kNameShown));
     DoorWriteAt(kYellow, kBlack, row, 25, Cut(r.Board, kBoardColumnWidth));
     DoorWriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(r.Player.HighGame, 3) + "/");
     DoorWriteAt(kGreen, kBlack, row, 46, ZeroPadded(r.Player.Average, 3));
@@ -211,7 +227,7 @@ std::string LeagueAnsiBulletinText(const std::vector<LeagueStanding>& rows) {
     const LeagueStanding& r = rows[static_cast<size_t>(place - 1)];
     out += place < 10 ? esc + "0;1;31m" + CursorTo(row, 2) + std::to_string(place)
                       : esc + "1;31m" + CursorTo(row, 1) + "10";
-    out += esc + "1;37m" + CursorTo(row, 4) + r.Player.Name;
+    out += esc + "1;37m" + CursorTo(row, 4) + Cut(r.Player.Name, kNameShown);
     out += esc + "1;33m" + CursorTo(row, 25) + Cut(r.Board, kBoardColumnWidth);
     out += esc + "1;32m" + CursorTo(row, 42) + ZeroPadded(r.Player.HighGame, 3) + "/";
     out += esc + "0;32m" + CursorTo(row, 46) + ZeroPadded(r.Player.Average, 3);
@@ -229,7 +245,7 @@ std::string LeagueAsciiBulletinText(const std::vector<LeagueStanding>& rows) {
   int listed = static_cast<int>(std::min<size_t>(rows.size(), 10));
   for (int place = 1; place <= listed; ++place) {
     const LeagueStanding& r = rows[static_cast<size_t>(place - 1)];
-    out += AsciiBulletinPlace(place) + " " + PaddedRight(r.Player.Name, 22) +
+    out += AsciiBulletinPlace(place) + " " + PaddedRight(Cut(r.Player.Name, kNameShown), 22) +
            PaddedRight(Cut(r.Board, kBoardColumnWidth), 22) + ZeroPadded(r.Player.HighGame, 3) + "/" +
            ZeroPadded(r.Player.Average, 3) + Spaces(12) + PaddedRight(WithComma(r.Player.TotalPins), 10) + bar + "\r\n";
   }

@@ -17,9 +17,11 @@
 #include "door/file_lookup.h"
 #include "door/local/ascii.h"
 #include "door/sysop_log.h"
+#include "players/league_members.h"
 #include "players/league_table.h"
 #include "players/player_file.h"
 #include "players/shared_file.h"
+#include "players/winners.h"
 
 namespace lnr {
 
@@ -46,6 +48,10 @@ class Patience {
 };
 constexpr std::string_view kPacketExt = ".LNP";
 constexpr std::string_view kTableExt = ".LNT";
+// The hub keeps last month's table open for late packets through the new month's first days.
+constexpr int kGraceDays = 3;
+constexpr char kLastMonthFile[] = "LGLAST.DAT";  // the hub's: last month's table, in the grace
+constexpr char kQueuedFile[] = "LGQUEUE.DAT";    // the hub's: the league file queued for each member
 
 // This board's exchange state: the last sequence used, when the last packet was made and the
 // month of the last packet.  A saved game that still waits to be sent is marked by a flag file
@@ -123,6 +129,32 @@ std::string NowStamp() {
   return std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + " " + Two(t.hour) + ":" + Two(t.minute);
 }
 
+int64_t NowSeconds() { return EpochOf(DoorClock().Now()); }
+
+// The month before and after "YYYY-MM".
+std::string MonthStep(const std::string& month, int step) {
+  int y = std::atoi(month.substr(0, 4).c_str()), m = std::atoi(month.substr(5, 2).c_str()) + step;
+  if (m < 1) {
+    m = 12;
+    --y;
+  } else if (m > 12) {
+    m = 1;
+    ++y;
+  }
+  return MonthText(y, m);
+}
+
+// The month the player file's games are of: the month it was last written in, or this one
+// (a file dated ahead of the clock counts as this month's; no file: this month, no games).
+std::string PlayerFileMonth() {
+  const std::string now = NowMonth();
+  time_t written = DoorClock().FileMTime(kPlayerFile);
+  if (written == 0) return now;
+  struct tm t {};
+  localtime_r(&written, &t);
+  return std::min(now, MonthText(t.tm_year + 1900, t.tm_mon + 1));
+}
+
 ExchangeState ReadState() {
   ExchangeState s;
   std::string text;
@@ -172,6 +204,7 @@ LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint
   p.Address = s.Self;
   p.Month = month;
   p.Sequence = sequence;
+  if (month != PlayerFileMonth()) return p;  // the file holds another month's games
   StandingsTable table;
   int count = 0;
   if (!ReadStandingsTable(table, count).Ok()) return p;
@@ -180,7 +213,7 @@ LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint
     const PlayerRecord& r = table[static_cast<size_t>(slot)];
     if (r.TotalPins <= 0) continue;
     LeaguePlayer lp;
-    lp.Name = StandingsName(r, Config().AliasAllowed);
+    lp.Name = StandingsName(r, Config().AliasAllowed, false);  // whole; blanks at the ends go
     lp.LastPlayed = r.LastPlayed;
     lp.TotalPins = r.TotalPins;
     lp.HighGame = r.HighGame;
@@ -211,7 +244,10 @@ class BusyFlag {
         held_ = true;
         return;
       }
-      if (errno != EEXIST) return;
+      if (errno != EEXIST) {
+        LogEvent(LogLevel::Error, "league: cannot make " + path_ + ": " + FileErrorText(errno));
+        return;
+      }
       if (!cleared && LeftByTheDead()) {
         cleared = true;
         --i;  // taken away: try again at once
@@ -241,17 +277,65 @@ class BusyFlag {
   bool held_ = false;
 };
 
-// Attaches spoolFile to the receiver's .flo with binkd's delete-after-send mark, dropping any
-// older file of ours with the same name prefix still waiting there (it is superseded).
-bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& spoolFile, const std::string& prefix) {
+bool HasExtension(const std::string& name, std::string_view ext) {
+  if (name.size() <= ext.size()) return false;
+  for (size_t i = 0; i < ext.size(); ++i)
+    if (UpperAscii(name[name.size() - ext.size() + i]) != ext[i]) return false;
+  return true;
+}
+
+// Names of the regular files in dir that pass keep (no path from a file's contents is ever
+// used: only names the directory itself lists, and no folders).  Names starting with "." are
+// the mailer's or the system's, never ours.
+template <typename Keep>
+std::vector<std::string> FilesIn(const std::string& dir, Keep keep) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.empty() || name[0] == '.' || !keep(name)) continue;
+    struct stat st {};
+    if (lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> FilesWith(const std::string& dir, std::string_view ext) {
+  return FilesIn(dir, [&](const std::string& name) { return HasExtension(name, ext); });
+}
+
+std::vector<std::string> FilesStartingWith(const std::string& dir, const std::string& prefix) {
+  return FilesIn(dir, [&](const std::string& name) { return name.starts_with(prefix); });
+}
+
+std::string SpoolPath(const std::string& name) { return std::string(kLeagueSpoolDir) + "/" + name; }
+
+// The path after a .flo line's mark.
+std::string FloPath(std::string line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (!line.empty() && (line[0] == '^' || line[0] == '#' || line[0] == '~')) line.erase(0, 1);
+  return line;
+}
+
+// Attaches spoolFile to the receiver's .flo with binkd's delete-after-send mark.  A file of
+// ours whose name starts with `replaces` still waiting there is superseded and dropped; a
+// spool file for this receiver (name starting with `receiver`) that the .flo no longer lists
+// has been sent and is removed, for a mailer that may not delete in the game directory.
+bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& spoolFile, const std::string& replaces,
+            const std::string& receiver) {
   std::string base = OutboundBase(s, to);
   std::string dir = base.substr(0, base.rfind('/'));
   // The zone's outbound and a point's .pnt folder may not exist yet.
   std::string zoneDir = OutboundBase(s, FtnAddress{to.Zone, 0, 0, 0});
   zoneDir = zoneDir.substr(0, zoneDir.rfind('/'));
-  if (!MakeDirectory(zoneDir) || !MakeDirectory(dir)) {
-    LogEvent(LogLevel::Error, "league: cannot make the outbound " + dir);
-    return false;
+  for (const std::string& d : {zoneDir, dir}) {
+    if (!MakeDirectory(d)) {
+      LogEvent(LogLevel::Error, "league: cannot make the outbound " + d + ": " + FileErrorText(errno));
+      return false;
+    }
   }
   BusyFlag busy(base + ".bsy");
   if (!busy.Held()) return false;
@@ -264,55 +348,46 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
                                   kLeagueSpoolDir + " for the next try");
     return false;
   }
-  const std::string ours = CurrentDirectory() + "/" + kLeagueSpoolDir + "/" + prefix;
+  const std::string spool = CurrentDirectory() + "/" + kLeagueSpoolDir + "/";
   size_t at = 0;
   while (at < old.size()) {
     size_t end = old.find('\n', at);
     std::string line = old.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
     at = end == std::string::npos ? old.size() : end + 1;
-    std::string path = line;
-    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
-    if (!path.empty() && (path[0] == '^' || path[0] == '#' || path[0] == '~')) path.erase(0, 1);
-    if (path.starts_with(ours)) {
+    std::string path = FloPath(line);
+    if (path.starts_with(spool + replaces)) {
       unlink(path.c_str());  // superseded and not yet sent
       continue;
     }
     kept += line;
     if (!kept.empty() && kept.back() != '\n') kept += '\n';
   }
-  kept += "^" + CurrentDirectory() + "/" + spoolFile + "\n";
+  const std::string attached = CurrentDirectory() + "/" + spoolFile;
+  kept += "^" + attached + "\n";
   FileStatus st = ReplaceFile(flo, kept);
-  if (!st.Ok()) LogEvent(LogLevel::Error, "league: cannot write " + flo + ": " + FileErrorText(st.Error));
-  return st.Ok();
+  if (!st.Ok()) {
+    LogEvent(LogLevel::Error, "league: cannot write " + flo + ": " + FileErrorText(st.Error));
+    return false;
+  }
+  for (const std::string& name : FilesStartingWith(kLeagueSpoolDir, receiver)) {
+    std::string path = spool + name;
+    if (path != attached && kept.find(path + "\n") == std::string::npos) unlink(SpoolPath(name).c_str());
+  }
+  return true;
 }
 
 // Writes bytes as spool/name (temporary file and rename), so the mailer never sends half.
 bool Spool(const std::string& name, const std::string& bytes) {
-  if (!MakeDirectory(kLeagueSpoolDir)) return false;
-  FileStatus st = ReplaceFile(std::string(kLeagueSpoolDir) + "/" + name, bytes);
-  if (!st.Ok()) LogEvent(LogLevel::Error, "league: cannot write the packet: " + FileErrorText(st.Error));
+  if (!MakeDirectory(kLeagueSpoolDir)) {
+    LogEvent(LogLevel::Error, "league: cannot make " + std::string(kLeagueSpoolDir) + ": " + FileErrorText(errno));
+    return false;
+  }
+  FileStatus st = ReplaceFile(SpoolPath(name), bytes);
+  if (!st.Ok()) LogEvent(LogLevel::Error, "league: cannot write " + SpoolPath(name) + ": " + FileErrorText(st.Error));
   return st.Ok();
 }
 
-// The hub's league file queued for every member: one spooled copy per member (hard links of
-// one file where the disk allows), since binkd deletes each once it is sent.
-void QueueLeagueFile(const LeagueSettings& s, const LeagueFile& file) {
-  std::string bytes = EncodeLeagueFile(file, s.Key);
-  std::string first;  // the copy written; the others are links to it
-  for (const LeagueBoardEntry& board : file.Boards) {
-    if (board.Address == s.Self) continue;
-    std::string prefix = "LNRT" + AddressPart(board.Address) + "_";
-    std::string name = prefix + std::to_string(file.Sequence) + std::string(kTableExt);
-    std::string path = std::string(kLeagueSpoolDir) + "/" + name;
-    unlink(path.c_str());  // a copy of the same sequence left from an earlier try
-    bool spooled = !first.empty() && link(first.c_str(), path.c_str()) == 0;
-    if (!spooled && Spool(name, bytes)) {
-      spooled = true;
-      first = path;
-    }
-    if (spooled) Attach(s, board.Address, path, prefix);
-  }
-}
+// --- The hub ---
 
 LeagueFile EmptyLeagueFile(const LeagueSettings& s, const std::string& month) {
   LeagueFile f;
@@ -322,115 +397,231 @@ LeagueFile EmptyLeagueFile(const LeagueSettings& s, const std::string& month) {
   return f;
 }
 
-// The hub's table, or a fresh one of this month.
-LeagueFile HubTable(const LeagueSettings& s) {
-  std::optional<LeagueTable> kept = ReadLeagueTable(kLeagueTableFile, s.Key);
+LeagueSigner HubSigner(const LeagueSettings& s) { return {s.Self, s.Key}; }
+
+// What the hub holds while it merges: this month's table, last month's while the grace
+// lasts, the members list and which league file each member has been queued.
+struct Hub {
+  LeagueFile Table;
+  std::optional<LeagueFile> Last;
+  std::vector<LeagueMember> Members;
+  std::vector<std::pair<FtnAddress, uint64_t>> Queued;
+  bool Changed = false;
+};
+
+std::optional<LeagueFile> ReadHubFile(const LeagueSettings& s, const char* path) {
+  std::optional<LeagueTable> kept = ReadLeagueTable(path, HubSigner(s));
   if (kept && kept->File.League == s.League && kept->File.Hub == s.Hub) return kept->File;
-  return EmptyLeagueFile(s, NowMonth());
+  return std::nullopt;
 }
 
-// A new month at the hub: last month's leader becomes the winner, the boards stay listed
-// with no players until their first packet of the month.
-void StartMonth(LeagueFile& f, const std::string& month) {
+std::vector<std::pair<FtnAddress, uint64_t>> ReadQueued() {
+  std::vector<std::pair<FtnAddress, uint64_t>> out;
+  std::string text;
+  if (!ReadRegularFile(kQueuedFile, text).Ok()) return out;
+  size_t at = 0;
+  while (at < text.size() && out.size() < static_cast<size_t>(kLeagueBoardsMax)) {
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    size_t blank = line.find(' ');
+    auto address = ParseFtnAddress(line.substr(0, blank));
+    if (address && blank != std::string::npos)
+      out.push_back({*address, std::strtoull(line.c_str() + blank + 1, nullptr, 10)});
+  }
+  return out;
+}
+
+uint64_t& QueuedFor(Hub& h, const FtnAddress& a) {
+  for (auto& q : h.Queued)
+    if (q.first == a) return q.second;
+  h.Queued.push_back({a, 0});
+  return h.Queued.back().second;
+}
+
+LeagueWinner Leader(const LeagueFile& f) {
   std::vector<LeagueStanding> ranked = RankLeague(f);
-  f.LastWinner = ranked.empty() ? LeagueWinner{}
-                                : LeagueWinner{ranked[0].Player.Name, ranked[0].Board, ranked[0].Player.TotalPins};
-  f.Month = month;
-  for (LeagueBoardEntry& b : f.Boards) b.Players.clear();
+  if (ranked.empty()) return {};
+  return {ranked[0].Player.Name, ranked[0].Board, ranked[0].Player.TotalPins};
 }
 
-// Merges a packet into the hub's table; gives why not when it is refused.
-std::string MergePacket(const LeagueSettings& s, LeagueFile& f, const LeaguePacket& p, bool own) {
+bool InGrace(const Hub& h) {
+  DateTime now = DoorClock().Now();
+  return h.Last && h.Table.Month == NowMonth() && now.day <= kGraceDays;
+}
+
+// The hub's clock has turned the month: this table becomes last month's (open for late
+// packets through the grace), the boards stay listed with no players.
+void TurnMonth(const LeagueSettings& s, Hub& h) {
+  const std::string now = NowMonth();
+  if (h.Table.Month >= now) return;
+  if (h.Table.Month == MonthStep(now, -1))
+    h.Last = h.Table;
+  else
+    h.Last.reset();
+  LeagueFile fresh = EmptyLeagueFile(s, now);
+  fresh.Sequence = h.Table.Sequence;
+  fresh.Boards = h.Table.Boards;
+  for (LeagueBoardEntry& b : fresh.Boards) b.Players.clear();
+  fresh.LastWinner = h.Last ? Leader(*h.Last) : LeagueWinner{};
+  h.Table = std::move(fresh);
+  h.Changed = true;
+}
+
+// The grace is over: last month's winner is decided and goes out with the next league file.
+void EndGrace(Hub& h) {
+  if (!h.Last || InGrace(h)) return;
+  h.Table.LastWinner = Leader(*h.Last);
+  h.Last.reset();
+  unlink(kLastMonthFile);
+  h.Changed = true;
+}
+
+// Merges a packet into a table; gives why not when it is refused.  The board's name is the
+// hub's (its own, or the members list's), never the packet's.
+std::string MergeInto(const LeagueSettings& s, LeagueFile& f, const LeaguePacket& p, const std::string& name) {
   if (p.League != s.League) return "another league (" + p.League + ")";
-  if (!own && p.Address == s.Self) return "a packet in the hub's own name";
-  if (p.Month > NowMonth()) return "a month still to come (" + p.Month + ")";
-  if (p.Month < f.Month) return "another month (" + p.Month + ")";
+  if (SequenceTooFarAhead(p.Sequence, NowSeconds()))
+    return "sequence " + std::to_string(p.Sequence) + " too far ahead of this board's clock";
   auto board = std::find_if(f.Boards.begin(), f.Boards.end(),
                             [&](const LeagueBoardEntry& b) { return b.Address == p.Address; });
   if (board != f.Boards.end() && p.Sequence <= board->Sequence)
     return "sequence " + std::to_string(p.Sequence) + " not above " + std::to_string(board->Sequence);
   if (board == f.Boards.end() && static_cast<int>(f.Boards.size()) >= kLeagueBoardsMax) return "the league is full";
-  if (p.Month > f.Month) StartMonth(f, p.Month);
   if (board == f.Boards.end()) {
-    f.Boards.push_back({p.Address, p.Board, 0, "", {}});
+    f.Boards.push_back({p.Address, name, 0, "", {}});
     board = f.Boards.end() - 1;
   }
-  board->Name = p.Board;
+  board->Name = name;
   board->Sequence = p.Sequence;
   board->LastPacket = NowStamp();
   board->Players = p.Players;
   return {};
 }
 
-bool WriteHubTable(const LeagueSettings& s, LeagueFile& f) {
-  ++f.Sequence;
-  FileStatus st = ReplaceFile(kLeagueTableFile, EncodeLeagueFile(f, s.Key));
+// What becomes of a packet at the hub: merged into this month, into last month's (in the
+// grace), left in the inbound (next month's, from a member whose clock is ahead), or refused.
+enum class Fate { Merged, Wait, Refused };
+Fate MergePacket(const LeagueSettings& s, Hub& h, const LeaguePacket& p, const std::string& name, std::string& why) {
+  if (p.Month == h.Table.Month) {
+    why = MergeInto(s, h.Table, p, name);
+  } else if (h.Last && p.Month == h.Last->Month && InGrace(h)) {
+    why = MergeInto(s, *h.Last, p, name);
+    if (why.empty()) h.Table.LastWinner = Leader(*h.Last);
+  } else if (p.Month == MonthStep(h.Table.Month, 1) && h.Table.Month == NowMonth()) {
+    return Fate::Wait;
+  } else {
+    why = p.Month > h.Table.Month ? "a month still to come (" + p.Month + ")" : "another month (" + p.Month + ")";
+  }
+  if (!why.empty()) return Fate::Refused;
+  h.Changed = true;
+  return Fate::Merged;
+}
+
+std::vector<LeagueSigner> Signers(const LeagueSettings& s, const Hub& h) {
+  std::vector<LeagueSigner> signers{HubSigner(s)};
+  for (const LeagueMember& m : h.Members)
+    if (m.Address != s.Self) signers.push_back({m.Address, m.Key});
+  return signers;
+}
+
+// The boards the league lists: the hub and its members, by the names the hub gives them.
+void NameBoards(const LeagueSettings& s, Hub& h, LeagueFile& f) {
+  std::erase_if(f.Boards, [&](LeagueBoardEntry& b) {
+    if (b.Address == s.Self) {
+      b.Name = s.Board;
+      return false;
+    }
+    const LeagueMember* m = FindLeagueMember(h.Members, b.Address);
+    if (m) b.Name = m->Name;
+    return m == nullptr;
+  });
+}
+
+bool WriteHub(const LeagueSettings& s, Hub& h) {
+  NameBoards(s, h, h.Table);
+  h.Table.Sequence = NextLeagueSequence(h.Table.Sequence, NowSeconds());
+  FileStatus st = ReplaceFile(kLeagueTableFile, EncodeLeagueFile(h.Table, Signers(s, h)));
+  if (st.Ok() && h.Last) st = ReplaceFile(kLastMonthFile, EncodeLeagueFile(*h.Last, {HubSigner(s)}));
   if (!st.Ok()) {
     LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueTableFile) + ": " + FileErrorText(st.Error));
     return false;
   }
-  QueueLeagueFile(s, f);
   return true;
 }
 
-// Makes this board's packet and sends it on (on the hub: merges it).
-bool MakePacket(const LeagueSettings& s, ExchangeState& state, const std::string& month) {
-  LeaguePacket p = BoardPacket(s, month, state.Sequence + 1);
-  if (s.IsHub()) {
-    SharedFileLock lock(kLeagueTableFile);
-    if (lock.Abandoned()) return false;  // the door is ending: nothing is written unlocked
-    LeagueFile f = HubTable(s);
-    std::string refused = MergePacket(s, f, p, true);
-    if (!refused.empty()) {
-      LogEvent(LogLevel::Notice, "league: own packet not merged: " + refused);
-      return false;
+// The latest league file queued for every member that has not had it: one spooled copy per
+// member (links of one file where the disk allows), since binkd deletes each once sent.  A
+// member whose queueing failed (its mailer in a session, an outbound it may not write) is
+// queued at the next run.
+void QueueForMembers(const LeagueSettings& s, Hub& h) {
+  std::string bytes, first;
+  bool changed = false;
+  for (const LeagueMember& m : h.Members) {
+    if (m.Address == s.Self) continue;
+    uint64_t& queued = QueuedFor(h, m.Address);
+    if (queued >= h.Table.Sequence) continue;
+    if (bytes.empty()) bytes = EncodeLeagueFile(h.Table, Signers(s, h));
+    std::string prefix = "LNRT" + AddressPart(m.Address) + "_";
+    std::string name = prefix + std::to_string(h.Table.Sequence) + std::string(kTableExt);
+    unlink(SpoolPath(name).c_str());  // a copy of the same sequence left from an earlier try
+    bool spooled = !first.empty() && link(first.c_str(), SpoolPath(name).c_str()) == 0;
+    if (!spooled && Spool(name, bytes)) {
+      spooled = true;
+      first = SpoolPath(name);
     }
-    if (!WriteHubTable(s, f)) return false;
-  } else {
-    std::string prefix = "LNRP" + AddressPart(s.Self) + "_";
-    std::string name = prefix + std::to_string(p.Sequence) + std::string(kPacketExt);
-    if (!Spool(name, EncodeLeaguePacket(p, s.Key))) return false;
-    if (!Attach(s, s.Hub, std::string(kLeagueSpoolDir) + "/" + name, prefix)) {
-      unlink((std::string(kLeagueSpoolDir) + "/" + name).c_str());
-      return false;
+    if (spooled && Attach(s, m.Address, SpoolPath(name), prefix, prefix)) {
+      queued = h.Table.Sequence;
+      changed = true;
     }
   }
-  state.Sequence = p.Sequence;
-  state.Month = month;
-  return true;
+  if (!changed) return;
+  std::string text;
+  for (const auto& [address, seq] : h.Queued)
+    if (FindLeagueMember(h.Members, address)) text += FtnAddressText(address) + " " + std::to_string(seq) + "\r\n";
+  FileStatus st = ReplaceFile(kQueuedFile, text);
+  if (!st.Ok())
+    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kQueuedFile) + ": " + FileErrorText(st.Error));
 }
 
-bool HasExtension(const std::string& name, std::string_view ext) {
-  if (name.size() <= ext.size()) return false;
-  for (size_t i = 0; i < ext.size(); ++i)
-    if (UpperAscii(name[name.size() - ext.size() + i]) != ext[i]) return false;
-  return true;
-}
-
-// Names of the regular files in dir with the extension (no path from a file's contents is
-// ever used: only names the directory itself lists, and no folders).
-std::vector<std::string> FilesWith(const std::string& dir, std::string_view ext) {
-  std::vector<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return names;
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name.empty() || name[0] == '.' || !HasExtension(name, ext)) continue;
-    struct stat st {};
-    if (lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+// The hub's state, read under the table's lock; nothing when the members list cannot be read.
+std::optional<Hub> LoadHub(const LeagueSettings& s) {
+  std::string problem;
+  std::optional<std::vector<LeagueMember>> members = ReadLeagueMembers(kLeagueMembersFile, &problem);
+  if (!members) {
+    LogEvent(LogLevel::Error, "league: " + problem + "; nothing is merged");
+    return std::nullopt;
   }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
+  Hub h;
+  h.Members = std::move(*members);
+  std::optional<LeagueFile> table = ReadHubFile(s, kLeagueTableFile);
+  h.Table = table ? std::move(*table) : EmptyLeagueFile(s, NowMonth());
+  h.Last = ReadHubFile(s, kLastMonthFile);
+  if (h.Last && h.Last->Month != MonthStep(h.Table.Month, -1)) h.Last.reset();
+  h.Queued = ReadQueued();
+  if (!table) h.Changed = true;  // a new or lost table: written and sent to every member
+  TurnMonth(s, h);
+  EndGrace(h);
+  return h;
 }
 
 void MoveToBad(const LeagueSettings& s, const std::string& name, const std::string& why) {
   std::string bad = s.InDir + "/bad";
-  MakeDirectory(bad);
+  std::string from = s.InDir + "/" + name;
   std::string to = bad + "/" + name;
-  for (int n = 1; access(to.c_str(), F_OK) == 0 && n < 1000; ++n) to = bad + "/" + name + "." + std::to_string(n);
-  if (rename((s.InDir + "/" + name).c_str(), to.c_str()) != 0) unlink((s.InDir + "/" + name).c_str());
-  LogEvent(LogLevel::Notice, "league: " + name + " refused (" + why + "), moved to bad/");
+  if (!MakeDirectory(bad)) {
+    to.clear();
+  } else {
+    for (int n = 1; access(to.c_str(), F_OK) == 0 && n < 1000; ++n) to = bad + "/" + name + "." + std::to_string(n);
+  }
+  if (!to.empty() && rename(from.c_str(), to.c_str()) == 0) {
+    LogEvent(LogLevel::Notice, "league: " + name + " refused (" + why + "), moved to bad/");
+  } else if (unlink(from.c_str()) == 0) {
+    LogEvent(LogLevel::Notice, "league: " + name + " refused (" + why + "), removed (bad/ cannot be written)");
+  } else {
+    LogEvent(LogLevel::Error, "league: " + name + " refused (" + why +
+                                  "), but it can be neither moved to bad/ nor removed: " + FileErrorText(errno));
+  }
 }
 
 struct Arrived {
@@ -447,46 +638,93 @@ std::vector<Arrived> ReadArrived(const LeagueSettings& s, const std::vector<std:
       continue;
     }
     Arrived a{name, {}};
-    if (!ReadRegularFile(path, a.Bytes).Ok()) continue;
+    FileStatus read = ReadRegularFile(path, a.Bytes);
+    if (!read.Ok()) {
+      if (read.Error != ENOENT)
+        LogEvent(LogLevel::Error, "league: cannot read " + path + ": " + ReadErrorText(read.Error));
+      continue;
+    }
     out.push_back(std::move(a));
   }
   return out;
 }
 
-int ImportAtHub(const LeagueSettings& s) {
+// Writes what changed, then lets the taken files go: a file leaves the inbound only once its
+// merge is on disk.  Then every member not yet queued the latest league file is.
+bool FinishHub(const LeagueSettings& s, Hub& h, const std::vector<std::string>& taken) {
+  if (h.Changed) {
+    if (!WriteHub(s, h)) return false;  // the taken files stay for the next run
+    if (!h.Last) unlink(kLastMonthFile);
+  }
+  for (const std::string& name : taken) unlink((s.InDir + "/" + name).c_str());
+  QueueForMembers(s, h);
+  return true;
+}
+
+// The hub's run over its inbound: every member's packet checked with that member's key.
+// With `always` the month's turn, the grace's end and the members' queue are seen to even
+// when nothing came.
+int ImportAtHub(const LeagueSettings& s, bool always) {
   for (const std::string& name : FilesWith(s.InDir, kTableExt)) MoveToBad(s, name, "a league file sent to the hub");
-  if (FilesWith(s.InDir, kPacketExt).empty()) return 0;
+  std::vector<std::string> names = FilesWith(s.InDir, kPacketExt);
+  if (names.empty() && !always) return 0;
   SharedFileLock lock(kLeagueTableFile);
   if (lock.Abandoned()) return 0;
+  std::optional<Hub> hub = LoadHub(s);
+  if (!hub) return 0;
+  Hub& h = *hub;
   std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kPacketExt), kPacketBytesMax);
   struct Taken {
-    std::string Name;
+    std::string Name, BoardName;
     LeaguePacket Packet;
   };
   std::vector<Taken> packets;
   for (Arrived& a : arrived) {
-    LeagueRead<LeaguePacket> r = DecodeLeaguePacket(a.Bytes, s.Key);
+    std::optional<FtnAddress> from = LeaguePacketSender(a.Bytes);
+    const LeagueMember* member = from ? FindLeagueMember(h.Members, *from) : nullptr;
+    LeagueRead<LeaguePacket> r = DecodeLeaguePacket(a.Bytes, member ? member->Key : std::string());
+    if (!r.Value && !member && from && !r.Error.starts_with("version"))
+      r.Error = *from == s.Self ? "a packet in the hub's own name"
+                                : FtnAddressText(*from) + " is not in " + kLeagueMembersFile;
     if (!r.Value)
       MoveToBad(s, a.Name, r.Error);
     else
-      packets.push_back({a.Name, std::move(*r.Value)});
+      packets.push_back({a.Name, member->Name, std::move(*r.Value)});
   }
   std::stable_sort(packets.begin(), packets.end(), [](const Taken& a, const Taken& b) {
     return a.Packet.Month != b.Packet.Month ? a.Packet.Month < b.Packet.Month : a.Packet.Sequence < b.Packet.Sequence;
   });
-  LeagueFile f = HubTable(s);
-  int taken = 0;
+  std::vector<std::string> taken;
   for (const Taken& t : packets) {
-    std::string refused = MergePacket(s, f, t.Packet, false);
-    if (!refused.empty()) {
-      MoveToBad(s, t.Name, refused);
-      continue;
-    }
-    unlink((s.InDir + "/" + t.Name).c_str());
-    ++taken;
+    std::string why;
+    Fate fate = MergePacket(s, h, t.Packet, t.BoardName, why);
+    if (fate == Fate::Refused) MoveToBad(s, t.Name, why);
+    if (fate == Fate::Merged) taken.push_back(t.Name);
   }
-  if (taken > 0) WriteHubTable(s, f);
-  return taken;
+  if (!FinishHub(s, h, taken)) return 0;
+  return static_cast<int>(taken.size());
+}
+
+// --- A member ---
+
+// The hub's answer to a board that starts again: a league file that does not list this board
+// (the hub lost its table, or this board is new) has this board send its players again; one
+// that holds a later packet of this board than this board's own count (LGSTATE.DAT was lost)
+// moves the count up to it.
+void AnswerHub(const LeagueSettings& s, const LeagueFile& f) {
+  auto board = std::find_if(f.Boards.begin(), f.Boards.end(),
+                            [&](const LeagueBoardEntry& b) { return b.Address == s.Self; });
+  if (board == f.Boards.end()) {
+    MarkPending();
+    return;
+  }
+  ExportLock lock(0);
+  if (!lock.Held()) return;
+  ExchangeState state = ReadState();
+  if (board->Sequence <= state.Sequence) return;
+  state.Sequence = board->Sequence;
+  WriteState(state);
+  MarkPending();
 }
 
 int ImportAtMember(const LeagueSettings& s) {
@@ -494,7 +732,7 @@ int ImportAtMember(const LeagueSettings& s) {
   if (FilesWith(s.InDir, kTableExt).empty()) return 0;
   SharedFileLock lock(kLeagueTableFile);
   if (lock.Abandoned()) return 0;
-  std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kTableExt), kTableBytesMax);
+  const LeagueSigner self{s.Self, s.Key};
   std::string keptBytes;
   FileStatus keptRead = ReadRegularFile(kLeagueTableFile, keptBytes);
   if (!keptRead.Ok() && keptRead.Error != ENOENT) {
@@ -503,19 +741,25 @@ int ImportAtMember(const LeagueSettings& s) {
              "league: cannot read " + std::string(kLeagueTableFile) + ": " + ReadErrorText(keptRead.Error));
     return 0;
   }
-  std::optional<LeagueFileHead> kept = ReadLeagueFileHead(keptBytes, s.Key);
+  std::optional<LeagueFileHead> kept = ReadLeagueFileHead(keptBytes, self);
+  keptBytes.clear();
   uint64_t keptSeq = kept ? kept->Sequence : 0;
   std::string keptMonth = kept ? kept->Month : "";
-  const std::string now = NowMonth();
+  // A hub whose clock is a day ahead may already be in next month.
+  const std::string latest = MonthStep(NowMonth(), 1);
   int taken = 0;
+  std::optional<LeagueFile> newest;
   // In sequence order, so a newer file that came in the same poll wins over an older one.
-  struct Good {
-    LeagueFile File;
-    std::string Name, Bytes;
-  };
-  std::vector<Good> good;
-  for (Arrived& a : arrived) {
-    LeagueRead<LeagueFile> r = DecodeLeagueFile(a.Bytes, s.Key);
+  std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kTableExt), kTableBytesMax);
+  std::vector<std::pair<uint64_t, size_t>> order;
+  for (size_t i = 0; i < arrived.size(); ++i) {
+    std::optional<LeagueFileHead> head = ReadLeagueFileHead(arrived[i].Bytes, self);
+    order.push_back({head ? head->Sequence : 0, i});
+  }
+  std::stable_sort(order.begin(), order.end());
+  for (const auto& [seq, i] : order) {
+    Arrived& a = arrived[i];
+    LeagueRead<LeagueFile> r = DecodeLeagueFile(a.Bytes, self);
     std::string refused = r.Error;
     if (r.Value) {
       const LeagueFile& f = *r.Value;
@@ -523,41 +767,67 @@ int ImportAtMember(const LeagueSettings& s) {
         refused = "another league (" + f.League + ")";
       else if (f.Hub != s.Hub)
         refused = "not from this board's hub";
-      else if (f.Month > now)
+      else if (f.Month > latest)
         refused = "a month still to come (" + f.Month + ")";
       else if (f.Month < keptMonth)
         refused = "another month (" + f.Month + ")";
+      else if (f.Sequence <= keptSeq)
+        refused = "sequence " + std::to_string(f.Sequence) + " not above " + std::to_string(keptSeq);
+      else if (SequenceTooFarAhead(f.Sequence, NowSeconds()))
+        refused = "sequence " + std::to_string(f.Sequence) + " too far ahead of this board's clock";
     }
     if (!refused.empty()) {
       MoveToBad(s, a.Name, refused);
+      a.Bytes.clear();
       continue;
     }
-    good.push_back({std::move(*r.Value), a.Name, std::move(a.Bytes)});
-  }
-  std::stable_sort(good.begin(), good.end(),
-                   [](const Good& a, const Good& b) { return a.File.Sequence < b.File.Sequence; });
-  for (const Good& g : good) {
-    if (g.File.Sequence <= keptSeq || g.File.Month < keptMonth) {
-      MoveToBad(s, g.Name, "sequence " + std::to_string(g.File.Sequence) + " not above " + std::to_string(keptSeq));
-      continue;
-    }
-    FileStatus st = ReplaceFile(kLeagueTableFile, g.Bytes);
+    FileStatus st = ReplaceFile(kLeagueTableFile, a.Bytes);
     if (!st.Ok()) {
       LogEvent(LogLevel::Error, "league: cannot keep the league table: " + FileErrorText(st.Error));
       break;  // left in the inbound for the next try
     }
-    keptSeq = g.File.Sequence;
-    keptMonth = g.File.Month;
-    unlink((s.InDir + "/" + g.Name).c_str());
+    keptSeq = r.Value->Sequence;
+    keptMonth = r.Value->Month;
+    a.Bytes.clear();
+    unlink((s.InDir + "/" + a.Name).c_str());
+    newest = std::move(r.Value);
     ++taken;
   }
+  if (newest) AnswerHub(s, *newest);
   return taken;
+}
+
+// Makes this board's packet of one month and sends it on (on the hub: merges it).
+bool MakePacket(const LeagueSettings& s, ExchangeState& state, const std::string& month) {
+  LeaguePacket p = BoardPacket(s, month, NextLeagueSequence(state.Sequence, NowSeconds()));
+  if (s.IsHub()) {
+    SharedFileLock lock(kLeagueTableFile);
+    if (lock.Abandoned()) return false;  // the door is ending: nothing is written unlocked
+    std::optional<Hub> hub = LoadHub(s);
+    if (!hub) return false;
+    std::string why;
+    if (MergePacket(s, *hub, p, s.Board, why) != Fate::Merged) {
+      LogEvent(LogLevel::Notice, "league: own packet not merged: " + (why.empty() ? "a month still to come" : why));
+      return false;
+    }
+    if (!FinishHub(s, *hub, {})) return false;
+  } else {
+    // A waiting packet is replaced only by a newer one of its own month.
+    std::string receiver = "LNRP" + AddressPart(s.Self) + "_";
+    std::string prefix = receiver + month.substr(0, 4) + month.substr(5, 2) + "_";
+    std::string name = prefix + std::to_string(p.Sequence) + std::string(kPacketExt);
+    if (!Spool(name, EncodeLeaguePacket(p, s.Key))) return false;
+    if (!Attach(s, s.Hub, SpoolPath(name), prefix, receiver)) return false;  // a later attach sweeps it
+  }
+  state.Sequence = p.Sequence;
+  state.Month = month;
+  return true;
 }
 
 bool LeagueExportLocked(const LeagueSettings& s, ExportReason reason) {
   if (reason == ExportReason::AfterGame) MarkPending();  // first: whoever exports next sends this game
   const int64_t now = EpochOf(DoorClock().Now());
-  const std::string month = NowMonth();
+  const std::string month = PlayerFileMonth();  // a packet never mixes months
   auto gapPassed = [&](const ExchangeState& st) { return now - st.Exported >= kExportGapSeconds || now < st.Exported; };
   const bool eventRun = reason == ExportReason::Event;
   // Within the minute nothing is made: a look at the state without any lock is enough.
@@ -647,12 +917,16 @@ void LeagueExportClosing(const LeagueSettings& s, int year, int month) {
   WriteState(state);
 }
 
-int LeagueImport(const LeagueSettings& s) { return s.IsHub() ? ImportAtHub(s) : ImportAtMember(s); }
+int LeagueImport(const LeagueSettings& s) { return s.IsHub() ? ImportAtHub(s, true) : ImportAtMember(s); }
 
 void LeagueAtStartup() {
   auto s = RunSettings();
   if (!s) return;
-  LeagueImport(*s);
+  // Cheap when nothing came: a directory scan (the hub's month and queue wait for /LEAGUE).
+  if (s->IsHub())
+    ImportAtHub(*s, false);
+  else
+    ImportAtMember(*s);
   LeagueExport(*s, ExportReason::Pending);
 }
 
@@ -674,10 +948,15 @@ int RunLeagueEvent() {
   auto s = RunSettings();
   if (!s) return 1;
   Patience patience;
+  // The month's turn comes first: its closing packet goes before any packet of the new month,
+  // and no export labels last month's games with this month.
+  CheckMonthRollover();
   int taken = LeagueImport(*s);
   bool sent = LeagueExport(*s, ExportReason::Event);
-  LogEvent(LogLevel::Info, "league: " + std::to_string(taken) + " file(s) taken, " +
-                               (sent ? std::string("packet sent") : std::string("nothing to send")));
+  std::string outcome = sent          ? "packet sent"
+                        : IsPending() ? "a packet waits to be queued (the reason is logged above)"
+                                      : "nothing to send";
+  LogEvent(LogLevel::Info, "league: " + std::to_string(taken) + " file(s) taken, " + outcome);
   return 0;
 }
 

@@ -11,8 +11,8 @@ namespace lnr {
 
 namespace {
 
-constexpr std::string_view kPacketMagic = "LNRLEAGUE PACKET 1";
-constexpr std::string_view kTableMagic = "LNRLEAGUE TABLE 1";
+constexpr std::string_view kPacketMagic = "LNRLEAGUE PACKET 2";
+constexpr std::string_view kTableMagic = "LNRLEAGUE TABLE 2";
 constexpr size_t kLineMax = 512;
 constexpr int kFigureMax = 32767;  // the player file's counters are 16-bit
 
@@ -47,21 +47,70 @@ bool ValidMonth(std::string_view m) {
   return month >= 1 && month <= 12;
 }
 
-// Splits the signed text: body (through "END" and its line end) and the hex of the HMAC line.
+// Splits a signed file at its END line: the body (through END and its line end) and the
+// signature lines after it.
 struct Signed {
   std::string_view Body;
-  std::string_view Mac;
+  std::string_view Signatures;
 };
 std::optional<Signed> SplitSigned(std::string_view bytes) {
-  size_t at = bytes.rfind("\nHMAC ");
+  size_t crlf = bytes.find("\nEND\r\n"), lf = bytes.find("\nEND\n");
+  size_t at = std::min(crlf, lf);
   if (at == std::string_view::npos) return std::nullopt;
-  Signed s{bytes.substr(0, at + 1), bytes.substr(at + 6)};
-  if (s.Mac.ends_with("\r\n"))
-    s.Mac.remove_suffix(2);
-  else if (s.Mac.ends_with("\n"))
-    s.Mac.remove_suffix(1);
-  if (s.Mac.size() != 64) return std::nullopt;
-  return s;
+  size_t bodyEnd = at + (at == crlf ? 6 : 5);
+  return Signed{bytes.substr(0, bodyEnd), bytes.substr(bodyEnd)};
+}
+
+// The next line of text without its end, or nothing at the end.
+std::optional<std::string_view> NextLine(std::string_view& text) {
+  if (text.empty()) return std::nullopt;
+  size_t end = text.find('\n');
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+bool MacMatches(std::string_view key, std::string_view body, std::string_view mac) {
+  if (mac.size() != 64 || key.empty()) return false;
+  std::string want = LeagueHmac(key, body);
+  return sodium_memcmp(want.data(), mac.data(), want.size()) == 0;
+}
+
+// The one signature line of a packet: "HMAC <hex>".
+bool PacketSignatureMatches(const Signed& s, std::string_view key) {
+  std::string_view rest = s.Signatures;
+  auto line = NextLine(rest);
+  if (!line || !rest.empty() || !line->starts_with("HMAC ")) return false;
+  return MacMatches(key, s.Body, line->substr(5));
+}
+
+// A league file's signature lines, "HMAC <address> <hex>", one per board: the reader's own.
+bool TableSignatureMatches(const Signed& s, const LeagueSigner& reader) {
+  std::string_view rest = s.Signatures;
+  for (int n = 0; n <= kLeagueBoardsMax; ++n) {
+    auto line = NextLine(rest);
+    if (!line || !line->starts_with("HMAC ")) return false;
+    std::string_view value = line->substr(5);
+    size_t blank = value.find(' ');
+    if (blank == std::string_view::npos) return false;
+    auto address = ParseFtnAddress(value.substr(0, blank));
+    if (address && *address == reader.Address) return MacMatches(reader.Key, s.Body, value.substr(blank + 1));
+  }
+  return false;
+}
+
+// The first line of a file names its kind and version; an older or newer version is told
+// apart from a file that is no league file at all.
+std::optional<std::string> VersionProblem(std::string_view bytes, std::string_view magic) {
+  std::string_view rest = bytes.substr(0, kLineMax + 2);
+  auto first = NextLine(rest);
+  if (first && *first == magic) return std::nullopt;
+  std::string_view kind = magic.substr(0, magic.rfind(' ') + 1);
+  if (first && first->starts_with(kind) && first->size() <= kind.size() + 5)
+    return "version " + std::string(first->substr(kind.size())) + " (this board reads version " +
+           std::to_string(kLeagueVersion) + ")";
+  return "not a league file";
 }
 
 // The body's lines, without their ends.  Gives false for an overlong line.
@@ -154,15 +203,14 @@ LeagueRead<T> Fail(std::string why) {
 }
 
 // The checks every signed file passes before its fields are read.
-template <typename T>
-std::optional<LeagueRead<T>> CheckSigned(std::string_view bytes, std::string_view key, size_t maxBytes,
-                                         std::string_view magic, std::vector<std::string_view>& lines) {
+template <typename T, typename Verify>
+std::optional<LeagueRead<T>> CheckSigned(std::string_view bytes, size_t maxBytes, std::string_view magic, Verify verify,
+                                         std::vector<std::string_view>& lines) {
   if (bytes.size() > maxBytes) return Fail<T>("too large");
+  if (auto problem = VersionProblem(bytes, magic)) return Fail<T>(*problem);
   auto s = SplitSigned(bytes);
   if (!s) return Fail<T>("no signature");
-  if (key.empty()) return Fail<T>("no league key");
-  std::string want = LeagueHmac(key, s->Body);
-  if (sodium_memcmp(want.data(), s->Mac.data(), want.size()) != 0) return Fail<T>("bad signature");
+  if (!verify(*s)) return Fail<T>("bad signature");
   if (!SplitLines(s->Body, lines)) return Fail<T>("line too long");
   if (lines.empty() || lines.front() != magic) return Fail<T>("not a league file of this version");
   if (lines.back() != "END") return Fail<T>("no END line");
@@ -203,6 +251,25 @@ std::string LeagueText(std::string_view text, size_t max) {
   return s;
 }
 
+uint64_t NextLeagueSequence(uint64_t last, int64_t nowSeconds) {
+  uint64_t clock = nowSeconds > 0 ? static_cast<uint64_t>(nowSeconds) : 0;
+  return std::max(last + 1, clock);
+}
+
+bool SequenceTooFarAhead(uint64_t sequence, int64_t nowSeconds) {
+  return sequence > static_cast<uint64_t>(std::max<int64_t>(nowSeconds, 0) + kSequenceAheadMax);
+}
+
+std::optional<FtnAddress> LeaguePacketSender(std::string_view bytes) {
+  bytes = bytes.substr(0, std::min(bytes.size(), kPacketBytesMax));
+  for (int n = 0; n < 8; ++n) {
+    auto line = NextLine(bytes);
+    if (!line) break;
+    if (line->starts_with("ADDRESS ")) return ParseFtnAddress(line->substr(8));
+  }
+  return std::nullopt;
+}
+
 std::string LeagueHmac(std::string_view key, std::string_view bytes) {
   // The library asks to be set up once before use; it is idempotent and cheap.
   static const bool ready = sodium_init() >= 0;
@@ -236,7 +303,7 @@ std::string EncodeLeaguePacket(const LeaguePacket& p, std::string_view key) {
   return body + "HMAC " + LeagueHmac(key, body) + "\r\n";
 }
 
-std::string EncodeLeagueFile(const LeagueFile& f, std::string_view key) {
+std::string EncodeLeagueFile(const LeagueFile& f, const std::vector<LeagueSigner>& signers) {
   std::string body = std::string(kTableMagic) + "\r\n";
   body += "LEAGUE " + LeagueText(f.League, kLeagueNameMax) + "\r\n";
   body += "HUB " + FtnAddressText(f.Hub) + "\r\n";
@@ -258,12 +325,19 @@ std::string EncodeLeagueFile(const LeagueFile& f, std::string_view key) {
     for (size_t i = 0; i < n; ++i) body += PlayerLine(e.Players[i]);
   }
   body += "END\r\n";
-  return body + "HMAC " + LeagueHmac(key, body) + "\r\n";
+  std::string out = body;
+  size_t signed_ = 0;
+  for (const LeagueSigner& signer : signers) {
+    if (signer.Key.empty() || signed_++ > static_cast<size_t>(kLeagueBoardsMax)) continue;
+    out += "HMAC " + FtnAddressText(signer.Address) + " " + LeagueHmac(signer.Key, body) + "\r\n";
+  }
+  return out;
 }
 
 LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_view key) {
   std::vector<std::string_view> lines;
-  if (auto failed = CheckSigned<LeaguePacket>(bytes, key, kPacketBytesMax, kPacketMagic, lines)) return *failed;
+  auto verify = [&](const Signed& signed_) { return PacketSignatureMatches(signed_, key); };
+  if (auto failed = CheckSigned<LeaguePacket>(bytes, kPacketBytesMax, kPacketMagic, verify, lines)) return *failed;
   LineReader in(lines);
   in.Take(kPacketMagic);
   LeaguePacket p;
@@ -296,12 +370,10 @@ LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_
   return {std::move(p), {}};
 }
 
-std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, std::string_view key) {
-  if (bytes.size() > kTableBytesMax || key.empty()) return std::nullopt;
+std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, const LeagueSigner& reader) {
+  if (bytes.size() > kTableBytesMax || VersionProblem(bytes, kTableMagic)) return std::nullopt;
   auto s = SplitSigned(bytes);
-  if (!s) return std::nullopt;
-  std::string want = LeagueHmac(key, s->Body);
-  if (sodium_memcmp(want.data(), s->Mac.data(), want.size()) != 0) return std::nullopt;
+  if (!s || !TableSignatureMatches(*s, reader)) return std::nullopt;
   std::vector<std::string_view> lines;
   std::string_view body = s->Body;
   for (int i = 0; i < 5 && !body.empty(); ++i) {  // the magic line and the four head lines
@@ -323,9 +395,10 @@ std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, std::st
   return LeagueFileHead{*league, std::string(*month), *hubAddress, *seq};
 }
 
-LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, std::string_view key) {
+LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, const LeagueSigner& reader) {
   std::vector<std::string_view> lines;
-  if (auto failed = CheckSigned<LeagueFile>(bytes, key, kTableBytesMax, kTableMagic, lines)) return *failed;
+  auto verify = [&](const Signed& signed_) { return TableSignatureMatches(signed_, reader); };
+  if (auto failed = CheckSigned<LeagueFile>(bytes, kTableBytesMax, kTableMagic, verify, lines)) return *failed;
   LineReader in(lines);
   in.Take(kTableMagic);
   LeagueFile f;

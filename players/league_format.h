@@ -1,9 +1,10 @@
 // The league's two files as text: a board's packet (its month's leaders, sent to the hub)
 // and the hub's league file (every board's leaders, sent back to the members).  Both are
-// versioned CR LF text signed with HMAC-SHA256 under the league's shared key; docs/LEAGUE.md
-// describes them.  The readers are pure: bytes and the key in, a record or a reason out.
-// Every text that comes out of a reader is CP437 without control bytes, so a name from
-// another board can never reach a caller as an escape sequence.
+// versioned CR LF text signed with HMAC-SHA256: a packet under its board's own key (shared
+// with the hub only), a league file once for every member under that member's key, so no
+// member can speak for another; docs/LEAGUE.md describes them.  The readers are pure: bytes and the key in, a record or
+// a reason out. Every text that comes out of a reader is CP437 without control bytes, so a name from another board can
+// never reach a caller as an escape sequence.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +29,20 @@ std::string FtnAddressText(const FtnAddress& address);  // "1:2/3" or "1:2/3.4"
 
 inline constexpr size_t kLeagueNameMax = 30;   // LEAGUE
 inline constexpr size_t kBoardNameMax = 30;    // LEAGUEBOARD
-inline constexpr size_t kPlayerNameMax = 20;   // a standings name
+inline constexpr size_t kPlayerNameMax = 30;   // a standings name, whole (the boards show 20)
 inline constexpr int kPacketPlayersMax = 100;  // a board sends its first 100
 inline constexpr int kLeagueBoardsMax = 1000;
 inline constexpr size_t kPacketBytesMax = 64 * 1024;
 inline constexpr size_t kTableBytesMax = 16 * 1024 * 1024;
+inline constexpr int kLeagueVersion = 2;
+
+// Sequences come from the writer's clock: the next is the clock's seconds since 1970 or one
+// above the last, whichever is higher, so a board that lost its count starts above it.  A
+// receiver takes none more than kSequenceAheadMax seconds above its own clock: no file can
+// put a board's count out of reach.
+inline constexpr int64_t kSequenceAheadMax = 2 * 24 * 60 * 60;
+uint64_t NextLeagueSequence(uint64_t last, int64_t nowSeconds);
+bool SequenceTooFarAhead(uint64_t sequence, int64_t nowSeconds);
 
 // One player's month as the league carries it.
 struct LeaguePlayer {
@@ -85,10 +95,17 @@ struct LeagueFile {
 // HMAC-SHA256 of bytes under key, as 64 lower-case hex digits (libsodium).
 std::string LeagueHmac(std::string_view key, std::string_view bytes);
 
+// A board that signs or reads a league file: its address and its key.
+struct LeagueSigner {
+  FtnAddress Address;
+  std::string Key;
+};
+
 // Writers: the signed file's whole bytes.  Texts are cut to their lengths and stripped of
-// control bytes on the way out as on the way in.
+// control bytes on the way out as on the way in.  A league file carries one signature line
+// per signer (the hub's own and every member's).
 std::string EncodeLeaguePacket(const LeaguePacket& packet, std::string_view key);
-std::string EncodeLeagueFile(const LeagueFile& file, std::string_view key);
+std::string EncodeLeagueFile(const LeagueFile& file, const std::vector<LeagueSigner>& signers);
 
 // Readers.  On failure the record is empty and Error says why in a few words (for the log).
 template <typename T>
@@ -97,7 +114,11 @@ struct LeagueRead {
   std::string Error;
 };
 LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_view key);
-LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, std::string_view key);
+// The address a packet gives, read before its signature is checked: only to find the key to
+// check it with.
+std::optional<FtnAddress> LeaguePacketSender(std::string_view bytes);
+// A league file as the board `reader` reads it: the signature line of its address, under its key.
+LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, const LeagueSigner& reader);
 
 // The head of a league file (league, hub, month, sequence), its signature checked but its
 // boards not read: what an import compares a newer file against.
@@ -106,7 +127,7 @@ struct LeagueFileHead {
   FtnAddress Hub;
   uint64_t Sequence = 0;
 };
-std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, std::string_view key);
+std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, const LeagueSigner& reader);
 
 // Text from another board made safe to show: control bytes (0-31, 127) removed, then cut.
 std::string LeagueText(std::string_view text, size_t max);

@@ -24,10 +24,10 @@ std::vector<LeagueStanding> RankLeague(const LeagueFile& file) {
   return rows;
 }
 
-std::optional<LeagueTable> ReadLeagueTable(const std::string& path, std::string_view key) {
+std::optional<LeagueTable> ReadLeagueTable(const std::string& path, const LeagueSigner& reader) {
   std::string bytes;
   if (!ReadRegularFile(path, bytes).Ok()) return std::nullopt;
-  LeagueRead<LeagueFile> read = DecodeLeagueFile(bytes, key);
+  LeagueRead<LeagueFile> read = DecodeLeagueFile(bytes, reader);
   if (!read.Value) return std::nullopt;
   LeagueTable table;
   table.File = std::move(*read.Value);
@@ -38,7 +38,9 @@ std::optional<LeagueTable> ReadLeagueTable(const std::string& path, std::string_
 std::optional<LeagueTable> LoadLeagueTable() {
   const DoorConfig& c = Config();
   if (c.League.empty() || c.LeagueKey.empty()) return std::nullopt;
-  std::optional<LeagueTable> table = ReadLeagueTable(kLeagueTableFile, c.LeagueKey);
+  std::optional<FtnAddress> self = ParseFtnAddress(c.LeagueAddr);
+  if (!self) return std::nullopt;
+  std::optional<LeagueTable> table = ReadLeagueTable(kLeagueTableFile, {*self, c.LeagueKey});
   if (table && table->File.League != c.League) return std::nullopt;
   return table;
 }

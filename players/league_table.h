@@ -30,10 +30,11 @@ struct LeagueTable {
 // address and name, so every board of the league shows the same order.
 std::vector<LeagueStanding> RankLeague(const LeagueFile& file);
 
-// The kept table at path, checked with key.  Nothing when it is missing or does not verify.
-std::optional<LeagueTable> ReadLeagueTable(const std::string& path, std::string_view key);
+// The kept table at path, checked with this board's address and key.  Nothing when it is
+// missing or does not verify.
+std::optional<LeagueTable> ReadLeagueTable(const std::string& path, const LeagueSigner& reader);
 
-// The kept table of this run's league (LEAGUE, LEAGUEKEY of the control file), from
+// The kept table of this run's league (LEAGUE, LEAGUEADDR, LEAGUEKEY of the control file), from
 // LEAGUE.DAT in the current directory; nothing when no league is set or none is kept.
 std::optional<LeagueTable> LoadLeagueTable();
 

@@ -59,7 +59,7 @@ void BenchLeague() {
     fs::create_directories(g->path / "outb");
     fs::create_directories(g->path / "inb");
     WriteText(g->path / "LNROLL.CTL", ReadText(g->path / "LNROLL.CTL") + BenchLeagueControl(g->path, "2:250/17"));
-    WriteText(g->path / "LEAGUE.DAT", lnr::EncodeLeagueFile(BenchLeagueFile(1), kBenchLeagueKey));
+    WriteText(g->path / "LEAGUE.DAT", lnr::EncodeLeagueFile(BenchLeagueFile(1), {{{2, 250, 17, 0}, kBenchLeagueKey}}));
   }
   const size_t tableBytes = fs::file_size(league.path / "LEAGUE.DAT");
   constexpr int kRuns = 20;
@@ -68,7 +68,8 @@ void BenchLeague() {
   for (int i = 0; i < kRuns; ++i) {
     // Interleaved, so the machine's moods fall on all three alike.
     WriteText(arriving.path / "inb" / ("LNRT2_250_17_0_" + std::to_string(i + 2) + ".LNT"),
-              lnr::EncodeLeagueFile(BenchLeagueFile(static_cast<uint64_t>(i + 2)), kBenchLeagueKey));
+              lnr::EncodeLeagueFile(BenchLeagueFile(static_cast<uint64_t>(i + 2)),
+                                    {{{2, 250, 17, 0}, kBenchLeagueKey}}));
     struct Case {
       GameDir* g;
       std::vector<double>* to;

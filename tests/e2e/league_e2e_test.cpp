@@ -21,7 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kKey[] = "e2e league key";
+// Each board's own key, shared with the hub only.
+std::string KeyOf(const std::string& address) { return "e2e key of " + address; }
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -147,7 +148,8 @@ class LeagueE2E : public ::testing::Test {
     for (Board& b : boards) {
       b.Root = root / (b.Address == "2:250/1" ? "hub" : b.Address == "2:250/17" ? "palace" : "zone");
       b.Port = FreeLoopbackPort();
-      for (const char* d : {"outb", "inb/unsecure", "game"}) fs::create_directories(b.Root / d);
+      for (const char* d : {"outb", "inb/secure", "inb/insecure", "inb/tmp", "game"})
+        fs::create_directories(b.Root / d);
     }
     WriteBinkdConfigs(0);
     for (Board& b : boards) {
@@ -156,14 +158,20 @@ class LeagueE2E : public ::testing::Test {
       std::string league = Replaced(GuideSnippet("league-member-ctl"), "/var/spool/ftn", b.Root.string());
       league = Replaced(league, "The Pin Palace", b.Name);
       league = Replaced(league, "LEAGUEADDR 2:250/17", "LEAGUEADDR " + b.Address);
-      league = Replaced(league, "the league's shared key", kKey);
-      ASSERT_NE(league.find("LEAGUEKEY " + std::string(kKey)), std::string::npos) << "the guide's control lines";
+      league = Replaced(league, "this board's own key", KeyOf(b.Address));
+      ASSERT_NE(league.find("LEAGUEKEY " + KeyOf(b.Address)), std::string::npos) << "the guide's control lines";
       WriteText(b.Game() / "LNROLL.CTL", ctl + Replaced(league, "\n", "\r\n"));
       WriteText(b.Game() / "MSGDELAY.CTL", "0\r\n");
       std::string ballSpeed;
       for (int i = 0; i < 16; ++i) ballSpeed += "0,0\r\n";
       WriteText(b.Game() / "BALLSPD.CTL", ballSpeed);
     }
+    // The hub's members list, the guide's, with each member's key.
+    std::string members = GuideSnippet("league-hub-members");
+    ASSERT_NE(members.find("MEMBER 2:250/18"), std::string::npos) << "the guide's members list";
+    members = Replaced(members, "the Pin Palace's own key", KeyOf("2:250/17"));
+    members = Replaced(members, "the Strike Zone's own key", KeyOf("2:250/18"));
+    WriteText(boards[0].Game() / "LGMEMBER.CTL", Replaced(members, "\n", "\r\n"));
   }
   void TearDown() override {
     StopHub();
@@ -296,12 +304,13 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
 
   ASSERT_NO_FATAL_FAILURE(StartHub());
   for (size_t i = 1; i < boards.size(); ++i) ASSERT_EQ(Poll(boards[i]), 0) << boards[i].Name;
-  EXPECT_EQ(Names(boards[0].Root / "inb", ".LNP").size(), 2u);
+  EXPECT_EQ(Names(boards[0].Root / "inb/secure", ".LNP").size(), 2u);
   ASSERT_EQ(LeagueRun(boards[0]), 0);
-  EXPECT_TRUE(Names(boards[0].Root / "inb", ".LNP").empty()) << "the hub took both packets";
+  EXPECT_TRUE(Names(boards[0].Root / "inb/secure", ".LNP").empty()) << "the hub took both packets";
   for (size_t i = 1; i < boards.size(); ++i) {
     ASSERT_EQ(Poll(boards[i]), 0) << boards[i].Name;
-    ASSERT_EQ(Names(boards[i].Root / "inb", ".LNT").size(), 1u) << boards[i].Name;
+    // The hub's table of its own game came with the first poll, the merged one with this.
+    ASSERT_GE(Names(boards[i].Root / "inb/secure", ".LNT").size(), 1u) << boards[i].Name;
     ASSERT_EQ(LeagueRun(boards[i]), 0) << boards[i].Name;
     EXPECT_TRUE(fs::exists(boards[i].Game() / "LEAGUE.DAT")) << boards[i].Name;
   }
@@ -328,7 +337,8 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
   StopHub();
   const Board& palace = boards[1];
   const std::string kept = ReadText(palace.Game() / "LEAGUE.DAT");
-  std::optional<LeagueFile> keptTable = DecodeLeagueFile(kept, kKey).Value;
+  const LeagueSigner palaceReads{*ParseFtnAddress(palace.Address), KeyOf(palace.Address)};
+  std::optional<LeagueFile> keptTable = DecodeLeagueFile(kept, palaceReads).Value;
   ASSERT_TRUE(keptTable);
   for (int n = 0; n < 6; ++n) {
     LeaguePacket p;
@@ -345,7 +355,10 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
       pl.Games = 1;
       p.Players.push_back(pl);
     }
-    WriteText(boards[0].Root / "inb" / ("far" + std::to_string(n) + ".LNP"), EncodeLeaguePacket(p, kKey));
+    std::string far = FtnAddressText(p.Address);
+    WriteText(boards[0].Game() / "LGMEMBER.CTL", ReadText(boards[0].Game() / "LGMEMBER.CTL") + "MEMBER " + far +
+                                                     "\r\nNAME " + p.Board + "\r\nKEY " + KeyOf(far) + "\r\n");
+    WriteText(boards[0].Root / "inb/secure" / ("far" + std::to_string(n) + ".LNP"), EncodeLeaguePacket(p, KeyOf(far)));
   }
   ASSERT_EQ(LeagueRun(boards[0]), 0);
   WriteBinkdConfigs(4000);
@@ -354,17 +367,19 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
                      (root / "binkd-poll.out").string());
   bool partial = false;
   for (int i = 0; i < 500 && !partial; ++i) {
-    for (const auto& e : fs::directory_iterator(palace.Root / "inb"))
-      if (e.is_regular_file() && e.path().extension() != ".LNT" && e.file_size() >= 4000) partial = true;
+    // binkd keeps a file it is receiving in the guide's temp-inbound.
+    for (const char* d : {"inb/secure", "inb/tmp"})
+      for (const auto& e : fs::directory_iterator(palace.Root / d))
+        if (e.is_regular_file() && e.path().extension() != ".LNT" && e.file_size() >= 4000) partial = true;
     if (!partial) usleep(20000);
   }
   StopHub(SIGKILL);
   WaitChild(poll, 10000);
   ASSERT_TRUE(partial) << "a part of the table arrived before the kill";
-  EXPECT_TRUE(Names(palace.Root / "inb", ".LNT").empty()) << "binkd names a file only once it has all of it";
+  EXPECT_TRUE(Names(palace.Root / "inb/secure", ".LNT").empty()) << "binkd names a file only once it has all of it";
   ASSERT_EQ(LeagueRun(palace), 0);
   EXPECT_EQ(ReadText(palace.Game() / "LEAGUE.DAT"), kept) << "nothing partial was imported";
-  EXPECT_FALSE(fs::exists(palace.Root / "inb/bad")) << "nothing was even refused: the door never saw it";
+  EXPECT_FALSE(fs::exists(palace.Root / "inb/secure/bad")) << "nothing was even refused: the door never saw it";
 
   // binkd again, at full speed: the transfer is finished and the larger table taken.  The
   // killed binkd left its busy flag for the Pin Palace, which its kill-old-bsy would clear
@@ -374,7 +389,7 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartHub());
   ASSERT_EQ(Poll(palace), 0);
   ASSERT_EQ(LeagueRun(palace), 0);
-  std::optional<LeagueFile> now = DecodeLeagueFile(ReadText(palace.Game() / "LEAGUE.DAT"), kKey).Value;
+  std::optional<LeagueFile> now = DecodeLeagueFile(ReadText(palace.Game() / "LEAGUE.DAT"), palaceReads).Value;
   ASSERT_TRUE(now);
   EXPECT_EQ(now->Boards.size(), 9u);
 }

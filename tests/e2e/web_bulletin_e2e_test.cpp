@@ -40,7 +40,7 @@ const std::string kControl =
     "SYSOPFIRST Demo\r\nSYSOPLAST Sysop\r\nBBSNAME The <Pin> Palace & Caf\x82\r\nBBSTYPE LOCAL\r\n"
     "GAMES 2\r\nSTRAIGHT Y\r\nALIAS Y\r\nHTMLBULL web/LNROLL.HTM\r\nJSONBULL web/LNROLL.JSN\r\n"
     "LEAGUE " +
-    std::string(kLeagueName) + "\r\nLEAGUEKEY e2e secret\r\n";
+    std::string(kLeagueName) + "\r\nLEAGUEADDR 2:250/17\r\nLEAGUEKEY e2e secret\r\n";
 
 // The league table the board keeps, as the hub sent it: two boards' players.
 std::string KeptLeagueTable() {
@@ -69,7 +69,7 @@ std::string KeptLeagueTable() {
       {{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {player("Hub Ace", 900), player("Hub Two", 300)}},
       {{2, 250, 17, 0}, "<Far> Side", 5, "2026-12-24 11:00", {player("Far Star", 1200), player("Far <b>", 600)}},
       {{2, 250, 30, 0}, kLongBoard, 2, "2026-12-24 12:00", {player("Wilhelmina Wandswort", 800)}}};
-  return EncodeLeagueFile(f, "e2e secret");
+  return EncodeLeagueFile(f, {{{2, 250, 17, 0}, "e2e secret"}});
 }
 
 std::string ReadText(const fs::path& path) {

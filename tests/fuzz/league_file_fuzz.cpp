@@ -12,6 +12,7 @@
 namespace {
 
 constexpr std::string_view kKey = "fuzz key";
+const lnr::LeagueSigner kReader{{2, 250, 17, 0}, std::string(kKey)};
 
 void RequireShowable(const std::string& text, size_t max) {
   lnr::fuzz::Require(text.size() <= max);
@@ -31,7 +32,7 @@ void Check(std::string_view bytes) {
     RequirePlayers(p->Players);
     fuzz::Require(DecodeLeaguePacket(EncodeLeaguePacket(*p, kKey), kKey).Value == p);
   }
-  if (auto f = DecodeLeagueFile(bytes, kKey).Value) {
+  if (auto f = DecodeLeagueFile(bytes, kReader).Value) {
     RequireShowable(f->League, kLeagueNameMax);
     RequireShowable(f->LastWinner.Name, kPlayerNameMax);
     fuzz::Require(f->Boards.size() <= static_cast<size_t>(kLeagueBoardsMax));
@@ -39,7 +40,7 @@ void Check(std::string_view bytes) {
       RequireShowable(b.Name, kBoardNameMax);
       RequirePlayers(b.Players);
     }
-    fuzz::Require(DecodeLeagueFile(EncodeLeagueFile(*f, kKey), kKey).Value == f);
+    fuzz::Require(DecodeLeagueFile(EncodeLeagueFile(*f, {kReader}), kReader).Value == f);
     for (const LeagueStanding& row : RankLeague(*f)) RequireShowable(row.Board, kBoardNameMax);
   }
 }
@@ -50,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string body(lnr::fuzz::Bytes(data, size));
   Check(body);
   Check(body + "HMAC " + lnr::LeagueHmac(kKey, body) + "\r\n");
+  Check(body + "HMAC 2:250/17 " + lnr::LeagueHmac(kKey, body) + "\r\n");
   return 0;
 }

@@ -32,6 +32,7 @@ class LeagueScreens : public PlayersScreen {
     PlayersScreen::SetUp();
     Config().League = "Pin Masters";
     Config().LeagueKey = kKey;
+    Config().LeagueAddr = "2:250/18";
   }
   LeagueFile Table(int players, std::string month = "2026-03") {
     LeagueFile f;
@@ -46,7 +47,7 @@ class LeagueScreens : public PlayersScreen {
       f.Boards[static_cast<size_t>(i % 2)].Players.push_back(Bowler("Player " + std::to_string(i), 9000 - 10 * i));
     return f;
   }
-  void Keep(const LeagueFile& f) { test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kKey)); }
+  void Keep(const LeagueFile& f) { test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, {{{2, 250, 18, 0}, kKey}})); }
 };
 
 TEST_F(LeagueScreens, MenuOffersTheLeagueOnlyWhenOneIsSet) {
@@ -104,9 +105,30 @@ TEST_F(LeagueScreens, NoticesWhenNoPlayersOfThisMonthOrNoTable) {
   EXPECT_EQ(w.Name, "Player 0");
   EXPECT_EQ(w.Value, "9,000");
   EXPECT_EQ(LastMonthLeagueWinner(std::nullopt, "2026-03").Name, "UnKnown");
+  // A table of the next month (the hub's clock is ahead): its places are this month's.
+  Keep(Table(3, "2026-04"));
+  EXPECT_EQ(ThisMonthsLeague(LoadLeagueTable(), "2026-03").size(), 3u);
   // A key that does not verify the kept table: as if none was kept.
   Config().LeagueKey = "another key";
   EXPECT_FALSE(LoadLeagueTable());
+}
+
+TEST_F(LeagueScreens, AfterTheTurnTheBoardShowsLastMonthsWinnerUntilTheFirstGame) {
+  for (const char* month : {"2026-02", "2026-03"}) {
+    // Last month's table (the hub has not turned yet), or this month's with nobody in it.
+    LeagueFile f = Table(month == std::string("2026-02") ? 3 : 0, month);
+    f.Boards[0].Players.insert(f.Boards[0].Players.begin(), Bowler("Bartholomew Fitzgerald-Smythe", 9990));
+    if (month == std::string("2026-03")) {
+      f.Boards[0].Players.clear();
+      f.LastWinner = {"Bartholomew Fitzgerald-Smythe", "Strike Zone", 9990};
+    }
+    Keep(f);
+    line.Type("L");
+    ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu)) << month;
+    EXPECT_EQ(At(5, 30, 20), "Bartholomew Fitzgera") << month << ": the whole name, cut to the board's 20";
+    EXPECT_EQ(At(8, 36, 32), "Nobody has bowled this month yet") << month;
+    EXPECT_EQ(At(12, 4, 10), "LaNeRoLLeR") << month << ": empty places";
+  }
 }
 
 TEST_F(LeagueScreens, BoardsListShowsPlayerCountsAndLastPackets) {

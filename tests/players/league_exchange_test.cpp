@@ -15,6 +15,7 @@
 #include "door/door_config.h"
 #include "door/sysop_log.h"
 #include "players/league_exchange.h"
+#include "players/league_members.h"
 #include "players/league_table.h"
 #include "players/player_file.h"
 #include "players/winners.h"
@@ -28,7 +29,13 @@ using test::ReadBytes;
 using test::WriteBytes;
 namespace fs = std::filesystem;
 
-constexpr char kKey[] = "pins and needles";
+constexpr char kKey[] = "pins and needles";  // 2:250/17's own key, shared with the hub
+constexpr char kHubKey[] = "the hub's own key";
+
+// Each member's key, as the hub's members list gives it.
+std::string KeyOf(const FtnAddress& a) { return a.Node == 17 ? kKey : "key of node " + std::to_string(a.Node); }
+LeagueSigner SignerOf(const FtnAddress& a) { return {a, KeyOf(a)}; }
+const LeagueSigner kHubSigner{{2, 250, 1, 0}, kHubKey};
 
 class StepClock final : public Clock {
  public:
@@ -83,7 +90,7 @@ class LeagueExchange : public ::testing::Test {
     c.LeagueBoard = name;
     c.LeagueAddr = address;
     c.LeagueHub = hub;
-    c.LeagueKey = kKey;
+    c.LeagueKey = std::string(address) == "2:250/1" ? std::string(kHubKey) : KeyOf(*ParseFtnAddress(address));
     c.LeagueOut = dir.Path() + "/out";
     c.LeagueIn = dir.Path() + "/in";
     settings = *LeagueSettingsFrom(c);
@@ -93,14 +100,22 @@ class LeagueExchange : public ::testing::Test {
     for (const auto& p : players) bytes += EncodePlayerRecord(p);
     WriteBytes(kPlayerFile, bytes);
   }
-  // A member's packet as it arrives in the hub's inbound.
-  void Arrive(const std::string& name, const LeaguePacket& p, std::string_view key = kKey) {
-    WriteBytes("in/" + name, EncodeLeaguePacket(p, key));
+  // The hub with its members list: nodes 17 to 20 of net 250.
+  void UseHub() {
+    UseBoard("2:250/1", "Hub Lanes", "2:250/1");
+    std::vector<LeagueMember> members;
+    for (int node = 17; node <= 20; ++node)
+      members.push_back({{2, 250, node, 0}, "Board " + std::to_string(node), KeyOf({2, 250, node, 0})});
+    WriteBytes(kLeagueMembersFile, LeagueMembersText(members));
+  }
+  // A member's packet as it arrives in the hub's inbound, signed with that member's key.
+  void Arrive(const std::string& name, const LeaguePacket& p, std::string key = "") {
+    WriteBytes("in/" + name, EncodeLeaguePacket(p, key.empty() ? KeyOf(p.Address) : key));
   }
   LeaguePacket Packet(FtnAddress from, uint64_t seq, int pins, std::string month = "2026-12") {
     LeaguePacket p;
     p.League = "Pin Masters";
-    p.Board = "Board " + std::to_string(from.Node);
+    p.Board = "Name in the packet";  // the hub's list names the board
     p.Address = from;
     p.Month = std::move(month);
     p.Sequence = seq;
@@ -161,9 +176,9 @@ TEST_F(LeagueExchange, MemberQueuesOnePacketAMinuteAndANewerOneReplacesItsWaitin
   ASSERT_EQ(CountLines(attach, "\n"), 1) << attach;
   ASSERT_EQ(attach.substr(0, 1), "^");
   std::string packetPath = attach.substr(1, attach.size() - 2);
-  EXPECT_EQ(packetPath, dir.Path() + "/LGSPOOL/LNRP2_250_17_0_1.LNP");
   LeagueRead<LeaguePacket> sent = DecodeLeaguePacket(ReadBytes(packetPath), kKey);
   ASSERT_TRUE(sent.Value) << sent.Error;
+  EXPECT_EQ(packetPath, dir.Path() + "/LGSPOOL/LNRP2_250_17_0_202612_" + std::to_string(sent.Value->Sequence) + ".LNP");
   ASSERT_EQ(sent.Value->Players.size(), 2u);
   EXPECT_EQ(sent.Value->Players[0].Name, "Ann Alley");
   EXPECT_EQ(sent.Value->Month, "2026-12");
@@ -181,8 +196,10 @@ TEST_F(LeagueExchange, MemberQueuesOnePacketAMinuteAndANewerOneReplacesItsWaitin
   clock.now.second = 31;
   ASSERT_TRUE(LeagueExport(settings, ExportReason::Pending));
   std::string now = ReadBytes(flo);
-  EXPECT_EQ(now, "^/var/spool/other/file.pkt\n^" + dir.Path() + "/LGSPOOL/LNRP2_250_17_0_2.LNP\n");
+  ASSERT_TRUE(now.starts_with("^/var/spool/other/file.pkt\n^" + dir.Path() + "/LGSPOOL/LNRP2_250_17_0_202612_")) << now;
+  EXPECT_EQ(CountLines(now, "\n"), 2) << now;
   EXPECT_FALSE(Exists(packetPath));
+  EXPECT_EQ(Listing("LGSPOOL").size(), 1u);
   EXPECT_FALSE(LeagueExport(settings, ExportReason::Pending)) << "nothing waits any more";
 }
 
@@ -206,11 +223,12 @@ TEST_F(LeagueExchange, AMailerSessionHoldingTheBusyFlagLeavesThePacketWaiting) {
   WriteBytes("out/00fa0001.bsy", "binkd\n");
   EXPECT_FALSE(LeagueExport(settings, ExportReason::AfterGame));
   EXPECT_FALSE(Exists("out/00fa0001.flo"));
-  EXPECT_EQ(Listing("LGSPOOL"), std::vector<std::string>{});
+  EXPECT_EQ(Listing("LGSPOOL").size(), 1u) << "the packet waits in the spool";
   fs::remove("out/00fa0001.bsy");
   clock.now.minute = 17;
   EXPECT_TRUE(LeagueExport(settings, ExportReason::Pending));
   EXPECT_TRUE(Exists("out/00fa0001.flo"));
+  EXPECT_EQ(Listing("LGSPOOL").size(), 1u) << "the one never queued is swept";
 
   // A flag left by a mailer that is no longer running does not hold the queue for ever.
   pid_t gone = fork();
@@ -255,12 +273,18 @@ TEST_F(LeagueExchange, TheTurnOfTheMonthSendsTheEndingMonthsLastPacket) {
   LeagueRead<LeaguePacket> sent = DecodeLeaguePacket(ReadBytes(attach.substr(1, attach.size() - 2)), kKey);
   ASSERT_TRUE(sent.Value) << sent.Error;
   EXPECT_EQ(sent.Value->Month, "2026-11");
+  // December's first packet does not take November's closing one off the queue.
+  WritePlayers({Record("Cat Curve", 90, 90)});
+  ASSERT_TRUE(LeagueExport(settings, ExportReason::Event));
+  attach = ReadBytes("out/00fa0001.flo");
+  EXPECT_EQ(CountLines(attach, "_202611_"), 1) << attach;
+  EXPECT_EQ(CountLines(attach, "_202612_"), 1) << attach;
   ASSERT_EQ(sent.Value->Players.size(), 1u);
   EXPECT_EQ(sent.Value->Players[0].TotalPins, 612);
 }
 
 TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
-  UseBoard("2:250/1", "Hub Lanes", "2:250/1");
+  UseHub();
   WritePlayers({Record("Hal Hub", 300, 150)});
   ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));  // the hub merges its own
   LeaguePacket a = Packet({2, 250, 17, 0}, 5, 612);
@@ -269,64 +293,163 @@ TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
   Arrive("LNRP2_250_18_0_9.LNP", b);
   LeaguePacket replay = Packet({2, 250, 17, 0}, 5, 999);
   LeaguePacket older = Packet({2, 250, 17, 0}, 6, 999, "2026-11");
-  LeaguePacket future = Packet({2, 250, 19, 0}, 1, 999, "2027-01");
+  LeaguePacket future = Packet({2, 250, 19, 0}, 1, 999, "2027-02");
+  LeaguePacket nextMonth = Packet({2, 250, 19, 0}, 2, 999, "2027-01");  // a member whose clock is ahead
   LeaguePacket stranger = Packet({2, 250, 20, 0}, 1, 999);
   stranger.League = "Other League";
   LeaguePacket inHubsName = Packet({2, 250, 1, 0}, 99, 999);
+  LeaguePacket lockOut = Packet({2, 250, 18, 0}, 999999999999999999u, 999);
+  LeaguePacket oldVersion = Packet({2, 250, 18, 0}, 10, 999);
   Arrive("LNRP2_250_17_0_5.LNP.1.LNP", replay);
   Arrive("old.lnp", older);
   Arrive("future.LNP", future);
+  Arrive("next.LNP", nextMonth);
   Arrive("stranger.LNP", stranger);
-  Arrive("forged.LNP", Packet({2, 250, 21, 0}, 1, 999), "guessed key");
-  Arrive("hubname.LNP", inHubsName);
-  std::string cut = EncodeLeaguePacket(Packet({2, 250, 22, 0}, 1, 999), kKey);
+  // 18's packet signed with 17's key: one member speaking for another.
+  Arrive("forged.LNP", Packet({2, 250, 18, 0}, 10, 999), kKey);
+  Arrive("phantom.LNP", Packet({2, 250, 21, 0}, 1, 999), kKey);  // a board the hub does not know
+  Arrive("hubname.LNP", inHubsName, kKey);
+  Arrive("lockout.LNP", lockOut);
+  std::string v1 = EncodeLeaguePacket(oldVersion, KeyOf(oldVersion.Address));
+  v1.replace(0, 18, "LNRLEAGUE PACKET 1");
+  WriteBytes("in/v1.LNP", v1);
+  std::string cut = EncodeLeaguePacket(Packet({2, 250, 19, 0}, 3, 999), KeyOf({2, 250, 19, 0}));
   WriteBytes("in/cut.LNP", cut.substr(0, cut.size() / 2));
   WriteBytes("in/huge.LNP", std::string(kPacketBytesMax + 1, 'x'));
   WriteBytes("in/binkd.dt", "partial transfer, not ours");
+  WriteBytes("in/.LNRP2_250_17_0_7.LNP", "a dot-file: the mailer's, never read");
 
   EXPECT_EQ(LeagueImport(settings), 2);
-  std::optional<LeagueTable> table = ReadLeagueTable(kLeagueTableFile, kKey);
+  std::optional<LeagueTable> table = ReadLeagueTable(kLeagueTableFile, kHubSigner);
   ASSERT_TRUE(table);
   std::vector<std::string> order;
   for (const LeagueStanding& r : table->Rows) order.push_back(r.Player.Name + "@" + r.Board);
-  EXPECT_EQ(order, (std::vector<std::string>{"Player 17@Board 17", "Player 18@Board 18", "Hal Hub@Hub Lanes"}));
-  EXPECT_EQ(Listing("in"), (std::vector<std::string>{"bad", "binkd.dt"}));
-  EXPECT_EQ(Listing("in/bad").size(), 8u);
+  EXPECT_EQ(order, (std::vector<std::string>{"Player 17@Board 17", "Player 18@Board 18", "Hal Hub@Hub Lanes"}))
+      << "each board by the name the hub's list gives it";
+  EXPECT_EQ(Listing("in"), (std::vector<std::string>{".LNRP2_250_17_0_7.LNP", "bad", "binkd.dt", "next.LNP"}));
+  EXPECT_EQ(Listing("in/bad").size(), 11u);
   std::string log = Log();
-  EXPECT_EQ(CountLines(log, "refused"), 8) << log;
-  for (const char* why : {"not above 5", "another month", "still to come", "another league", "bad signature",
-                          "hub's own name", "too large"})
+  EXPECT_EQ(CountLines(log, "refused"), 11) << log;
+  for (const char* why :
+       {"not above 5", "another month", "still to come", "another league", "bad signature", "hub's own name",
+        "too large", "2:250/21 is not in LGMEMBER.CTL", "too far ahead", "version 1 (this board reads version 2)"})
     EXPECT_NE(log.find(why), std::string::npos) << why;
-  EXPECT_EQ(log.find(kKey), std::string::npos) << "the key is never logged";
+  for (const char* key : {kKey, kHubKey, "key of node"}) EXPECT_EQ(log.find(key), std::string::npos) << "no key logged";
 
-  // The league file goes to both members, each its own copy for binkd to delete once sent.
-  for (const char* flo : {"out/00fa0011.flo", "out/00fa0012.flo"}) {
+  // The real 18 is not locked out by the far-ahead packet.
+  clock.now.minute = 20;
+  Arrive("b2.LNP", Packet({2, 250, 18, 0}, 11, 450));
+  EXPECT_EQ(LeagueImport(settings), 1);
+
+  // The league file goes to every member of the list, signed once for each: one file on disk,
+  // the members' names links to it.
+  table = ReadLeagueTable(kLeagueTableFile, kHubSigner);
+  ASSERT_TRUE(table);
+  const std::string seq = std::to_string(table->File.Sequence);
+  for (int node : {17, 18, 19, 20}) {
+    std::string flo = "out/00fa00" + std::to_string(node - 17 + 11) + ".flo";
     std::string attach = ReadBytes(flo);
-    ASSERT_EQ(CountLines(attach, "\n"), 1) << flo;
-    LeagueRead<LeagueFile> f = DecodeLeagueFile(ReadBytes(attach.substr(1, attach.size() - 2)), kKey);
+    ASSERT_EQ(CountLines(attach, "\n"), 1) << flo << ": the older league file is replaced";
+    LeagueRead<LeagueFile> f = DecodeLeagueFile(ReadBytes(attach.substr(1, attach.size() - 2)),
+                                                SignerOf({2, 250, node, 0}));
     ASSERT_TRUE(f.Value) << f.Error;
     EXPECT_EQ(f.Value->Boards.size(), 3u);
   }
   EXPECT_FALSE(Exists("out/00fa0001.flo")) << "nothing is queued to the hub itself";
-  // One file on disk however many members: the members' names are links to it.
   struct stat st {};
-  ASSERT_EQ(stat("LGSPOOL/LNRT2_250_17_0_2.LNT", &st), 0);
-  EXPECT_EQ(st.st_nlink, 2u);
+  ASSERT_EQ(stat(("LGSPOOL/LNRT2_250_17_0_" + seq + ".LNT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 4u);
+  EXPECT_EQ(Listing("LGSPOOL").size(), 4u) << "the superseded league files are gone";
 }
 
-TEST_F(LeagueExchange, HubStartsANewMonthWithLastMonthsLeaderAsWinner) {
-  UseBoard("2:250/1", "Hub Lanes", "2:250/1");
+TEST_F(LeagueExchange, AMemberLeftOffTheQueueIsQueuedAtTheNextRun) {
+  UseHub();
+  WriteBytes("out/00fa0012.bsy", "binkd\n");  // 18's mailer in a session with the hub
+  Arrive("a.LNP", Packet({2, 250, 17, 0}, 1, 612));
+  ASSERT_EQ(LeagueImport(settings), 1);
+  EXPECT_TRUE(Exists("out/00fa0011.flo"));
+  EXPECT_FALSE(Exists("out/00fa0012.flo"));
+  fs::remove("out/00fa0012.bsy");
+  EXPECT_EQ(LeagueImport(settings), 0);  // lnroll /LEAGUE with nothing new
+  ASSERT_TRUE(Exists("out/00fa0012.flo"));
+  std::string attach = ReadBytes("out/00fa0012.flo");
+  LeagueRead<LeagueFile> f = DecodeLeagueFile(ReadBytes(attach.substr(1, attach.size() - 2)),
+                                              SignerOf({2, 250, 18, 0}));
+  ASSERT_TRUE(f.Value) << f.Error;
+  EXPECT_EQ(f.Value->Sequence, ReadLeagueTable(kLeagueTableFile, kHubSigner)->File.Sequence);
+  EXPECT_EQ(CountLines(ReadBytes("out/00fa0011.flo"), "\n"), 1) << "17 had it already";
+}
+
+TEST_F(LeagueExchange, APacketLeavesTheInboundOnlyOnceItsMergeIsWritten) {
+  UseHub();
+  Arrive("a.LNP", Packet({2, 250, 17, 0}, 1, 612));
+  fs::create_directory(kLeagueTableFile);  // LEAGUE.DAT cannot be written
+  EXPECT_EQ(LeagueImport(settings), 0);
+  EXPECT_TRUE(Exists("in/a.LNP"));
+  EXPECT_NE(Log().find("cannot write LEAGUE.DAT"), std::string::npos);
+  fs::remove(kLeagueTableFile);
+  EXPECT_EQ(LeagueImport(settings), 1);
+  EXPECT_FALSE(Exists("in/a.LNP"));
+  EXPECT_EQ(ReadLeagueTable(kLeagueTableFile, kHubSigner)->Rows.size(), 1u);
+}
+
+TEST_F(LeagueExchange, HubKeepsLastMonthOpenThroughTheGraceAndThenDecidesItsWinner) {
+  UseHub();
   Arrive("a.LNP", Packet({2, 250, 17, 0}, 1, 612));
   ASSERT_EQ(LeagueImport(settings), 1);
   clock.now = {2027, 1, 2, 9, 0, 0, 0, 6};
-  Arrive("b.LNP", Packet({2, 250, 18, 0}, 1, 50, "2027-01"));
+  Arrive("b.LNP", Packet({2, 250, 18, 0}, 2, 50, "2027-01"));
   ASSERT_EQ(LeagueImport(settings), 1);
-  std::optional<LeagueTable> t = ReadLeagueTable(kLeagueTableFile, kKey);
+  std::optional<LeagueTable> t = ReadLeagueTable(kLeagueTableFile, kHubSigner);
   ASSERT_TRUE(t);
   EXPECT_EQ(t->File.Month, "2027-01");
   EXPECT_EQ(t->File.LastWinner, (LeagueWinner{"Player 17", "Board 17", 612}));
   ASSERT_EQ(t->Rows.size(), 1u) << "last month's players are not this month's";
   EXPECT_EQ(t->File.Boards.size(), 2u) << "the boards stay listed";
+
+  // 18's closing December packet, late, still counts and makes it last month's winner.
+  Arrive("late.LNP", Packet({2, 250, 18, 0}, 1, 700, "2026-12"));
+  ASSERT_EQ(LeagueImport(settings), 1);
+  t = ReadLeagueTable(kLeagueTableFile, kHubSigner);
+  EXPECT_EQ(t->File.LastWinner, (LeagueWinner{"Player 18", "Board 18", 700}));
+  ASSERT_EQ(t->Rows.size(), 1u);
+  EXPECT_EQ(t->Rows[0].Player.TotalPins, 50) << "December's games stay out of January";
+
+  // The grace over, the winner is decided and sent; December is closed.
+  clock.now = {2027, 1, 4, 0, 5, 0, 0, 1};
+  const uint64_t before = t->File.Sequence;
+  EXPECT_EQ(LeagueImport(settings), 0);
+  t = ReadLeagueTable(kLeagueTableFile, kHubSigner);
+  EXPECT_GT(t->File.Sequence, before) << "a league file with the decided winner goes out";
+  EXPECT_EQ(t->File.LastWinner, (LeagueWinner{"Player 18", "Board 18", 700}));
+  EXPECT_FALSE(Exists("LGLAST.DAT"));
+  Arrive("later.LNP", Packet({2, 250, 19, 0}, 1, 9000, "2026-12"));
+  EXPECT_EQ(LeagueImport(settings), 0);
+  EXPECT_NE(Log().find("later.LNP refused (another month"), std::string::npos);
+}
+
+TEST_F(LeagueExchange, HubWithALostTableStartsAgainAndItsMembersSendAgain) {
+  UseHub();
+  clock.now.minute = 40;
+  Arrive("a.LNP", Packet({2, 250, 17, 0}, 7, 612));
+  ASSERT_EQ(LeagueImport(settings), 1);
+  fs::remove(kLeagueTableFile);  // lost
+  clock.now.minute = 41;
+  Arrive("b.LNP", Packet({2, 250, 18, 0}, 3, 404));
+  ASSERT_EQ(LeagueImport(settings), 1);
+  // The member takes the new table (its count from the hub's clock is above the lost one's)
+  // and, not listed in it, sends its players again.
+  std::string attach = ReadBytes("out/00fa0011.flo");
+  std::string table = ReadBytes(attach.substr(1, attach.size() - 2));
+  LeagueFile sent = *DecodeLeagueFile(table, SignerOf({2, 250, 17, 0})).Value;
+  EXPECT_EQ(sent.Boards.size(), 1u) << "only 18 so far";
+  UseBoard("2:250/17", "The Pin Palace");
+  fs::remove(kLeagueTableFile);  // the hub's, in this one directory
+  WriteBytes("in/LNRT2_250_17_0_" + std::to_string(sent.Sequence) + ".LNT", table);
+  WriteBytes(kLeagueStateFile, "SEQUENCE 7\r\nEXPORTED 0\r\nMONTH 2026-12\r\n");
+  WritePlayers({Record("Ann Alley", 612, 200)});
+  EXPECT_EQ(LeagueImport(settings), 1);
+  EXPECT_TRUE(Exists("LGPEND.FLG")) << "the hub's answer: send again";
 }
 
 TEST_F(LeagueExchange, MemberKeepsTheNewestGoodTableAndNeverLosesIt) {
@@ -336,13 +459,14 @@ TEST_F(LeagueExchange, MemberKeepsTheNewestGoodTableAndNeverLosesIt) {
   f.Month = "2026-12";
   f.Sequence = 4;
   f.Boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {}}};
+  const std::vector<LeagueSigner> signers{kHubSigner, SignerOf({2, 250, 17, 0}), SignerOf({2, 250, 18, 0})};
   LeagueFile newer = f;
   newer.Sequence = 5;
-  WriteBytes("in/LNRT2_250_17_0_4.LNT", EncodeLeagueFile(f, kKey));
-  WriteBytes("in/LNRT2_250_17_0_5.LNT", EncodeLeagueFile(newer, kKey));
+  WriteBytes("in/LNRT2_250_17_0_4.LNT", EncodeLeagueFile(f, signers));
+  WriteBytes("in/LNRT2_250_17_0_5.LNT", EncodeLeagueFile(newer, signers));
   EXPECT_EQ(LeagueImport(settings), 2);
   const std::string kept = ReadBytes(kLeagueTableFile);
-  EXPECT_EQ(kept, EncodeLeagueFile(newer, kKey));
+  EXPECT_EQ(kept, EncodeLeagueFile(newer, signers));
 
   LeagueFile fromElsewhere = newer;
   fromElsewhere.Sequence = 6;
@@ -350,16 +474,29 @@ TEST_F(LeagueExchange, MemberKeepsTheNewestGoodTableAndNeverLosesIt) {
   LeagueFile lastMonth = newer;
   lastMonth.Sequence = 7;
   lastMonth.Month = "2026-11";
-  WriteBytes("in/replay.LNT", EncodeLeagueFile(f, kKey));
-  WriteBytes("in/other.LNT", EncodeLeagueFile(fromElsewhere, kKey));
-  WriteBytes("in/old.LNT", EncodeLeagueFile(lastMonth, kKey));
-  std::string cut = EncodeLeagueFile(newer, kKey);
+  LeagueFile byAnotherMember = newer;  // 18 making a table for 17 with the only key it has
+  byAnotherMember.Sequence = 8;
+  LeagueFile lockOut = newer;
+  lockOut.Sequence = 999999999999999999u;
+  WriteBytes("in/replay.LNT", EncodeLeagueFile(f, signers));
+  WriteBytes("in/other.LNT", EncodeLeagueFile(fromElsewhere, signers));
+  WriteBytes("in/old.LNT", EncodeLeagueFile(lastMonth, signers));
+  WriteBytes("in/forged.LNT", EncodeLeagueFile(byAnotherMember, {{{2, 250, 17, 0}, KeyOf({2, 250, 18, 0})}}));
+  WriteBytes("in/lockout.LNT", EncodeLeagueFile(lockOut, signers));
+  std::string cut = EncodeLeagueFile(newer, signers);
   WriteBytes("in/cut.LNT", cut.substr(0, cut.size() - 20));
   WriteBytes("in/stray.LNP", EncodeLeaguePacket(Packet({2, 250, 18, 0}, 1, 1), kKey));
   EXPECT_EQ(LeagueImport(settings), 0);
   EXPECT_EQ(ReadBytes(kLeagueTableFile), kept);
-  EXPECT_EQ(Listing("in/bad").size(), 5u);
-  EXPECT_EQ(CountLines(Log(), "refused"), 5);
+  EXPECT_EQ(Listing("in/bad").size(), 7u);
+  EXPECT_EQ(CountLines(Log(), "refused"), 7) << Log();
+
+  // A hub whose clock is a day ahead has turned the month already: its table is taken.
+  LeagueFile ahead = newer;
+  ahead.Month = "2027-01";
+  ahead.Sequence = 9;
+  WriteBytes("in/ahead.LNT", EncodeLeagueFile(ahead, signers));
+  EXPECT_EQ(LeagueImport(settings), 1);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@ namespace lnr {
 namespace {
 
 constexpr std::string_view kKey = "s3cret league key";
+// A league file is signed once for each board that reads it: the hub and a member here.
+const LeagueSigner kMember{{2, 250, 17, 0}, std::string(kKey)};
+const LeagueSigner kHub{{2, 250, 1, 0}, "the hub's own key"};
+const std::vector<LeagueSigner> kSigners{kHub, kMember};
 
 LeaguePlayer Player(std::string name, int pins, int high = 200) {
   LeaguePlayer p;
@@ -55,12 +59,13 @@ LeagueFile SampleFile() {
 std::string Signed(const std::string& body, std::string_view key = kKey) {
   return body + "HMAC " + LeagueHmac(key, body) + "\r\n";
 }
+std::string SignedTable(const std::string& body) { return body + "HMAC 2:250/17 " + LeagueHmac(kKey, body) + "\r\n"; }
 
 TEST(LeagueFormat, PacketAndFileRoundTrip) {
   LeagueRead<LeaguePacket> p = DecodeLeaguePacket(EncodeLeaguePacket(SamplePacket(), kKey), kKey);
   ASSERT_TRUE(p.Value) << p.Error;
   EXPECT_EQ(*p.Value, SamplePacket());
-  LeagueRead<LeagueFile> f = DecodeLeagueFile(EncodeLeagueFile(SampleFile(), kKey), kKey);
+  LeagueRead<LeagueFile> f = DecodeLeagueFile(EncodeLeagueFile(SampleFile(), kSigners), kMember);
   ASSERT_TRUE(f.Value) << f.Error;
   EXPECT_EQ(*f.Value, SampleFile());
 }
@@ -69,7 +74,7 @@ TEST(LeagueFormat, PacketTextIsAsDocumented) {
   LeaguePacket p = SamplePacket();
   p.Players.resize(1);
   std::string body =
-      "LNRLEAGUE PACKET 1\r\nLEAGUE Pin Masters\r\nBOARD The Pin Palace\r\nADDRESS 2:250/17\r\n"
+      "LNRLEAGUE PACKET 2\r\nLEAGUE Pin Masters\r\nBOARD The Pin Palace\r\nADDRESS 2:250/17\r\n"
       "MONTH 2026-12\r\nSEQUENCE 42\r\nPLAYERS 1\r\nP 612 200 150 3 7 9 2 55 12-24-2026 Ann Alley\r\nEND\r\n";
   EXPECT_EQ(EncodeLeaguePacket(p, kKey), Signed(body));
   // HMAC-SHA256 itself, against RFC 4231's test case 2.
@@ -82,7 +87,7 @@ TEST(LeagueFormat, RefusesForgedCutAndMalformedPackets) {
   std::string forged = good;
   forged[good.find("612")] = '9';  // a board raising its own score after signing
   std::string huge = Signed(std::string(kPacketBytesMax, 'x'));
-  const std::string head = "LNRLEAGUE PACKET 1\r\nLEAGUE Pin Masters\r\nBOARD B\r\nADDRESS 2:250/17\r\n";
+  const std::string head = "LNRLEAGUE PACKET 2\r\nLEAGUE Pin Masters\r\nBOARD B\r\nADDRESS 2:250/17\r\n";
   struct Case {
     const char* what;
     std::string bytes;
@@ -95,7 +100,7 @@ TEST(LeagueFormat, RefusesForgedCutAndMalformedPackets) {
       {"cut in the signature", good.substr(0, good.size() - 10), kKey},
       {"empty", "", kKey},
       {"huge", huge, kKey},
-      {"other version", Signed("LNRLEAGUE PACKET 2\r\nEND\r\n"), kKey},
+      {"other version", Signed("LNRLEAGUE PACKET 3\r\nEND\r\n"), kKey},
       {"bad month", Signed(head + "MONTH 2026-13\r\nSEQUENCE 1\r\nPLAYERS 0\r\nEND\r\n"), kKey},
       {"zero sequence", Signed(head + "MONTH 2026-12\r\nSEQUENCE 0\r\nPLAYERS 0\r\nEND\r\n"), kKey},
       {"more players than sent",
@@ -111,7 +116,7 @@ TEST(LeagueFormat, RefusesForgedCutAndMalformedPackets) {
        kKey},
       {"line after END", Signed(head + "MONTH 2026-12\r\nSEQUENCE 1\r\nPLAYERS 0\r\nEND\r\nX\r\n"), kKey},
       {"bad address",
-       Signed("LNRLEAGUE PACKET 1\r\nLEAGUE L\r\nBOARD B\r\nADDRESS ../../etc\r\nMONTH 2026-12\r\n"
+       Signed("LNRLEAGUE PACKET 2\r\nLEAGUE L\r\nBOARD B\r\nADDRESS ../../etc\r\nMONTH 2026-12\r\n"
               "SEQUENCE 1\r\nPLAYERS 0\r\nEND\r\n"),
        kKey},
   };
@@ -124,7 +129,7 @@ TEST(LeagueFormat, RefusesForgedCutAndMalformedPackets) {
 
 TEST(LeagueFormat, ControlBytesInNamesNeverComeOut) {
   std::string body =
-      "LNRLEAGUE PACKET 1\r\nLEAGUE Pin Masters\r\nBOARD \x1B[2JEvil\x1B[0m Board\r\nADDRESS 2:250/17\r\n"
+      "LNRLEAGUE PACKET 2\r\nLEAGUE Pin Masters\r\nBOARD \x1B[2JEvil\x1B[0m Board\r\nADDRESS 2:250/17\r\n"
       "MONTH 2026-12\r\nSEQUENCE 5\r\nPLAYERS 1\r\nP 5 5 5 1 0 0 0 9 12-01-2026 \x1B]0;pwn\x07Mallory\x9B\r\nEND\r\n";
   LeagueRead<LeaguePacket> r = DecodeLeaguePacket(Signed(body), kKey);
   ASSERT_TRUE(r.Value) << r.Error;
@@ -141,7 +146,7 @@ TEST(LeagueFormat, ControlBytesInNamesNeverComeOut) {
 }
 
 TEST(LeagueFormat, RefusesMalformedLeagueFiles) {
-  const std::string good = EncodeLeagueFile(SampleFile(), kKey);
+  const std::string good = EncodeLeagueFile(SampleFile(), kSigners);
   LeagueFile twice = SampleFile();
   twice.Boards[1].Address = twice.Boards[0].Address;
   struct Case {
@@ -156,18 +161,63 @@ TEST(LeagueFormat, RefusesMalformedLeagueFiles) {
          return s;
        }()},
       {"a packet where a league file belongs", EncodeLeaguePacket(SamplePacket(), kKey)},
-      {"a board listed twice", EncodeLeagueFile(twice, kKey)},
+      {"a board listed twice", EncodeLeagueFile(twice, kSigners)},
       {"board's players not all there",
-       Signed("LNRLEAGUE TABLE 1\r\nLEAGUE L\r\nHUB 1:1/1\r\nMONTH 2026-12\r\nSEQUENCE 1\r\nWINNER 0\r\n"
-              "WINNERNAME \r\nWINNERBOARD \r\nBOARDS 1\r\nBOARD 1:1/1 1 3 2026-12-01 00:00\r\nNAME B\r\nEND\r\n")},
+       SignedTable("LNRLEAGUE TABLE 2\r\nLEAGUE L\r\nHUB 1:1/1\r\nMONTH 2026-12\r\nSEQUENCE 1\r\nWINNER 0\r\n"
+                   "WINNERNAME \r\nWINNERBOARD \r\nBOARDS 1\r\nBOARD 1:1/1 1 3 2026-12-01 00:00\r\nNAME B\r\nEND\r\n")},
   };
-  for (const Case& c : cases) EXPECT_FALSE(DecodeLeagueFile(c.bytes, kKey).Value) << c.what;
+  for (const Case& c : cases) EXPECT_FALSE(DecodeLeagueFile(c.bytes, kMember).Value) << c.what;
   EXPECT_FALSE(DecodeLeaguePacket(good, kKey).Value) << "a league file where a packet belongs";
 }
 
+TEST(LeagueFormat, ALeagueFileIsReadOnlyByTheBoardsItIsSignedFor) {
+  const std::string good = EncodeLeagueFile(SampleFile(), kSigners);
+  EXPECT_TRUE(DecodeLeagueFile(good, kHub).Value) << "the hub reads its own";
+  EXPECT_TRUE(DecodeLeagueFile(good, kMember).Value);
+  // Another member with its own key: no line of its address, so nothing it could be fooled by.
+  const LeagueSigner other{{2, 250, 18, 0}, "eighteen's key"};
+  EXPECT_FALSE(DecodeLeagueFile(good, other).Value);
+  // A member making a league file for another: signed with the only key it has, under the
+  // other's address, it is refused there.
+  const std::string forged = EncodeLeagueFile(SampleFile(), {{other.Address, std::string(kKey)}});
+  EXPECT_FALSE(DecodeLeagueFile(forged, other).Value);
+  EXPECT_FALSE(ReadLeagueFileHead(forged, other));
+}
+
+TEST(LeagueFormat, AnOlderVersionIsRefusedAsSuch) {
+  std::string v1 =
+      "LNRLEAGUE PACKET 1\r\nLEAGUE Pin Masters\r\nBOARD B\r\nADDRESS 2:250/17\r\nMONTH 2026-12\r\n"
+      "SEQUENCE 1\r\nPLAYERS 0\r\nEND\r\n";
+  LeagueRead<LeaguePacket> r = DecodeLeaguePacket(Signed(v1), kKey);
+  EXPECT_FALSE(r.Value);
+  EXPECT_EQ(r.Error, "version 1 (this board reads version 2)");
+  EXPECT_EQ(LeaguePacketSender(Signed(v1)), (FtnAddress{2, 250, 17, 0}));
+  EXPECT_EQ(DecodeLeagueFile(SignedTable("LNRLEAGUE TABLE 1\r\nEND\r\n"), kMember).Error,
+            "version 1 (this board reads version 2)");
+  EXPECT_EQ(DecodeLeaguePacket("GARBAGE\r\n", kKey).Error, "not a league file");
+}
+
+TEST(LeagueFormat, NamesGoWholeAndSequencesFollowTheClock) {
+  LeaguePacket p = SamplePacket();
+  p.Players[0].Name = "Bartholomew Fitzgerald-Smythe";  // 29 characters: more than the boards show
+  p.Players[1].Name = "Strike ";                        // a one-word name as the player file keeps it
+  LeagueRead<LeaguePacket> back = DecodeLeaguePacket(EncodeLeaguePacket(p, kKey), kKey);
+  ASSERT_TRUE(back.Value) << back.Error;
+  EXPECT_EQ(back.Value->Players[0].Name, "Bartholomew Fitzgerald-Smythe");
+  EXPECT_EQ(back.Value->Players[1].Name, "Strike");
+  EXPECT_NE(EncodeLeaguePacket(p, kKey).find("Strike\r\n"), std::string::npos);
+
+  const int64_t now = 1798000000;
+  EXPECT_EQ(NextLeagueSequence(42, now), 1798000000u) << "a count below the clock starts at the clock";
+  EXPECT_EQ(NextLeagueSequence(1798000005, now), 1798000006u) << "never the same twice";
+  EXPECT_FALSE(SequenceTooFarAhead(now + kSequenceAheadMax, now));
+  EXPECT_TRUE(SequenceTooFarAhead(now + kSequenceAheadMax + 1, now));
+  EXPECT_TRUE(SequenceTooFarAhead(999999999999999999u, now));
+}
+
 TEST(LeagueFormat, HeadOfALeagueFileIsCheckedLikeTheWhole) {
-  const std::string good = EncodeLeagueFile(SampleFile(), kKey);
-  std::optional<LeagueFileHead> head = ReadLeagueFileHead(good, kKey);
+  const std::string good = EncodeLeagueFile(SampleFile(), kSigners);
+  std::optional<LeagueFileHead> head = ReadLeagueFileHead(good, kMember);
   ASSERT_TRUE(head);
   EXPECT_EQ(head->League, "Pin Masters");
   EXPECT_EQ(head->Hub, (FtnAddress{2, 250, 1, 0}));
@@ -175,9 +225,9 @@ TEST(LeagueFormat, HeadOfALeagueFileIsCheckedLikeTheWhole) {
   EXPECT_EQ(head->Sequence, 7u);
   std::string forged = good;
   forged[forged.find("SEQUENCE 7") + 9] = '9';
-  EXPECT_FALSE(ReadLeagueFileHead(forged, kKey));
-  EXPECT_FALSE(ReadLeagueFileHead(good, "other key"));
-  EXPECT_FALSE(ReadLeagueFileHead(EncodeLeaguePacket(SamplePacket(), kKey), kKey));
+  EXPECT_FALSE(ReadLeagueFileHead(forged, kMember));
+  EXPECT_FALSE(ReadLeagueFileHead(good, LeagueSigner{kMember.Address, "other key"}));
+  EXPECT_FALSE(ReadLeagueFileHead(EncodeLeaguePacket(SamplePacket(), kKey), kMember));
 }
 
 TEST(LeagueFormat, Addresses) {
@@ -215,13 +265,13 @@ TEST(LeagueTable, RanksAcrossBoardsAndReadsTheKeptFile) {
                                              "Tie Board@The Pin Palace"}));
 
   test::ScratchDir dir;
-  test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kKey));
-  std::optional<LeagueTable> kept = ReadLeagueTable(kLeagueTableFile, kKey);
+  test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kSigners));
+  std::optional<LeagueTable> kept = ReadLeagueTable(kLeagueTableFile, kHub);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->File, f);
   EXPECT_EQ(kept->Rows.size(), 4u);
-  EXPECT_FALSE(ReadLeagueTable(kLeagueTableFile, "wrong key"));
-  EXPECT_FALSE(ReadLeagueTable("MISSING.DAT", kKey));
+  EXPECT_FALSE(ReadLeagueTable(kLeagueTableFile, LeagueSigner{kHub.Address, "wrong key"}));
+  EXPECT_FALSE(ReadLeagueTable("MISSING.DAT", kHub));
 }
 
 }  // namespace

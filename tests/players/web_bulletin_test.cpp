@@ -295,6 +295,7 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
 
   Config().League = "Tri-Board";
   Config().LeagueKey = "league secret";
+  Config().LeagueAddr = "2:250/17";
   s = CurrentWebStandings();
   ASSERT_TRUE(s.League);  // set, but nothing from the hub yet: the section without players
   EXPECT_EQ(s.League->Name, "Tri-Board");
@@ -323,7 +324,7 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   for (int i = 1; i <= 6; ++i) hub.Players.push_back(player("Hub " + std::to_string(i), i * 100));
   for (int i = 1; i <= 6; ++i) member.Players.push_back(player("Mem " + std::to_string(i), i * 100 + 50));
   f.Boards = {hub, member};
-  WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, Config().LeagueKey));
+  WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, {{{2, 250, 17, 0}, Config().LeagueKey}}));
   s = CurrentWebStandings();
   ASSERT_TRUE(s.League);
   ASSERT_EQ(s.League->Top.size(), 10u);
