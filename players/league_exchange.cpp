@@ -228,6 +228,26 @@ LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint
   return p;
 }
 
+// A flag whose writer (mailers put their process id in it) is no longer running was left
+// by a crash: it is taken away, as the mailer's own stale-flag rule would.
+// A process that has ended but is not yet reaped (a zombie) counts as gone.
+bool ProcessRuns(long pid) {
+  if (kill(static_cast<pid_t>(pid), 0) != 0) return errno != ESRCH;
+  std::string stat;
+  if (!ReadRegularFile("/proc/" + std::to_string(pid) + "/stat", stat).Ok()) return true;
+  size_t paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
+}
+
+bool TakeAwayDeadFlag(const std::string& path) {
+  std::string text;
+  if (!ReadRegularFile(path, text).Ok()) return false;
+  long pid = std::strtol(text.c_str(), nullptr, 10);
+  if (pid <= 0 || ProcessRuns(pid)) return false;
+  LogEvent(LogLevel::Notice, "league: " + path + " was left by process " + std::to_string(pid) + ", which is gone");
+  return unlink(path.c_str()) == 0;
+}
+
 // Holds a receiver's .bsy file (created exclusively, as every BSO mailer does) while the
 // door changes its .flo.  The mailer holds it during a session with that node (busyTries).
 class BusyFlag {
@@ -262,16 +282,7 @@ class BusyFlag {
   bool Held() const { return held_; }
 
  private:
-  // A flag whose writer (mailers put their process id in it) is no longer running was left
-  // by a crash: it is taken away, as the mailer's own stale-flag rule would.
-  bool LeftByTheDead() {
-    std::string text;
-    if (!ReadRegularFile(path_, text).Ok()) return false;
-    long pid = std::strtol(text.c_str(), nullptr, 10);
-    if (pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
-    LogEvent(LogLevel::Notice, "league: " + path_ + " was left by process " + std::to_string(pid) + ", which is gone");
-    return unlink(path_.c_str()) == 0;
-  }
+  bool LeftByTheDead() { return TakeAwayDeadFlag(path_); }
 
   std::string path_;
   bool held_ = false;
@@ -853,6 +864,23 @@ bool LeagueExportLocked(const LeagueSettings& s, ExportReason reason) {
   return true;
 }
 
+// The busy and call flags of every receiver this board sends to, taken away when the mailer
+// that made them is gone: a binkd killed in a session would otherwise hold its queue until
+// its own kill-old-bsy time.
+void ClearDeadFlags(const LeagueSettings& s) {
+  std::vector<FtnAddress> receivers;
+  if (!s.IsHub()) {
+    receivers.push_back(s.Hub);
+  } else if (auto members = ReadLeagueMembers(kLeagueMembersFile)) {
+    for (const LeagueMember& m : *members) receivers.push_back(m.Address);
+  }
+  for (const FtnAddress& to : receivers)
+    for (const char* ext : {".bsy", ".csy"}) {
+      std::string flag = OutboundBase(s, to) + ext;
+      if (access(flag.c_str(), F_OK) == 0) TakeAwayDeadFlag(flag);
+    }
+}
+
 std::optional<LeagueSettings> RunSettings() {
   if (Config().League.empty()) return std::nullopt;
   std::string problem;
@@ -951,6 +979,7 @@ int RunLeagueEvent() {
   // The month's turn comes first: its closing packet goes before any packet of the new month,
   // and no export labels last month's games with this month.
   CheckMonthRollover();
+  ClearDeadFlags(*s);
   int taken = LeagueImport(*s);
   bool sent = LeagueExport(*s, ExportReason::Event);
   std::string outcome = sent          ? "packet sent"

@@ -177,6 +177,7 @@ class LeagueE2E : public ::testing::Test {
     StopHub();
     std::error_code ec;
     if (!root.empty() && !HasFailure()) fs::remove_all(root, ec);
+    if (HasFailure()) std::fprintf(stderr, "kept %s\n", root.c_str());
   }
 
   // The guide's binkd snippets with this machine's directories and loopback ports; the hub
@@ -382,9 +383,16 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
   EXPECT_FALSE(fs::exists(palace.Root / "inb/secure/bad")) << "nothing was even refused: the door never saw it";
 
   // binkd again, at full speed: the transfer is finished and the larger table taken.  The
-  // killed binkd left its busy flag for the Pin Palace, which its kill-old-bsy would clear
-  // hours later: clear it now.
-  fs::remove(boards[0].Root / "outb/00fa0011.bsy");
+  // killed binkd left its busy flag for the Pin Palace, which its kill-old-bsy would clear only
+  // after its time; the hub's next lnroll /LEAGUE (the guide's cron line) takes it away, since
+  // the binkd that made it is gone, and the next poll delivers.
+  std::string flags;
+  for (const char* ext : {".bsy", ".csy"})
+    if (fs::exists(boards[0].Root / ("outb/00fa0011" + std::string(ext)))) flags += ext;
+  EXPECT_FALSE(flags.empty()) << "the killed binkd left a flag";
+  ASSERT_EQ(LeagueRun(boards[0]), 0);
+  EXPECT_FALSE(fs::exists(boards[0].Root / "outb/00fa0011.bsy"));
+  EXPECT_FALSE(fs::exists(boards[0].Root / "outb/00fa0011.csy"));
   WriteBinkdConfigs(0);
   ASSERT_NO_FATAL_FAILURE(StartHub());
   ASSERT_EQ(Poll(palace), 0);
