@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "door/clock.h"
 #include "door/door_config.h"
@@ -281,6 +282,45 @@ TEST_F(LeagueExchange, TheTurnOfTheMonthSendsTheEndingMonthsLastPacket) {
   EXPECT_EQ(CountLines(attach, "_202612_"), 1) << attach;
   ASSERT_EQ(sent.Value->Players.size(), 1u);
   EXPECT_EQ(sent.Value->Players[0].TotalPins, 612);
+}
+
+TEST_F(LeagueExchange, TheEventJustAfterMidnightSendsLastMonthAsLastMonth) {
+  // The guide's cron line at 00:05 on the 1st, before any caller: December's games go as
+  // December's closing packet, and January's first packet holds only January's (none).
+  WritePlayers({Record("Cat Curve", 223, 200), Record("Bob Gutter", 83, 83)});
+  struct tm dec {};
+  dec.tm_year = 2026 - 1900;
+  dec.tm_mon = 11;
+  dec.tm_mday = 31;
+  dec.tm_hour = 22;
+  dec.tm_isdst = -1;
+  struct timeval times[2] = {{mktime(&dec), 0}, {mktime(&dec), 0}};
+  ASSERT_EQ(utimes(kPlayerFile, times), 0);
+  const DoorConfig& c = Config();
+  WriteBytes("LNROLL.CTL", "SYSOPFIRST Test\r\nSYSOPLAST Sysop\r\nBBSNAME Palace\r\nLEAGUE " + c.League +
+                               "\r\nLEAGUEBOARD " + c.LeagueBoard + "\r\nLEAGUEADDR " + c.LeagueAddr +
+                               "\r\nLEAGUEHUB " + c.LeagueHub + "\r\nLEAGUEKEY " + c.LeagueKey + "\r\nLEAGUEOUT " +
+                               c.LeagueOut + "\r\nLEAGUEIN " + c.LeagueIn + "\r\n");
+  clock.now = {2027, 1, 1, 0, 5, 0, 0, 5};
+  EXPECT_EQ(RunLeagueEvent(), 0);
+  EXPECT_FALSE(Exists(kPlayerFile)) << "the month turned first";
+  std::string attach = ReadBytes("out/00fa0001.flo");
+  ASSERT_EQ(CountLines(attach, "\n"), 2) << attach;
+  std::map<std::string, LeaguePacket> sent;
+  for (size_t at = 0; at < attach.size();) {
+    size_t end = attach.find('\n', at);
+    LeagueRead<LeaguePacket> p = DecodeLeaguePacket(ReadBytes(attach.substr(at + 1, end - at - 1)), kKey);
+    ASSERT_TRUE(p.Value) << p.Error;
+    sent[p.Value->Month] = *p.Value;
+    at = end + 1;
+  }
+  ASSERT_EQ(sent.count("2026-12"), 1u);
+  ASSERT_EQ(sent["2026-12"].Players.size(), 2u);
+  EXPECT_EQ(sent["2026-12"].Players[0].Name, "Cat Curve");
+  EXPECT_EQ(sent["2026-12"].Players[0].TotalPins, 223);
+  ASSERT_EQ(sent.count("2027-01"), 1u);
+  EXPECT_TRUE(sent["2027-01"].Players.empty());
+  EXPECT_GT(sent["2027-01"].Sequence, sent["2026-12"].Sequence);
 }
 
 TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
