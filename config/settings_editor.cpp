@@ -1,5 +1,6 @@
 #include "config/settings_editor.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 #include "door/control_syntax.h"
 #include "door/local/ascii.h"
 #include "players/league_format.h"
+#include "players/league_members.h"
 
 namespace lnr {
 
@@ -616,6 +618,139 @@ void AskNameField() {
   }
 }
 
+// The hub's members list beside the control file being edited.
+std::string MembersPath() {
+  const std::string& ctl = Utility().EditedPath;
+  size_t slash = ctl.rfind('/');
+  return (slash == std::string::npos ? std::string() : ctl.substr(0, slash + 1)) + kLeagueMembersFile;
+}
+
+// Written by temporary file and rename, created 0600 whatever the umask: it holds every key.
+bool SaveMembers(const std::string& path, const std::vector<LeagueMember>& members) {
+  const std::string text = LeagueMembersText(members), temp = path + ".tmp";
+  unlink(temp.c_str());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, 0600) == 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = fsync(fd) == 0 && ok;
+  ok = close(fd) == 0 && ok;
+  if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
+  unlink(temp.c_str());
+  return false;
+}
+
+void Message(const char* text) {
+  ClearArea(7, 17, 73, 17, kWhite, kRed);
+  PutBetween(7, 73, 17, kWhite, kRed, text);
+  Pause(2000);
+  ClearArea(7, 17, 73, 17, kWhite, kGrey);
+}
+
+// A league key as lnrcfg takes it: typed into a masked field; Enter keeps `now` when there is one.
+std::string AskKey(int x, int y, const std::string& now, const char* whenEmpty) {
+  for (;;) {
+    std::string key = ReadSecretField(x, y, 24);
+    if (key.empty() && !now.empty()) return now;
+    if (key.empty()) {
+      Message(whenEmpty);
+    } else if (key.find(';') != std::string::npos || key.front() == ' ' || key.back() == ' ' ||
+               key.size() > kLeagueKeyMax) {
+      Message("A key holds no \";\" and does not start or end with a blank");
+    } else {
+      return key;
+    }
+  }
+}
+
+// One member's address, name and key; false when the sysop leaves the address empty.
+bool AskMember(LeagueMember& m, const std::vector<LeagueMember>& others) {
+  ClearArea(7, 9, 73, 16, kWhite, kGrey);
+  PutPanelMarkupAt(7, 10, "`1Address             :");
+  PutPanelMarkupAt(7, 11, "`1Board's name        :");
+  PutPanelMarkupAt(7, 12, "`1Its own key         :");
+  PutPanelMarkupAt(29, 11, "`^" + m.Name);
+  PutPanelMarkupAt(29, 12, m.Key.empty() ? "`^(not set)" : "`^********");
+  PutPanelMarkupAt(7, 14, "`1ENTER on an empty address: back without a change.");
+  std::string address = m.Key.empty() ? std::string() : FtnAddressText(m.Address);
+  for (;;) {
+    address = ReadField(29, 10, 23, address);
+    if (address.empty()) return false;
+    auto parsed = ParseFtnAddress(address);
+    if (!parsed) {
+      Message("Not an FTN address: zone:net/node or zone:net/node.point");
+      address.clear();
+    } else if (*parsed != m.Address && FindLeagueMember(others, *parsed)) {
+      Message("That board is listed already");
+      address.clear();
+    } else {
+      m.Address = *parsed;
+      break;
+    }
+  }
+  for (;;) {
+    m.Name = LeagueText(ReadField(29, 11, 30, m.Name), kBoardNameMax);
+    if (!m.Name.empty()) break;
+    Message("The board's name, as the league shows it");
+  }
+  m.Key = AskKey(29, 12, m.Key, "Each board has its own key: type the one you give that board");
+  ClearArea(29, 12, 52, 12, kWhite, kGrey);
+  PutPanelMarkupAt(29, 12, "`^********");
+  return true;
+}
+
+// The hub's members: listed with their keys as stars, added, changed and taken out; the list
+// is written when the sysop leaves it.
+void EditMembers() {
+  const std::string path = MembersPath();
+  std::string problem;
+  std::optional<std::vector<LeagueMember>> read = ReadLeagueMembers(path, &problem);
+  if (!read) {
+    Message("The members list cannot be read: it is left as it is");
+    return;
+  }
+  std::vector<LeagueMember> members = std::move(*read);
+  auto number = [&](const char* what) -> int {
+    ClearArea(7, 17, 73, 17, kWhite, kGrey);
+    PutPanelMarkupAt(7, 17, std::string("`1") + what + " which number? ");
+    std::string typed = ReadField(30, 17, 4, "");
+    ClearArea(7, 17, 73, 17, kWhite, kGrey);
+    int n = std::atoi(typed.c_str());
+    return n >= 1 && n <= static_cast<int>(members.size()) ? n - 1 : -1;
+  };
+  for (;;) {
+    ClearArea(6, 6, 74, 18, kWhite, kGrey);
+    PutPanelMarkupAt(7, 6, "`4League members: `1each board's address, name and own key (hub only).");
+    for (size_t i = 0; i < members.size() && i < 8; ++i) {
+      std::string n = std::to_string(i + 1);
+      PutPanelMarkupAt(7, 8 + static_cast<int>(i),
+                       "`1" + std::string(3 - n.size(), ' ') + n + ". `^" + FtnAddressText(members[i].Address) +
+                           std::string(16 - std::min<size_t>(15, FtnAddressText(members[i].Address).size()), ' ') +
+                           members[i].Name + std::string(31 - members[i].Name.size(), ' ') + "********");
+    }
+    if (members.size() > 8)
+      PutPanelMarkupAt(7, 16, "`1... and " + std::to_string(members.size() - 8) + " more (numbers 9 on)");
+    if (members.empty()) PutPanelMarkupAt(7, 8, "`1No members yet.");
+    PutPanelMarkupAt(7, 18, "`1[`4A`1]dd  [`4E`1]dit  [`4D`1]elete  [`4ENTER`1] save and go back");
+    int k = UpperKey();
+    if (k == 'A' && static_cast<int>(members.size()) < kLeagueBoardsMax) {
+      LeagueMember m;
+      if (AskMember(m, members)) members.push_back(m);
+    } else if (k == 'E') {
+      int i = number("Edit");
+      if (i >= 0) {
+        LeagueMember m = members[static_cast<size_t>(i)];
+        if (AskMember(m, members)) members[static_cast<size_t>(i)] = m;
+      }
+    } else if (k == 'D') {
+      int i = number("Delete");
+      if (i >= 0) members.erase(members.begin() + i);
+    } else if (k == '\r' || k == kKeyEsc) {
+      if (!SaveMembers(path, members)) Message("The members list could not be written");
+      return;
+    }
+  }
+}
+
 void AskLeague() {
   UtilitySettings& s = Settings();
   FillBackdrop();
@@ -636,12 +771,6 @@ void AskLeague() {
   shown(13, s.LeagueKey.empty() ? "(not set)" : "********");
   shown(14, s.LeagueOut);
   shown(15, s.LeagueIn);
-  auto message = [](const char* text) {
-    ClearArea(7, 17, 73, 17, kWhite, kRed);
-    PutBetween(7, 73, 17, kWhite, kRed, text);
-    Pause(2000);
-    ClearArea(7, 17, 73, 17, kWhite, kGrey);
-  };
   auto edit = [](int y, int width, const std::string& now) { return ReadFieldKeeping(29, y, width, now); };
   std::string name = edit(9, 30, s.League);
   if (name.empty()) {
@@ -661,30 +790,19 @@ void AskLeague() {
   for (std::string before = s.LeagueAddr;;) {
     s.LeagueAddr = edit(11, 23, before);
     if (ParseFtnAddress(s.LeagueAddr)) break;
-    message("Not an FTN address: zone:net/node or zone:net/node.point");
+    Message("Not an FTN address: zone:net/node or zone:net/node.point");
     if (!ParseFtnAddress(before)) before.clear();
   }
   PutPanelMarkupAt(53, 12, "`$ENTER: this is hub");
   for (std::string before = s.LeagueHub;;) {
     s.LeagueHub = edit(12, 23, before);
     if (s.LeagueHub.empty() || ParseFtnAddress(s.LeagueHub)) break;
-    message("Not an FTN address: zone:net/node or zone:net/node.point");
+    Message("Not an FTN address: zone:net/node or zone:net/node.point");
     if (!ParseFtnAddress(before)) before.clear();
   }
   if (s.LeagueHub == s.LeagueAddr) s.LeagueHub.clear();
-  PutPanelMarkupAt(54, 13, s.LeagueKey.empty() ? "`$same on every board" : "`$ENTER keeps the key");
-  for (;;) {
-    std::string key = ReadSecretField(29, 13, 24);
-    if (key.empty() && !s.LeagueKey.empty()) break;
-    if (key.empty()) {
-      message("Every board of the league signs with the same key: type it");
-    } else if (key.find(';') != std::string::npos || key.front() == ' ' || key.back() == ' ') {
-      message("A key holds no \";\" and does not start or end with a blank");
-    } else {
-      s.LeagueKey = key;
-      break;
-    }
-  }
+  PutPanelMarkupAt(54, 13, s.LeagueKey.empty() ? "`$this board's own" : "`$ENTER keeps the key");
+  s.LeagueKey = AskKey(29, 13, s.LeagueKey, "This board's own key (the hub's sysop gives it): type it");
   ClearArea(29, 13, 52, 13, kWhite, kGrey);
   PutPanelMarkupAt(29, 13, "`^********");  // the same stars whatever the key's length
   for (std::string* dir : {&s.LeagueOut, &s.LeagueIn}) {
@@ -692,8 +810,16 @@ void AskLeague() {
     for (;;) {
       *dir = edit(y, 45, *dir);
       if (!dir->empty()) break;
-      message("Name binkd's directory (its outbound, or its inbound)");
+      Message("Name binkd's directory (its outbound, or its inbound)");
     }
+  }
+  if (!s.LeagueHub.empty()) return;
+  // The hub keeps the list of its members, each with its own key.
+  PutPanelMarkupAt(7, 17, "`1This board is the hub: [`4M`1] its members list, [`4ENTER`1] done");
+  for (;;) {
+    int k = UpperKey();
+    if (k == 'M') EditMembers();
+    if (k == 'M' || k == '\r' || k == kKeyEsc) return;
   }
 }
 

@@ -598,11 +598,13 @@ void QueueForMembers(const LeagueSettings& s, Hub& h) {
 // The hub's state, read under the table's lock; nothing when the members list cannot be read.
 std::optional<Hub> LoadHub(const LeagueSettings& s) {
   std::string problem;
-  std::optional<std::vector<LeagueMember>> members = ReadLeagueMembers(kLeagueMembersFile, &problem);
+  std::vector<std::string> leftOut;
+  std::optional<std::vector<LeagueMember>> members = ReadLeagueMembers(kLeagueMembersFile, &problem, &leftOut);
   if (!members) {
     LogEvent(LogLevel::Error, "league: " + problem + "; nothing is merged");
     return std::nullopt;
   }
+  for (const std::string& why : leftOut) LogEvent(LogLevel::Error, "league: " + why + "; that member is left out");
   Hub h;
   h.Members = std::move(*members);
   std::optional<LeagueFile> table = ReadHubFile(s, kLeagueTableFile);

@@ -94,7 +94,8 @@ const LeagueMember* FindLeagueMember(const std::vector<LeagueMember>& members, c
   return it == members.end() ? nullptr : &*it;
 }
 
-std::optional<std::vector<LeagueMember>> ReadLeagueMembers(const std::string& path, std::string* problem) {
+std::optional<std::vector<LeagueMember>> ReadLeagueMembers(const std::string& path, std::string* problem,
+                                                           std::vector<std::string>* problems) {
   std::string text;
   FileStatus st = ReadRegularFile(path, text);
   if (st.Error == ENOENT) return std::vector<LeagueMember>{};
@@ -102,7 +103,7 @@ std::optional<std::vector<LeagueMember>> ReadLeagueMembers(const std::string& pa
     if (problem) *problem = "cannot read " + path + ": " + ReadErrorText(st.Error);
     return std::nullopt;
   }
-  return ParseLeagueMembers(text);
+  return ParseLeagueMembers(text, problems);
 }
 
 }  // namespace lnr

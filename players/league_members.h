@@ -33,7 +33,8 @@ std::string LeagueMembersText(const std::vector<LeagueMember>& members);
 const LeagueMember* FindLeagueMember(const std::vector<LeagueMember>& members, const FtnAddress& address);
 
 // The list at path: empty when it is missing; a list that cannot be read gives nothing and,
-// in problem, why.
-std::optional<std::vector<LeagueMember>> ReadLeagueMembers(const std::string& path, std::string* problem = nullptr);
+// in problem, why.  Blocks left out are said in problems.
+std::optional<std::vector<LeagueMember>> ReadLeagueMembers(const std::string& path, std::string* problem = nullptr,
+                                                           std::vector<std::string>* problems = nullptr);
 
 }  // namespace lnr

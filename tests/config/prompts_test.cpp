@@ -6,7 +6,9 @@
 #include "config/settings_editor.h"
 #include "config/utility_settings.h"
 #include "door/local/cp437.h"
+#include "players/league_members.h"
 #include "support/golden_screen.h"
+#include "support/scratch_dir.h"
 #include "toolkit_fixture.h"
 
 namespace lnr {
@@ -376,7 +378,7 @@ TEST_F(PromptTest, LeagueIsSetWithItsKeyMaskedAndAddressesChecked) {
 
   // Again: the key is shown as stars only and Enter keeps it; the hub's own address as hub
   // makes this board the hub.
-  Keys("\r\r\r\b\b\b\b\b\b\b2:250/17.3\r\r\r\r");
+  Keys("\r\r\r\b\b\b\b\b\b\b2:250/17.3\r\r\r\r\r");  // the last Enter: no members list now
   AskLeague();
   ExpectAllKeysUsed();
   EXPECT_EQ(TextAt(29, 13, "********"), "********");
@@ -394,6 +396,37 @@ TEST_F(PromptTest, LeagueIsSetWithItsKeyMaskedAndAddressesChecked) {
   EXPECT_TRUE(s.League.empty());
   EXPECT_TRUE(s.LeagueKey.empty());
   EXPECT_EQ(TextAt(7, 19, "[T] InterBBS league     : N/A"), "[T] InterBBS league     : N/A");
+}
+
+TEST_F(PromptTest, TheHubsMembersListIsEditedWithItsKeysMasked) {
+  test::ScratchDir dir;
+  UtilitySettings& s = Settings();
+  s.League = "Pin Masters";
+  s.LeagueBoard = "Hub Lanes";
+  s.LeagueAddr = "2:250/1";
+  s.LeagueKey = "HubKey";
+  s.LeagueOut = "/spool/out";
+  s.LeagueIn = "/spool/in";
+  Utility().EditedPath = dir.Path() + "/LNROLL.CTL";
+  // Through the league's fields as they are, then M: two members added, the first given a new
+  // key (its address and name kept), the second taken out again, then Enter saves.
+  Keys(
+      "\r\r\r\r\r\r\rM"
+      "A2:250/17\rThe Pin Palace\rPalaceKey\r"
+      "A2:250/99x\r2:250/18\rStrike Zone\r\rZoneKey\r"
+      "E1\r\r\rNewPalaceKey\r"
+      "D2\r\r");
+  AskLeague();
+  ExpectAllKeysUsed();
+  const std::string path = dir.Path() + "/LGMEMBER.CTL";
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "it holds every member's key";
+  std::string text = test::ReadBytes(path);
+  EXPECT_EQ(ParseLeagueMembers(text), (std::vector<LeagueMember>{{{2, 250, 17, 0}, "The Pin Palace", "NewPalaceKey"}}));
+  for (int row = 1; row <= 25; ++row)
+    for (const char* key : {"PalaceKey", "ZoneKey", "HubKey"})
+      EXPECT_EQ(Row(row).find(key), std::string::npos) << "row " << row << " shows " << key;
 }
 
 TEST_F(PromptTest, EditorClearsThePortWhenADriverIsSet) {

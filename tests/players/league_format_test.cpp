@@ -5,6 +5,7 @@
 #include <string>
 
 #include "players/league_format.h"
+#include "players/league_members.h"
 #include "players/league_table.h"
 #include "support/scratch_dir.h"
 
@@ -228,6 +229,28 @@ TEST(LeagueFormat, HeadOfALeagueFileIsCheckedLikeTheWhole) {
   EXPECT_FALSE(ReadLeagueFileHead(forged, kMember));
   EXPECT_FALSE(ReadLeagueFileHead(good, LeagueSigner{kMember.Address, "other key"}));
   EXPECT_FALSE(ReadLeagueFileHead(EncodeLeaguePacket(SamplePacket(), kKey), kMember));
+}
+
+TEST(LeagueMembers, ListReadAsWrittenAndUnusableBlocksLeftOutWithoutTheirKeys) {
+  const std::vector<LeagueMember> members{{{2, 250, 17, 0}, "The Pin Palace", "palace key with blanks"},
+                                          {{2, 250, 18, 3}, "Strike Zone", "z"}};
+  EXPECT_EQ(ParseLeagueMembers(LeagueMembersText(members)), members);
+  std::vector<std::string> problems;
+  std::vector<LeagueMember> read = ParseLeagueMembers(
+      "; hand-written\n"
+      "member 2:250/17\nname The Pin Palace\nkey k17\n"  // keys in any case
+      "MEMBER 2:250/17\nNAME Twice\nKEY secret-twice\n"  // listed twice
+      "MEMBER ../../x\nNAME Bad\nKEY secret-bad\n"       // no address
+      "MEMBER 2:250/19\nKEY secret-noname\n"             // no name
+      "MEMBER 2:250/20\nNAME No Key\n"                   // no key
+      "MEMBER 2:250/21\nNAME Semi\nKEY secret;semi\n"    // a key the control file could not hold
+      "NAME stray\n",
+      &problems);
+  EXPECT_EQ(read, (std::vector<LeagueMember>{{{2, 250, 17, 0}, "The Pin Palace", "k17"}}));
+  EXPECT_EQ(problems.size(), 5u);
+  for (const std::string& p : problems) EXPECT_EQ(p.find("secret"), std::string::npos) << p;
+  EXPECT_TRUE(FindLeagueMember(read, {2, 250, 17, 0}));
+  EXPECT_FALSE(FindLeagueMember(read, {2, 250, 18, 0}));
 }
 
 TEST(LeagueFormat, Addresses) {
