@@ -85,21 +85,6 @@ bool PacketSignatureMatches(const Signed& s, std::string_view key) {
   return MacMatches(key, s.Body, line->substr(5));
 }
 
-// A league file's signature lines, "HMAC <address> <hex>", one per board: the reader's own.
-bool TableSignatureMatches(const Signed& s, const LeagueSigner& reader) {
-  std::string_view rest = s.Signatures;
-  for (int n = 0; n <= kLeagueBoardsMax; ++n) {
-    auto line = NextLine(rest);
-    if (!line || !line->starts_with("HMAC ")) return false;
-    std::string_view value = line->substr(5);
-    size_t blank = value.find(' ');
-    if (blank == std::string_view::npos) return false;
-    auto address = ParseFtnAddress(value.substr(0, blank));
-    if (address && *address == reader.Address) return MacMatches(reader.Key, s.Body, value.substr(blank + 1));
-  }
-  return false;
-}
-
 // The first line of a file names its kind and version; an older or newer version is told
 // apart from a file that is no league file at all.
 std::optional<std::string> VersionProblem(std::string_view bytes, std::string_view magic) {
@@ -370,90 +355,254 @@ LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_
   return {std::move(p), {}};
 }
 
-std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, const LeagueSigner& reader) {
-  if (bytes.size() > kTableBytesMax || VersionProblem(bytes, kTableMagic)) return std::nullopt;
-  auto s = SplitSigned(bytes);
-  if (!s || !TableSignatureMatches(*s, reader)) return std::nullopt;
-  std::vector<std::string_view> lines;
-  std::string_view body = s->Body;
-  for (int i = 0; i < 5 && !body.empty(); ++i) {  // the magic line and the four head lines
-    size_t end = body.find('\n');
-    std::string_view line = body.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
+struct LeagueFileStream::State {
+  enum class Stage {
+    Magic,
+    League,
+    Hub,
+    Month,
+    Sequence,
+    Winner,
+    WinnerName,
+    WinnerBoard,
+    Boards,
+    Board,
+    Name,
+    Player,
+    End,
+    Signatures
+  };
+  LeagueSigner Reader;
+  BoardSink OnBoard;
+  crypto_auth_hmacsha256_state Mac{};
+  std::string Want;  // the body's HMAC under the reader's key, once END is read
+  std::string Partial;
+  size_t Total = 0;
+  Stage At = Stage::Magic;
+  LeagueFile Head;
+  uint64_t BoardsLeft = 0, PlayersLeft = 0;
+  LeagueBoardEntry Current;
+  std::vector<FtnAddress> Seen;
+  std::string Error, Version;
+  bool Matched = false, Overlong = false;
+  int SignatureLines = 0;
+
+  void Fail(const char* why) {
+    if (Error.empty()) Error = why;
   }
-  LineReader in(lines);
-  if (!in.Take(kTableMagic)) return std::nullopt;
-  auto league = ReadText(in.Take("LEAGUE"), kLeagueNameMax);
-  auto hub = in.Take("HUB");
-  auto hubAddress = hub ? ParseFtnAddress(*hub) : std::nullopt;
-  auto month = in.Take("MONTH");
-  auto seqText = in.Take("SEQUENCE");
-  auto seq = seqText ? Number(*seqText, 18, UINT64_MAX) : std::nullopt;
-  if (!league || !hubAddress || !month || !ValidMonth(*month) || !seq) return std::nullopt;
-  return LeagueFileHead{*league, std::string(*month), *hubAddress, *seq};
+  // The value after "KEY " when the line has that key.
+  static std::optional<std::string_view> Value(std::string_view line, std::string_view key) {
+    if (line.size() <= key.size() || !line.starts_with(key) || line[key.size()] != ' ') return std::nullopt;
+    return line.substr(key.size() + 1);
+  }
+  void NextBoard() { At = BoardsLeft > 0 ? Stage::Board : Stage::End; }
+  void BoardDone() {
+    OnBoard(std::move(Current));
+    Current = {};
+    NextBoard();
+  }
+
+  void BodyLine(std::string_view line) {
+    if (!Error.empty()) return;
+    switch (At) {
+      case Stage::Magic:
+        if (line != kTableMagic) Version = VersionProblem(line, kTableMagic).value_or("not a league file");
+        At = Stage::League;
+        return;
+      case Stage::League: {
+        auto v = ReadText(Value(line, "LEAGUE"), kLeagueNameMax);
+        if (!v) return Fail("bad league name");
+        Head.League = *v;
+        At = Stage::Hub;
+        return;
+      }
+      case Stage::Hub: {
+        auto v = Value(line, "HUB");
+        auto a = v ? ParseFtnAddress(*v) : std::nullopt;
+        if (!a) return Fail("bad hub address");
+        Head.Hub = *a;
+        At = Stage::Month;
+        return;
+      }
+      case Stage::Month: {
+        auto v = Value(line, "MONTH");
+        if (!v || !ValidMonth(*v)) return Fail("bad month");
+        Head.Month = std::string(*v);
+        At = Stage::Sequence;
+        return;
+      }
+      case Stage::Sequence: {
+        auto v = Value(line, "SEQUENCE");
+        auto seq = v ? Number(*v, 18, UINT64_MAX) : std::nullopt;
+        if (!seq || *seq == 0) return Fail("bad sequence");
+        Head.Sequence = *seq;
+        At = Stage::Winner;
+        return;
+      }
+      case Stage::Winner: {
+        auto v = Value(line, "WINNER");
+        auto win = v ? Number(*v, 5, kFigureMax) : std::nullopt;
+        if (!win) return Fail("bad winner");
+        Head.LastWinner.TotalPins = static_cast<int>(*win);
+        At = Stage::WinnerName;
+        return;
+      }
+      case Stage::WinnerName:
+      case Stage::WinnerBoard: {
+        bool name = At == Stage::WinnerName;
+        std::string_view key = name ? "WINNERNAME" : "WINNERBOARD";
+        auto v = line == key ? std::optional<std::string_view>(std::string_view{}) : Value(line, key);
+        if (!v) return Fail("bad winner");
+        (name ? Head.LastWinner.Name : Head.LastWinner.Board) = LeagueText(*v, name ? kPlayerNameMax : kBoardNameMax);
+        At = name ? Stage::WinnerBoard : Stage::Boards;
+        return;
+      }
+      case Stage::Boards: {
+        auto v = Value(line, "BOARDS");
+        auto n = v ? Number(*v, 4, kLeagueBoardsMax) : std::nullopt;
+        if (!n) return Fail("bad board count");
+        BoardsLeft = *n;
+        NextBoard();
+        return;
+      }
+      case Stage::Board: {
+        auto v = Value(line, "BOARD");
+        if (!v) return Fail("bad board line");
+        std::vector<std::string_view> w = Fields(*v, 5);
+        if (w.size() != 5) return Fail("bad board line");
+        auto address = ParseFtnAddress(w[0]);
+        auto bseq = Number(w[1], 18, UINT64_MAX);
+        auto n = Number(w[2], 3, kPacketPlayersMax);
+        std::string when = std::string(w[3]) + " " + std::string(w[4]);
+        if (!address || !bseq || !n || !DatePattern(when, "9999-99-99 99:99")) return Fail("bad board line");
+        if (std::find(Seen.begin(), Seen.end(), *address) != Seen.end()) return Fail("board listed twice");
+        Seen.push_back(*address);
+        Current = {*address, {}, *bseq, when, {}};
+        PlayersLeft = *n;
+        --BoardsLeft;
+        At = Stage::Name;
+        return;
+      }
+      case Stage::Name: {
+        auto name = ReadText(Value(line, "NAME"), kBoardNameMax);
+        if (!name) return Fail("bad board name");
+        Current.Name = *name;
+        if (PlayersLeft == 0) return BoardDone();
+        At = Stage::Player;
+        return;
+      }
+      case Stage::Player: {
+        auto v = Value(line, "P");
+        auto player = v ? ReadPlayer(*v) : std::nullopt;
+        if (!player) return Fail("bad player line");
+        Current.Players.push_back(std::move(*player));
+        if (--PlayersLeft == 0) BoardDone();
+        return;
+      }
+      case Stage::End: return Fail("extra lines");
+      case Stage::Signatures: return;
+    }
+  }
+
+  void SignatureLine(std::string_view line) {
+    if (Matched) return;
+    if (++SignatureLines > kLeagueBoardsMax + 1 || !line.starts_with("HMAC ")) {
+      Fail("extra lines");
+      return;
+    }
+    std::string_view value = line.substr(5);
+    size_t blank = value.find(' ');
+    if (blank == std::string_view::npos) return;
+    auto address = ParseFtnAddress(value.substr(0, blank));
+    std::string_view mac = value.substr(blank + 1);
+    if (address && *address == Reader.Address && mac.size() == Want.size() && !Reader.Key.empty())
+      Matched = sodium_memcmp(Want.data(), mac.data(), Want.size()) == 0;
+  }
+
+  // One whole line with its end.
+  void Line(std::string_view raw) {
+    std::string_view line = raw;
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (At == Stage::Signatures) return SignatureLine(line);
+    crypto_auth_hmacsha256_update(&Mac, reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
+    if (line == "END" && At != Stage::Magic && raw.ends_with('\n')) {
+      if (At != Stage::End) Fail(At == Stage::Player ? "bad player line" : "bad board line");
+      unsigned char mac[crypto_auth_hmacsha256_BYTES];
+      crypto_auth_hmacsha256_final(&Mac, mac);
+      static constexpr char kHex[] = "0123456789abcdef";
+      for (unsigned char c : mac) {
+        Want += kHex[c >> 4];
+        Want += kHex[c & 15];
+      }
+      At = Stage::Signatures;
+      return;
+    }
+    if (line.size() > kLineMax) Fail("line too long");
+    BodyLine(line);
+  }
+};
+
+LeagueFileStream::LeagueFileStream(const LeagueSigner& reader, BoardSink onBoard) : s_(std::make_unique<State>()) {
+  static const bool ready = sodium_init() >= 0;
+  (void)ready;
+  s_->Reader = reader;
+  s_->OnBoard = std::move(onBoard);
+  crypto_auth_hmacsha256_init(&s_->Mac, reinterpret_cast<const unsigned char*>(reader.Key.data()), reader.Key.size());
+}
+
+LeagueFileStream::~LeagueFileStream() = default;
+
+void LeagueFileStream::Feed(std::string_view bytes) {
+  State& s = *s_;
+  s.Total += bytes.size();
+  if (s.Total > kTableBytesMax) return;
+  while (!bytes.empty()) {
+    size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) {
+      // A line longer than any a league file holds is cut here; its length is what refuses it.
+      if (s.Partial.size() < kLineMax + 2) s.Partial.append(bytes.substr(0, kLineMax + 2 - s.Partial.size()));
+      if (s.Partial.size() >= kLineMax + 2) s.Overlong = true;
+      return;
+    }
+    if (s.Partial.empty()) {
+      s.Line(bytes.substr(0, end + 1));
+    } else {
+      s.Partial.append(bytes.substr(0, std::min(end + 1, kLineMax + 3)));
+      s.Line(s.Partial);
+      s.Partial.clear();
+    }
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+LeagueRead<LeagueFile> LeagueFileStream::Finish() {
+  State& s = *s_;
+  if (!s.Partial.empty() && s.At == State::Stage::Signatures) s.Line(s.Partial);  // a last line without its end
+  if (s.Total > kTableBytesMax) return Fail<LeagueFile>("too large");
+  if (!s.Version.empty()) return Fail<LeagueFile>(s.Version);
+  if (s.At != State::Stage::Signatures) return Fail<LeagueFile>("no signature");
+  if (!s.Matched) return Fail<LeagueFile>("bad signature");
+  if (s.Overlong) return Fail<LeagueFile>("line too long");
+  if (!s.Error.empty()) return Fail<LeagueFile>(s.Error);
+  return {std::move(s.Head), {}};
+}
+
+std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, const LeagueSigner& reader) {
+  LeagueFileStream in(reader, [](LeagueBoardEntry&&) {});
+  in.Feed(bytes);
+  LeagueRead<LeagueFile> f = in.Finish();
+  if (!f.Value) return std::nullopt;
+  return LeagueFileHead{f.Value->League, f.Value->Month, f.Value->Hub, f.Value->Sequence};
 }
 
 LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, const LeagueSigner& reader) {
-  std::vector<std::string_view> lines;
-  auto verify = [&](const Signed& signed_) { return TableSignatureMatches(signed_, reader); };
-  if (auto failed = CheckSigned<LeagueFile>(bytes, kTableBytesMax, kTableMagic, verify, lines)) return *failed;
-  LineReader in(lines);
-  in.Take(kTableMagic);
-  LeagueFile f;
-  auto league = ReadText(in.Take("LEAGUE"), kLeagueNameMax);
-  if (!league) return Fail<LeagueFile>("bad league name");
-  f.League = *league;
-  auto hub = in.Take("HUB");
-  auto hubAddress = hub ? ParseFtnAddress(*hub) : std::nullopt;
-  if (!hubAddress) return Fail<LeagueFile>("bad hub address");
-  f.Hub = *hubAddress;
-  auto month = in.Take("MONTH");
-  if (!month || !ValidMonth(*month)) return Fail<LeagueFile>("bad month");
-  f.Month = std::string(*month);
-  auto seqText = in.Take("SEQUENCE");
-  auto seq = seqText ? Number(*seqText, 18, UINT64_MAX) : std::nullopt;
-  if (!seq || *seq == 0) return Fail<LeagueFile>("bad sequence");
-  f.Sequence = *seq;
-  auto winText = in.Take("WINNER");
-  auto win = winText ? Number(*winText, 5, kFigureMax) : std::nullopt;
-  auto winName = in.Take("WINNERNAME");
-  auto winBoard = in.Take("WINNERBOARD");
-  if (!win || !winName || !winBoard) return Fail<LeagueFile>("bad winner");
-  f.LastWinner = {LeagueText(*winName, kPlayerNameMax), LeagueText(*winBoard, kBoardNameMax), static_cast<int>(*win)};
-  auto boardsText = in.Take("BOARDS");
-  auto boards = boardsText ? Number(*boardsText, 4, kLeagueBoardsMax) : std::nullopt;
-  if (!boards) return Fail<LeagueFile>("bad board count");
-  for (uint64_t b = 0; b < *boards; ++b) {
-    auto head = in.Take("BOARD");
-    if (!head) return Fail<LeagueFile>("bad board line");
-    std::vector<std::string_view> w = Fields(*head, 5);
-    if (w.size() != 5) return Fail<LeagueFile>("bad board line");
-    LeagueBoardEntry e;
-    auto address = ParseFtnAddress(w[0]);
-    auto bseq = Number(w[1], 18, UINT64_MAX);
-    auto n = Number(w[2], 3, kPacketPlayersMax);
-    std::string when = std::string(w[3]) + " " + std::string(w[4]);
-    if (!address || !bseq || !n || !DatePattern(when, "9999-99-99 99:99")) return Fail<LeagueFile>("bad board line");
-    for (const LeagueBoardEntry& other : f.Boards)
-      if (other.Address == *address) return Fail<LeagueFile>("board listed twice");
-    e.Address = *address;
-    e.Sequence = *bseq;
-    e.LastPacket = when;
-    auto name = ReadText(in.Take("NAME"), kBoardNameMax);
-    if (!name) return Fail<LeagueFile>("bad board name");
-    e.Name = *name;
-    for (uint64_t i = 0; i < *n; ++i) {
-      auto line = in.Take("P");
-      auto player = line ? ReadPlayer(*line) : std::nullopt;
-      if (!player) return Fail<LeagueFile>("bad player line");
-      e.Players.push_back(*player);
-    }
-    f.Boards.push_back(std::move(e));
-  }
-  if (!in.Take("END") || !in.Done()) return Fail<LeagueFile>("extra lines");
-  return {std::move(f), {}};
+  std::vector<LeagueBoardEntry> boards;
+  LeagueFileStream in(reader, [&](LeagueBoardEntry&& b) { boards.push_back(std::move(b)); });
+  in.Feed(bytes);
+  LeagueRead<LeagueFile> f = in.Finish();
+  if (f.Value) f.Value->Boards = std::move(boards);
+  return f;
 }
 
 }  // namespace lnr

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +121,26 @@ LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_
 std::optional<FtnAddress> LeaguePacketSender(std::string_view bytes);
 // A league file as the board `reader` reads it: the signature line of its address, under its key.
 LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, const LeagueSigner& reader);
+
+// A league file read piece by piece, so a board never holds all of a large one: the bytes are
+// fed in pieces of any size, each board goes to onBoard as soon as it is read, and Finish says
+// whether the whole file verified.  Nothing handed out may be trusted before Finish gives a
+// value; DecodeLeagueFile is this with every board kept.
+class LeagueFileStream {
+ public:
+  using BoardSink = std::function<void(LeagueBoardEntry&&)>;
+  LeagueFileStream(const LeagueSigner& reader, BoardSink onBoard);
+  ~LeagueFileStream();
+  LeagueFileStream(const LeagueFileStream&) = delete;
+  LeagueFileStream& operator=(const LeagueFileStream&) = delete;
+  void Feed(std::string_view bytes);
+  // The file's head (its Boards left empty: they went to the sink), or why it is refused.
+  LeagueRead<LeagueFile> Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 // The head of a league file (league, hub, month, sequence), its signature checked but its
 // boards not read: what an import compares a newer file against.

@@ -32,6 +32,16 @@ void Check(std::string_view bytes) {
     RequirePlayers(p->Players);
     fuzz::Require(DecodeLeaguePacket(EncodeLeaguePacket(*p, kKey), kKey).Value == p);
   }
+  // Read in pieces, a league file gives what it gives whole.
+  {
+    std::vector<LeagueBoardEntry> boards;
+    LeagueFileStream in(kReader, [&](LeagueBoardEntry&& b) { boards.push_back(std::move(b)); });
+    for (size_t at = 0; at < bytes.size(); at += 7) in.Feed(bytes.substr(at, 7));
+    LeagueRead<LeagueFile> pieces = in.Finish();
+    if (pieces.Value) pieces.Value->Boards = std::move(boards);
+    LeagueRead<LeagueFile> whole = DecodeLeagueFile(bytes, kReader);
+    fuzz::Require(pieces.Value == whole.Value && pieces.Error == whole.Error);
+  }
   if (auto f = DecodeLeagueFile(bytes, kReader).Value) {
     RequireShowable(f->League, kLeagueNameMax);
     RequireShowable(f->LastWinner.Name, kPlayerNameMax);

@@ -171,6 +171,25 @@ TEST(LeagueFormat, RefusesMalformedLeagueFiles) {
   EXPECT_FALSE(DecodeLeaguePacket(good, kKey).Value) << "a league file where a packet belongs";
 }
 
+TEST(LeagueFormat, ALeagueFileReadInPiecesIsTheWholeFile) {
+  const std::string good = EncodeLeagueFile(SampleFile(), kSigners);
+  std::string forged = good;
+  forged[forged.find("Hal")] = 'S';
+  for (const std::string& bytes : {good, forged, good.substr(0, good.size() - 30)}) {
+    const LeagueRead<LeagueFile> whole = DecodeLeagueFile(bytes, kMember);
+    for (size_t piece : {1u, 2u, 13u, 4096u}) {
+      std::vector<LeagueBoardEntry> boards;
+      LeagueFileStream in(kMember, [&](LeagueBoardEntry&& b) { boards.push_back(std::move(b)); });
+      for (size_t at = 0; at < bytes.size(); at += piece) in.Feed(std::string_view(bytes).substr(at, piece));
+      LeagueRead<LeagueFile> read = in.Finish();
+      if (read.Value) read.Value->Boards = std::move(boards);
+      EXPECT_EQ(read.Value, whole.Value) << piece;
+      EXPECT_EQ(read.Error, whole.Error) << piece;
+    }
+  }
+  EXPECT_TRUE(DecodeLeagueFile(good, kMember).Value);
+}
+
 TEST(LeagueFormat, ALeagueFileIsReadOnlyByTheBoardsItIsSignedFor) {
   const std::string good = EncodeLeagueFile(SampleFile(), kSigners);
   EXPECT_TRUE(DecodeLeagueFile(good, kHub).Value) << "the hub reads its own";
