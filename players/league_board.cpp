@@ -191,7 +191,7 @@ void LeagueBoardsList() {
   DoorWriteAt(kWhite, kGrey, 5, 51, "Hub:");
   DoorWriteAt(kDarkGrey, kGrey, 5, 56, FtnAddressText(table->File.Hub));
   DoorWriteAt(kBlack, kGrey, 8, 8, "Boards in the League:");
-  DoorWriteAt(kYellow, kGrey, 8, 30, std::to_string(boards.size()));
+  DoorWriteAt(kYellow, kGrey, 8, 30, std::to_string(table->BoardsListed));
   DoorWriteAt(kBlack, kGrey, 8, 48, "Month:");
   DoorWriteAt(kYellow, kGrey, 8, 55, table->File.Month);
   DoorWriteAt(kRed, kGrey, 11, 10, " Board ");

@@ -724,55 +724,86 @@ int ImportAtHub(const LeagueSettings& s, bool always) {
 // (the hub lost its table, or this board is new) has this board send its players again; one
 // that holds a later packet of this board than this board's own count (LGSTATE.DAT was lost)
 // moves the count up to it.
-void AnswerHub(const LeagueSettings& s, const LeagueFile& f) {
-  auto board = std::find_if(f.Boards.begin(), f.Boards.end(),
-                            [&](const LeagueBoardEntry& b) { return b.Address == s.Self; });
-  if (board == f.Boards.end()) {
+void AnswerHub(bool listed, uint64_t held) {
+  if (!listed) {
     MarkPending();
     return;
   }
   ExportLock lock(0);
   if (!lock.Held()) return;
   ExchangeState state = ReadState();
-  if (board->Sequence <= state.Sequence) return;
-  state.Sequence = board->Sequence;
+  if (held <= state.Sequence) return;
+  state.Sequence = held;
   WriteState(state);
   MarkPending();
 }
 
+constexpr char kImportTemp[] = "LGIMPORT.TMP";
+
+// The sequence a league file's name gives (LNRT..._<sequence>.LNT), only to take files in
+// order; what counts is the sequence inside.
+uint64_t NamedSequence(const std::string& name) {
+  size_t dot = name.rfind('.'), bar = name.rfind('_', dot);
+  if (bar == std::string::npos || dot == std::string::npos) return 0;
+  return std::strtoull(name.substr(bar + 1, dot - bar - 1).c_str(), nullptr, 10);
+}
+
+// A member takes league files from its inbound one at a time, each read piece by piece and
+// copied as it is checked, so not even the largest is ever held whole.
 int ImportAtMember(const LeagueSettings& s) {
   for (const std::string& name : FilesWith(s.InDir, kPacketExt)) MoveToBad(s, name, "a packet sent to a member");
-  if (FilesWith(s.InDir, kTableExt).empty()) return 0;
+  std::vector<std::string> names = FilesWith(s.InDir, kTableExt);
+  if (names.empty()) return 0;
   SharedFileLock lock(kLeagueTableFile);
   if (lock.Abandoned()) return 0;
   const LeagueSigner self{s.Self, s.Key};
-  std::string keptBytes;
-  FileStatus keptRead = ReadRegularFile(kLeagueTableFile, keptBytes);
-  if (!keptRead.Ok() && keptRead.Error != ENOENT) {
+  auto dropBoards = [](LeagueBoardEntry&&) {};
+  int openError = 0;
+  LeagueRead<LeagueFile> kept = StreamLeagueFile(kLeagueTableFile, self, dropBoards, -1, &openError);
+  if ((openError != 0 && openError != ENOENT) || kept.Error == "cannot be read") {
     // Taking a file now could put an older table over the kept one: everything waits.
-    LogEvent(LogLevel::Error,
-             "league: cannot read " + std::string(kLeagueTableFile) + ": " + ReadErrorText(keptRead.Error));
+    LogEvent(LogLevel::Error, "league: cannot read " + std::string(kLeagueTableFile) + ": " +
+                                  (openError ? ReadErrorText(openError) : kept.Error));
     return 0;
   }
-  std::optional<LeagueFileHead> kept = ReadLeagueFileHead(keptBytes, self);
-  keptBytes.clear();
-  uint64_t keptSeq = kept ? kept->Sequence : 0;
-  std::string keptMonth = kept ? kept->Month : "";
+  uint64_t keptSeq = kept.Value ? kept.Value->Sequence : 0;
+  std::string keptMonth = kept.Value ? kept.Value->Month : "";
   // A hub whose clock is a day ahead may already be in next month.
   const std::string latest = MonthStep(NowMonth(), 1);
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return NamedSequence(a) < NamedSequence(b); });
   int taken = 0;
-  std::optional<LeagueFile> newest;
-  // In sequence order, so a newer file that came in the same poll wins over an older one.
-  std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kTableExt), kTableBytesMax);
-  std::vector<std::pair<uint64_t, size_t>> order;
-  for (size_t i = 0; i < arrived.size(); ++i) {
-    std::optional<LeagueFileHead> head = ReadLeagueFileHead(arrived[i].Bytes, self);
-    order.push_back({head ? head->Sequence : 0, i});
-  }
-  std::stable_sort(order.begin(), order.end());
-  for (const auto& [seq, i] : order) {
-    Arrived& a = arrived[i];
-    LeagueRead<LeagueFile> r = DecodeLeagueFile(a.Bytes, self);
+  bool answered = false, listed = false;
+  uint64_t held = 0;
+  for (const std::string& name : names) {
+    const std::string path = s.InDir + "/" + name;
+    unlink(kImportTemp);
+    int fd = open(kImportTemp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664);
+    if (fd < 0) {
+      LogEvent(LogLevel::Error, "league: cannot write " + std::string(kImportTemp) + ": " + FileErrorText(errno));
+      break;  // left in the inbound for the next try
+    }
+    bool thisListed = false;
+    uint64_t thisHeld = 0;
+    LeagueRead<LeagueFile> r = StreamLeagueFile(
+        path, self,
+        [&](LeagueBoardEntry&& b) {
+          if (b.Address != s.Self) return;
+          thisListed = true;
+          thisHeld = b.Sequence;
+        },
+        fd, &openError);
+    bool written = fsync(fd) == 0;
+    written = close(fd) == 0 && written;
+    if (openError != 0 || r.Error == "cannot be read" || r.Error == "cannot be copied" || !written) {
+      unlink(kImportTemp);
+      if (openError == ENOENT) continue;  // another node took it
+      LogEvent(LogLevel::Error, "league: " + name +
+                                    (openError ? " cannot be read: " + ReadErrorText(openError)
+                                               : " " + (written ? r.Error : "cannot be copied")));
+      if (openError == 0 && r.Error != "cannot be read") break;  // this board's disk: everything waits
+      continue;
+    }
     std::string refused = r.Error;
     if (r.Value) {
       const LeagueFile& f = *r.Value;
@@ -790,23 +821,25 @@ int ImportAtMember(const LeagueSettings& s) {
         refused = "sequence " + std::to_string(f.Sequence) + " too far ahead of this board's clock";
     }
     if (!refused.empty()) {
-      MoveToBad(s, a.Name, refused);
-      a.Bytes.clear();
+      unlink(kImportTemp);
+      MoveToBad(s, name, refused);
       continue;
     }
-    FileStatus st = ReplaceFile(kLeagueTableFile, a.Bytes);
-    if (!st.Ok()) {
-      LogEvent(LogLevel::Error, "league: cannot keep the league table: " + FileErrorText(st.Error));
+    if (rename(kImportTemp, kLeagueTableFile) != 0) {
+      LogEvent(LogLevel::Error, "league: cannot keep the league table: " + FileErrorText(errno));
+      unlink(kImportTemp);
       break;  // left in the inbound for the next try
     }
+    SyncDirectoryOf(kLeagueTableFile);
     keptSeq = r.Value->Sequence;
     keptMonth = r.Value->Month;
-    a.Bytes.clear();
-    unlink((s.InDir + "/" + a.Name).c_str());
-    newest = std::move(r.Value);
+    unlink(path.c_str());
+    answered = true;
+    listed = thisListed;
+    held = thisHeld;
     ++taken;
   }
-  if (newest) AnswerHub(s, *newest);
+  if (answered) AnswerHub(listed, held);
   return taken;
 }
 

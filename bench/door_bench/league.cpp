@@ -1,5 +1,7 @@
 // The InterBBS league: a member board's start-up with a large table, and the export after
 // a game (door_bench --only league).
+#include <malloc.h>
+
 #include "door/control_file.h"
 #include "door/door_config.h"
 #include "harness.h"
@@ -51,6 +53,103 @@ std::string BenchLeagueControl(const fs::path& dir, const std::string& address) 
   return "LEAGUE Bench League\r\nLEAGUEBOARD Bench Board\r\nLEAGUEADDR " + address +
          "\r\nLEAGUEHUB 2:250/1\r\nLEAGUEKEY " + kBenchLeagueKey + "\r\nLEAGUEOUT " + (dir / "outb").string() +
          "\r\nLEAGUEIN " + (dir / "inb").string() + "\r\n";
+}
+
+// The largest league file the format allows: 1000 boards of 100 players, every name at its
+// full length.
+lnr::LeagueFile LargestLeagueFile(uint64_t sequence) {
+  lnr::LeagueFile f = BenchLeagueFile(sequence);
+  f.Boards.clear();
+  for (int b = 0; b < lnr::kLeagueBoardsMax; ++b) {
+    lnr::LeagueBoardEntry e;
+    e.Address = {2, 250 + b / 100, b % 100 + 1, 0};
+    e.Name = "Largest League Board Number " + std::to_string(b % 100);
+    e.Name.resize(30, 'x');
+    e.Sequence = 1;
+    e.LastPacket = "2026-12-24 10:00";
+    for (int i = 0; i < lnr::kPacketPlayersMax; ++i) {
+      lnr::LeaguePlayer p;
+      p.Name = "Player With A Long Name " + std::to_string(b * 100 + i);
+      p.Name.resize(30, 'y');
+      p.LastPlayed = "12-24-2026";
+      p.TotalPins = 30000 - i;
+      p.HighGame = 250;
+      p.Average = 200;
+      p.Games = 99;
+      p.Strikes = 999;
+      p.Spares = 999;
+      p.Gutters = 99;
+      p.Balls = 9999;
+      e.Players.push_back(p);
+    }
+    f.Boards.push_back(std::move(e));
+  }
+  return f;
+}
+
+// A member door's peak RSS: the board with no league, and a member keeping the largest league
+// file with a newer one of that size arrived, each to the main menu, through the league board
+// (five pages) and the boards list (five pages), then hung up.  A door keeps only what it shows.
+void BenchLeagueMemory() {
+  GameDir plain(30, 70, 0), member(30, 70, 0);
+  fs::create_directories(member.path / "outb");
+  fs::create_directories(member.path / "inb");
+  WriteText(member.path / "LNROLL.CTL",
+            ReadText(member.path / "LNROLL.CTL") + BenchLeagueControl(member.path, "2:250/17"));
+  const std::vector<lnr::LeagueSigner> signers{{{2, 250, 17, 0}, kBenchLeagueKey}};
+  WriteText(member.path / "LEAGUE.DAT", lnr::EncodeLeagueFile(LargestLeagueFile(1), signers));
+  const size_t tableBytes = fs::file_size(member.path / "LEAGUE.DAT");
+  constexpr int kRuns = 5;
+  long plainKb = 0, memberKb = 0;
+  int seen = 0, taken = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string arriving = "LNRT2_250_17_0_" + std::to_string(i + 2) + ".LNT";
+    WriteText(member.path / "inb" / arriving,
+              lnr::EncodeLeagueFile(LargestLeagueFile(static_cast<uint64_t>(i + 2)), signers));
+    for (GameDir* g : {&plain, &member}) {
+      Door d;
+      malloc_trim(0);
+      if (!Spawn(d, g->path, 1, "Memory Caller" + std::to_string(i))) continue;
+      if (WaitFor(d, "\x1b[6n", 0, 10000)) Type(d, "\x1b[2;4R");
+      bool ok = WaitFor(d, "Make Selection", 0, 20000);
+      if (ok && g == &member) {
+        size_t from = d.all.size();
+        Type(d, "H");
+        ok = WaitFor(d, "League Board", from, 10000);
+        from = d.all.size();
+        Type(d, "L");
+        ok = ok && WaitFor(d, "Last Month's Winner", from, 10000);
+        for (int page = 0; ok && page < 5; ++page) {
+          usleep(100000);
+          Type(d, "\r");
+        }
+        from = d.all.size();
+        Type(d, "B");
+        ok = ok && WaitFor(d, "Boards in the League", from, 10000);
+        for (int page = 0; ok && page < 5; ++page) {
+          usleep(100000);
+          Type(d, "\r");
+        }
+        usleep(200000);
+        if (ok) ++seen;
+      } else if (ok) {
+        Type(d, "H");
+        usleep(300000);
+      }
+      Kill(d);
+      long& peak = g == &member ? memberKb : plainKb;
+      peak = std::max(peak, d.maxRssKb);
+    }
+    if (!fs::exists(member.path / "inb" / arriving)) ++taken;
+  }
+  Row("league: a member door's peak RSS with the largest league file",
+      std::to_string(memberKb) + " KB (no league: " + std::to_string(plainKb) + " KB)", "no league + 5 MB",
+      Verdict(seen == kRuns && taken == kRuns && memberKb > 0 && plainKb > 0 && memberKb <= plainKb + 5 * 1024),
+      std::to_string(kRuns) + " runs each, max of ru_maxrss; LEAGUE.DAT of " + std::to_string(tableBytes / 1024) +
+          " KB (1000 boards of 100 players, names of 30), a newer one of that size taken at each start-up (" +
+          std::to_string(taken) + " of " + std::to_string(kRuns) +
+          "), the league board and the boards list paged through (" + std::to_string(seen) + " of " +
+          std::to_string(kRuns) + ")");
 }
 
 void BenchLeague() {
@@ -171,6 +270,7 @@ void BenchLeague() {
           "state lock, packet of the first 100, .flo under the .bsy); all done in " +
           Fmt("%.0f ms", wall) + "; " + std::to_string(queued) + " packet queued, " + std::to_string(spooled) +
           " spooled, the rest left waiting for the minute");
+  BenchLeagueMemory();
 }
 
 }  // namespace door_bench

@@ -316,5 +316,36 @@ TEST(LeagueTable, RanksAcrossBoardsAndReadsTheKeptFile) {
   EXPECT_FALSE(ReadLeagueTable("MISSING.DAT", kHub));
 }
 
+TEST(LeagueTable, TheShownTableHoldsTheFirstPlacesAndBoardsInTheWholeFilesOrder) {
+  LeagueFile f = SampleFile();
+  f.Boards.clear();
+  // Boards listed out of address order, with many equal totals and high games across them.
+  for (int b = 0; b < 120; ++b) {
+    LeagueBoardEntry e{{2, 250, (b * 37) % 120 + 1, 0}, "Board " + std::to_string(b), 1, "2026-12-24 10:15", {}};
+    for (int i = 0; i < 7; ++i)
+      e.Players.push_back(Player("P" + std::to_string(i % 3), 500 - (b + i) % 9, 200 - i % 2));
+    e.Players.push_back(Player("No Pins", 0));
+    f.Boards.push_back(std::move(e));
+  }
+  test::ScratchDir dir;
+  test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kSigners));
+  std::vector<LeagueStanding> all = RankLeague(f);
+  for (size_t places : {1u, 10u, 50u}) {
+    std::optional<LeagueTable> shown = ReadShownLeagueTable(kLeagueTableFile, kMember, places, 50);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->Rows.size(), places);
+    for (size_t i = 0; i < places; ++i) {
+      EXPECT_EQ(shown->Rows[i].Player, all[i].Player) << places << " " << i;
+      EXPECT_EQ(shown->Rows[i].BoardAddress, all[i].BoardAddress) << places << " " << i;
+    }
+    EXPECT_EQ(shown->BoardsListed, 120u);
+    ASSERT_EQ(shown->File.Boards.size(), 50u);
+    for (size_t i = 0; i < 50; ++i)
+      EXPECT_EQ(shown->File.Boards[i].Address, (FtnAddress{2, 250, static_cast<int>(i) + 1, 0}));
+    EXPECT_EQ(shown->File.Boards[0].Players.size(), 8u);
+  }
+  EXPECT_FALSE(ReadShownLeagueTable(kLeagueTableFile, LeagueSigner{{2, 250, 99, 0}, "k"}));
+}
+
 }  // namespace
 }  // namespace lnr
