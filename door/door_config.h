@@ -67,8 +67,8 @@ struct DoorConfig {
   int SerialHandle = -1;
   CallerCharset Charset = CallerCharset::Unset;  // CHARSET, /U, or detected at start-up
   std::string LogFileName;                       // LOGFILE; empty: LNROLL<node>.LOG
-  // The InterBBS league (empty League: none).  LeagueKey is the league's shared secret: it
-  // signs the packets and is never logged or shown.
+  // The InterBBS league (empty League: none).  LeagueKey is this board's own secret, shared
+  // with the hub only: it signs the packets and is never logged or shown.
   std::string League, LeagueBoard;    // LEAGUE, LEAGUEBOARD <= 30
   std::string LeagueAddr, LeagueHub;  // LEAGUEADDR, LEAGUEHUB <= 23 (zone:net/node.point)
   std::string LeagueKey;              // LEAGUEKEY <= 64
