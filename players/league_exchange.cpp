@@ -331,6 +331,14 @@ std::string FloPath(std::string line) {
   return line;
 }
 
+// Removes the spool files for a receiver (names starting with `receiver`) that the text of its
+// .flo does not list.
+void SweepSent(const std::string& receiver, const std::string& flo) {
+  const std::string spool = CurrentDirectory() + "/" + kLeagueSpoolDir + "/";
+  for (const std::string& name : FilesStartingWith(kLeagueSpoolDir, receiver))
+    if (flo.find(spool + name + "\n") == std::string::npos) unlink(SpoolPath(name).c_str());
+}
+
 // Attaches spoolFile to the receiver's .flo with binkd's delete-after-send mark.  A file of
 // ours whose name starts with `replaces` still waiting there is superseded and dropped; a
 // spool file for this receiver (name starting with `receiver`) that the .flo no longer lists
@@ -380,11 +388,20 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
     LogEvent(LogLevel::Error, "league: cannot write " + flo + ": " + FileErrorText(st.Error));
     return false;
   }
-  for (const std::string& name : FilesStartingWith(kLeagueSpoolDir, receiver)) {
-    std::string path = spool + name;
-    if (path != attached && kept.find(path + "\n") == std::string::npos) unlink(SpoolPath(name).c_str());
-  }
+  SweepSent(receiver, kept);
   return true;
+}
+
+// Between sessions (under the receiver's .bsy) the spool files of a receiver its .flo no
+// longer lists: sent, but left by a mailer that may not delete in the game directory.
+void SweepSentTo(const LeagueSettings& s, const FtnAddress& to, const std::string& receiver) {
+  if (FilesStartingWith(kLeagueSpoolDir, receiver).empty()) return;
+  std::string base = OutboundBase(s, to), flo;
+  BusyFlag busy(base + ".bsy");
+  if (!busy.Held()) return;
+  FileStatus read = ReadRegularFile(base + ".flo", flo);
+  if (!read.Ok() && read.Error != ENOENT) return;
+  SweepSent(receiver, flo);
 }
 
 // Writes bytes as spool/name (temporary file and rename), so the mailer never sends half.
@@ -900,20 +917,22 @@ bool LeagueExportLocked(const LeagueSettings& s, ExportReason reason) {
 }
 
 // The busy and call flags of every receiver this board sends to, taken away when the mailer
-// that made them is gone: a binkd killed in a session would otherwise hold its queue until
-// its own kill-old-bsy time.
-void ClearDeadFlags(const LeagueSettings& s) {
+// that made them is gone (a binkd killed in a session would otherwise hold its queue until
+// its own kill-old-bsy time), and the spool files it has sent swept.
+void TidyOutbound(const LeagueSettings& s) {
   std::vector<FtnAddress> receivers;
   if (!s.IsHub()) {
     receivers.push_back(s.Hub);
   } else if (auto members = ReadLeagueMembers(kLeagueMembersFile)) {
     for (const LeagueMember& m : *members) receivers.push_back(m.Address);
   }
-  for (const FtnAddress& to : receivers)
+  for (const FtnAddress& to : receivers) {
     for (const char* ext : {".bsy", ".csy"}) {
       std::string flag = OutboundBase(s, to) + ext;
       if (access(flag.c_str(), F_OK) == 0) TakeAwayDeadFlag(flag);
     }
+    SweepSentTo(s, to, (s.IsHub() ? "LNRT" : "LNRP") + AddressPart(s.IsHub() ? to : s.Self) + "_");
+  }
 }
 
 std::optional<LeagueSettings> RunSettings() {
@@ -1014,7 +1033,7 @@ int RunLeagueEvent() {
   // The month's turn comes first: its closing packet goes before any packet of the new month,
   // and no export labels last month's games with this month.
   CheckMonthRollover();
-  ClearDeadFlags(*s);
+  TidyOutbound(*s);
   int taken = LeagueImport(*s);
   bool sent = LeagueExport(*s, ExportReason::Event);
   std::string outcome = sent          ? "packet sent"

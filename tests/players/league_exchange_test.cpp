@@ -100,6 +100,16 @@ class LeagueExchange : public ::testing::Test {
     std::string bytes;
     for (const auto& p : players) bytes += EncodePlayerRecord(p);
     WriteBytes(kPlayerFile, bytes);
+    // Dated by the test's clock, as the door's save would date it.
+    struct tm t {};
+    t.tm_year = clock.now.year - 1900;
+    t.tm_mon = clock.now.month - 1;
+    t.tm_mday = clock.now.day;
+    t.tm_hour = clock.now.hour;
+    t.tm_min = clock.now.minute;
+    t.tm_isdst = -1;
+    struct timeval times[2] = {{mktime(&t), 0}, {mktime(&t), 0}};
+    utimes(kPlayerFile, times);
   }
   // The hub with its members list: nodes 17 to 20 of net 250.
   void UseHub() {
@@ -129,6 +139,14 @@ class LeagueExchange : public ::testing::Test {
     return p;
   }
   std::string Log() { return ReadBytes("LNROLL1.LOG"); }
+  // LNROLL.CTL with this board's league lines, for lnroll /LEAGUE.
+  void WriteControlFile() {
+    const DoorConfig& c = Config();
+    WriteBytes("LNROLL.CTL", "SYSOPFIRST Test\r\nSYSOPLAST Sysop\r\nBBSNAME Palace\r\nLEAGUE " + c.League +
+                                 "\r\nLEAGUEBOARD " + c.LeagueBoard + "\r\nLEAGUEADDR " + c.LeagueAddr +
+                                 "\r\nLEAGUEHUB " + c.LeagueHub + "\r\nLEAGUEKEY " + c.LeagueKey + "\r\nLEAGUEOUT " +
+                                 c.LeagueOut + "\r\nLEAGUEIN " + c.LeagueIn + "\r\n");
+  }
 
   test::ScratchDir dir;
   StepClock clock;
@@ -296,11 +314,7 @@ TEST_F(LeagueExchange, TheEventJustAfterMidnightSendsLastMonthAsLastMonth) {
   dec.tm_isdst = -1;
   struct timeval times[2] = {{mktime(&dec), 0}, {mktime(&dec), 0}};
   ASSERT_EQ(utimes(kPlayerFile, times), 0);
-  const DoorConfig& c = Config();
-  WriteBytes("LNROLL.CTL", "SYSOPFIRST Test\r\nSYSOPLAST Sysop\r\nBBSNAME Palace\r\nLEAGUE " + c.League +
-                               "\r\nLEAGUEBOARD " + c.LeagueBoard + "\r\nLEAGUEADDR " + c.LeagueAddr +
-                               "\r\nLEAGUEHUB " + c.LeagueHub + "\r\nLEAGUEKEY " + c.LeagueKey + "\r\nLEAGUEOUT " +
-                               c.LeagueOut + "\r\nLEAGUEIN " + c.LeagueIn + "\r\n");
+  WriteControlFile();
   clock.now = {2027, 1, 1, 0, 5, 0, 0, 5};
   EXPECT_EQ(RunLeagueEvent(), 0);
   EXPECT_FALSE(Exists(kPlayerFile)) << "the month turned first";
@@ -321,6 +335,37 @@ TEST_F(LeagueExchange, TheEventJustAfterMidnightSendsLastMonthAsLastMonth) {
   ASSERT_EQ(sent.count("2027-01"), 1u);
   EXPECT_TRUE(sent["2027-01"].Players.empty());
   EXPECT_GT(sent["2027-01"].Sequence, sent["2026-12"].Sequence);
+}
+
+TEST_F(LeagueExchange, SentSpoolFilesAreSweptAndEachFailureIsLoggedAsWhatItIs) {
+  WriteControlFile();
+  WritePlayers({Record("Ann Alley", 612, 200)});
+  ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));
+  ASSERT_EQ(Listing("LGSPOOL").size(), 1u);
+  // binkd sent it and took it off the .flo, but may not delete in the game directory.
+  fs::remove("out/00fa0001.flo");
+  EXPECT_EQ(RunLeagueEvent(), 0);
+  EXPECT_EQ(Listing("LGSPOOL"), std::vector<std::string>{}) << "swept by the next run";
+  EXPECT_NE(Log().find("nothing to send"), std::string::npos);
+
+  // An outbound the door cannot write in: said as such, and the run says the packet waits.
+  fs::remove_all("out");
+  WriteBytes("out", "not a directory");
+  clock.now.minute = 30;
+  WritePlayers({Record("Ann Alley", 700, 200)});
+  EXPECT_FALSE(LeagueExport(settings, ExportReason::AfterGame));
+  EXPECT_NE(Log().find("cannot make " + dir.Path() + "/out/00fa0001.bsy"), std::string::npos) << Log();
+  EXPECT_EQ(RunLeagueEvent(), 0);
+  EXPECT_NE(Log().find("a packet waits to be queued"), std::string::npos) << Log();
+
+  // A refused file that cannot go to bad/ is said to be removed, not moved.
+  WriteBytes("in/bad", "not a directory");
+  WriteBytes("in/stray.LNP", "junk");
+  EXPECT_EQ(LeagueImport(settings), 0);
+  EXPECT_FALSE(Exists("in/stray.LNP"));
+  EXPECT_NE(Log().find("stray.LNP refused (a packet sent to a member), removed (bad/ cannot be written)"),
+            std::string::npos)
+      << Log();
 }
 
 TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
