@@ -339,6 +339,19 @@ void SweepSent(const std::string& receiver, const std::string& flo) {
     if (flo.find(spool + name + "\n") == std::string::npos) unlink(SpoolPath(name).c_str());
 }
 
+// The mailer rewrites a .flo after its session: in an outbound its group may write (binkd's
+// user and the door's sharing a group, as the guide sets it up on Debian) the .flo gets that
+// group and its write, whatever the door's umask.
+void ShareWithMailer(const std::string& dir, const std::string& flo) {
+  struct stat d {
+  }, f{};
+  if (stat(dir.c_str(), &d) != 0 || !(d.st_mode & S_IWGRP) || lstat(flo.c_str(), &f) != 0 || !S_ISREG(f.st_mode))
+    return;
+  if (f.st_gid != d.st_gid && lchown(flo.c_str(), static_cast<uid_t>(-1), d.st_gid) != 0) return;
+  if ((f.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+    (void)!chmod(flo.c_str(), (f.st_mode & 07777) | S_IRGRP | S_IWGRP);
+}
+
 // Attaches spoolFile to the receiver's .flo with binkd's delete-after-send mark.  A file of
 // ours whose name starts with `replaces` still waiting there is superseded and dropped; a
 // spool file for this receiver (name starting with `receiver`) that the .flo no longer lists
@@ -388,6 +401,7 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
     LogEvent(LogLevel::Error, "league: cannot write " + flo + ": " + FileErrorText(st.Error));
     return false;
   }
+  ShareWithMailer(dir, flo);
   SweepSent(receiver, kept);
   return true;
 }

@@ -9,6 +9,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <grp.h>
+#include <pwd.h>
+
 #include <algorithm>
 #include <regex>
 
@@ -148,8 +151,23 @@ class LeagueE2E : public ::testing::Test {
     for (Board& b : boards) {
       b.Root = root / (b.Address == "2:250/1" ? "hub" : b.Address == "2:250/17" ? "palace" : "zone");
       b.Port = FreeLoopbackPort();
-      for (const char* d : {"outb", "inb/secure", "inb/insecure", "inb/tmp", "game"})
-        fs::create_directories(b.Root / d);
+      for (const char* d : {"outb", "inb", "binkd", "game"}) fs::create_directories(b.Root / d);
+    }
+    // Debian's layout: binkd runs as its package's user `ftn`, owns its spool and may not
+    // write in the game directory (root's here, as the door's user's would be).
+    if (const passwd* pw = getpwnam("ftn")) {
+      asFtn = {"/usr/bin/setpriv", "--reuid=" + std::to_string(pw->pw_uid), "--regid=" + std::to_string(pw->pw_gid),
+               "--clear-groups"};
+      fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+      // The guide's lines for the spool; the test's own log folder for binkd besides.
+      const std::string dirs = GuideSnippet("league-debian-dirs");
+      ASSERT_NE(dirs.find("install -d -o ftn"), std::string::npos) << "the guide's Debian lines";
+      for (Board& b : boards) {
+        for (const char* d : {"inb", "outb", "binkd"})  // inb and outb as Debian's package makes them
+          ASSERT_EQ(chown((b.Root / d).c_str(), pw->pw_uid, pw->pw_gid), 0);
+        ASSERT_EQ(std::system(Replaced(dirs, "/var/spool/ftn", b.Root.string()).c_str()), 0) << dirs;
+      }
     }
     WriteBinkdConfigs(0);
     for (Board& b : boards) {
@@ -200,14 +218,14 @@ class LeagueE2E : public ::testing::Test {
         if (b.Address == "2:250/18") conf = Replaced(conf, "PalacePassword", "ZonePassword");
       }
       // Only for the test: its own log and pid file, loopback only, quiet on the console.
-      conf += "log " + (b.Root / "binkd.log").string() + "\nloglevel 4\nconlog 0\nbindaddr 127.0.0.1\npid-file " +
-              (b.Root / "binkd.pid").string() + "\n";
+      conf += "log " + (b.Root / "binkd/binkd.log").string() + "\nloglevel 4\nconlog 0\nbindaddr 127.0.0.1\npid-file " +
+              (b.Root / "binkd/binkd.pid").string() + "\n";
       WriteText(b.Conf(), conf);
     }
   }
 
   void StartHub() {
-    hubPid = Spawn({binkd, "-s", boards[0].Conf().string()}, boards[0].Root, (root / "binkd-hub.out").string());
+    hubPid = Spawn(AsFtn({binkd, "-s", boards[0].Conf().string()}), boards[0].Root, (root / "binkd-hub.out").string());
     for (int i = 0; i < 250 && !Accepts(boards[0].Port); ++i) usleep(20000);
     ASSERT_TRUE(Accepts(boards[0].Port)) << "the hub's binkd listens on 127.0.0.1:" << boards[0].Port;
   }
@@ -217,9 +235,27 @@ class LeagueE2E : public ::testing::Test {
     WaitChild(hubPid, 5000);
     hubPid = -1;
   }
+  // binkd as the service user, where there is one.
+  std::vector<std::string> AsFtn(std::vector<std::string> args) const {
+    args.insert(args.begin(), asFtn.begin(), asFtn.end());
+    return args;
+  }
   int Poll(const Board& b) {
-    return RunToEnd({binkd, "-p", "-P", "2:250/1@fidonet", b.Conf().string()}, b.Root,
+    return RunToEnd(AsFtn({binkd, "-p", "-P", "2:250/1@fidonet", b.Conf().string()}), b.Root,
                     (root / "binkd-poll.out").string());
+  }
+  // The guide's cron line for a member, as cron would run it: this machine's paths only.
+  int CronRun(const Board& b) {
+    std::string line = GuideSnippet("league-cron");
+    line = line.substr(0, line.find('\n'));
+    for (int field = 0; field < 5; ++field) line = line.substr(line.find_first_not_of(' ', line.find(' ')));
+    std::string binkdCommand;
+    for (const std::string& a : AsFtn({binkd})) binkdCommand += "'" + a + "' ";
+    line = Replaced(line, "cd /bbs/doors/lnroll", "cd '" + b.Game().string() + "'");
+    line = Replaced(line, "lnroll /LEAGUE", "'" + BinaryPath("lnroll") + "' /LEAGUE");
+    line = Replaced(line, "binkd -p", binkdCommand + "-p");
+    line = Replaced(line, "/etc/binkd/binkd.cfg", b.Conf().string());
+    return RunToEnd({"/bin/sh", "-c", line}, b.Root, (root / "cron.out").string());
   }
   int LeagueRun(const Board& b) {
     return RunToEnd({BinaryPath("lnroll"), "/LEAGUE"}, b.Game(), (root / "lnroll-league.out").string());
@@ -292,6 +328,7 @@ class LeagueE2E : public ::testing::Test {
   }
 
   std::string binkd;
+  std::vector<std::string> asFtn;
   fs::path root;
   std::vector<Board> boards;
   pid_t hubPid = -1;
@@ -304,16 +341,17 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
     ASSERT_TRUE(fs::exists(boards[i].Root / "outb/00fa0001.flo")) << boards[i].Name;
 
   ASSERT_NO_FATAL_FAILURE(StartHub());
-  for (size_t i = 1; i < boards.size(); ++i) ASSERT_EQ(Poll(boards[i]), 0) << boards[i].Name;
+  for (size_t i = 1; i < boards.size(); ++i) ASSERT_EQ(CronRun(boards[i]), 0) << boards[i].Name;
   EXPECT_EQ(Names(boards[0].Root / "inb/secure", ".LNP").size(), 2u);
   ASSERT_EQ(LeagueRun(boards[0]), 0);
   EXPECT_TRUE(Names(boards[0].Root / "inb/secure", ".LNP").empty()) << "the hub took both packets";
   for (size_t i = 1; i < boards.size(); ++i) {
-    ASSERT_EQ(Poll(boards[i]), 0) << boards[i].Name;
-    // The hub's table of its own game came with the first poll, the merged one with this.
-    ASSERT_GE(Names(boards[i].Root / "inb/secure", ".LNT").size(), 1u) << boards[i].Name;
-    ASSERT_EQ(LeagueRun(boards[i]), 0) << boards[i].Name;
+    // The cron line again: the poll brings the merged table and the run after it takes it.
+    ASSERT_EQ(CronRun(boards[i]), 0) << boards[i].Name;
+    EXPECT_TRUE(Names(boards[i].Root / "inb/secure", ".LNT").empty()) << boards[i].Name;
     EXPECT_TRUE(fs::exists(boards[i].Game() / "LEAGUE.DAT")) << boards[i].Name;
+    // The packet binkd sent (and, as ftn, could not delete in the game directory) is gone.
+    EXPECT_TRUE(Names(boards[i].Game() / "LGSPOOL", ".LNP").empty()) << boards[i].Name;
   }
 
   // The right order: total pins, then high game, then the board's address.
@@ -364,7 +402,7 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
   ASSERT_EQ(LeagueRun(boards[0]), 0);
   WriteBinkdConfigs(4000);
   ASSERT_NO_FATAL_FAILURE(StartHub());
-  pid_t poll = Spawn({binkd, "-p", "-P", "2:250/1@fidonet", palace.Conf().string()}, palace.Root,
+  pid_t poll = Spawn(AsFtn({binkd, "-p", "-P", "2:250/1@fidonet", palace.Conf().string()}), palace.Root,
                      (root / "binkd-poll.out").string());
   bool partial = false;
   for (int i = 0; i < 500 && !partial; ++i) {
