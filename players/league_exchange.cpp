@@ -213,7 +213,7 @@ LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint
     const PlayerRecord& r = table[static_cast<size_t>(slot)];
     if (r.TotalPins <= 0) continue;
     LeaguePlayer lp;
-    lp.Name = StandingsName(r, Config().AliasAllowed, false);  // whole; blanks at the ends go
+    lp.Name = WholeStandingsName(r, Config().AliasAllowed);
     lp.LastPlayed = r.LastPlayed;
     lp.TotalPins = r.TotalPins;
     lp.HighGame = r.HighGame;
