@@ -514,8 +514,7 @@ void TurnMonth(const LeagueSettings& s, Hub& h) {
 void EndGrace(Hub& h) {
   if (!h.Last || InGrace(h)) return;
   h.Table.LastWinner = Leader(*h.Last);
-  h.Last.reset();
-  unlink(kLastMonthFile);
+  h.Last.reset();  // LGLAST.DAT goes once the table with the winner is written
   h.Changed = true;
 }
 
@@ -636,6 +635,18 @@ std::optional<Hub> LoadHub(const LeagueSettings& s) {
     return std::nullopt;
   }
   for (const std::string& why : leftOut) LogEvent(LogLevel::Error, "league: " + why + "; that member is left out");
+  // A table that is there but cannot be read now is never rebuilt over (one that does not
+  // verify, as after a change of the hub's key or version, is).
+  for (const char* kept : {kLeagueTableFile, kLastMonthFile}) {
+    int fd = OpenRegularFile(kept);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) close(fd);
+    if (error != 0 && error != ENOENT) {
+      LogEvent(LogLevel::Error,
+               "league: cannot read " + std::string(kept) + ": " + ReadErrorText(error) + "; nothing is merged");
+      return std::nullopt;
+    }
+  }
   Hub h;
   h.Members = std::move(*members);
   std::optional<LeagueFile> table = ReadHubFile(s, kLeagueTableFile);

@@ -467,15 +467,28 @@ TEST_F(LeagueExchange, AMemberLeftOffTheQueueIsQueuedAtTheNextRun) {
 
 TEST_F(LeagueExchange, APacketLeavesTheInboundOnlyOnceItsMergeIsWritten) {
   UseHub();
-  Arrive("a.LNP", Packet({2, 250, 17, 0}, 1, 612));
-  fs::create_directory(kLeagueTableFile);  // LEAGUE.DAT cannot be written
-  EXPECT_EQ(LeagueImport(settings), 0);
-  EXPECT_TRUE(Exists("in/a.LNP"));
-  EXPECT_NE(Log().find("cannot write LEAGUE.DAT"), std::string::npos);
-  fs::remove(kLeagueTableFile);
-  EXPECT_EQ(LeagueImport(settings), 1);
-  EXPECT_FALSE(Exists("in/a.LNP"));
-  EXPECT_EQ(ReadLeagueTable(kLeagueTableFile, kHubSigner)->Rows.size(), 1u);
+  struct Case {
+    const char* what;
+    void (*spoil)();
+    const char* logged;
+  } cases[] = {
+      // A link to a folder that is not there: LEAGUE.DAT cannot be written.
+      {"unwritable", [] { fs::create_symlink("gone/LEAGUE.DAT", kLeagueTableFile); }, "cannot write LEAGUE.DAT"},
+      // There but not readable now: never rebuilt over.
+      {"unreadable", [] { fs::create_directory(kLeagueTableFile); }, "cannot read LEAGUE.DAT"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(kLeagueTableFile);
+    Arrive("a.LNP", Packet({2, 250, 17, 0}, 1, 612));
+    c.spoil();
+    EXPECT_EQ(LeagueImport(settings), 0) << c.what;
+    EXPECT_TRUE(Exists("in/a.LNP")) << c.what;
+    EXPECT_NE(Log().find(c.logged), std::string::npos) << c.what << Log();
+    fs::remove_all(kLeagueTableFile);
+    EXPECT_EQ(LeagueImport(settings), 1) << c.what;
+    EXPECT_FALSE(Exists("in/a.LNP")) << c.what;
+    EXPECT_EQ(ReadLeagueTable(kLeagueTableFile, kHubSigner)->Rows.size(), 1u) << c.what;
+  }
 }
 
 TEST_F(LeagueExchange, HubKeepsLastMonthOpenThroughTheGraceAndThenDecidesItsWinner) {
