@@ -373,13 +373,19 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   if (!busy.Held()) return false;
   std::string flo = base + ".flo", old, kept;
   // A .flo that is there but cannot be read may hold the mailer's own mail: it is never
-  // written over from an empty guess.
-  FileStatus read = ReadRegularFile(flo, old);
+  // written over from an empty guess.  Nor is one that is no plain file: the outbound is the
+  // mailer's ground, and a link there is never read or written through.
+  struct stat was {};
+  FileStatus read = lstat(flo.c_str(), &was) == 0 && !S_ISREG(was.st_mode) ? FileStatus{kNotRegularFile}
+                                                                           : ReadRegularFile(flo, old);
   if (!read.Ok() && read.Error != ENOENT) {
     LogEvent(LogLevel::Error, "league: cannot read " + flo + ": " + ReadErrorText(read.Error) + "; the file waits in " +
                                   kLeagueSpoolDir + " for the next try");
     return false;
   }
+  mode_t mask = umask(0);
+  umask(mask);
+  const mode_t mode = read.Ok() ? (was.st_mode & 07777) : (0666 & ~mask);
   const std::string spool = CurrentDirectory() + "/" + kLeagueSpoolDir + "/";
   size_t at = 0;
   while (at < old.size()) {
@@ -396,11 +402,12 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   }
   const std::string attached = CurrentDirectory() + "/" + spoolFile;
   kept += "^" + attached + "\n";
-  FileStatus st = ReplaceFile(flo, kept);
+  FileStatus st = ReplaceAtName(flo, kept, mode);
   if (!st.Ok()) {
     LogEvent(LogLevel::Error, "league: cannot write " + flo + ": " + FileErrorText(st.Error));
     return false;
   }
+  SyncDirectoryOf(flo);
   ShareWithMailer(dir, flo);
   SweepSent(receiver, kept);
   return true;
@@ -413,6 +420,8 @@ void SweepSentTo(const LeagueSettings& s, const FtnAddress& to, const std::strin
   std::string base = OutboundBase(s, to), flo;
   BusyFlag busy(base + ".bsy");
   if (!busy.Held()) return;
+  struct stat was {};
+  if (lstat((base + ".flo").c_str(), &was) == 0 && !S_ISREG(was.st_mode)) return;
   FileStatus read = ReadRegularFile(base + ".flo", flo);
   if (!read.Ok() && read.Error != ENOENT) return;
   SweepSent(receiver, flo);

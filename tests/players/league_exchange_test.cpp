@@ -262,16 +262,31 @@ TEST_F(LeagueExchange, AMailerSessionHoldingTheBusyFlagLeavesThePacketWaiting) {
 }
 
 TEST_F(LeagueExchange, AFloThatCannotBeReadIsNeverWrittenOver) {
-  WritePlayers({Record("Ann Alley", 612, 200)});
-  // Not readable as a file (the mailer's, with its own mail in it, as far as the door knows).
-  ASSERT_EQ(mkfifo("out/00fa0001.flo", 0600), 0);
-  EXPECT_FALSE(LeagueExport(settings, ExportReason::AfterGame));
-  struct stat st {};
-  ASSERT_EQ(lstat("out/00fa0001.flo", &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
-  EXPECT_TRUE(Exists("LGPEND.FLG")) << "the game waits for the next try";
-  EXPECT_NE(Log().find("cannot read " + dir.Path() + "/out/00fa0001.flo"), std::string::npos) << Log();
-  EXPECT_FALSE(Exists("out/00fa0001.bsy"));
+  WriteBytes("SECRET.DAT", "the door user's own file\n");
+  struct Case {
+    const char* what;
+    void (*plant)();
+    mode_t type;
+  } cases[] = {
+      // Not readable as a file (the mailer's, with its own mail in it, as far as the door knows).
+      {"fifo", [] { ASSERT_EQ(mkfifo("out/00fa0001.flo", 0600), 0); }, S_IFIFO},
+      // A link planted in the mailer's outbound: never read or written through.
+      {"link", [] { fs::create_symlink(fs::absolute("SECRET.DAT"), "out/00fa0001.flo"); }, S_IFLNK},
+  };
+  for (const Case& c : cases) {
+    WritePlayers({Record("Ann Alley", 612, 200)});
+    c.plant();
+    clock.now.minute += 2;
+    EXPECT_FALSE(LeagueExport(settings, ExportReason::AfterGame)) << c.what;
+    struct stat st {};
+    ASSERT_EQ(lstat("out/00fa0001.flo", &st), 0) << c.what;
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type) << c.what << ": left as it was";
+    EXPECT_EQ(ReadBytes("SECRET.DAT"), "the door user's own file\n") << c.what;
+    EXPECT_TRUE(Exists("LGPEND.FLG")) << c.what << ": the game waits for the next try";
+    EXPECT_NE(Log().find("cannot read " + dir.Path() + "/out/00fa0001.flo"), std::string::npos) << Log();
+    EXPECT_FALSE(Exists("out/00fa0001.bsy")) << c.what;
+    fs::remove("out/00fa0001.flo");
+  }
 }
 
 TEST_F(LeagueExchange, TheTurnOfTheMonthSendsTheEndingMonthsLastPacket) {
