@@ -13,6 +13,12 @@
 //   LNR_FAULT_FILE=NAME           holds NAME (every file without it), writes fail with ENOSPC
 //                                 (the write that crosses the limit is cut short first).
 // Terminals, sockets and pipes are never touched.
+//
+// Both spellings of each call are caught (open and open64, ...): a 32-bit door built with
+// 64-bit file offsets calls the ...64 ones.  The shim itself sees both names only with the
+// plain offsets, where the headers rename nothing.
+#undef _TIME_BITS
+#undef _FILE_OFFSET_BITS
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -115,7 +121,11 @@ ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
   ssize_t take = Room(fd, n);
   return take < 0 ? -1 : real(fd, buf, static_cast<size_t>(take), at);
 }
-ssize_t pwrite64(int fd, const void* buf, size_t n, off_t at) { return pwrite(fd, buf, n, at); }
+ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t at) {
+  static auto real = Next<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+  ssize_t take = Room(fd, n);
+  return take < 0 ? -1 : real(fd, buf, static_cast<size_t>(take), at);
+}
 
 int open(const char* path, int flags, ...) {
   static auto real = Next<int (*)(const char*, int, ...)>("open");
@@ -132,7 +142,7 @@ int open64(const char* path, int flags, ...) {
   va_start(ap, flags);
   mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
   va_end(ap);
-  return open(path, flags, mode);
+  return open(path, flags | O_LARGEFILE, mode);
 }
 int openat(int dirFd, const char* path, int flags, ...) {
   static auto real = Next<int (*)(int, const char*, int, ...)>("openat");
@@ -143,6 +153,13 @@ int openat(int dirFd, const char* path, int flags, ...) {
   if (ReadOnly() && InGameDirectory(path) && WantsWrite(flags)) return RefuseReadOnly();
   if (NoNewFile() && InGameDirectory(path) && (flags & O_CREAT) && !Exists(path)) return Refuse(EACCES);
   return real(dirFd, path, flags, mode);
+}
+int openat64(int dirFd, const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
+  va_end(ap);
+  return openat(dirFd, path, flags | O_LARGEFILE, mode);
 }
 FILE* fopen(const char* path, const char* mode) {
   static auto real = Next<FILE* (*)(const char*, const char*)>("fopen");
@@ -160,6 +177,8 @@ int mkostemp(char* tmpl, int flags) {
   return real(tmpl, flags);
 }
 int mkstemp(char* tmpl) { return mkostemp(tmpl, 0); }
+int mkostemp64(char* tmpl, int flags) { return mkostemp(tmpl, flags | O_LARGEFILE); }
+int mkstemp64(char* tmpl) { return mkostemp(tmpl, O_LARGEFILE); }
 int rename(const char* from, const char* to) {
   static auto real = Next<int (*)(const char*, const char*)>("rename");
   if (ReadOnly() && (InGameDirectory(from) || InGameDirectory(to))) return RefuseReadOnly();
