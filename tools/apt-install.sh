@@ -18,6 +18,18 @@ if ! command -v apt-get >/dev/null 2>&1; then
   echo "missing: $* (Debian), and there is no apt-get here: install it with this system's packages." >&2
   exit 1
 fi
+# A package of another architecture (libsodium-dev:arm64, for a cross build) needs that
+# architecture known to dpkg first.
+native=$(dpkg --print-architecture 2>/dev/null || true)
+for p in "$@"; do
+  case "$p" in
+    *:*) a=${p##*:}
+         if [ -n "$native" ] && [ "$a" != "$native" ] && [ "$a" != all ] &&
+            ! dpkg --print-foreign-architectures | grep -qx "$a"; then
+           $SUDO dpkg --add-architecture "$a"
+         fi ;;
+  esac
+done
 # Other installs may hold the package lock for a moment (parallel test runs): wait for it.
 $SUDO apt-get -o DPkg::Lock::Timeout=120 update
 $SUDO apt-get -o DPkg::Lock::Timeout=120 install -y --no-install-recommends "$@"

@@ -127,6 +127,10 @@ void ReportModes() {
 // A board that runs the door on a pty makes that pty the caller's line and the controlling
 // terminal at once: the sysop's screen must not be painted onto it.
 TEST(SysopTerminal, CallersPtyIsNeverTheSysopsScreen) {
+  // The controlling terminal is read from /proc/self/stat, which qemu-user makes up (tty_nr 0).
+  if (const char* emulator = std::getenv("LNR_TEST_EMULATOR"))
+    GTEST_SKIP() << "under " << emulator << ": qemu-user fakes /proc/self/stat (tty_nr 0), so the "
+                 << "controlling terminal cannot be seen; this runs on real hardware only";
   std::string out = RunOnPty([] {
     TerminalFacts f = GatherTerminalFacts(false, STDIN_FILENO, STDOUT_FILENO);
     const char* verdict = ChooseSysopTerminal(f) == SysopTerminalSource::Headless ? "[headless]" : "[taken]";
