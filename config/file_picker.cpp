@@ -11,6 +11,7 @@
 
 #include "config/node_files.h"
 #include "config/toolkit.h"
+#include "door/local/directory.h"
 
 namespace lnr {
 
@@ -22,7 +23,8 @@ bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::
   out.clear();
   DIR* d = ::opendir(dir.c_str());
   if (!d) return false;
-  while (dirent* e = ::readdir(d)) {
+  int listError = 0;
+  while (dirent* e = NextDirectoryEntry(d, listError)) {
     std::string name = e->d_name;
     if (!NameMatches(pattern, name)) continue;
     struct stat st {};
@@ -37,6 +39,10 @@ bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::
     out.push_back(p);
   }
   ::closedir(d);
+  if (listError) {  // a listing cut short is no list: the picker says the directory failed
+    out.clear();
+    return false;
+  }
   std::sort(out.begin(), out.end(),
             [](const PickEntry& a, const PickEntry& b) { return ::strcasecmp(a.Name.c_str(), b.Name.c_str()) < 0; });
   return true;

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "door/file_lookup.h"
+#include "door/local/directory.h"
 #include "players/shared_file.h"
 
 namespace lnr {
@@ -29,7 +30,8 @@ void SplitPath(const std::string& path, std::string& dir, std::string& base) {
 
 }  // namespace
 
-std::string ResolveEntryName(const std::string& name) {
+std::string ResolveEntryName(const std::string& name, int* listError) {
+  if (listError) *listError = 0;
   struct stat st {};
   if (::lstat(name.c_str(), &st) == 0) return name;
   std::string dir, base;
@@ -37,19 +39,21 @@ std::string ResolveEntryName(const std::string& name) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return name;
   std::string found = name;
-  while (dirent* e = ::readdir(d)) {
+  int error = 0;
+  while (dirent* e = NextDirectoryEntry(d, error)) {
     if (::strcasecmp(e->d_name, base.c_str()) == 0) {
       found = dir + e->d_name;
       break;
     }
   }
   ::closedir(d);
+  if (listError) *listError = error;
   return found;
 }
 
-bool EntryExists(const std::string& name) {
+bool EntryExists(const std::string& name, int* listError) {
   struct stat st {};
-  return ::lstat(ResolveEntryName(name).c_str(), &st) == 0;
+  return ::lstat(ResolveEntryName(name, listError).c_str(), &st) == 0;
 }
 
 int CopyFile(const std::string& source, const std::string& target) {

@@ -7,10 +7,12 @@ namespace lnr {
 
 // True when a directory entry of that name exists, of any kind (hidden and read-only files
 // count).  Names match case-insensitively within their directory, as on the BBS's DOS.
-bool EntryExists(const std::string& name);
+// listError: the errno of a directory listing that failed (0 when it did not), after which
+// false says nothing of the entry.
+bool EntryExists(const std::string& name, int* listError = nullptr);
 
 // The entry's name as it is on disk when it exists under another case, else the name itself.
-std::string ResolveEntryName(const std::string& name);
+std::string ResolveEntryName(const std::string& name, int* listError = nullptr);
 
 enum CopyResult : int {
   kCopyDone = 0,

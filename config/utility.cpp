@@ -25,6 +25,15 @@ void LoadOrFail(const std::string& path) {
   if (!r.Ok()) FailOnIoError(r.Error, r.What);
 }
 
+// A directory that cannot be listed says nothing of a control file in it: that stops the
+// utility as a file that cannot be read does, and no file is written over.
+bool ControlFileExists(const std::string& name) {
+  int listError = 0;
+  const bool exists = EntryExists(name, &listError);
+  if (listError) FailOnIoError(listError, "listing " + CurrentDirectory());
+  return exists;
+}
+
 }  // namespace
 
 void TitleSequence() {
@@ -47,7 +56,7 @@ int RunUtility() {
   tk.FieldFill = 178;
   TitleSequence();
 
-  if (!EntryExists(std::string(kMainControlFile)))
+  if (!ControlFileExists(std::string(kMainControlFile)))
     FirstTimeSetup();
   else
     NodeMenu();
@@ -151,7 +160,7 @@ void AddNode() {
     Utility().NodeText = text;
     std::string name = NodeFileName(text);
 
-    if (!EntryExists(name)) {
+    if (!ControlFileExists(name)) {
       std::string dir = CurrentDirectory();
       CopyFile(std::string(kMainControlFile), name);
       Utility().EditedPath = PathInDirectory(dir, name);

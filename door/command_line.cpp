@@ -24,12 +24,15 @@ bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
     cmd.PathReadings.push_back(arg + " read as the drop-file path (as /P" + arg + "), not as a switch");
     return true;
   }
-  const std::optional<std::string> found = FindFile(arg);
+  int error = 0;
+  const std::optional<std::string> found = FindFile(arg, &error);
   if (!found || stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     // Said in the log, as a path taken for /H starts a maintenance session instead of the caller's.
     const char letter = UpperAscii(arg[1]);
+    const std::string why = error && error != ENOENT ? " cannot be looked up (" + ReadErrorText(error) + ")"
+                                                     : " names no file or directory";
     if (letter != 'P' && letter != 'D')  // their values are paths
-      cmd.PathReadings.push_back(arg + " names no file or directory: read as the switch /" + letter);
+      cmd.PathReadings.push_back(arg + why + ": read as the switch /" + letter);
     return false;
   }
   const size_t slash = found->rfind('/');

@@ -447,8 +447,9 @@ void ReadDropFile() {
     std::string bytes;
     const std::optional<std::string>& named = DoorCommandLine().DropFileName;
     const std::string path = config.DropFilePath + (named ? *named : DropFileName(type, config.NodeNumber));
-    const std::optional<std::string> found = FindFile(path);
-    const int error = found ? ReadFileBytes(*found, bytes).Error : ENOENT;
+    int error = 0;
+    const std::optional<std::string> found = FindFile(path, &error);
+    if (found) error = ReadFileBytes(*found, bytes).Error;
     if (error != 0) {
       LogEvent(LogLevel::Error, "drop file: cannot read " + path + ": " + ReadErrorText(error));
       DoorErrorReport(DropFileError(type, config.NodeNumber));

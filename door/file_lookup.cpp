@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "door/local/directory.h"
+
 namespace lnr {
 
 namespace {
@@ -18,9 +20,7 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
-std::optional<std::string> FindFile(const std::string& name) {
+std::optional<std::string> FindFileSpelling(const std::string& name, int& error) {
   if (name.empty()) return std::nullopt;
   if (IsFile(name)) return name;
   size_t slash = name.rfind('/');
@@ -30,13 +30,27 @@ std::optional<std::string> FindFile(const std::string& name) {
   std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
   if (!d) return std::nullopt;
   std::optional<std::string> found;
-  while (dirent* e = readdir(d.get())) {
+  int listError = 0;
+  while (dirent* e = NextDirectoryEntry(d.get(), listError)) {
     if (strcasecmp(e->d_name, base.c_str()) != 0) continue;
     std::string path = slash == std::string::npos ? std::string(e->d_name) : dir + e->d_name;
     if (!IsFile(path)) continue;
     // Several spellings: take the first in name order, so every node picks the same one.
     if (!found || path < *found) found = path;
   }
+  if (listError) {  // a spelling may be among the entries not read
+    error = listError;
+    return std::nullopt;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::string> FindFile(const std::string& name, int* error) {
+  int missing = ENOENT;
+  std::optional<std::string> found = FindFileSpelling(name, missing);
+  if (error) *error = found ? 0 : missing;
   return found;
 }
 
@@ -104,8 +118,9 @@ std::string ReadErrorText(int error) {
 }
 
 FileStatus ReadFileBytes(const std::string& name, std::string& bytes) {
-  auto path = FindFile(name);
-  if (!path) return {ENOENT};
+  int error = 0;
+  auto path = FindFile(name, &error);
+  if (!path) return {error};
   return ReadRegularFile(*path, bytes);
 }
 

@@ -12,8 +12,9 @@
 
 namespace lnr {
 
-// The path to open for name, or nothing when no such file exists in either spelling.
-std::optional<std::string> FindFile(const std::string& name);
+// The path to open for name, or nothing when no such file exists in either spelling; error
+// then tells which (ENOENT, or the errno of the directory listing that failed).
+std::optional<std::string> FindFile(const std::string& name, int* error = nullptr);
 
 // Data files are read only when they are regular files: a FIFO or a device in a file's place
 // could hold the door in open() or read() for good, and /dev/zero never ends.  Such a path

@@ -194,9 +194,11 @@ std::string Attach(TerminalKeyboard& keyboard, int node, bool readOnly) {
 int RunList(TerminalKeyboard& keyboard, const Options& o, std::string message) {
   int chosen = 0;
   for (;;) {
-    std::vector<NodeEntry> nodes = ListNodes(kAskTimeoutMs);
+    int listError = 0;
+    std::vector<NodeEntry> nodes = ListNodes(kAskTimeoutMs, &listError);
     if (chosen >= static_cast<int>(nodes.size())) chosen = nodes.empty() ? 0 : static_cast<int>(nodes.size()) - 1;
-    DrawNodeList(LocalConsole(), o.dir, nodes, chosen, message);
+    DrawNodeList(LocalConsole(), o.dir, nodes, chosen,
+                 listError ? "Cannot list the directory: " + std::string(std::strerror(listError)) : message);
     LocalPresent();
     pollfd p{keyboard.WaitFd(), POLLIN, 0};
     if (!keyboard.KeyWaiting()) poll(&p, 1, kListRefreshMs);
@@ -228,7 +230,12 @@ int Main(int argc, char** argv) {
   }
   std::signal(SIGPIPE, SIG_IGN);
   if (o.listOnly) {
-    std::vector<NodeEntry> nodes = ListNodes(kAskTimeoutMs);
+    int listError = 0;
+    std::vector<NodeEntry> nodes = ListNodes(kAskTimeoutMs, &listError);
+    if (listError) {
+      std::fprintf(stderr, "lnrmon: cannot list %s: %s\n", o.dir.c_str(), std::strerror(listError));
+      return 2;
+    }
     std::printf("Node Caller                     Left  Doing                Since     Watchers\n");
     for (const NodeEntry& e : nodes) std::printf("%s\n", PlainNodeLine(e).c_str());
     return 0;

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "door/local/decimal.h"
+#include "door/local/directory.h"
 #include "monitor/monitor_view.h"
 
 namespace lnr::monitor {
@@ -101,11 +102,13 @@ int ConnectNode(const std::string& socketName) {
   return fd;
 }
 
-std::vector<NodeEntry> ListNodes(int timeoutMs) {
+std::vector<NodeEntry> ListNodes(int timeoutMs, int* listError) {
+  if (listError) *listError = 0;
   std::vector<NodeEntry> nodes;
   DIR* dir = opendir(".");
   if (!dir) return nodes;
-  while (dirent* e = readdir(dir)) {
+  int error = 0;
+  while (dirent* e = NextDirectoryEntry(dir, error)) {
     int node = NodeOfSocketName(e->d_name);
     if (node < 0) continue;
     NodeEntry entry;
@@ -114,6 +117,10 @@ std::vector<NodeEntry> ListNodes(int timeoutMs) {
     nodes.push_back(entry);
   }
   closedir(dir);
+  if (error) {  // the nodes not listed would look stopped
+    if (listError) *listError = error;
+    return {};
+  }
   std::sort(nodes.begin(), nodes.end(), [](const NodeEntry& a, const NodeEntry& b) { return a.node < b.node; });
   for (NodeEntry& entry : nodes) AskNode(entry, timeoutMs);
   return nodes;

@@ -25,8 +25,9 @@ int NodeOfSocketName(const std::string& name);
 int ConnectNode(const std::string& socketName);
 
 // Every node socket in the working directory, asked in turn (each answer waited for at most
-// timeoutMs); sorted by node number.
-std::vector<NodeEntry> ListNodes(int timeoutMs);
+// timeoutMs); sorted by node number.  A listing of the directory that fails gives no nodes
+// and its errno in listError (0 otherwise).
+std::vector<NodeEntry> ListNodes(int timeoutMs, int* listError = nullptr);
 
 // The list's screen: title, one line per node, the chosen one highlighted, a message line and
 // the keys.

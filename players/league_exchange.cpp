@@ -16,6 +16,7 @@
 #include "door/control_file.h"
 #include "door/file_lookup.h"
 #include "door/local/ascii.h"
+#include "door/local/directory.h"
 #include "door/sysop_log.h"
 #include "players/league_members.h"
 #include "players/league_table.h"
@@ -297,19 +298,25 @@ bool HasExtension(const std::string& name, std::string_view ext) {
 
 // Names of the regular files in dir that pass keep (no path from a file's contents is ever
 // used: only names the directory itself lists, and no folders).  Names starting with "." are
-// the mailer's or the system's, never ours.
+// the mailer's or the system's, never ours.  A listing that fails part-way is logged and gives
+// none: this run takes nothing from it, the next one tries again.
 template <typename Keep>
 std::vector<std::string> FilesIn(const std::string& dir, Keep keep) {
   std::vector<std::string> names;
   DIR* d = opendir(dir.c_str());
   if (!d) return names;
-  while (dirent* e = readdir(d)) {
+  int listError = 0;
+  while (dirent* e = NextDirectoryEntry(d, listError)) {
     std::string name = e->d_name;
     if (name.empty() || name[0] == '.' || !keep(name)) continue;
     struct stat st {};
     if (lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
   }
   closedir(d);
+  if (listError) {
+    LogEvent(LogLevel::Error, "league: cannot list " + dir + ": " + FileErrorText(listError));
+    return {};
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

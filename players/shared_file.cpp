@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "door/file_lookup.h"
+#include "door/local/directory.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 
@@ -374,14 +375,19 @@ FileStatus ReplaceAtName(const std::string& path, std::string_view bytes, mode_t
 
 namespace {
 
+// A listing that fails part-way is logged: the leftovers it may hide stay until a later start.
 std::vector<std::string> TemporariesOf(const std::string& target) {
   std::vector<std::string> found;
   DIR* dir = ::opendir(DirectoryOf(target).c_str());
   if (!dir) return found;
   const std::string base = NameOf(target);
-  while (const dirent* e = ::readdir(dir))
+  int listError = 0;
+  while (const dirent* e = NextDirectoryEntry(dir, listError))
     if (IsTemporaryOf(e->d_name, base)) found.emplace_back(e->d_name);
   ::closedir(dir);
+  if (listError)
+    LogEvent(LogLevel::Error,
+             "cannot list " + DirectoryOf(target) + " for leftovers of " + base + ": " + FileErrorText(listError));
   return found;
 }
 

@@ -148,8 +148,12 @@ FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
   std::string text;
   bool opened = false;
   // The sysop writes these files by hand: "ballspd.ctl" counts as BALLSPD.CTL.
-  std::string messagePath = FindFile(kMessageDelayFile).value_or(kMessageDelayFile);
-  std::string ballPath = FindFile(kBallSpeedFile).value_or(kBallSpeedFile);
+  int messageError = 0, ballError = 0;
+  std::string messagePath = FindFile(kMessageDelayFile, &messageError).value_or(kMessageDelayFile);
+  std::string ballPath = FindFile(kBallSpeedFile, &ballError).value_or(kBallSpeedFile);
+  // A directory that could not be listed is no sign that the files are missing.
+  for (int error : {messageError, ballError})
+    if (error != 0 && error != ENOENT) return {error};
   if (ReadRegularFile(messagePath, text, &opened).Ok() || opened) {
     speed.MessageDelay = ParseMessageDelay(NthLine(text, 1));
   } else {

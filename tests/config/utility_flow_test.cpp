@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "config/file_picker.h"
@@ -11,6 +12,7 @@
 #include "config/settings_editor.h"
 #include "config/utility.h"
 #include "config/utility_settings.h"
+#include "support/failing_directory_reads.h"
 #include "toolkit_fixture.h"
 
 namespace lnr {
@@ -121,6 +123,30 @@ TEST_F(UtilityFlowTest, FirstRunWritesTheMainFileAndEnds) {
   EXPECT_GE(clock.ms, 1800 + 25 * 50 + 1500);
   EXPECT_EQ(con.screen.cursorVisible, true);
   EXPECT_EQ(Row(1), std::string(80, ' '));
+}
+
+// A game directory that cannot be listed holds the sysop's lnroll.ctl for all the utility can
+// tell: it stops with the error as for a file it cannot read, and the first-time set-up never
+// writes a new control file over it.  The picker says it cannot list the directory.
+TEST_F(UtilityFlowTest, ADirectoryThatCannotBeListedStopsTheUtility) {
+  test::WriteBytes("lnroll.ctl", "the sysop's\r\n");
+  test::FailingDirectoryReads failing;
+  std::vector<PickEntry> entries;
+  EXPECT_FALSE(ListMatchingFiles(".", "LNROLL*.CTL", entries));
+  EXPECT_TRUE(entries.empty());
+  struct Ended {};
+  std::string said;
+  Platform().Exit = [&](int, const std::string& message) {
+    said = message;
+    throw Ended{};
+  };
+  Type(" ");
+  EXPECT_THROW(RunUtility(), Ended);
+  Platform().Exit = [](int c, const std::string&) { std::exit(c); };
+  EXPECT_NE(said.find("I/O error 75 (Value too large for defined data type) listing " + dir_.Path()), std::string::npos)
+      << said;
+  EXPECT_EQ(test::ReadBytes("lnroll.ctl"), "the sysop's\r\n");
+  EXPECT_FALSE(std::filesystem::exists("LNROLL.CTL"));
 }
 
 // First-time answers that the directory does not take are not lost: the error box, then the

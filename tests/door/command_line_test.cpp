@@ -13,6 +13,7 @@
 
 #include "door/door_io.h"
 #include "door/file_lookup.h"
+#include "support/failing_directory_reads.h"
 #include "support/scratch_dir.h"
 
 namespace lnr::test {
@@ -146,6 +147,33 @@ TEST(FileLookupTest, AsWrittenThenAnyCase) {
   EXPECT_EQ(FindFile(dir.Path() + "/SUB/pcboard.sys"), std::nullopt);  // directories as written
   EXPECT_EQ(FindFile("sub"), std::nullopt);
   EXPECT_FALSE(ReadTextLines("missing.txt", lines).Ok());
+}
+
+// A listing that fails, at once or part-way, is that error, never "no such file": the door
+// reports it instead of going on as if the board had written no drop file.
+TEST(FileLookupTest, AFailedListingIsAnErrorNotAMissingFile) {
+  ScratchDir dir;
+  dir.Write("a.txt", "");
+  dir.Write("b.txt", "");
+  dir.Write("door.sys", "lower\n");
+  int error = -1;
+  EXPECT_EQ(FindFile("DOOR.SYS", &error), "door.sys");
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(FindFile("NONE.SYS", &error), std::nullopt);
+  EXPECT_EQ(error, ENOENT);
+  for (int after : {0, 2}) {
+    SCOPED_TRACE(after);
+    test::FailingDirectoryReads failing(after);
+    EXPECT_EQ(FindFile("door.sys", &error), "door.sys") << "as written needs no listing";
+    EXPECT_EQ(FindFile("DOOR.SYS", &error), std::nullopt);
+    EXPECT_EQ(error, EOVERFLOW);
+    std::string bytes;
+    EXPECT_EQ(ReadFileBytes("DOOR.SYS", bytes).Error, EOVERFLOW);
+    CommandLine cmd = ParseCommandLine({dir.Path() + "/DOOR.SYS"});
+    ASSERT_EQ(cmd.PathReadings.size(), 1u);
+    EXPECT_NE(cmd.PathReadings[0].find("cannot be looked up (Value too large"), std::string::npos)
+        << cmd.PathReadings[0];
+  }
 }
 
 // A FIFO, a device or an endless file in a data file's place is an error at once, never a

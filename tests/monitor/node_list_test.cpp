@@ -1,7 +1,11 @@
 // lnrmon's list: which files are node sockets, and what a line of the list says.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "monitor/node_list.h"
+#include "support/failing_directory_reads.h"
+#include "support/scratch_dir.h"
 
 namespace lnr::monitor {
 namespace {
@@ -35,6 +39,23 @@ TEST(NodeList, LinesSayWhatTheDoorToldAndTextLinesCarryNoControlBytes) {
   stale.node = 4;
   stale.problem = "not running (a socket left behind)";
   EXPECT_EQ(PlainNodeLine(stale), "4    not running (a socket left behind)");
+}
+
+// A game directory whose listing fails is that error, not a board with no node running.
+TEST(NodeList, AListingThatFailsIsAnErrorNotAnEmptyBoard) {
+  test::ScratchDir dir;
+  dir.Write("LNROLL3.MON", "");  // a node that ended without removing its socket
+  dir.Write("LNROLL.CTL", "");
+  int error = -1;
+  std::vector<NodeEntry> nodes = ListNodes(50, &error);
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0].node, 3);
+  for (int after : {0, 1}) {
+    test::FailingDirectoryReads failing(after);
+    EXPECT_TRUE(ListNodes(50, &error).empty()) << after;
+    EXPECT_EQ(error, EOVERFLOW);
+  }
 }
 
 }  // namespace

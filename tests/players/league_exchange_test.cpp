@@ -20,6 +20,7 @@
 #include "players/league_table.h"
 #include "players/player_file.h"
 #include "players/winners.h"
+#include "support/failing_directory_reads.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -504,6 +505,21 @@ TEST_F(LeagueExchange, APacketLeavesTheInboundOnlyOnceItsMergeIsWritten) {
     EXPECT_FALSE(Exists("in/a.LNP")) << c.what;
     EXPECT_EQ(ReadLeagueTable(kLeagueTableFile, kHubSigner)->Rows.size(), 1u) << c.what;
   }
+}
+
+// An inbound directory whose listing fails, at once or part-way, is logged and takes nothing
+// this run: no packet is missed or half-taken, the next run merges them.
+TEST_F(LeagueExchange, AnInboundThatCannotBeListedIsLoggedAndTriedAgain) {
+  UseHub();
+  Arrive("LNRP2_250_17_0_5.LNP", Packet({2, 250, 17, 0}, 5, 612));
+  Arrive("LNRP2_250_18_0_9.LNP", Packet({2, 250, 18, 0}, 9, 404));
+  for (int after : {0, 3}) {
+    test::FailingDirectoryReads failing(after);
+    EXPECT_EQ(LeagueImport(settings), 0) << after;
+  }
+  EXPECT_EQ(Listing("in"), (std::vector<std::string>{"LNRP2_250_17_0_5.LNP", "LNRP2_250_18_0_9.LNP"}));
+  EXPECT_NE(Log().find("league: cannot list " + settings.InDir + ": Value too large"), std::string::npos) << Log();
+  EXPECT_EQ(LeagueImport(settings), 2);
 }
 
 TEST_F(LeagueExchange, HubKeepsLastMonthOpenThroughTheGraceAndThenDecidesItsWinner) {

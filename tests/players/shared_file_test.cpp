@@ -14,7 +14,9 @@
 #include <functional>
 
 #include "door/supervision.h"
+#include "door/sysop_log.h"
 #include "players/player_file.h"
+#include "support/failing_directory_reads.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -252,6 +254,25 @@ TEST(SharedFileLeftovers, TemporariesOfAKilledReplaceAreRemovedAndNothingElse) {
   EXPECT_FALSE(std::filesystem::exists(stale));
   for (const char* k : keep) EXPECT_TRUE(std::filesystem::exists(k)) << k;
   EXPECT_EQ(ReadBytes("PLAYER.DAT").size() % 105, 0u);
+}
+
+// A directory whose listing fails is logged, and what it holds stays: nothing is taken away on
+// a part of a listing.
+TEST(SharedFileLeftovers, AListingThatFailsIsLoggedAndRemovesNothing) {
+  ScratchDir dir;
+  SetSyslogEnabled(false);
+  StartSysopLog();
+  WriteBytes("PLAYER.DAT", std::string(105, 'A'));
+  WriteBytes("PLAYER.DAT.lnrtmp-Zz09Qq", std::string(210, 'C'));
+  {
+    test::FailingDirectoryReads failing;
+    EXPECT_EQ(RemoveStaleTemporaries("PLAYER.DAT", "PLAYER.DAT"), 0);
+  }
+  ResetSysopLog();
+  EXPECT_TRUE(std::filesystem::exists("PLAYER.DAT.lnrtmp-Zz09Qq"));
+  const std::string log = ReadBytes("LNROLL1.LOG");
+  EXPECT_NE(log.find("cannot list . for leftovers of PLAYER.DAT: Value too large"), std::string::npos) << log;
+  EXPECT_EQ(RemoveStaleTemporaries("PLAYER.DAT", "PLAYER.DAT"), 1);
 }
 
 // A wait for a lock another node holds ends on a termination signal or a hang-up: a holder

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
+#include "support/failing_directory_reads.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -109,6 +113,18 @@ TEST(SpeedFiles, UnreadableBallSpeedFileIsAnError) {
   std::filesystem::create_directory("BALLSPD.CTL");  // opens, but cannot be read
   SpeedSettings s;
   EXPECT_FALSE(ReadSpeedSettings(s, 0).Ok());
+}
+
+// The sysop's files in small letters, in a directory that cannot be listed: an error, never the
+// built-in pauses with a new MSGDELAY.CTL written beside the sysop's own.
+TEST(SpeedFiles, ADirectoryThatCannotBeListedIsAnError) {
+  ScratchDir dir;
+  WriteBytes("msgdelay.ctl", "500\r\n");
+  WriteBytes("ballspd.ctl", "1,2\r\n");
+  test::FailingDirectoryReads failing;
+  SpeedSettings s;
+  EXPECT_EQ(ReadSpeedSettings(s, 0).Error, EOVERFLOW);
+  EXPECT_FALSE(std::filesystem::exists("MSGDELAY.CTL"));
 }
 
 }  // namespace
