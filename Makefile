@@ -9,7 +9,8 @@ CMAKE_GENERATOR ?= $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefil
 CMAKE_FLAGS ?=
 CTEST_ARGS  ?=
 
-.PHONY: all configure build test play clean test-asan fuzz install package demo-board demo-client docs-images
+.PHONY: all configure build test play clean test-asan fuzz install package demo-board demo-client docs-images \
+        test-arm64 test-armhf package-arm64 package-armhf
 
 all: build
 
@@ -40,6 +41,19 @@ install: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# Raspberry Pi builds from a PC: Debian's cross compiler and the target's multiarch libraries,
+# the whole suite run under qemu-user through binfmt_misc (tools/cross/setup.sh installs and
+# readies what is missing), in build-arm64 or build-armhf.  `make package-arm64` gives
+# build-arm64/lnroll_<version>_arm64.deb.
+CROSS_BUILD = BUILD=build-$* CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/cross/$*.cmake $(CMAKE_FLAGS)"
+test-arm64 test-armhf: test-%:
+	tools/cross/setup.sh $*
+	$(MAKE) test $(CROSS_BUILD)
+
+package-arm64 package-armhf: package-%:
+	tools/cross/setup.sh $*
+	$(MAKE) package $(CROSS_BUILD)
 
 # A tiny local board: `telnet 127.0.0.1 2323` plays the door, one node per connection.
 # DEMO_IO=socket hands the caller's socket over with DOOR32.SYS; DEMO_IO=stdio writes DOOR.SYS
@@ -128,4 +142,4 @@ format-check:
 	@CLANG_FORMAT=$(CLANG_FORMAT) sh tests/install/check_format.sh .
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-win64 build-win32
+	rm -rf $(BUILD) build-asan build-fuzz build-win64 build-win32 build-arm64 build-armhf
