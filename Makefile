@@ -43,16 +43,16 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # Raspberry Pi builds from a PC: Debian's cross compiler and the target's multiarch libraries,
-# the whole suite run under qemu-user through binfmt_misc (tools/cross/setup.sh installs and
+# the whole suite run under qemu-user through binfmt_misc (tools/cross/setup-arm.sh installs and
 # readies what is missing), in build-arm64 or build-armhf.  `make package-arm64` gives
 # build-arm64/lnroll_<version>_arm64.deb.
 CROSS_BUILD = BUILD=build-$* CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/cross/$*.cmake $(CMAKE_FLAGS)"
 test-arm64 test-armhf: test-%:
-	tools/cross/setup.sh $*
+	tools/cross/setup-arm.sh $*
 	$(MAKE) test $(CROSS_BUILD)
 
 package-arm64 package-armhf: package-%:
-	tools/cross/setup.sh $*
+	tools/cross/setup-arm.sh $*
 	$(MAKE) package $(CROSS_BUILD)
 
 # A tiny local board: `telnet 127.0.0.1 2323` plays the door, one node per connection.

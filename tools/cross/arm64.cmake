@@ -3,4 +3,4 @@
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(LNR_TRIPLET aarch64-linux-gnu)
 set(LNR_QEMU_ARCH aarch64)
-include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/arm.cmake)

@@ -4,4 +4,4 @@
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(LNR_TRIPLET arm-linux-gnueabihf)
 set(LNR_QEMU_ARCH arm)
-include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/arm.cmake)

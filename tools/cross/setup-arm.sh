@@ -1,6 +1,6 @@
 #!/bin/sh
 # Readies this machine to build for ARCH (arm64 or armhf) and to run the result under qemu-user:
-#   tools/cross/setup.sh ARCH
+#   tools/cross/setup-arm.sh ARCH
 # Installs what is missing through tools/apt-install.sh (Debian's cross compiler, qemu-user-static,
 # binfmt-support and the target's multiarch libraries; the architecture is added to dpkg first),
 # mounts binfmt_misc when it is not mounted and enables the qemu handler, so that the programs
