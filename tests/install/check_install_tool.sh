@@ -1,6 +1,6 @@
 #!/bin/sh
 # tools/install-tool.sh installs as root, through sudo only when LNR_ALLOW_SUDO=1 asks for it,
-# and otherwise prints the command and fails.  `id`, `sudo` and `apt-get` are fakes on PATH
+# and otherwise prints the command and fails.  `id`, `sudo`, `apt-get` and `dpkg` are fakes on PATH
 # that log their calls: nothing is installed.
 #   check_install_tool.sh SOURCE_DIR SCRATCH_DIR
 set -u
@@ -22,7 +22,16 @@ cat >"$scratch/bin/apt-get" <<FAKE
 #!/bin/sh
 echo "apt-get \$*" >>"$log"
 FAKE
-chmod +x "$scratch/bin/id" "$scratch/bin/sudo" "$scratch/bin/apt-get"
+# An amd64 machine that knows armhf already; adding an architecture is logged.
+cat >"$scratch/bin/dpkg" <<FAKE
+#!/bin/sh
+case "\$1" in
+  --print-architecture) echo amd64 ;;
+  --print-foreign-architectures) echo armhf ;;
+  *) echo "dpkg \$*" >>"$log" ;;
+esac
+FAKE
+chmod +x "$scratch/bin/id" "$scratch/bin/sudo" "$scratch/bin/apt-get" "$scratch/bin/dpkg"
 
 failures=0
 # run NAME UID ALLOW_SUDO EXPECTED_RC EXPECTED_LOG EXPECTED_STDERR_TEXT -- ARGS...
@@ -60,6 +69,12 @@ run "missing, not root, LNR_ALLOW_SUDO=0 is no" 1000 0 1 "" "LNR_ALLOW_SUDO=1" -
 run "missing, not root, LNR_ALLOW_SUDO=1: through sudo" 1000 1 0 \
   "sudo $update${nl}$update${nl}sudo $install${nl}$install" "" -- lnr-no-such-tool lnr-test-package
 run "missing, root: apt-get itself" 0 "" 0 "$update${nl}$install" "" -- lnr-no-such-tool lnr-test-package
+# A package of another architecture (a cross build's library): dpkg is told of it first, once.
+install_arm="apt-get -o DPkg::Lock::Timeout=120 install -y --no-install-recommends"
+run "another architecture: added to dpkg first" 0 "" 0 \
+  "dpkg --add-architecture arm64${nl}$update${nl}$install_arm lnr-test-package:arm64" "" -- lnr-no-such-tool lnr-test-package:arm64
+run "an architecture dpkg knows already: nothing added" 0 "" 0 \
+  "$update${nl}$install_arm lnr-test-package:armhf" "" -- lnr-no-such-tool lnr-test-package:armhf
 
 rm -rf "$scratch"
 [ "$failures" -eq 0 ]
