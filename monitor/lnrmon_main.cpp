@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -117,18 +118,24 @@ bool SendAll(int fd, const std::string& bytes) {
 // Watches a node until the visit ends, the sysop leaves or the door goes; says which.
 std::string Attach(TerminalKeyboard& keyboard, int node, bool readOnly) {
   const std::string nodeName = "Node " + std::to_string(node);
-  int fd = ConnectNode("LNROLL" + std::to_string(node) + ".MON");
+  int fd = ConnectNode("LNROLL" + std::to_string(node) + ".MON", kAskTimeoutMs);
   if (fd < 0) {
     return nodeName + (errno == ENOENT         ? " is not running here."
                        : errno == ECONNREFUSED ? " is not running (its socket was left behind)."
+                       : errno == ETIMEDOUT    ? " takes no connection (busy or hung); try again."
                                                : ": " + std::string(std::strerror(errno)));
   }
   SendAll(fd, Encode(Hello{kProtocolVersion, readOnly ? HelloMode::ReadOnly : HelloMode::Watch}));
   MonitorView view;
   std::string said;
+  const auto askedAt = std::chrono::steady_clock::now();
   for (;;) {
     if (stopRequested) {
       said = "Stopped.";
+      break;
+    }
+    if (!view.info() && std::chrono::steady_clock::now() - askedAt > std::chrono::milliseconds(kAskTimeoutMs)) {
+      said = nodeName + " does not answer (busy or hung); try again.";
       break;
     }
     pollfd fds[2] = {{fd, POLLIN, 0}, {keyboard.WaitFd(), POLLIN, 0}};

@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -34,9 +36,11 @@ std::string TwoDigits(int v) {
 
 // Asks one node for its information.
 void AskNode(NodeEntry& entry, int timeoutMs) {
-  int fd = ConnectNode(entry.socketName);
+  int fd = ConnectNode(entry.socketName, timeoutMs);
   if (fd < 0) {
-    entry.problem = errno == ECONNREFUSED ? "not running (a socket left behind)" : std::strerror(errno);
+    entry.problem = errno == ECONNREFUSED ? "not running (a socket left behind)"
+                    : errno == ETIMEDOUT  ? "busy (takes no connection)"
+                                          : std::strerror(errno);
     return;
   }
   std::string hello = Encode(Hello{kProtocolVersion, HelloMode::List});
@@ -46,9 +50,12 @@ void AskNode(NodeEntry& entry, int timeoutMs) {
     return;
   }
   MonitorView view;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
       entry.problem = "busy (no answer yet)";
       break;
     }
@@ -83,7 +90,7 @@ int NodeOfSocketName(const std::string& name) {
   return node ? static_cast<int>(*node) : -1;
 }
 
-int ConnectNode(const std::string& socketName) {
+int ConnectNode(const std::string& socketName, int timeoutMs) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   if (socketName.size() >= sizeof addr.sun_path) {
@@ -93,10 +100,14 @@ int ConnectNode(const std::string& socketName) {
   std::memcpy(addr.sun_path, socketName.data(), socketName.size());
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  // A door that takes nobody from its full queue makes a connect wait; the send timeout bounds
+  // that wait (and every send after it: a door that stops reading cannot hold the monitor).
+  timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     int saved = errno;
     close(fd);
-    errno = saved;
+    errno = saved == EAGAIN || saved == EINPROGRESS ? ETIMEDOUT : saved;
     return -1;
   }
   return fd;

@@ -21,8 +21,9 @@ struct NodeEntry {
 // Node number of a door's socket file name ("LNROLL12.MON" -> 12), or -1.
 int NodeOfSocketName(const std::string& name);
 
-// Connects to a node's socket in the working directory; -1 with errno set on failure.
-int ConnectNode(const std::string& socketName);
+// Connects to a node's socket in the working directory, waiting at most timeoutMs for a door
+// whose queue is full; -1 with errno set on failure (ETIMEDOUT when the wait ran out).
+int ConnectNode(const std::string& socketName, int timeoutMs);
 
 // Every node socket in the working directory, asked in turn (each answer waited for at most
 // timeoutMs); sorted by node number.  A listing of the directory that fails gives no nodes

@@ -35,12 +35,20 @@ bool FillAddress(const std::string& path, sockaddr_un& addr) {
 }
 
 // A socket file with a door behind it answers a connect; one left by a killed door refuses.
+// The connect never waits: a door that takes nobody from its queue (a full queue says EAGAIN)
+// is alive too.
 bool SocketAlive(const sockaddr_un& addr) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   bool alive = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 || errno == EAGAIN;
   close(fd);
   return alive;
+}
+
+void SendAndClose(int fd, const std::string& bytes) {
+  ssize_t ignored = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  (void)ignored;
+  close(fd);
 }
 
 bool UserInGroup(uid_t uid, gid_t gid) {
@@ -97,28 +105,15 @@ bool MonitorServer::Listen(const std::string& path, const std::string& groupName
   }
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return fail(std::string("socket: ") + std::strerror(errno));
-  // The file is born 0600: nobody else gets a moment to connect before the mode is set.
-  mode_t oldMask = umask(0177);
-  int bound = bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-  int bindErrno = errno;
-  umask(oldMask);
-  if (bound != 0) {
+  std::string why;
+  if (!BindNamed(fd, path, gid.value_or(static_cast<gid_t>(-1)), &why)) {
     close(fd);
-    return fail("bind " + path + ": " + std::strerror(bindErrno));
+    return fail(why);
   }
-  if (gid) {
-    if (chown(path.c_str(), static_cast<uid_t>(-1), *gid) != 0 || chmod(path.c_str(), 0660) != 0) {
-      std::string why = std::strerror(errno);
-      unlink(path.c_str());
-      close(fd);
-      return fail("cannot give " + path + " to group " + groupName + ": " + why);
-    }
-  }
-  if (listen(fd, 8) != 0 || stat(path.c_str(), &st) != 0) {
-    std::string why = std::strerror(errno);
-    unlink(path.c_str());
+  if (lstat(path.c_str(), &st) != 0) {
+    why = std::strerror(errno);
     close(fd);
-    return fail("listen " + path + ": " + why);
+    return fail("the socket " + path + " went: " + why);
   }
   listenFd_ = fd;
   path_ = path;
@@ -128,31 +123,119 @@ bool MonitorServer::Listen(const std::string& path, const std::string& groupName
   return true;
 }
 
+// The socket file is born with its final mode, and a grouped one gets its group while it is
+// still in a private directory (0700, the door's user's): nobody can reach it, swap it or put a
+// link in its place before it takes its name, and nothing at the name is changed after.  The
+// name is taken with link(), which never replaces or follows what is there.  Without a group
+// the socket is simply bound at its name, born 0600.
+bool MonitorServer::BindNamed(int fd, const std::string& path, gid_t gid, std::string* why) {
+  auto bindAt = [fd](const std::string& at, mode_t mask) {
+    sockaddr_un addr;
+    if (!FillAddress(at, addr)) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const mode_t oldMask = umask(mask);
+    bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    int saved = errno;
+    umask(oldMask);
+    if (bound && listen(fd, 8) != 0) {
+      saved = errno;
+      unlink(at.c_str());
+      bound = false;
+    }
+    errno = saved;
+    return bound;
+  };
+  if (gid == static_cast<gid_t>(-1)) {
+    if (bindAt(path, 0177)) return true;
+    *why = "cannot listen on " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string privateDir = folder + "." + base + ".XXXXXX";
+  if (!mkdtemp(privateDir.data())) {
+    *why = "cannot make a private directory beside " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string bound = privateDir + "/s";
+  bool ok = bindAt(bound, 0117);
+  if (!ok) *why = "cannot listen on " + bound + ": " + std::strerror(errno);
+  if (ok && fchownat(AT_FDCWD, bound.c_str(), static_cast<uid_t>(-1), gid, AT_SYMLINK_NOFOLLOW) != 0) {
+    *why = "cannot give " + path + " to its group: " + std::strerror(errno);
+    ok = false;
+  }
+  if (ok && beforeNaming) beforeNaming(bound);
+  if (ok && link(bound.c_str(), path.c_str()) != 0) {
+    *why = errno == EEXIST ? path + " was taken while the socket was made; left alone"
+                           : "cannot name the socket " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  unlink(bound.c_str());
+  rmdir(privateDir.c_str());
+  return ok;
+}
+
 void MonitorServer::Adopt(int fd, const PeerCredentials& peer) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   if (!PeerAllowed(peer, policy)) {
-    LogEvent(LogLevel::Notice,
-             "monitor: refused user " + std::to_string(peer.uid) + " (pid " + std::to_string(peer.pid) + ")");
-    std::string bytes = Encode(Refused{"not allowed: this node belongs to another user"});
-    ssize_t ignored = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    (void)ignored;
-    close(fd);
+    NoteRefusal(peer);
+    TurnAway(fd, "not allowed: this node belongs to another user");
     return;
   }
   if (peers_.size() >= maxPeers) {
-    std::string bytes = Encode(Refused{"busy: too many monitors on this node"});
-    ssize_t ignored = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    (void)ignored;
-    close(fd);
+    TurnAway(fd, "busy: too many monitors on this node");
     return;
   }
   Peer p;
   p.fd = fd;
+  p.since = now_();
   peers_.push_back(std::move(p));
 }
 
+// One answer, never waited for, and the connection is closed.  Too many in a second and the
+// listener rests until the second is over: a loop of connections costs the door a bounded
+// share of a poll round, whoever makes it.
+void MonitorServer::TurnAway(int fd, std::string_view reason) {
+  SendAndClose(fd, Encode(Refused{std::string(reason)}));
+  const int64_t now = now_();
+  if (now - turnedAwaySince_ >= 1000) {
+    turnedAwaySince_ = now;
+    turnedAway_ = 0;
+  }
+  ++turnedAway_;
+}
+
+// The first refusal is logged at once; those that follow within refusalLogMs are counted and
+// logged as one line when that time is over.
+void MonitorServer::NoteRefusal(const PeerCredentials& peer) {
+  const int64_t now = now_();
+  if (refusalWindow_ && now - refusalWindowSince_ < refusalLogMs) {
+    ++refusalsUnlogged_;
+    lastRefusedUid_ = peer.uid;
+    return;
+  }
+  FlushRefusals();
+  LogEvent(LogLevel::Notice,
+           "monitor: refused user " + std::to_string(peer.uid) + " (pid " + std::to_string(peer.pid) + ")");
+  refusalWindow_ = true;
+  refusalWindowSince_ = now;
+}
+
+void MonitorServer::FlushRefusals() {
+  if (refusalsUnlogged_ > 0)
+    LogEvent(LogLevel::Notice, "monitor: refused " + std::to_string(refusalsUnlogged_) + " more connection" +
+                                   (refusalsUnlogged_ == 1 ? "" : "s") + " of other users in " +
+                                   std::to_string(refusalLogMs / 1000) + " s (the last of user " +
+                                   std::to_string(lastRefusedUid_) + ")");
+  refusalsUnlogged_ = 0;
+  refusalWindow_ = false;
+}
+
 void MonitorServer::Accept() {
-  for (;;) {
+  for (int taken = 0; taken < kAcceptsPerRound; ++taken) {
     int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR) continue;
@@ -168,31 +251,53 @@ void MonitorServer::Accept() {
   }
 }
 
+// A peer is read until it has said Hello, and after it only when it watches with the keys
+// and the key queue has room: a read-only or listing peer is never read again, so whatever it
+// sends costs nothing; a hang-up still shows in the poll.
+bool MonitorServer::Reads(const Peer& p) const {
+  if (p.fd < 0 || p.closing) return false;
+  if (!p.hello) return true;
+  return p.mode == HelloMode::Watch && keys_.size() < kKeyRoom;
+}
+
 size_t MonitorServer::PollFds(pollfd* fds, size_t room) const {
   size_t n = 0;
-  if (listenFd_ >= 0 && n < room && peers_.size() < maxPeers) fds[n++] = {listenFd_, POLLIN, 0};
+  // The listener is polled with every slot taken too, so that a connection beyond them is
+  // told "busy"; it rests for the rest of a second in which too many were turned away.
+  const bool resting = turnedAway_ >= kTurnedAwayPerSecond && now_() - turnedAwaySince_ < 1000;
+  if (listenFd_ >= 0 && n < room && !resting) fds[n++] = {listenFd_, POLLIN, 0};
   for (const Peer& p : peers_) {
     if (n >= room) break;
-    if (p.fd >= 0) fds[n++] = {p.fd, static_cast<short>(POLLIN | (p.pending.empty() ? 0 : POLLOUT)), 0};
+    if (p.fd >= 0)
+      fds[n++] = {p.fd, static_cast<short>((Reads(p) ? POLLIN : 0) | (p.pending.empty() ? 0 : POLLOUT)), 0};
   }
   return n;
 }
 
 void MonitorServer::Polled(const pollfd* fds, size_t n) {
+  bool accept = false;
   for (size_t i = 0; i < n; ++i) {
     if (fds[i].revents == 0) continue;
     if (fds[i].fd == listenFd_) {
-      Accept();
+      accept = true;  // after the peers: a descriptor closed here may be a new peer's number
       continue;
     }
     for (Peer& p : peers_) {
       if (p.fd != fds[i].fd) continue;
       if (fds[i].revents & POLLOUT) Flush(p);
-      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ReadFrom(p);
+      if (p.fd < 0) break;
+      if (Reads(p) && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+        ReadFrom(p);
+      else if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL))
+        Drop(p);
       break;
     }
   }
-  Sweep();
+  Sweep();  // before the accept: a connection past its hello time gives its slot up
+  if (accept) {
+    Accept();
+    Sweep();
+  }
 }
 
 void MonitorServer::Service() {
@@ -203,26 +308,29 @@ void MonitorServer::Service() {
   Polled(fds, n);
 }
 
+// One read a round, so that a peer that sends without end cannot keep the door here.
 void MonitorServer::ReadFrom(Peer& p) {
-  char buf[512];
-  for (;;) {
-    ssize_t n = read(p.fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (n <= 0) {
-      Drop(p);
-      return;
-    }
-    p.reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
-    while (auto message = p.reader.Next()) {
-      Handle(p, *message);
-      if (p.fd < 0) return;
-    }
-    if (p.reader.Broken()) {
-      LogEvent(LogLevel::Notice, "monitor: dropped a monitor that sent a malformed message");
-      Drop(p);
-      return;
-    }
+  size_t want = kReadPerRound;
+  if (p.hello) want = std::min(want, kKeyRoom - std::min(kKeyRoom, keys_.size()));
+  if (want == 0) return;
+  char buf[kReadPerRound];
+  ssize_t n;
+  do {
+    n = read(p.fd, buf, want);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  if (n <= 0) {
+    Drop(p);
+    return;
+  }
+  p.reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
+  while (auto message = p.reader.Next()) {
+    Handle(p, *message);
+    if (p.fd < 0) return;
+  }
+  if (p.reader.Broken()) {
+    LogEvent(LogLevel::Notice, "monitor: dropped a monitor that sent a malformed message");
+    Drop(p);
   }
 }
 
@@ -237,6 +345,9 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
       return;
     }
     p.mode = hello->mode;
+    // A read-only or listing monitor has nothing more to say: it is not read again, and what
+    // it sends anyway is refused by its own socket.
+    if (p.mode != HelloMode::Watch) shutdown(p.fd, SHUT_RD);
     NodeInfo info = info_ ? info_() : NodeInfo{};
     info.keysTaken = p.mode == HelloMode::Watch;
     if (p.mode != HelloMode::List) info.watchers = static_cast<uint8_t>(Watchers());
@@ -276,18 +387,19 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
   if (const auto* keys = std::get_if<monitor::Keys>(&message)) {
     if (p.mode != HelloMode::Watch) return;
     const std::string& b = keys->bytes;
+    // Keys beyond the queue's room are dropped whole, as a full keyboard buffer drops them.
     for (size_t i = 0; i < b.size(); ++i) {
       uint8_t k = static_cast<uint8_t>(b[i]);
       if (k == 0) {
         if (i + 1 >= b.size()) break;  // a scan code split off its 0 is no key
+        if (keys_.size() + 2 > kKeyRoom) break;
         keys_.push_back(0);
         keys_.push_back(static_cast<uint8_t>(b[++i]));
       } else {
+        if (keys_.size() >= kKeyRoom) break;
         keys_.push_back(k);
       }
     }
-    // A flood of keys is cut, as a keyboard buffer would be.
-    while (keys_.size() > 256) keys_.pop_front();
   }
 }
 
@@ -329,9 +441,13 @@ void MonitorServer::Drop(Peer& p) {
 }
 
 void MonitorServer::Sweep() {
-  for (Peer& p : peers_)
+  const int64_t now = now_();
+  for (Peer& p : peers_) {
     if (p.closing && p.pending.empty()) Drop(p);
+    if (!p.hello && now - p.since >= helloMs) Drop(p);  // a silent connection holds no slot
+  }
   std::erase_if(peers_, [](const Peer& p) { return p.fd < 0; });
+  if (refusalWindow_ && now - refusalWindowSince_ >= refusalLogMs) FlushRefusals();
 }
 
 size_t MonitorServer::Watchers() const {
@@ -398,6 +514,7 @@ void MonitorServer::Close(std::string_view reason) {
     Drop(p);
   }
   peers_.clear();
+  FlushRefusals();
   if (listenFd_ >= 0) {
     close(listenFd_);
     listenFd_ = -1;

@@ -52,7 +52,8 @@ class MonitorServer {
 
   // Listens on the socket at path (relative to the working directory).  A socket file left by a
   // door that is gone is replaced; a live door's socket, or a file that is no socket, is left
-  // alone and the monitor stays off.  The file is made mode 0600, 0660 with the group's name.
+  // alone and the monitor stays off.  The file is born mode 0600, or 0660 and the group's with
+  // the group's name; nothing at the path is ever changed after it is made.
   bool Listen(const std::string& path, const std::string& group, std::string* error);
   bool Listening() const { return listenFd_ >= 0; }
 
@@ -77,14 +78,29 @@ class MonitorServer {
   size_t Watchers() const;                   // attached for the screen
   size_t Connections() const { return peers_.size(); }
 
+  // What one client may cost a poll round: one read of at most this many bytes (a watcher's
+  // no more than the key queue has room for), and connections taken from the queue.
+  static constexpr size_t kReadPerRound = 512;
+  static constexpr size_t kKeyRoom = 256;  // sysop keys waiting for the door, at most
+  static constexpr int kAcceptsPerRound = 4;
+  // Connections answered and closed at once (another user, busy) beyond this many in a second
+  // leave the socket unserved for the rest of that second.
+  static constexpr int kTurnedAwayPerSecond = 32;
+
   // Tunables (tests shorten them).
-  int stuckMs = 5000;  // a watcher whose frame has not left for this long is dropped
+  int stuckMs = 5000;        // a watcher whose frame has not left for this long is dropped
+  int helloMs = 3000;        // a connection that has not said Hello by then is closed
+  int refusalLogMs = 60000;  // refusals after the first are logged as a count per this long
   size_t maxPeers = 8;
   PeerPolicy policy;
+  // Tests only: runs when a grouped socket is bound in its private directory (the path given),
+  // before it takes its name.
+  std::function<void(const std::string&)> beforeNaming;
 
  private:
   struct Peer {
     int fd = -1;
+    int64_t since = 0;  // connected
     bool hello = false;
     monitor::HelloMode mode = monitor::HelloMode::List;
     monitor::FrameReader reader;
@@ -94,7 +110,12 @@ class MonitorServer {
     bool closing = false;  // drop after the pending bytes
   };
 
+  bool BindNamed(int fd, const std::string& path, gid_t gid, std::string* why);
   void Accept();
+  void TurnAway(int fd, std::string_view reason);
+  void NoteRefusal(const PeerCredentials& peer);
+  void FlushRefusals();
+  bool Reads(const Peer& peer) const;
   void ReadFrom(Peer& peer);
   void Handle(Peer& peer, const monitor::Message& message);
   void Send(Peer& peer, const std::string& bytes);
@@ -110,6 +131,14 @@ class MonitorServer {
   ino_t ino_ = 0;
   std::vector<Peer> peers_;
   std::deque<int> keys_;
+  // Turned away in the second that began at turnedAwaySince_; the listener rests when too many.
+  int64_t turnedAwaySince_ = 0;
+  int turnedAway_ = 0;
+  // Refusals: the first of a window is logged, the rest counted and logged when it closes.
+  bool refusalWindow_ = false;
+  int64_t refusalWindowSince_ = 0;
+  size_t refusalsUnlogged_ = 0;
+  uid_t lastRefusedUid_ = 0;
   const Console* console_ = nullptr;  // the console last presented
   // The screen as the watchers in step hold it: one change from it serves them all.
   Screen shared_;

@@ -1,8 +1,11 @@
 // The door's side of the monitor: who may connect, the socket file's life (its mode, a stale
-// one replaced, a live one or a stranger's file left alone, removed at the end), and what a
-// watcher is sent and may send, down to a watcher that stops reading.
+// one replaced, a live one or a stranger's file left alone, a grouped one born whole, removed at
+// the end), and what a watcher is sent and may send, down to a watcher that stops reading, a
+// client that floods, silent connections holding the slots and refusals in the log.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "door/control_file.h"
@@ -140,6 +144,85 @@ TEST(MonitorSocketFile, ModeStaleLiveStrangerAndRemoval) {
   }
 }
 
+// A group this process may give a file to, other than its own: any as root, else one of its
+// supplementary groups.
+std::optional<gid_t> AnotherGroup() {
+  gid_t groups[64];
+  int n = getgroups(64, groups);
+  for (int i = 0; i < n; ++i)
+    if (groups[i] != getegid() && getgrgid(groups[i])) return groups[i];
+  if (geteuid() == 0 && getgrgid(65534) && getegid() != 65534) return gid_t{65534};
+  return std::nullopt;
+}
+
+TEST(MonitorSocketFile, AGroupedSocketIsBornWholeAndALinkAtItsNameIsNeverFollowed) {
+  const std::optional<gid_t> group = AnotherGroup();
+  if (!group) GTEST_SKIP() << "needs a second group to give the socket to (root, or a supplementary group)";
+  const std::string groupName = getgrgid(*group)->gr_name;
+  test::ScratchDir dir;
+  SetSyslogEnabled(false);
+  const std::string name = MonitorSocketName(2);
+  auto privateDirs = [] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().starts_with(".LNROLL2.MON.")) ++n;
+    return n;
+  };
+  {
+    Fixture f;
+    bool hooked = false;
+    f.server.beforeNaming = [&](const std::string& bound) {
+      // Before it has a name anyone could reach it by, it already is what it will be.
+      hooked = true;
+      struct stat st {
+      }, folder{};
+      ASSERT_EQ(lstat(bound.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISSOCK(st.st_mode));
+      EXPECT_EQ(st.st_mode & 0777, 0660u);
+      EXPECT_EQ(st.st_gid, *group);
+      ASSERT_EQ(lstat(std::filesystem::path(bound).parent_path().c_str(), &folder), 0);
+      EXPECT_EQ(folder.st_mode & 0777, 0700u) << "nobody else can reach it or swap it there";
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)));
+    };
+    std::string error;
+    ASSERT_TRUE(f.server.Listen(name, groupName, &error)) << error;
+    EXPECT_TRUE(hooked);
+    struct stat st {};
+    ASSERT_EQ(lstat(name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0660u);
+    EXPECT_EQ(st.st_gid, *group);
+    EXPECT_EQ(privateDirs(), 0) << "the private directory goes";
+    int peer = ConnectTo(name);
+    EXPECT_GE(peer, 0) << "the door answers on the name";
+    if (peer >= 0) close(peer);
+    f.server.Close("done");
+    EXPECT_FALSE(std::filesystem::exists(name));
+  }
+  {
+    // A group member swaps a link in at the name at the worst moment: the file it leads to
+    // keeps its mode and group, the link is left as it is, and the door runs without a monitor.
+    dir.Write("PLAYER.DAT", "records");
+    ASSERT_EQ(chmod("PLAYER.DAT", 0600), 0);
+    struct stat before {};
+    ASSERT_EQ(stat("PLAYER.DAT", &before), 0);
+    Fixture f;
+    f.server.beforeNaming = [&](const std::string&) { ASSERT_EQ(symlink("PLAYER.DAT", name.c_str()), 0); };
+    std::string error;
+    EXPECT_FALSE(f.server.Listen(name, groupName, &error));
+    EXPECT_NE(error.find("left alone"), std::string::npos) << error;
+    struct stat after {
+    }, link{};
+    ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    ASSERT_EQ(lstat(name.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link is not replaced either";
+    EXPECT_EQ(privateDirs(), 0);
+    EXPECT_FALSE(f.server.Listening());
+  }
+}
+
 // One end of a socketpair as a monitor; the test reads what the door sends.
 class Watcher {
  public:
@@ -156,9 +239,10 @@ class Watcher {
   int fd() const { return fd_; }
   void Send(const Message& m) {
     std::string b = Encode(m);
-    EXPECT_EQ(write(fd_, b.data(), b.size()), static_cast<ssize_t>(b.size()));
+    EXPECT_EQ(SendRaw(b), static_cast<ssize_t>(b.size()));
     server_.Service();
   }
+  ssize_t SendRaw(std::string_view bytes) { return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
   std::vector<Message> Read() {
     char buf[65536];
     ssize_t n;
@@ -233,7 +317,8 @@ TEST(MonitorWatchers, ListWatchReadOnlyAndRefused) {
   Watcher readOnly(f.server);
   readOnly.Send(Hello{kProtocolVersion, HelloMode::ReadOnly});
   EXPECT_FALSE(Only<NodeInfo>(readOnly.Read())[0].keysTaken);
-  readOnly.Send(monitor::Keys{"q"});
+  EXPECT_LT(readOnly.SendRaw(Encode(monitor::Keys{"q"})), 0) << "a read-only monitor's socket takes no keys";
+  f.server.Service();
   EXPECT_TRUE(f.server.Keys().empty()) << "a read-only monitor types nothing";
   EXPECT_EQ(f.server.Watchers(), 2u);
 
@@ -351,6 +436,170 @@ TEST(MonitorWatchers, WatchersJoiningAtAnyTimeAllEndWithTheScreen) {
     EXPECT_EQ(early.seen.screen.cursorCol, con.screen.cursorCol);
     for (auto& w : late) ASSERT_EQ(w->seen.screen, con.screen) << "step " << step;
   }
+}
+
+// Bytes waiting on a socket for its reader.
+int Waiting(int fd) {
+  int n = -1;
+  ioctl(fd, FIONREAD, &n);
+  return n;
+}
+
+TEST(MonitorFlood, ARoundReadsABoundedAmountAndAReadOnlyClientIsNeverRead) {
+  SetSyslogEnabled(false);
+  struct Case {
+    const char* name;
+    HelloMode mode;
+  };
+  for (const Case& c : {Case{"watching with the keys", HelloMode::Watch}, Case{"read-only", HelloMode::ReadOnly}}) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    const int door = dup(sv[1]);  // the door's end, to see what it has left unread
+    f.server.Adopt(sv[1], {1, geteuid(), getegid()});
+    // A megabyte of keys behind the hello, in the socket before the door reads any of it.
+    int big = 4 << 20;
+    if (setsockopt(sv[0], SOL_SOCKET, SO_SNDBUFFORCE, &big, sizeof big) != 0)
+      setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+    fcntl(sv[0], F_SETFL, O_NONBLOCK);
+    std::string flood = Encode(Hello{kProtocolVersion, c.mode});
+    while (flood.size() < (1u << 20)) flood += Encode(monitor::Keys{std::string(kMaxKeys, 'z')});
+    size_t sent = 0;
+    for (ssize_t n; sent < flood.size() && (n = send(sv[0], flood.data() + sent, flood.size() - sent, 0)) > 0;)
+      sent += static_cast<size_t>(n);
+    ASSERT_GT(sent, 8 * MonitorServer::kReadPerRound) << "the socket holds far more than a round's read";
+    int before = Waiting(door);
+    f.server.Service();
+    const int firstRound = before - Waiting(door);
+    EXPECT_GT(firstRound, 0);
+    EXPECT_LE(firstRound, static_cast<int>(MonitorServer::kReadPerRound)) << "one round, one bounded read";
+    EXPECT_EQ(f.server.Watchers(), 1u);
+    // Round after round, the keys taken as the game would take them: never more than a round's
+    // read each, and the queue never beyond its room.
+    size_t keys = f.server.Keys().size();
+    for (int round = 0; round < 50; ++round) {
+      EXPECT_LE(f.server.Keys().size(), MonitorServer::kKeyRoom);
+      f.server.Keys().clear();
+      before = Waiting(door);
+      f.server.Service();
+      EXPECT_LE(before - Waiting(door), static_cast<int>(MonitorServer::kReadPerRound)) << "round " << round;
+      keys += f.server.Keys().size();
+    }
+    if (c.mode == HelloMode::Watch) {
+      EXPECT_GT(keys, 50u * 200) << "the keys do come, a round's worth at a time";
+      // Keys the game does not take: the door stops reading until the queue has room.
+      f.server.Service();
+      before = Waiting(door);
+      for (int round = 0; round < 10; ++round) f.server.Service();
+      EXPECT_EQ(f.server.Keys().size(), MonitorServer::kKeyRoom);
+      EXPECT_EQ(Waiting(door), before) << "a full queue reads nothing";
+    } else {
+      EXPECT_EQ(keys, 0u) << "a read-only client's keys are dropped";
+      EXPECT_EQ(Waiting(door), before) << "and never read";
+      EXPECT_LT(send(sv[0], "K", 1, MSG_NOSIGNAL), 0) << "its socket takes nothing more";
+    }
+    close(door);
+    close(sv[0]);
+  }
+}
+
+TEST(MonitorSlots, SilentConnectionsAreClosedAndOneBeyondTheSlotsIsToldBusy) {
+  test::ScratchDir dir;
+  SetSyslogEnabled(false);
+  Fixture f;
+  std::string error;
+  ASSERT_TRUE(f.server.Listen(MonitorSocketName(2), "", &error)) << error;
+  auto serve = [&] {
+    for (int i = 0; i < 5; ++i) f.server.Service();
+  };
+  std::vector<int> silent;
+  for (size_t i = 0; i < f.server.maxPeers; ++i) silent.push_back(ConnectTo(MonitorSocketName(2)));
+  serve();
+  ASSERT_EQ(f.server.Connections(), f.server.maxPeers);
+  auto ask = [&](int fd) {
+    std::string hello = Encode(Hello{kProtocolVersion, HelloMode::List});
+    EXPECT_EQ(write(fd, hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
+    serve();
+    fcntl(fd, F_SETFL, O_NONBLOCK);
+    FrameReader reader;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
+    std::optional<Message> m = reader.Next();
+    close(fd);
+    return m;
+  };
+  f.nowMs += f.server.helloMs - 1;
+  std::optional<Message> ninth = ask(ConnectTo(MonitorSocketName(2)));
+  ASSERT_TRUE(ninth && std::holds_alternative<Refused>(*ninth)) << "an answer, not silence";
+  EXPECT_NE(std::get<Refused>(*ninth).reason.find("busy"), std::string::npos);
+  // Past the hello time the silent ones are closed, and the slots serve again.
+  f.nowMs += 1;
+  f.server.Present(Console{});
+  EXPECT_EQ(f.server.Connections(), 0u);
+  for (int fd : silent) {
+    char b;
+    EXPECT_EQ(read(fd, &b, 1), 0) << "closed by the door";
+    close(fd);
+  }
+  std::optional<Message> later = ask(ConnectTo(MonitorSocketName(2)));
+  ASSERT_TRUE(later && std::holds_alternative<NodeInfo>(*later));
+  f.server.Close("done");
+}
+
+TEST(MonitorRefusals, LoggedAsACountPerMinuteAndALoopOfThemRestsTheListener) {
+  test::ScratchDir dir;
+  ResetSysopLog();
+  SetSyslogEnabled(false);
+  Config().NodeNumber = 2;
+  StartSysopLog();
+  Fixture f;
+  std::string error;
+  ASSERT_TRUE(f.server.Listen(MonitorSocketName(2), "", &error)) << error;
+  auto listenerPolled = [&] {  // nobody is connected: the listener is all there is to poll
+    pollfd fds[16];
+    return f.server.PollFds(fds, 16) == 1;
+  };
+  auto refuse = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      int sv[2];
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+      f.server.Adopt(sv[1], {100 + i, geteuid() + 1, getegid() + 1});
+      close(sv[0]);
+    }
+  };
+  auto logLines = [] {
+    std::vector<std::string> lines;
+    std::ifstream in("LNROLL2.LOG");
+    for (std::string line; std::getline(in, line);)
+      if (line.find("monitor: refused") != std::string::npos) lines.push_back(line.substr(line.find("monitor: ")));
+    return lines;
+  };
+  EXPECT_TRUE(listenerPolled());
+  refuse(MonitorServer::kTurnedAwayPerSecond);
+  EXPECT_FALSE(listenerPolled()) << "a loop of refusals rests the listener for the rest of the second";
+  f.nowMs += 1000;
+  EXPECT_TRUE(listenerPolled());
+  refuse(1000 - MonitorServer::kTurnedAwayPerSecond);
+  f.nowMs += 30000;
+  f.server.Present(Console{});
+  EXPECT_EQ(logLines(),
+            (std::vector<std::string>{"monitor: refused user " + std::to_string(geteuid() + 1) + " (pid 100)"}))
+      << "one line for the first; the rest are counted";
+  f.nowMs += 30000;
+  f.server.Present(Console{});
+  refuse(1);
+  f.server.Close("done");
+  const std::string who = std::to_string(geteuid() + 1);
+  EXPECT_EQ(logLines(),
+            (std::vector<std::string>{
+                "monitor: refused user " + who + " (pid 100)",
+                "monitor: refused 999 more connections of other users in 60 s (the last of user " + who + ")",
+                "monitor: refused user " + who + " (pid 100)",
+            }));
+  ResetSysopLog();
+  Config() = DoorConfig{};
 }
 
 TEST(MonitorKeyboard, KeysFromBothSourcesStayWhole) {
