@@ -257,7 +257,12 @@ void MonitorServer::Accept() {
 bool MonitorServer::Reads(const Peer& p) const {
   if (p.fd < 0 || p.closing) return false;
   if (!p.hello) return true;
-  return p.mode == HelloMode::Watch && keys_.size() < kKeyRoom;
+  return p.mode == HelloMode::Watch && keys_.size() < kKeyRoom && KeyBytesLeft() > 0;
+}
+
+size_t MonitorServer::KeyBytesLeft() const {
+  if (now_() - keyBytesSince_ >= 1000) return kKeyBytesPerSecond;
+  return kKeyBytesPerSecond - std::min(kKeyBytesPerSecond, keyBytes_);
 }
 
 size_t MonitorServer::PollFds(pollfd* fds, size_t room) const {
@@ -311,7 +316,15 @@ void MonitorServer::Service() {
 // One read a round, so that a peer that sends without end cannot keep the door here.
 void MonitorServer::ReadFrom(Peer& p) {
   size_t want = kReadPerRound;
-  if (p.hello) want = std::min(want, kKeyRoom - std::min(kKeyRoom, keys_.size()));
+  if (p.hello) {
+    // Each byte is at most one key: no more than the queue has room for, nor this second allows.
+    const int64_t now = now_();
+    if (now - keyBytesSince_ >= 1000) {
+      keyBytesSince_ = now;
+      keyBytes_ = 0;
+    }
+    want = std::min({want, kKeyRoom - std::min(kKeyRoom, keys_.size()), KeyBytesLeft()});
+  }
   if (want == 0) return;
   char buf[kReadPerRound];
   ssize_t n;
@@ -323,6 +336,7 @@ void MonitorServer::ReadFrom(Peer& p) {
     Drop(p);
     return;
   }
+  if (p.hello) keyBytes_ += static_cast<size_t>(n);
   p.reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
   while (auto message = p.reader.Next()) {
     Handle(p, *message);

@@ -82,10 +82,13 @@ class MonitorServer {
   // no more than the key queue has room for), and connections taken from the queue.
   static constexpr size_t kReadPerRound = 512;
   static constexpr size_t kKeyRoom = 256;  // sysop keys waiting for the door, at most
+  // Bytes of keys taken from the watchers in a second, at most: a watcher typing without end
+  // costs the door a bounded share of each second, not every wake-up.
+  static constexpr size_t kKeyBytesPerSecond = 512;
   static constexpr int kAcceptsPerRound = 4;
   // Connections answered and closed at once (another user, busy) beyond this many in a second
   // leave the socket unserved for the rest of that second.
-  static constexpr int kTurnedAwayPerSecond = 32;
+  static constexpr int kTurnedAwayPerSecond = 8;
 
   // Tunables (tests shorten them).
   int stuckMs = 5000;        // a watcher whose frame has not left for this long is dropped
@@ -115,6 +118,7 @@ class MonitorServer {
   void TurnAway(int fd, std::string_view reason);
   void NoteRefusal(const PeerCredentials& peer);
   void FlushRefusals();
+  size_t KeyBytesLeft() const;  // of this second's
   bool Reads(const Peer& peer) const;
   void ReadFrom(Peer& peer);
   void Handle(Peer& peer, const monitor::Message& message);
@@ -131,6 +135,8 @@ class MonitorServer {
   ino_t ino_ = 0;
   std::vector<Peer> peers_;
   std::deque<int> keys_;
+  int64_t keyBytesSince_ = 0;  // the second whose key bytes are counted
+  size_t keyBytes_ = 0;
   // Turned away in the second that began at turnedAwaySince_; the listener rests when too many.
   int64_t turnedAwaySince_ = 0;
   int turnedAway_ = 0;

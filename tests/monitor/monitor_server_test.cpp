@@ -481,6 +481,7 @@ TEST(MonitorFlood, ARoundReadsABoundedAmountAndAReadOnlyClientIsNeverRead) {
     for (int round = 0; round < 50; ++round) {
       EXPECT_LE(f.server.Keys().size(), MonitorServer::kKeyRoom);
       f.server.Keys().clear();
+      f.nowMs += 1000;
       before = Waiting(door);
       f.server.Service();
       EXPECT_LE(before - Waiting(door), static_cast<int>(MonitorServer::kReadPerRound)) << "round " << round;
@@ -488,10 +489,27 @@ TEST(MonitorFlood, ARoundReadsABoundedAmountAndAReadOnlyClientIsNeverRead) {
     }
     if (c.mode == HelloMode::Watch) {
       EXPECT_GT(keys, 50u * 200) << "the keys do come, a round's worth at a time";
+      // Within one second, no more than a second's worth, however often the door looks.
+      int taken = 0;
+      f.nowMs += 1000;
+      for (int round = 0; round < 20; ++round) {
+        f.server.Keys().clear();
+        before = Waiting(door);
+        f.server.Service();
+        taken += before - Waiting(door);
+      }
+      EXPECT_GT(taken, 0);
+      EXPECT_LE(taken, static_cast<int>(MonitorServer::kKeyBytesPerSecond));
       // Keys the game does not take: the door stops reading until the queue has room.
-      f.server.Service();
+      for (int round = 0; round < 10; ++round) {
+        f.nowMs += 1000;
+        f.server.Service();
+      }
       before = Waiting(door);
-      for (int round = 0; round < 10; ++round) f.server.Service();
+      for (int round = 0; round < 10; ++round) {
+        f.nowMs += 1000;
+        f.server.Service();
+      }
       EXPECT_EQ(f.server.Keys().size(), MonitorServer::kKeyRoom);
       EXPECT_EQ(Waiting(door), before) << "a full queue reads nothing";
     } else {
