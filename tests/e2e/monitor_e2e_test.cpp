@@ -1,9 +1,12 @@
 // The sysop's monitor against the real door: a caller plays over a socket while lnrmon, in a
 // terminal of its own, shows the node's local screen cell for cell and types the sysop's keys;
 // F10 ejects and the record is saved, a chat reaches the caller, a second monitor watches, a
-// monitor that hangs or is killed leaves the caller's timing alone, and another user is refused.
+// monitor that hangs or is killed leaves the caller's timing alone, another user is refused (and
+// a loop of such connections is one line of the log), silent clients in every slot do not keep
+// the list unanswered, and a peer that takes no connection holds neither a door nor lnrmon.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -273,6 +276,172 @@ TEST(MonitorE2E, APeerOfAnotherUserIsRefused) {
   EXPECT_NE(log->find("monitor: refused user 65534"), std::string::npos) << *log;
   n.Type("h");
   EXPECT_TRUE(n.WaitForText("Players in Game")) << "the caller was not disturbed";
+}
+
+// Another user (nobody) connecting to the socket again and again for ms milliseconds; the
+// connections made.
+int ConnectLoopAsAnotherUser(const std::string& path, int ms) {
+  int counted[2];
+  if (pipe(counted) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(counted[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    int made = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      timeval wait{0, 100000};  // a resting door's queue is full: try again
+      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+      if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) ++made;
+      close(fd);
+    }
+    _exit(write(counted[1], &made, sizeof made) == sizeof made ? 0 : 1);
+  }
+  close(counted[1]);
+  int made = -1;
+  if (read(counted[0], &made, sizeof made) != sizeof made) made = -1;
+  close(counted[0]);
+  waitpid(pid, nullptr, 0);
+  return made;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(MonitorE2E, AnotherUserConnectingInALoopIsCountedInTheLogAndTheCallerPlaysOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  SocketCallerNode n;
+  PrepareNode(n);
+  ASSERT_TRUE(n.Start());
+  ASSERT_TRUE(n.WaitForText("Make Selection")) << n.door().ScreenText();
+  chmod(n.door().Dir().c_str(), 0755);
+  const std::string path = n.door().Dir() + "/LNROLL1.MON";
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);  // opened up by hand
+  const int made = ConnectLoopAsAnotherUser(path, 1500);
+  EXPECT_GT(made, 8) << "the loop ran";
+  n.Type("h");
+  EXPECT_TRUE(n.WaitForText("Players in Game")) << "the caller is served";
+  auto log = n.door().ReadFile("LNROLL1.LOG");
+  ASSERT_TRUE(log.has_value());
+  EXPECT_EQ(Count(*log, "monitor: refused user 65534"), 1u) << "one line, not one per connection:\n" << *log;
+  // The count of the rest is written when its minute is over, or when the visit ends.
+  n.HangUp();
+  log = n.door().ReadFile("LNROLL1.LOG");
+  ASSERT_TRUE(log.has_value());
+  EXPECT_EQ(Count(*log, "monitor: refused user 65534"), 1u) << *log;
+  // Those the door had taken from its queue by then, each counted once.
+  const std::string counted = "monitor: refused ";
+  const size_t at = log->find(counted, log->find("monitor: refused user 65534") + 1);
+  ASSERT_NE(at, std::string::npos) << *log;
+  const int more = std::atoi(log->c_str() + at + counted.size());
+  EXPECT_NE(log->find(" more connections of other users in 60 s (the last of user 65534)", at), std::string::npos)
+      << *log;
+  EXPECT_GE(more, 1);
+  EXPECT_LE(more, made - 1) << *log;
+  EXPECT_LT(log->size(), 4096u);
+}
+
+// Connected, and never a word.
+int ConnectSilently(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST(MonitorE2E, SilentClientsInEverySlotLeaveTheListAnsweredAndAreClosed) {
+  SocketCallerNode n;
+  PrepareNode(n);
+  ASSERT_TRUE(n.Start());
+  ASSERT_TRUE(n.WaitForText("Make Selection")) << n.door().ScreenText();
+  const std::string path = n.door().Dir() + "/LNROLL1.MON";
+  std::vector<int> silent;
+  for (int i = 0; i < 8; ++i) {
+    silent.push_back(ConnectSilently(path));
+    ASSERT_GE(silent.back(), 0);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  PtyDoor lister;
+  ASSERT_TRUE(StartMonitor(lister, n, {"-l"}));
+  ASSERT_EQ(lister.WaitForExit(5000), 0) << "lnrmon -l returns: " << lister.ScreenText();
+  EXPECT_NE(lister.ScreenText().find("busy: too many monitors"), std::string::npos)
+      << "the ninth is told busy: " << lister.ScreenText();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "told, not timed out";
+  // A few seconds without a Hello: the door closes them, and the list is served again.
+  for (int fd : silent) {
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 6000), 1);
+    char b;
+    EXPECT_EQ(read(fd, &b, 1), 0) << "closed by the door";
+    close(fd);
+  }
+  PtyDoor again;
+  ASSERT_TRUE(StartMonitor(again, n, {"-l"}));
+  ASSERT_EQ(again.WaitForExit(5000), 0);
+  EXPECT_NE(again.ScreenText().find(kCallerName), std::string::npos) << again.ScreenText();
+}
+
+TEST(MonitorE2E, ASecondDoorOfTheNodeNumberBesideAPeerThatTakesNoConnectionDoesNotHang) {
+  SocketCallerNode n;
+  PrepareNode(n);
+  // At the node's socket: a listener that accepts nobody, its queue full.
+  const std::string path = n.door().Dir() + "/LNROLL1.MON";
+  int holder = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(holder, 0), 0);
+  std::vector<int> queued;
+  for (int i = 0; i < 16; ++i) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      EXPECT_EQ(errno, EAGAIN) << "the queue is full";
+      close(fd);
+      break;
+    }
+    queued.push_back(fd);
+  }
+  ASSERT_TRUE(n.Start());
+  ASSERT_TRUE(n.WaitForText("Make Selection", 5000)) << "the first screen comes: " << n.door().ScreenText();
+  auto log = n.door().ReadFile("LNROLL1.LOG");
+  ASSERT_TRUE(log.has_value());
+  EXPECT_NE(log->find("monitor: off, another door serves"), std::string::npos) << *log;
+  // lnrmon asks that socket too, and gives up in time.
+  PtyDoor lister;
+  ASSERT_TRUE(StartMonitor(lister, n, {"-l"}));
+  ASSERT_EQ(lister.WaitForExit(5000), 0) << lister.ScreenText();
+  EXPECT_NE(lister.ScreenText().find("busy (takes no connection)"), std::string::npos) << lister.ScreenText();
+  PtyDoor watcher;
+  ASSERT_TRUE(StartMonitor(watcher, n, {"-n", "1"}));
+  EXPECT_TRUE(watcher.WaitForText("Node 1 takes no connection", 5000)) << watcher.ScreenText();
+  watcher.Type("q");
+  EXPECT_EQ(watcher.WaitForExit(5000), 0);
+  // Room in the queue, but nobody answers: the watch gives up too.
+  for (int fd : queued) close(fd);
+  close(holder);
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  holder = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(holder, 8), 0);
+  PtyDoor unanswered;
+  ASSERT_TRUE(StartMonitor(unanswered, n, {"-n", "1"}));
+  EXPECT_TRUE(unanswered.WaitForText("Node 1 does not answer", 5000)) << unanswered.ScreenText();
+  unanswered.Type("q");
+  EXPECT_EQ(unanswered.WaitForExit(5000), 0);
+  close(holder);
 }
 
 // A caller on stdin/stdout (a board's pty), the door headless: the monitor is its only screen.
