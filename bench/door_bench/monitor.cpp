@@ -1,4 +1,8 @@
-// The sysop's monitor: what a node's socket and its watchers cost the door (door_bench --only monitor).
+// The sysop's monitor: what a node's socket, its watchers and a client that floods it cost the
+// door (door_bench --only monitor).
+#include <grp.h>
+#include <sys/mman.h>
+
 #include "door/monitor/protocol/monitor_protocol.h"
 #include "harness.h"
 #include "parts.h"
@@ -13,14 +17,19 @@ struct Watcher {
   lnr::monitor::FrameReader reader;
 };
 
-bool Attach(Watcher& w, const fs::path& socket) {
-  w.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+bool ConnectTo(int fd, const fs::path& socket) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
-  if (w.fd < 0 || connect(w.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return false;
+  return fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+}
+
+bool Attach(Watcher& w, const fs::path& socket, bool readOnly = false) {
+  w.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!ConnectTo(w.fd, socket)) return false;
   std::string hello = lnr::monitor::Encode(
-      lnr::monitor::Hello{lnr::monitor::kProtocolVersion, lnr::monitor::HelloMode::Watch});
+      lnr::monitor::Hello{lnr::monitor::kProtocolVersion,
+                          readOnly ? lnr::monitor::HelloMode::ReadOnly : lnr::monitor::HelloMode::Watch});
   if (write(w.fd, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size())) return false;
   fcntl(w.fd, F_SETFL, fcntl(w.fd, F_GETFL) | O_NONBLOCK);
   return true;
@@ -37,6 +46,75 @@ void DrainWatcher(Watcher& w) {
       ++w.frames;
     }
   }
+}
+
+// A client that floods the door while a game is played.
+enum class Flood { None, Keys, ReadOnlyKeys, Refusals };
+
+// Keys no screen of the game acts on, as many as the socket takes now; the keys it took.
+long FloodKeys(Watcher& w) {
+  static const std::string keys = lnr::monitor::Encode(lnr::monitor::Keys{std::string(lnr::monitor::kMaxKeys, 'z')});
+  long took = 0;
+  for (int i = 0; i < 64; ++i) {
+    ssize_t n = send(w.fd, keys.data(), keys.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n <= 0) break;
+    took += static_cast<long>(lnr::monitor::kMaxKeys) * n / static_cast<long>(keys.size());
+  }
+  return took;
+}
+
+// Another user (nobody) connecting to the node's socket in a loop, in a child of its own; the
+// socket opened to everyone by hand, as a sysop might.
+struct Refuser {
+  pid_t pid = -1;
+  long* count = nullptr;  // shared with the child
+};
+
+bool StartRefuser(Refuser& r, const fs::path& dir, const fs::path& socket) {
+  if (chmod(dir.c_str(), 0711) != 0 || chmod(socket.c_str(), 0666) != 0) return false;
+  void* shared = mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return false;
+  r.count = static_cast<long*>(shared);
+  *r.count = 0;
+  r.pid = fork();
+  if (r.pid < 0) return false;
+  if (r.pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    for (;;) {
+      int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (ConnectTo(fd, socket)) __atomic_add_fetch(r.count, 1, __ATOMIC_RELAXED);
+      close(fd);
+    }
+  }
+  return true;
+}
+
+long StopRefuser(Refuser& r) {
+  if (r.pid > 0) {
+    kill(r.pid, SIGKILL);
+    waitpid(r.pid, nullptr, 0);
+  }
+  const long n = r.count ? *r.count : 0;
+  if (r.count) munmap(r.count, sizeof(long));
+  return n;
+}
+
+// The caller's animation: each step's gap over the pause it should last (bar, ball), from the
+// door's own time stamps.
+struct StepTiming {
+  double p50 = 0, p99 = 0, max = 0;
+  size_t n = 0;
+};
+StepTiming TimeSteps(const Door& d, size_t from) {
+  std::vector<double> ratios;
+  for (size_t i = from; i + 1 < d.messages.size(); ++i) {
+    const std::string& a = d.messages[i].bytes;
+    const std::string& b = d.messages[i + 1].bytes;
+    const double pause = IsBarStep(a) && IsBarStep(b) ? 70 : IsRollStep(a) && IsRollStep(b) ? 30 : 0;
+    if (pause > 0) ratios.push_back((d.messages[i + 1].at - d.messages[i].at) / pause);
+  }
+  Percentiles p = Summarise(ratios);
+  return {p.p50, p.p99, p.max, p.n};
 }
 
 // Context switches of a process so far: each is a wake-up of a process that slept.
@@ -79,26 +157,39 @@ void BenchMonitor(int idleSeconds, int reps) {
         "at the main menu, " + std::to_string(idleSeconds) + " s; wake-ups = context switches (/proc/PID/status)");
     Kill(d);
   }
-  // One game of straight balls watched by 0, 1 and 4 monitors, each run `reps` times: the
-  // machine may be shared, so the least CPU per step of the runs is the door's own.
+  // One game of straight balls watched by 0, 1 and 4 monitors, then beside one client that
+  // floods the door: a watcher typing keys as fast as its socket takes them, a read-only one
+  // doing the same, and another user connecting in a loop to a socket opened to 0666 by hand.
+  // Each run `reps` times: the machine may be shared, so the least CPU per step of the runs is
+  // the door's own, and the steadiest timing of the runs the door's.
   struct GameRun {
     bool played = false;
     double perStepUs = -1;
     size_t steps = 0, frames = 0, bytes = 0;
+    StepTiming timing;
+    double gameMs = 0;
+    long sent = 0;  // the flood's keys taken by the socket, or the loop's connections
   };
   int node = 10;
-  auto runGame = [&](int watchers) {
+  auto runGame = [&](int watchers, Flood flood) {
     GameRun r;
     Caller c;
-    c.name = "Watched Caller";
     ++node;
+    // A caller of its own each run: the day's games are five.
+    c.name = "Watched Caller" + std::string(1, static_cast<char>('A' + node % 26));
+    const fs::path socket = g.path / ("LNROLL" + std::to_string(node) + ".MON");
     if (!Spawn(c.door, g.path, node, c.name) || !WaitFor(c.door, "Make Selection", 0)) {
       Kill(c.door);
       return r;
     }
     std::vector<Watcher> ws(static_cast<size_t>(watchers));
     bool attached = true;
-    for (Watcher& w : ws) attached = Attach(w, g.path / ("LNROLL" + std::to_string(node) + ".MON")) && attached;
+    for (Watcher& w : ws) attached = Attach(w, socket) && attached;
+    Watcher flooder;
+    Refuser refuser;
+    if (flood == Flood::Keys || flood == Flood::ReadOnlyKeys)
+      attached = Attach(flooder, socket, flood == Flood::ReadOnlyKeys) && attached;
+    if (flood == Flood::Refusals) attached = StartRefuser(refuser, g.path, socket) && attached;
     WaitQuiet(c.door, 300);
     for (Watcher& w : ws) {
       DrainWatcher(w);
@@ -112,44 +203,93 @@ void BenchMonitor(int idleSeconds, int reps) {
       poll(&p, 1, 5);
       Drain(c.door);
       for (Watcher& w : ws) DrainWatcher(w);
+      if (flooder.fd >= 0) {
+        DrainWatcher(flooder);
+        r.sent += FloodKeys(flooder);
+      }
       Advance(c);
     }
+    r.gameMs = NowMs() - t0;
     const double cpu = CpuSeconds(c.door.pid) - c0;
     r.steps = c.door.messages.size() - writes0;
+    r.timing = TimeSteps(c.door, writes0);
     for (Watcher& w : ws) {
       DrainWatcher(w);
       r.frames += w.frames;
       r.bytes += w.bytes;
       close(w.fd);
     }
+    if (flooder.fd >= 0) close(flooder.fd);
+    if (flood == Flood::Refusals) r.sent = StopRefuser(refuser);
     r.played = c.step == Step::Another && r.steps > 0 && attached && (watchers == 0 || r.frames > 0);
     if (r.played) r.perStepUs = 1e6 * cpu / static_cast<double>(r.steps);
     Kill(c.door);
     return r;
   };
-  double alone = -1;
-  for (int watchers : {0, 1, 4}) {
-    GameRun best;
+  auto best = [&](int watchers, Flood flood) {
+    GameRun b;
     for (int i = 0; i < reps; ++i) {
-      GameRun r = runGame(watchers);
-      if (r.played && (!best.played || r.perStepUs < best.perStepUs)) best = r;
+      GameRun r = runGame(watchers, flood);
+      if (!r.played) continue;
+      if (!b.played) {
+        b = r;
+        continue;
+      }
+      // Each figure from its best run: the door's own cost and its own timing.
+      if (r.perStepUs < b.perStepUs) b.perStepUs = r.perStepUs;
+      if (r.timing.p99 < b.timing.p99) b.timing = r.timing;
+      b.gameMs = std::min(b.gameMs, r.gameMs);
     }
-    if (watchers == 0) alone = best.perStepUs;
-    std::string measured = best.played ? Fmt("%.1f us CPU per step", best.perStepUs) : "not measured";
-    if (best.played && watchers > 0)
-      measured += Fmt(", %.0f B per frame", static_cast<double>(best.bytes) / static_cast<double>(best.frames)) +
-                  Fmt(", %.0f frames each", static_cast<double>(best.frames) / watchers);
+    return b;
+  };
+  const std::string gameHow =
+      " line writes (animation steps and waits) of one game of straight balls, ball 30 ms, bar 70 ms, least of " +
+      std::to_string(reps) + " runs";
+  GameRun quiet;
+  for (int watchers : {0, 1, 4}) {
+    GameRun b = best(watchers, Flood::None);
+    if (watchers == 0) quiet = b;
+    std::string measured = b.played ? Fmt("%.1f us CPU per step", b.perStepUs) : "not measured";
+    if (b.played && watchers > 0)
+      measured += Fmt(", %.0f B per frame", static_cast<double>(b.bytes) / static_cast<double>(b.frames)) +
+                  Fmt(", %.0f frames each", static_cast<double>(b.frames) / watchers);
     const std::string label = "monitor: a game, " +
                               (watchers == 0 ? std::string("no watcher")
                                              : std::to_string(watchers) + (watchers == 1 ? " watcher" : " watchers"));
     Row(label, measured, watchers == 0 ? "baseline" : "small beside the step",
-        watchers == 0              ? "baseline"
-        : best.played && alone > 0 ? Fmt("x%.2f", best.perStepUs / alone)
-                                   : "MISSED",
-        std::to_string(best.steps) +
-            " line writes (animation steps and waits) of one game of straight balls, ball 30 ms, "
-            "bar 70 ms, least of " +
-            std::to_string(reps) + " runs; a frame = the Cells message one watcher gets");
+        watchers == 0                     ? "baseline"
+        : b.played && quiet.perStepUs > 0 ? Fmt("x%.2f", b.perStepUs / quiet.perStepUs)
+                                          : "MISSED",
+        std::to_string(b.steps) + gameHow + "; a frame = the Cells message one watcher gets");
+  }
+  auto timingText = [](const GameRun& r) {
+    return Fmt("steps p50 %.2f", r.timing.p50) + Fmt(" p99 %.2f", r.timing.p99) + Fmt(" max %.2f", r.timing.max) +
+           Fmt(", game %.0f ms", r.gameMs);
+  };
+  Row("monitor: step timing, no watcher", quiet.played ? timingText(quiet) : "not measured", "baseline", "baseline",
+      "each animation step's gap over its pause (bar 70 ms, ball 30 ms), x1.00 = on time, and the game's wall time "
+      "from the first key to Play Another; steadiest of " +
+          std::to_string(reps) + " runs");
+  struct FloodRow {
+    Flood flood;
+    const char* label;
+    const char* sent;
+  };
+  for (const FloodRow& f :
+       {FloodRow{Flood::Keys, "monitor: a watcher floods keys", "keys the socket took"},
+        FloodRow{Flood::ReadOnlyKeys, "monitor: a read-only watcher floods keys", "keys the socket took"},
+        FloodRow{Flood::Refusals, "monitor: another user connects in a loop", "connections, each refused"}}) {
+    if (f.flood == Flood::Refusals && geteuid() != 0) {
+      Row(f.label, "not measured", "within 10 %", "MISSED", "needs root to connect as another user (nobody)");
+      continue;
+    }
+    GameRun b = best(0, f.flood);
+    const bool held = b.played && quiet.played && b.timing.p50 <= quiet.timing.p50 * 1.10 &&
+                      b.timing.p99 <= quiet.timing.p99 * 1.10 && b.gameMs <= quiet.gameMs * 1.10;
+    Row(f.label, b.played ? timingText(b) + Fmt(", %.1f us CPU per step", b.perStepUs) : "not measured",
+        "within 10 % of no watcher", b.played ? Verdict(held) : "MISSED",
+        "as the step timing row, one game beside the flood; " + std::to_string(b.sent) + " " + f.sent +
+            " during it; CPU per step against " + Fmt("%.1f us", quiet.perStepUs) + " with no watcher");
   }
 }
 
