@@ -106,14 +106,9 @@ bool MonitorServer::Listen(const std::string& path, const std::string& groupName
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return fail(std::string("socket: ") + std::strerror(errno));
   std::string why;
-  if (!BindNamed(fd, path, gid.value_or(static_cast<gid_t>(-1)), &why)) {
+  if (!BindNamed(fd, path, gid.value_or(static_cast<gid_t>(-1)), st, &why)) {
     close(fd);
     return fail(why);
-  }
-  if (lstat(path.c_str(), &st) != 0) {
-    why = std::strerror(errno);
-    close(fd);
-    return fail("the socket " + path + " went: " + why);
   }
   listenFd_ = fd;
   path_ = path;
@@ -128,8 +123,8 @@ bool MonitorServer::Listen(const std::string& path, const std::string& groupName
 // link in its place before it takes its name, and nothing at the name is changed after.  The
 // name is taken with link(), which never replaces or follows what is there.  Without a group
 // the socket is simply bound at its name, born 0600.
-bool MonitorServer::BindNamed(int fd, const std::string& path, gid_t gid, std::string* why) {
-  auto bindAt = [fd](const std::string& at, mode_t mask) {
+bool MonitorServer::BindNamed(int fd, const std::string& path, gid_t gid, struct stat& st, std::string* why) {
+  auto bindAt = [fd, &st](const std::string& at, mode_t mask) {
     sockaddr_un addr;
     if (!FillAddress(at, addr)) {
       errno = ENAMETOOLONG;
@@ -139,7 +134,7 @@ bool MonitorServer::BindNamed(int fd, const std::string& path, gid_t gid, std::s
     bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     int saved = errno;
     umask(oldMask);
-    if (bound && listen(fd, 8) != 0) {
+    if (bound && (listen(fd, 8) != 0 || lstat(at.c_str(), &st) != 0)) {
       saved = errno;
       unlink(at.c_str());
       bound = false;

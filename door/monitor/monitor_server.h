@@ -7,6 +7,7 @@
 #pragma once
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -113,7 +114,7 @@ class MonitorServer {
     bool closing = false;  // drop after the pending bytes
   };
 
-  bool BindNamed(int fd, const std::string& path, gid_t gid, std::string* why);
+  bool BindNamed(int fd, const std::string& path, gid_t gid, struct stat& st, std::string* why);
   void Accept();
   void TurnAway(int fd, std::string_view reason);
   void NoteRefusal(const PeerCredentials& peer);
