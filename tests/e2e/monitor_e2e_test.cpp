@@ -9,7 +9,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "door/monitor/protocol/monitor_protocol.h"
 #include "players/player_file.h"
 #include "socket_caller_node.h"
+#include "support/unix_socket.h"
 
 namespace lnr::e2e {
 namespace {
@@ -85,12 +85,8 @@ TEST(MonitorE2E, ShowsTheLocalScreenCellForCellAndF10EjectsWithTheRecordSaved) {
   PrepareNode(n);
   // A socket file left by a door that was killed: the new door takes the name over.
   {
-    std::string stale = n.door().Dir() + "/LNROLL1.MON";
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", stale.c_str());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    int fd = test::BindUnix(n.door().Dir() + "/LNROLL1.MON");
+    ASSERT_GE(fd, 0);
     close(fd);
   }
   ToPlacement(n);
@@ -233,11 +229,8 @@ int ConnectAsAnotherUser(const std::string& path) {
   pid_t pid = fork();
   if (pid == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(41);
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(errno == EACCES ? 10 : 42);
+    int fd = test::ConnectUnix(path);
+    if (fd < 0) _exit(errno == EACCES ? 10 : 42);
     std::string hello = monitor::Encode(monitor::Hello{monitor::kProtocolVersion, monitor::HelloMode::Watch});
     if (write(fd, hello.data(), hello.size()) < 0) _exit(20);  // already closed on us
     monitor::FrameReader reader;
@@ -290,14 +283,12 @@ int ConnectLoopAsAnotherUser(const std::string& path, int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     int made = 0;
     while (std::chrono::steady_clock::now() < end) {
-      int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-      timeval wait{0, 100000};  // a resting door's queue is full: try again
-      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-      sockaddr_un addr{};
-      addr.sun_family = AF_UNIX;
-      std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-      if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) ++made;
-      close(fd);
+      // A resting door's queue fills: the connect then fails at once, and is tried again.
+      int fd = test::ConnectUnix(path, SOCK_NONBLOCK);
+      if (fd >= 0) {
+        ++made;
+        close(fd);
+      }
     }
     _exit(write(counted[1], &made, sizeof made) == sizeof made ? 0 : 1);
   }
@@ -348,19 +339,6 @@ TEST(MonitorE2E, AnotherUserConnectingInALoopIsCountedInTheLogAndTheCallerPlaysO
   EXPECT_LT(log->size(), 4096u);
 }
 
-// Connected, and never a word.
-int ConnectSilently(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 TEST(MonitorE2E, SilentClientsInEverySlotLeaveTheListAnsweredAndAreClosed) {
   SocketCallerNode n;
   PrepareNode(n);
@@ -369,7 +347,7 @@ TEST(MonitorE2E, SilentClientsInEverySlotLeaveTheListAnsweredAndAreClosed) {
   const std::string path = n.door().Dir() + "/LNROLL1.MON";
   std::vector<int> silent;
   for (int i = 0; i < 8; ++i) {
-    silent.push_back(ConnectSilently(path));
+    silent.push_back(test::ConnectUnix(path));  // and never a word
     ASSERT_GE(silent.back(), 0);
   }
   const auto start = std::chrono::steady_clock::now();
@@ -398,18 +376,13 @@ TEST(MonitorE2E, ASecondDoorOfTheNodeNumberBesideAPeerThatTakesNoConnectionDoesN
   PrepareNode(n);
   // At the node's socket: a listener that accepts nobody, its queue full.
   const std::string path = n.door().Dir() + "/LNROLL1.MON";
-  int holder = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  int holder = test::BindUnix(path);
   ASSERT_EQ(listen(holder, 0), 0);
   std::vector<int> queued;
   for (int i = 0; i < 16; ++i) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    int fd = test::ConnectUnix(path, SOCK_NONBLOCK);
+    if (fd < 0) {
       EXPECT_EQ(errno, EAGAIN) << "the queue is full";
-      close(fd);
       break;
     }
     queued.push_back(fd);
@@ -433,8 +406,7 @@ TEST(MonitorE2E, ASecondDoorOfTheNodeNumberBesideAPeerThatTakesNoConnectionDoesN
   for (int fd : queued) close(fd);
   close(holder);
   ASSERT_EQ(unlink(path.c_str()), 0);
-  holder = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  holder = test::BindUnix(path);
   ASSERT_EQ(listen(holder, 8), 0);
   PtyDoor unanswered;
   ASSERT_TRUE(StartMonitor(unanswered, n, {"-n", "1"}));

@@ -8,7 +8,6 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "door/monitor/monitor_server.h"
 #include "door/sysop_log.h"
 #include "support/scratch_dir.h"
+#include "support/unix_socket.h"
 
 namespace lnr {
 namespace {
@@ -63,17 +63,7 @@ TEST(MonitorControlFile, MonitorKeys) {
   EXPECT_TRUE(c.MonitorOn);
 }
 
-int ConnectTo(const std::string& path) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using test::ConnectUnix;
 
 struct Fixture {
   int64_t nowMs = 0;
@@ -109,16 +99,13 @@ TEST(MonitorSocketFile, ModeStaleLiveStrangerAndRemoval) {
   }
   {
     // A socket file left by a killed door: bound, never closed through Close.
-    int stale = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", name.c_str());
-    ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    int stale = test::BindUnix(name);
+    ASSERT_GE(stale, 0);
     close(stale);
     Fixture f;
     std::string error;
     EXPECT_TRUE(f.server.Listen(name, "", &error)) << error;
-    int peer = ConnectTo(name);
+    int peer = ConnectUnix(name);
     EXPECT_GE(peer, 0) << "the new door answers on the name";
     if (peer >= 0) close(peer);
     // Another door took the name after this one: its file stays when this one ends.
@@ -193,7 +180,7 @@ TEST(MonitorSocketFile, AGroupedSocketIsBornWholeAndALinkAtItsNameIsNeverFollowe
     EXPECT_EQ(st.st_mode & 0777, 0660u);
     EXPECT_EQ(st.st_gid, *group);
     EXPECT_EQ(privateDirs(), 0) << "the private directory goes";
-    int peer = ConnectTo(name);
+    int peer = ConnectUnix(name);
     EXPECT_GE(peer, 0) << "the door answers on the name";
     if (peer >= 0) close(peer);
     f.server.Close("done");
@@ -532,7 +519,7 @@ TEST(MonitorSlots, SilentConnectionsAreClosedAndOneBeyondTheSlotsIsToldBusy) {
     for (int i = 0; i < 5; ++i) f.server.Service();
   };
   std::vector<int> silent;
-  for (size_t i = 0; i < f.server.maxPeers; ++i) silent.push_back(ConnectTo(MonitorSocketName(2)));
+  for (size_t i = 0; i < f.server.maxPeers; ++i) silent.push_back(ConnectUnix(MonitorSocketName(2)));
   serve();
   ASSERT_EQ(f.server.Connections(), f.server.maxPeers);
   auto ask = [&](int fd) {
@@ -549,7 +536,7 @@ TEST(MonitorSlots, SilentConnectionsAreClosedAndOneBeyondTheSlotsIsToldBusy) {
     return m;
   };
   f.nowMs += f.server.helloMs - 1;
-  std::optional<Message> ninth = ask(ConnectTo(MonitorSocketName(2)));
+  std::optional<Message> ninth = ask(ConnectUnix(MonitorSocketName(2)));
   ASSERT_TRUE(ninth && std::holds_alternative<Refused>(*ninth)) << "an answer, not silence";
   EXPECT_NE(std::get<Refused>(*ninth).reason.find("busy"), std::string::npos);
   // Past the hello time the silent ones are closed, and the slots serve again.
@@ -561,7 +548,7 @@ TEST(MonitorSlots, SilentConnectionsAreClosedAndOneBeyondTheSlotsIsToldBusy) {
     EXPECT_EQ(read(fd, &b, 1), 0) << "closed by the door";
     close(fd);
   }
-  std::optional<Message> later = ask(ConnectTo(MonitorSocketName(2)));
+  std::optional<Message> later = ask(ConnectUnix(MonitorSocketName(2)));
   ASSERT_TRUE(later && std::holds_alternative<NodeInfo>(*later));
   f.server.Close("done");
 }
