@@ -43,12 +43,11 @@ void AskNode(NodeEntry& entry, int timeoutMs) {
                                           : std::strerror(errno);
     return;
   }
+  // A door that turns the connection away (busy, another user) may have answered and closed
+  // before the hello is sent: the answer is read even when the send fails.
   std::string hello = Encode(Hello{kProtocolVersion, HelloMode::List});
-  if (send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(hello.size())) {
-    entry.problem = "does not answer";
-    close(fd);
-    return;
-  }
+  ssize_t sent = send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+  (void)sent;
   MonitorView view;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
