@@ -51,51 +51,70 @@ void DrainWatcher(Watcher& w) {
 // A client that floods the door while a game is played.
 enum class Flood { None, Keys, ReadOnlyKeys, Refusals };
 
-// Keys no screen of the game acts on, as many as the socket takes now; the keys it took.
-long FloodKeys(Watcher& w) {
-  static const std::string keys = lnr::monitor::Encode(lnr::monitor::Keys{std::string(lnr::monitor::kMaxKeys, 'z')});
-  long took = 0;
-  for (int i = 0; i < 64; ++i) {
-    ssize_t n = send(w.fd, keys.data(), keys.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n <= 0) break;
-    took += static_cast<long>(lnr::monitor::kMaxKeys) * n / static_cast<long>(keys.size());
-  }
-  return took;
-}
-
-// Another user (nobody) connecting to the node's socket in a loop, in a child of its own; the
-// socket opened to everyone by hand, as a sysop might.
-struct Refuser {
+// A flooding client in a child of its own, as fast as the door takes it: a watcher typing keys
+// no screen of the game acts on (reading its frames, so that it stays attached), a read-only
+// one doing the same, or another user (nobody) connecting in a loop to the socket opened to
+// everyone by hand, as a sysop might.
+struct Flooder {
   pid_t pid = -1;
-  long* count = nullptr;  // shared with the child
+  long* count = nullptr;  // keys the socket took, or connections made; shared with the child
 };
 
-bool StartRefuser(Refuser& r, const fs::path& dir, const fs::path& socket) {
-  if (chmod(dir.c_str(), 0711) != 0 || chmod(socket.c_str(), 0666) != 0) return false;
-  void* shared = mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  if (shared == MAP_FAILED) return false;
-  r.count = static_cast<long*>(shared);
-  *r.count = 0;
-  r.pid = fork();
-  if (r.pid < 0) return false;
-  if (r.pid == 0) {
+[[noreturn]] void FloodFromChild(Flood flood, const fs::path& socket, long* count) {
+  if (flood == Flood::Refusals) {
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
     for (;;) {
       int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (ConnectTo(fd, socket)) __atomic_add_fetch(r.count, 1, __ATOMIC_RELAXED);
+      if (ConnectTo(fd, socket)) __atomic_add_fetch(count, 1, __ATOMIC_RELAXED);
       close(fd);
     }
   }
-  return true;
+  Watcher w;
+  if (!Attach(w, socket, flood == Flood::ReadOnlyKeys)) _exit(1);
+  // Many Keys messages a write; a write that is taken in part goes on from where it stopped.
+  const std::string one = lnr::monitor::Encode(lnr::monitor::Keys{std::string(lnr::monitor::kMaxKeys, 'z')});
+  std::string keys;
+  while (keys.size() < 65536) keys += one;
+  size_t at = 0;
+  char buf[65536];
+  for (;;) {
+    pollfd p{w.fd, POLLIN | POLLOUT, 0};
+    if (poll(&p, 1, 1000) < 0) continue;
+    if (p.revents & POLLIN) {
+      ssize_t n = read(w.fd, buf, sizeof buf);
+      if (n == 0) _exit(0);  // dropped by the door
+    }
+    if (p.revents & POLLOUT) {
+      ssize_t n = send(w.fd, keys.data() + at, keys.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        at = (at + static_cast<size_t>(n)) % keys.size();
+        __atomic_add_fetch(count, static_cast<long>(lnr::monitor::kMaxKeys) * n / static_cast<long>(one.size()),
+                           __ATOMIC_RELAXED);
+      } else if (errno == EPIPE) {
+        usleep(1000);  // its socket refuses what it sends: it goes on trying, a little slower
+      }
+    }
+  }
 }
 
-long StopRefuser(Refuser& r) {
-  if (r.pid > 0) {
-    kill(r.pid, SIGKILL);
-    waitpid(r.pid, nullptr, 0);
+bool StartFlooder(Flooder& f, Flood flood, const fs::path& dir, const fs::path& socket) {
+  if (flood == Flood::Refusals && (chmod(dir.c_str(), 0711) != 0 || chmod(socket.c_str(), 0666) != 0)) return false;
+  void* shared = mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return false;
+  f.count = static_cast<long*>(shared);
+  *f.count = 0;
+  f.pid = fork();
+  if (f.pid == 0) FloodFromChild(flood, socket, f.count);
+  return f.pid > 0;
+}
+
+long StopFlooder(Flooder& f) {
+  if (f.pid > 0) {
+    kill(f.pid, SIGKILL);
+    waitpid(f.pid, nullptr, 0);
   }
-  const long n = r.count ? *r.count : 0;
-  if (r.count) munmap(r.count, sizeof(long));
+  const long n = f.count ? *f.count : 0;
+  if (f.count) munmap(f.count, sizeof(long));
   return n;
 }
 
@@ -185,11 +204,8 @@ void BenchMonitor(int idleSeconds, int reps) {
     std::vector<Watcher> ws(static_cast<size_t>(watchers));
     bool attached = true;
     for (Watcher& w : ws) attached = Attach(w, socket) && attached;
-    Watcher flooder;
-    Refuser refuser;
-    if (flood == Flood::Keys || flood == Flood::ReadOnlyKeys)
-      attached = Attach(flooder, socket, flood == Flood::ReadOnlyKeys) && attached;
-    if (flood == Flood::Refusals) attached = StartRefuser(refuser, g.path, socket) && attached;
+    Flooder flooder;
+    if (flood != Flood::None) attached = StartFlooder(flooder, flood, g.path, socket) && attached;
     WaitQuiet(c.door, 300);
     for (Watcher& w : ws) {
       DrainWatcher(w);
@@ -203,10 +219,6 @@ void BenchMonitor(int idleSeconds, int reps) {
       poll(&p, 1, 5);
       Drain(c.door);
       for (Watcher& w : ws) DrainWatcher(w);
-      if (flooder.fd >= 0) {
-        DrainWatcher(flooder);
-        r.sent += FloodKeys(flooder);
-      }
       Advance(c);
     }
     r.gameMs = NowMs() - t0;
@@ -219,8 +231,7 @@ void BenchMonitor(int idleSeconds, int reps) {
       r.bytes += w.bytes;
       close(w.fd);
     }
-    if (flooder.fd >= 0) close(flooder.fd);
-    if (flood == Flood::Refusals) r.sent = StopRefuser(refuser);
+    r.sent = StopFlooder(flooder);
     r.played = c.step == Step::Another && r.steps > 0 && attached && (watchers == 0 || r.frames > 0);
     if (r.played) r.perStepUs = 1e6 * cpu / static_cast<double>(r.steps);
     Kill(c.door);
