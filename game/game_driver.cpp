@@ -8,6 +8,7 @@
 #include "game/lane.h"
 #include "game/pin_action.h"
 #include "game/program.h"
+#include "game/replay.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
 #include "players/player_file.h"
@@ -41,30 +42,33 @@ void StartCell(GameState& game) {
   game.PinDown.fill(false);
 }
 
-void ThrowBall() {
-  PlaceBall();
-  RunCurveBar();
+void ThrowBall(ThrowKeys& keys) {
+  PlaceBall(keys);
+  RunCurveBar(keys);
   RollBall();
   PinAction();
   ShowPinFall();
 }
 
-void PlayGameBalls() {
+void BowlBalls(ThrowKeys& keys, bool counts) {
   GameState& game = Game();
   ResetGame(game, Flags());
-  --GamesLeftNow();
+  if (counts)
+    --GamesLeftNow();
+  else
+    Flags().InGame = false;  // nothing of a replay is the caller's game to score
   game.Frame = 1;
   for (;;) {
     StartCell(game);
-    NoteActivity("game, frame " + std::to_string(game.Frame));
-    if (game.Frame == 2) {
+    NoteActivity((counts ? "game, frame " : "replay, frame ") + std::to_string(game.Frame));
+    if (game.Frame == 2 && counts) {
       CountDayGame();
       AddToCounter(CurrentPlayer().Games, 1);
       game.GameCounted = true;
     }
 
     game.Ball = 1;
-    ThrowBall();
+    ThrowBall(keys);
     UpdateScore();
     CommentAfterBall();
 
@@ -80,7 +84,7 @@ void PlayGameBalls() {
     game.PinDown = game.PinHit;
     game.PinHit.fill(false);
     game.LeftGutter = game.RightGutter = false;
-    ThrowBall();
+    ThrowBall(keys);
     for (int pin = 1; pin <= 10; ++pin)
       if (game.PinHit[pin]) game.PinDown[pin] = true;
     UpdateScore();
@@ -95,9 +99,21 @@ void PlayGameBalls() {
   }
 }
 
+std::optional<GameRecord> PlayGameBalls() {
+  struct RandomBack {
+    Random& inner;
+    ~RandomBack() { SetDoorRandom(&inner); }
+  } back{DoorRandom()};
+  LiveThrowKeys live;
+  GameRecorder recorder(live, back.inner);
+  SetDoorRandom(&recorder);
+  BowlBalls(recorder, true);
+  return recorder.Finish(Game().Total[10]);
+}
+
 void PlayGame() {
-  PlayGameBalls();
-  EndOfGame();
+  const std::optional<GameRecord> record = PlayGameBalls();
+  EndOfGame(record ? &*record : nullptr);
 }
 
 }  // namespace lnr

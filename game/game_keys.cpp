@@ -74,10 +74,20 @@ void VisitBanter() {
 }
 
 // Q at the approach: Y scores the game so far and ends the run; N changes nothing.
-void ConfirmGameQuit() {
-  CursorSpot at = RememberCursor();
+void AskGameQuit() {
   DoorWriteAt(15, 7, 8, 49, "\xC4\xC4\xC4 Are you Sure [Y/N] \xC4\xC4\xC4");
   DoorWriteAt(14, 7, 9, 49, "Current Score will be Used!");
+}
+
+void ClearGameQuit(CursorSpot at) {
+  DoorWriteAt(0, 7, 8, 49, std::string(26, ' '));
+  DoorWriteAt(0, 7, 9, 49, std::string(27, ' '));
+  RestoreCursor(at);
+}
+
+void ConfirmGameQuit() {
+  CursorSpot at = RememberCursor();
+  AskGameQuit();
   for (;;) {
     uint8_t key = UpperAsciiKey(DoorReadKey());
     if (key == 'N') break;
@@ -89,12 +99,17 @@ void ConfirmGameQuit() {
       DoorExit(0);
     }
   }
-  DoorWriteAt(0, 7, 8, 49, std::string(26, ' '));
-  DoorWriteAt(0, 7, 9, 49, std::string(27, ' '));
-  RestoreCursor(at);
+  ClearGameQuit(at);
 }
 
 }  // namespace
+
+void ShowRefusedQuit() {
+  CursorSpot at = RememberCursor();
+  AskGameQuit();
+  DoorFlush();
+  ClearGameQuit(at);
+}
 
 const char* HelpHint(int number) {
   if (number < 1 || number > 8) return "";

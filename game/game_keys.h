@@ -18,6 +18,10 @@ enum class GameKeyOutcome {
 // never returns.
 GameKeyOutcome HandleGameKey(uint8_t key);
 
+// A Q at the approach that the bowler refused, as a replay shows it: the question and its
+// wiping.
+void ShowRefusedQuit();
+
 void ToggleCommentary();
 void ShowHelpScreen();
 void RedrawGameScreen();

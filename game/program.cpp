@@ -20,6 +20,7 @@
 #include "game/game_state.h"
 #include "game/lane.h"
 #include "game/pin_action.h"
+#include "game/replay.h"
 #include "game/scorecard.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
@@ -207,12 +208,13 @@ void PracticeThrows() {
   }
 }
 
-void EndOfGame() {
+void EndOfGame(const GameRecord* record) {
   const int16_t score = Game().Total[10];
   const auto finalScore = [score] { DoorWriteAt(15, 7, 5, 74, std::to_string(score)); };
   finalScore();
   NoteActivity("end of game");
   RecordGameResult(score);
+  (void)record;  // not kept on disk yet: the month's replay file is still to come
   LeagueAfterGame();
   // Each piece carries its own colour and place: the door's colour memory is not kept in
   // step by the positioned writes, so a bare colour change could be skipped.
@@ -288,7 +290,10 @@ void RemoveLeftoverTemporaries() {
 
 void RegisterDoorHooks() {
   DoorHooks& h = Hooks();
-  h.SavePlayer = [] { SavePlayer(); };
+  h.SavePlayer = [] {
+    EndAnyReplay();  // the caller's own record, not the bowler's of a replay
+    SavePlayer();
+  };
   h.RedrawGameScreen = [] {
     RedrawGameScreen();
     RedrawPlacedBall();  // a chat during the placement leaves the ball where the player put it
@@ -302,6 +307,7 @@ void RegisterDoorHooks() {
   h.LaneScreenUp = [] { return Flags().LaneScreenUp; };
   // The idle-out scores a game left half-way; a finished game was recorded at its end.
   h.InactivityEnd = [] {
+    EndAnyReplay();
     if (Flags().InGame && !Game().GameOver) SalvageAndRecordGame();
     SavePlayer();
   };

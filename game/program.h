@@ -6,6 +6,8 @@
 
 namespace lnr {
 
+struct GameRecord;
+
 std::string DoorTitle();  // "LaNeRoLLeR/" + version
 
 // The program's entry; never returns.
@@ -18,7 +20,8 @@ void AnsiCheck();
 // Up to four practice balls after the instructions.
 void PracticeThrows();
 // The dialogue after the last ball of a game; every path ends the program.
-[[noreturn]] void EndOfGame();
+// `record` (when there is one) is the game's record, kept for its replay with the result.
+[[noreturn]] void EndOfGame(const GameRecord* record = nullptr);
 
 // Lends the door driver the game's redraw, salvage and save (registered at start-up).
 void RegisterDoorHooks();

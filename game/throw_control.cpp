@@ -76,14 +76,34 @@ HookRows HookRowsFor(int curve) {
   return kHookRows[static_cast<size_t>(d)];
 }
 
+uint8_t LiveThrowKeys::ApproachKey() { return ReadGameKey(); }
+
+GameKeyOutcome LiveThrowKeys::GameKeyPressed(uint8_t key) { return HandleGameKey(key); }
+
+bool LiveThrowKeys::BarStops(int) {
+  if (DoorKeyPressed()) ReadGameKeyPurged();
+  DoorPurgeInput();  // keys buffered on a slow line must not stop the bar late
+  return GameKeyText() == " ";
+}
+
 void PlaceBall() {
+  LiveThrowKeys keys;
+  PlaceBall(keys);
+}
+
+void RunCurveBar() {
+  LiveThrowKeys keys;
+  RunCurveBar(keys);
+}
+
+void PlaceBall(ThrowKeys& keys) {
   GameState& game = Game();
   int column = kMiddleColumn;
   const BallOnApproach placing;
   DrawBallAt(column, "O");
   for (;;) {
     placingColumn = column;
-    uint8_t key = ReadGameKey();
+    uint8_t key = keys.ApproachKey();
     if (key == '4') {
       if (column > kFirstLaneColumn) {
         --column;
@@ -106,7 +126,7 @@ void PlaceBall() {
       }
     } else if (key == 'X' && Flags().PracticeMode) {
       return;
-    } else if (HandleGameKey(key) == GameKeyOutcome::BallReset) {
+    } else if (keys.GameKeyPressed(key) == GameKeyOutcome::BallReset) {
       column = kMiddleColumn;
     }
   }
@@ -119,7 +139,7 @@ void RedrawPlacedBall() {
   DrawBallAt(placingColumn, "O");
 }
 
-void RunCurveBar() {
+void RunCurveBar(ThrowKeys& keys) {
   GameState& game = Game();
   if (Flags().PracticeMode && GameKeyText() == "X") {
     Flags().PracticeExit = true;
@@ -137,16 +157,13 @@ void RunCurveBar() {
   const BallOnApproach waiting;
   placingColumn = game.StartColumn;
   int column = kFirstBarColumn;
-  for (;;) {
+  for (;; ++column) {
     DrawBarBlock(column);
     barDrawnTo = column;
     DoorDelay(CurveDelay());
-    ++column;
-    if (DoorKeyPressed()) ReadGameKeyPurged();
-    DoorPurgeInput();  // keys buffered on a slow line must not stop the bar late
-    if (GameKeyText() == " " || column > kLastBarColumn) break;
+    if (keys.BarStops(column - kFirstBarColumn) || column == kLastBarColumn) break;
   }
-  game.Curve = static_cast<int16_t>(column - 1);
+  game.Curve = static_cast<int16_t>(column);
   if (game.Curve != kStraightCurve) {
     HookRows rows = HookRowsFor(game.Curve);
     game.HookStartRow = rows.start;

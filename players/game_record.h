@@ -24,8 +24,8 @@ struct RecordedKey {
 };
 
 struct RecordedBall {
-  uint32_t Seed = 0;    // the pin action's seed for this ball
-  uint8_t BarStep = 0;  // the curve bar's block the space stopped it on (0-16, 16 when it ran out)
+  uint32_t Seed = 0;              // the pin action's seed for this ball
+  uint8_t BarStep = 0;            // the curve bar's block the space stopped it on (0-16, 16 when it ran out)
   std::vector<RecordedKey> Keys;  // the last is the release (' ' or '5')
   friend bool operator==(const RecordedBall&, const RecordedBall&) = default;
 };
@@ -63,8 +63,8 @@ inline constexpr size_t kRecordVersionAt = 0, kRecordFlagsAt = 1, kRecordScoreAt
                         kRecordMessageMsAt = 18, kRecordOwnerLengthAt = 20, kRecordShownLengthAt = 21,
                         kRecordBallCountAt = 22, kRecordNamesAt = 23;
 inline constexpr size_t kRecordBallHead = 6;
-inline constexpr size_t kGameRecordMaxBytes =
-    kRecordNamesAt + kRecordOwnerMax + kRecordShownMax + kRecordBallsMax * (kRecordBallHead + 2 * kRecordKeysMax);
+inline constexpr size_t kGameRecordMaxBytes = kRecordNamesAt + kRecordOwnerMax + kRecordShownMax +
+                                              kRecordBallsMax * (kRecordBallHead + 2 * kRecordKeysMax);
 
 // Whether a record can be written: names, balls and keys within their bounds, every ball
 // ending on its release and holding only the recorded keys.

@@ -1,0 +1,158 @@
+#include "game/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "door/door_config.h"
+#include "door/supervision.h"
+#include "game/game_driver.h"
+#include "game/game_state.h"
+#include "players/player_record.h"
+#include "players/playing_day.h"
+#include "players/speed_files.h"
+#include "throw_fakes.h"
+
+namespace lnr {
+namespace {
+
+// The door's generator, seeded as each ball's pin action seeds it.
+class SeededRandom final : public Random {
+ public:
+  void Seed(uint32_t seed) override { engine_.seed(seed); }
+  int Next(int n) override { return n <= 0 ? 0 : static_cast<int>(engine_() % static_cast<uint32_t>(n)); }
+
+ private:
+  std::minstd_rand engine_;
+};
+
+// Under the recorder (or the replay), notes the screen rows 1-24 as each ball's pin action
+// begins, and moves the time of day on so that the next ball seeds afresh.
+class ScreenAtEachBall final : public Random {
+ public:
+  ScreenAtEachBall(Random& inner, test::FakeClock& clock, std::mt19937& dice)
+      : inner_(inner), clock_(clock), dice_(dice) {}
+  void Seed(uint32_t seed) override {
+    screens.push_back(Rows());
+    clock_.now.second = static_cast<int>(dice_() % 60);
+    clock_.now.hundredths = static_cast<int>(dice_() % 100);
+    inner_.Seed(seed);
+  }
+  int Next(int n) override { return inner_.Next(n); }
+  static std::string Rows() {
+    std::string rows;
+    const Screen& s = LocalConsole().screen;
+    for (int row = 1; row <= 24; ++row)
+      for (int col = 1; col <= 80; ++col) {
+        rows += static_cast<char>(s.At(row, col).glyph);
+        rows += static_cast<char>(s.At(row, col).attr);
+      }
+    return rows;
+  }
+  std::vector<std::string> screens;
+
+ private:
+  Random& inner_;
+  test::FakeClock& clock_;
+  std::mt19937& dice_;
+};
+
+// Where two screens first differ, as row, column, glyphs and attributes; empty when equal.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  for (size_t i = 0; i + 1 < a.size() && i + 1 < b.size(); i += 2)
+    if (a[i] != b[i] || a[i + 1] != b[i + 1])
+      return "row " + std::to_string(i / 160 + 1) + " column " + std::to_string(i % 160 / 2 + 1) + ": '" + a[i] +
+             "' " + std::to_string(static_cast<uint8_t>(a[i + 1])) + " against '" + b[i] + "' " +
+             std::to_string(static_cast<uint8_t>(b[i + 1]));
+  return a.size() == b.size() ? "" : "sizes differ";
+}
+
+class ReplayTest : public testing::ThrowFixture {
+ protected:
+  void SetUp() override {
+    ThrowFixture::SetUp();
+    Supervision() = SupervisionState{};
+    Caller().FirstName = "Zed";
+    Caller().MinutesLeft = 2000;
+  }
+
+  // Keys for one ball: a few moves and lane keys, the release, and maybe the bar's stop.
+  void TypeBall() {
+    const char lane[] = {'4', '4', '6', '6', '6', 'C', 'R', 'Q', 'X'};
+    const int extra = static_cast<int>(dice() % 6);
+    for (int k = 0; k < extra; ++k) {
+      const char key = lane[dice() % sizeof lane];
+      // A ball's first key shows up after the previous ball's bar is over (its purges would
+      // swallow it).
+      keyboard.TypeAfter((k == 0 ? 400 : 0) + static_cast<int64_t>(dice() % 4) * 100, key);
+      if (key == 'Q') keyboard.Type("N");
+    }
+    const bool straight = Config().StraightAllowed && dice() % 5 == 0;
+    keyboard.TypeAfter(extra == 0 ? 400 : 100, straight ? '5' : ' ');
+    if (!straight && dice() % 4 != 0) keyboard.TypeAfter(static_cast<int64_t>(dice() % 17) * kCurveMs + 5, ' ');
+  }
+
+  std::mt19937 dice{20270104};
+};
+
+// Random games bowled with random keys at random times, then bowled again from their
+// records: the screen as every ball's pin action begins, the screen at the end and the
+// scorecard are the original's, cell for cell.
+TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
+  for (int n = 0; n < 1000; ++n) {
+    SCOPED_TRACE("game " + std::to_string(n));
+    Config().StraightAllowed = dice() % 2 == 0;
+    Config().CommentaryOn = dice() % 4 != 0;
+    Config().PinStyleOne = dice() % 3 == 0;
+    clock.now.hour = static_cast<int>(dice() % 24);
+    clock.now.minute = static_cast<int>(dice() % 60);
+    CurrentPlayer() = PlayerRecord{};
+    CurrentPlayer().Name = "ZED LANE";
+    CurrentPlayer().HighGame = static_cast<int16_t>(dice() % 301);
+    CurrentPlayer().Average = static_cast<int16_t>(dice() % 301);
+    GamesLeftNow() = 3;
+    for (int ball = 0; ball < 21; ++ball) TypeBall();
+
+    const DoorSession session = Session();
+    const Console console = LocalConsole();
+    SeededRandom bowled;
+    ScreenAtEachBall original(bowled, clock, dice);
+    SetDoorRandom(&original);
+    Game() = GameState{};
+    Flags() = GameFlags{};
+    DrawFreshGameScreen();
+    const auto record = PlayGameBalls();
+    const GameState game = Game();
+    const std::string end = ScreenAtEachBall::Rows();
+    ASSERT_TRUE(record.has_value());
+    ASSERT_TRUE(game.GameOver);
+    ASSERT_EQ(record->Score, game.Total[10]);
+    ASSERT_LE(EncodeGameRecord(*record).size(), 400u);  // a few hundred bytes a game
+
+    Session() = session;
+    LocalConsole() = console;
+    const PlayerRecord watcher = CurrentPlayer();
+    const bool commentary = Config().CommentaryOn;
+    SeededRandom again;
+    ScreenAtEachBall replayed(again, clock, dice);
+    SetDoorRandom(&replayed);
+    const auto decoded = DecodeGameRecord(EncodeGameRecord(*record));
+    ASSERT_TRUE(decoded.has_value());
+    BowlReplay(*decoded, 1 + static_cast<int>(n % 3));
+    ASSERT_EQ(replayed.screens.size(), original.screens.size());
+    for (size_t b = 0; b < original.screens.size(); ++b)
+      ASSERT_EQ(FirstDifference(replayed.screens[b], original.screens[b]), "") << "ball " << b;
+    ASSERT_EQ(FirstDifference(ScreenAtEachBall::Rows(), end), "");
+    ASSERT_EQ(Game().Total, game.Total);  // the caller's game is given back after the replay
+    EXPECT_EQ(CurrentPlayer().Name, watcher.Name);
+    EXPECT_EQ(CurrentPlayer().Balls, watcher.Balls);
+    EXPECT_EQ(Config().CommentaryOn, commentary);
+    EXPECT_EQ(&DoorRandom(), &replayed);
+    while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;
+  }
+}
+
+}  // namespace
+}  // namespace lnr
