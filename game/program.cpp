@@ -32,6 +32,7 @@
 #include "players/player_file.h"
 #include "players/player_identify.h"
 #include "players/playing_day.h"
+#include "players/replay_file.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
 #include "players/winners.h"
@@ -214,7 +215,7 @@ void EndOfGame(const GameRecord* record) {
   finalScore();
   NoteActivity("end of game");
   RecordGameResult(score);
-  (void)record;  // not kept on disk yet: the month's replay file is still to come
+  if (record) KeepReplay(*record);  // after the result: a crash between loses only the replay
   LeagueAfterGame();
   // Each piece carries its own colour and place: the door's colour memory is not kept in
   // step by the positioned writes, so a bare colour change could be skipped.

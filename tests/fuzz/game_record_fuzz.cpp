@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lnr;
-  const std::string bytes = fuzz::Bytes(data, size);
+  const std::string bytes(fuzz::Bytes(data, size));
   const auto record = DecodeGameRecord(bytes);
   if (!record) return 0;
   fuzz::Require(GameRecordFits(*record));

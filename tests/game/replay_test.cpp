@@ -63,8 +63,8 @@ class ScreenAtEachBall final : public Random {
 std::string FirstDifference(const std::string& a, const std::string& b) {
   for (size_t i = 0; i + 1 < a.size() && i + 1 < b.size(); i += 2)
     if (a[i] != b[i] || a[i + 1] != b[i + 1])
-      return "row " + std::to_string(i / 160 + 1) + " column " + std::to_string(i % 160 / 2 + 1) + ": '" + a[i] +
-             "' " + std::to_string(static_cast<uint8_t>(a[i + 1])) + " against '" + b[i] + "' " +
+      return "row " + std::to_string(i / 160 + 1) + " column " + std::to_string(i % 160 / 2 + 1) + ": '" + a[i] + "' " +
+             std::to_string(static_cast<uint8_t>(a[i + 1])) + " against '" + b[i] + "' " +
              std::to_string(static_cast<uint8_t>(b[i + 1]));
   return a.size() == b.size() ? "" : "sizes differ";
 }

@@ -1,0 +1,113 @@
+#include "players/replay_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/clock.h"
+#include "support/fake_clock.h"
+#include "support/scratch_dir.h"
+
+namespace lnr {
+namespace {
+
+GameRecord Game(const char* owner, int score, int year = 2027, int month = 1, int day = 4) {
+  GameRecord r;
+  r.Owner = owner;
+  r.Shown = owner;
+  r.Score = static_cast<int16_t>(score);
+  r.Year = static_cast<uint16_t>(year);
+  r.Month = static_cast<uint8_t>(month);
+  r.Day = static_cast<uint8_t>(day);
+  r.Balls = {{0x01020304, 5, {{'6', 1}, {' ', 3}}}};
+  return r;
+}
+
+std::vector<int> Scores(const std::vector<GameRecord>& records) {
+  std::vector<int> out;
+  for (const auto& r : records) out.push_back(r.Score);
+  return out;
+}
+
+TEST(ReplayFileTest, EntriesRoundTripAndAReaderStopsAtTheFirstBadOne) {
+  const std::vector<GameRecord> games = {Game("ANN", 200), Game("BOB", 150), Game("CYD", 90)};
+  const std::string bytes = EncodeReplayFile(games);
+  EXPECT_EQ(bytes.substr(0, kReplayFileHeadBytes), std::string("LNRRPL\x01\0", 8));
+  EXPECT_EQ(DecodeReplayFile(bytes), games);
+  const size_t entry = (bytes.size() - kReplayFileHeadBytes) / 3;
+  EXPECT_EQ(entry, EncodeGameRecord(games[0]).size() + kReplayEntryExtraBytes);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t kept;
+  };
+  std::string flipped = bytes, badLength = bytes, zeroLength = bytes, badVersion = bytes;
+  flipped[kReplayFileHeadBytes + entry + 10] ^= 0x40;   // inside the second record
+  badLength[kReplayFileHeadBytes + 2 * entry] = '\xFF';  // the third's length
+  zeroLength[kReplayFileHeadBytes] = zeroLength[kReplayFileHeadBytes + 1] = 0;
+  badVersion[6] = 2;
+  const Case cases[] = {
+      {"whole", bytes, 3},
+      {"torn last entry", bytes.substr(0, bytes.size() - 1), 2},
+      {"checksum fails", flipped, 1},
+      {"length past the end", badLength, 2},
+      {"empty entry", zeroLength, 0},
+      {"another version", badVersion, 0},
+      {"no head", bytes.substr(0, 5), 0},
+      {"another file", "PLAYER  DATA", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeReplayFile(c.bytes).size(), c.kept) << c.name;
+}
+
+TEST(ReplayFileTest, KeepsTheMonthsBestTenAndEachPlayersBest) {
+  std::vector<GameRecord> kept;
+  // Twelve games of ANN from 100 up, then BOB's and CY's below all of them.
+  for (int i = 0; i < 12; ++i) kept = KeepReplays(kept, Game("ANN", 100 + i), 2027, 1);
+  kept = KeepReplays(kept, Game("bob", 50), 2027, 1);
+  kept = KeepReplays(kept, Game("BOB", 60), 2027, 1);
+  kept = KeepReplays(kept, Game("CY", 10), 2027, 1);
+  EXPECT_EQ(Scores(kept), (std::vector<int>{111, 110, 109, 108, 107, 106, 105, 104, 103, 102, 60, 10}));
+
+  const ReplayChoices bob = ChooseReplays(kept, "Bob", 2027, 1);
+  EXPECT_EQ(Scores(bob.Best), (std::vector<int>{111, 110, 109, 108, 107, 106, 105, 104, 103, 102}));
+  EXPECT_EQ(Scores(bob.Own), (std::vector<int>{60}));
+  EXPECT_TRUE(bob.LastMonth.empty());
+  EXPECT_TRUE(ChooseReplays(kept, "ANN", 2027, 1).Own.empty());  // already among the best
+}
+
+// The month turns: the first game of February keeps January's high game and nothing else of
+// it, and a month later that game is gone.
+TEST(ReplayFileTest, TheMonthTurnKeepsLastMonthsHighGame) {
+  std::vector<GameRecord> kept;
+  kept = KeepReplays(kept, Game("ANN", 180, 2027, 1, 3), 2027, 1);
+  kept = KeepReplays(kept, Game("BOB", 220, 2027, 1, 9), 2027, 1);
+  kept = KeepReplays(kept, Game("CY", 99, 2027, 1, 20), 2027, 1);
+  kept = KeepReplays(kept, Game("ANN", 130, 2027, 2, 1), 2027, 2);
+  EXPECT_EQ(Scores(kept), (std::vector<int>{130, 220}));
+  const ReplayChoices feb = ChooseReplays(kept, "ANN", 2027, 2);
+  EXPECT_EQ(Scores(feb.Best), (std::vector<int>{130}));
+  ASSERT_EQ(feb.LastMonth.size(), 1u);
+  EXPECT_EQ(feb.LastMonth[0].Owner, "BOB");
+  kept = KeepReplays(kept, Game("CY", 70, 2027, 3, 2), 2027, 3);
+  EXPECT_EQ(Scores(kept), (std::vector<int>{70, 130}));
+  // Over the year's end too.
+  kept = KeepReplays({Game("ANN", 150, 2026, 12, 31)}, Game("BOB", 40, 2027, 1, 1), 2027, 1);
+  EXPECT_EQ(Scores(ChooseReplays(kept, "", 2027, 1).LastMonth), (std::vector<int>{150}));
+}
+
+TEST(ReplayFileTest, KeepReplayWritesTheFileBesideThePlayerFile) {
+  test::ScratchDir dir;
+  test::FakeClock clock;
+  clock.now.year = 2027;
+  clock.now.month = 1;
+  SetDoorClock(&clock);
+  KeepReplay(Game("ANN", 120));
+  KeepReplay(Game("BOB", 140));
+  SetDoorClock(nullptr);
+  EXPECT_EQ(Scores(ReadReplays()), (std::vector<int>{140, 120}));
+}
+
+}  // namespace
+}  // namespace lnr
