@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   using namespace door_bench;
   signal(SIGPIPE, SIG_IGN);
   bool quick = false, massif = true;
-  std::string only;  // one part alone: idle, monitor, startup, lines, league, traffic, strace, massif, nodes
+  std::string only;  // one part alone: idle, monitor, startup, lines, league, replays, traffic, strace, massif, nodes
   std::vector<int> sizes = {50, 100, 250};
   std::string out;
   int games = 1;
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   if (want("startup")) BenchStartup(20);
   if (want("startup") || want("lines")) BenchStartupLines(quick ? 5 : 20);
   if (want("league")) BenchLeague();
+  if (want("replays")) BenchReplays();
   std::vector<double> quietCurve, quietBall;
   if (want("traffic")) {
     int probePipe[2];

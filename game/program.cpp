@@ -33,6 +33,7 @@
 #include "players/player_identify.h"
 #include "players/playing_day.h"
 #include "players/replay_file.h"
+#include "players/replay_menu.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
 #include "players/winners.h"
@@ -303,6 +304,7 @@ void RegisterDoorHooks() {
       dialogueRows();
     }
   };
+  ReplayBowlerHook() = [](const GameRecord& record, int faster) { return BowlReplay(record, faster); };
   h.DrawTimeoutFrame = [] { DrawTemplate(TemplateId::MessageBox); };
   h.InGame = [] { return Flags().InGame; };
   h.LaneScreenUp = [] { return Flags().LaneScreenUp; };

@@ -17,6 +17,9 @@ namespace {
 
 constexpr int64_t kTenth = 100;
 
+// Thrown from the replay's keys when the watcher presses one; caught where the replay began.
+struct ReplayLeft {};
+
 uint8_t Tenths(int64_t ms) { return static_cast<uint8_t>(std::clamp<int64_t>(ms / kTenth, 0, 255)); }
 
 uint16_t Pace(int ms) { return static_cast<uint16_t>(std::clamp(ms, 0, 65535)); }
@@ -115,7 +118,7 @@ uint8_t ReplayKeys::ApproachKey() {
   // A record that ends before its game does rolls the rest down the middle.
   RecordedKey key = ball && key_ < ball->Keys.size() ? ball->Keys[key_] : RecordedKey{' ', 0};
   ++key_;
-  DoorDelay(static_cast<int>(key.WaitTenths * kTenth / faster_));
+  Wait(static_cast<int>(key.WaitTenths * kTenth / faster_));
   GameKey() = key.Key;
   GameKeyText().assign(1, static_cast<char>(key.Key));
   return key.Key;
@@ -130,7 +133,22 @@ GameKeyOutcome ReplayKeys::GameKeyPressed(uint8_t key) {
   }
 }
 
+void ReplayKeys::Wait(int ms) {
+  // The watcher's key ends the replay; the wait goes in slices so that it is seen soon.
+  for (;;) {
+    if (DoorKeyPressed()) {
+      DoorReadKey();
+      throw ReplayLeft{};
+    }
+    if (ms <= 0) return;
+    const int slice = std::min(ms, 100);
+    DoorDelay(slice);
+    ms -= slice;
+  }
+}
+
 bool ReplayKeys::BarStops(int step) {
+  if (DoorKeyPressed()) Wait(0);
   const RecordedBall* ball = Ball();
   const bool stops = !ball || step >= ball->BarStep;
   if (stops) GameKeyText().assign(1, ' ');
@@ -184,7 +202,7 @@ void DrawFreshGameScreen() {
   RedrawGameScreen();
 }
 
-void BowlReplay(const GameRecord& record, int faster) {
+bool BowlReplay(const GameRecord& record, int faster) {
   faster = std::max(faster, 1);
   Borrowed saved{CurrentPlayer(), Config(), Speed(), Game(), Flags(), &DoorRandom()};
   const ReplayScope scope(saved);
@@ -209,7 +227,12 @@ void BowlReplay(const GameRecord& record, int faster) {
   Game() = GameState{};
   Flags() = GameFlags{};
   DrawFreshGameScreen();
-  BowlBalls(keys, false);
+  try {
+    BowlBalls(keys, false);
+  } catch (const ReplayLeft&) {
+    return false;
+  }
+  return true;
 }
 
 void EndAnyReplay() { GiveBack(); }

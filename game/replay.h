@@ -50,6 +50,7 @@ class ReplayKeys final : public ThrowKeys, public Random {
 
  private:
   const RecordedBall* Ball() const;
+  void Wait(int ms);
 
   const GameRecord& record_;
   Random& inner_;
@@ -63,8 +64,8 @@ void DrawFreshGameScreen();
 // Bowls a record again on the caller's screen through the game code, ball by ball, `faster`
 // times the pace it was bowled at, and puts back everything of the caller's it borrowed
 // (their record, the board's settings, the game, the pace, the random source).  Nothing is
-// counted or saved.
-void BowlReplay(const GameRecord& record, int faster);
+// counted or saved.  A key from the caller ends it early (false).
+bool BowlReplay(const GameRecord& record, int faster);
 
 // When the door ends in the middle of a replay (a lost carrier, the idle-out): the caller's
 // own record and settings back before they are saved.

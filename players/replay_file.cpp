@@ -102,9 +102,8 @@ std::vector<GameRecord> KeepReplays(std::vector<GameRecord> kept, const GameReco
     if ((out.size() < kReplayBestShown || firstOfOwner) && out.size() < kReplayKeptMax) out.push_back(std::move(r));
   }
   if (!earlier.empty()) {
-    const int latest = MonthKey(*std::max_element(earlier.begin(), earlier.end(), [](auto& a, auto& b) {
-      return MonthKey(a) < MonthKey(b);
-    }));
+    const int latest = MonthKey(
+        *std::max_element(earlier.begin(), earlier.end(), [](auto& a, auto& b) { return MonthKey(a) < MonthKey(b); }));
     std::erase_if(earlier, [latest](const GameRecord& r) { return MonthKey(r) != latest; });
     SortBest(earlier);
     out.push_back(std::move(earlier.front()));

@@ -24,8 +24,8 @@ inline constexpr size_t kReplayEntryExtraBytes = 6;  // length and checksum
 // and each player's best, then last month's high game.
 inline constexpr size_t kReplayBestShown = 10;
 inline constexpr size_t kReplayKeptMax = 400;
-inline constexpr size_t kReplayFileMaxBytes =
-    kReplayFileHeadBytes + (kReplayKeptMax + 1) * (kGameRecordMaxBytes + kReplayEntryExtraBytes);
+inline constexpr size_t kReplayFileMaxBytes = kReplayFileHeadBytes +
+                                              (kReplayKeptMax + 1) * (kGameRecordMaxBytes + kReplayEntryExtraBytes);
 
 uint32_t ReplayChecksum(std::string_view bytes);
 

@@ -10,6 +10,7 @@
 #include "players/bulletins.h"
 #include "players/league_board.h"
 #include "players/player_file.h"
+#include "players/replay_menu.h"
 #include "players/winners.h"
 #include "templates/templates.h"
 
@@ -332,7 +333,9 @@ void SeeHighScores(HighScoresLayout layout) {
   DoorExit(0);
 }
 
-void StandingsMenu() {
+namespace {
+
+void DrawStandingsMenu() {
   DrawTemplate(TemplateId::StandingsMenu);
   DoorWriteAt(kYellow, kGrey, 14, 27, "1");
   DoorWriteAt(kBlue, kGrey, 14, 30, kHeads[1].MenuText);
@@ -352,10 +355,27 @@ void StandingsMenu() {
     DoorWriteAt(kYellow, kGrey, 16, 49, "B");
     DoorWriteAt(kBlue, kGrey, 16, 52, "League's Boards");
   }
+  DoorWriteAt(kBlack, kGrey, 17, 48, "[ ]");
+  DoorWriteAt(kYellow, kGrey, 17, 49, "R");
+  DoorWriteAt(kBlue, kGrey, 17, 52, "Replays");
+}
+
+}  // namespace
+
+void StandingsMenu() {
+  DrawStandingsMenu();
+  const bool league = LeagueIsSet();
   for (;;) {
     LoadStandingsTable();
-    char key = WaitForKeyOf(league ? "123456789XLB" : "123456789X");
+    char key = WaitForKeyOf(league ? "123456789XRLB" : "123456789XR");
     if (key == 'X') return;
+    if (key == 'R') {
+      ReplaysMenu();
+      DoorSetColor(kGrey, kBlack);
+      DoorClearScreen();
+      DrawStandingsMenu();
+      continue;
+    }
     if (key == 'L') {
       LeagueBoard();
       continue;

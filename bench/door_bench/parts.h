@@ -15,5 +15,6 @@ void BenchMassif();
 bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr,
                 std::vector<double>& ballErr);
 void BenchLeague();
+void BenchReplays();
 
 }  // namespace door_bench

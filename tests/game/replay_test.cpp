@@ -131,6 +131,7 @@ TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
     ASSERT_EQ(record->Score, game.Total[10]);
     ASSERT_LE(EncodeGameRecord(*record).size(), 400u);  // a few hundred bytes a game
 
+    while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;  // the game's unused keys
     Session() = session;
     LocalConsole() = console;
     const PlayerRecord watcher = CurrentPlayer();
@@ -140,7 +141,7 @@ TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
     SetDoorRandom(&replayed);
     const auto decoded = DecodeGameRecord(EncodeGameRecord(*record));
     ASSERT_TRUE(decoded.has_value());
-    BowlReplay(*decoded, 1 + static_cast<int>(n % 3));
+    ASSERT_TRUE(BowlReplay(*decoded, 1 + static_cast<int>(n % 3)));
     ASSERT_EQ(replayed.screens.size(), original.screens.size());
     for (size_t b = 0; b < original.screens.size(); ++b)
       ASSERT_EQ(FirstDifference(replayed.screens[b], original.screens[b]), "") << "ball " << b;
@@ -150,8 +151,31 @@ TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
     EXPECT_EQ(CurrentPlayer().Balls, watcher.Balls);
     EXPECT_EQ(Config().CommentaryOn, commentary);
     EXPECT_EQ(&DoorRandom(), &replayed);
-    while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;
   }
+}
+
+// The watcher's key ends a replay at once; everything of theirs comes back.
+TEST_F(ReplayTest, AKeyLeavesTheReplay) {
+  Config().CommentaryOn = true;
+  CurrentPlayer().Name = "ZED LANE";
+  GamesLeftNow() = 3;
+  for (int ball = 0; ball < 21; ++ball) TypeBall();
+  SeededRandom bowled;
+  SetDoorRandom(&bowled);
+  const auto record = PlayGameBalls();
+  ASSERT_TRUE(record.has_value());
+  while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;
+
+  CurrentPlayer().Name = "WATCHER";
+  Config().CommentaryOn = false;
+  const int64_t start = clock.ms;
+  keyboard.TypeAfter(2000, 'Z');
+  EXPECT_FALSE(BowlReplay(*record, 1));
+  EXPECT_LT(clock.ms - start, 2200);
+  EXPECT_TRUE(keyboard.Empty());
+  EXPECT_EQ(CurrentPlayer().Name, "WATCHER");
+  EXPECT_FALSE(Config().CommentaryOn);
+  EXPECT_EQ(&DoorRandom(), &bowled);
 }
 
 }  // namespace

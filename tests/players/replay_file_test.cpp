@@ -44,7 +44,7 @@ TEST(ReplayFileTest, EntriesRoundTripAndAReaderStopsAtTheFirstBadOne) {
     size_t kept;
   };
   std::string flipped = bytes, badLength = bytes, zeroLength = bytes, badVersion = bytes;
-  flipped[kReplayFileHeadBytes + entry + 10] ^= 0x40;   // inside the second record
+  flipped[kReplayFileHeadBytes + entry + 10] ^= 0x40;    // inside the second record
   badLength[kReplayFileHeadBytes + 2 * entry] = '\xFF';  // the third's length
   zeroLength[kReplayFileHeadBytes] = zeroLength[kReplayFileHeadBytes + 1] = 0;
   badVersion[6] = 2;

@@ -1,0 +1,94 @@
+#include "players/replay_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "door/clock.h"
+#include "door/door_io.h"
+#include "door/local/ascii.h"
+#include "players/player_file.h"
+#include "players/player_record.h"
+#include "players/replay_file.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr int kBlack = 0, kYellow = 14, kWhite = 15, kGrey = 7, kCyan = 11;
+constexpr int kFirstRow = 6;
+
+struct Choice {
+  const GameRecord* game;
+  const char* note;
+};
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+void DrawList(const std::vector<Choice>& choices) {
+  DoorSetColor(kGrey, kBlack);
+  DoorClearScreen();
+  DoorWriteAt(kWhite, kBlack, 2, 28, "\xC4\xC4\xCD Replays \xCD\xC4\xC4");
+  DoorWriteAt(kGrey, kBlack, 4, 10, "Score  Bowler                Bowled");
+  int row = kFirstRow;
+  for (size_t i = 0; i < choices.size(); ++i, ++row) {
+    const GameRecord& g = *choices[i].game;
+    DoorWriteAt(kBlack + 8, kBlack, row, 5, "[ ]");
+    DoorWriteAt(kYellow, kBlack, row, 6, std::string(1, static_cast<char>('A' + i)));
+    DoorWriteAt(kWhite, kBlack, row, 10, Padded(std::to_string(g.Score), 7));
+    DoorWriteAt(kCyan, kBlack, row, 17, Padded(ShownText(g.Shown), 22));
+    DoorWriteAt(kGrey, kBlack, row, 39,
+                TwoDigits(g.Month) + "-" + TwoDigits(g.Day) + " " + TwoDigits(g.Hour) + ":" + TwoDigits(g.Minute));
+    DoorWriteAt(kGrey, kBlack, row, 52, choices[i].note);
+  }
+  if (choices.empty()) DoorWriteAt(kWhite, kBlack, kFirstRow, 10, "Nobody has bowled a game this month yet.");
+  DoorWriteAt(kGrey, kBlack, 20, 10, choices.empty() ? "Press [X] to go back" : "Pick a game, or [X] to go back");
+}
+
+char WaitForOneOf(const std::string& keys) {
+  for (;;) {
+    const char key = static_cast<char>(UpperAsciiKey(DoorReadKey()));
+    if (keys.find(key) != std::string::npos) return key;
+  }
+}
+
+}  // namespace
+
+ReplayBowler& ReplayBowlerHook() {
+  static ReplayBowler bowler = nullptr;
+  return bowler;
+}
+
+void ReplaysMenu() {
+  const DateTime now = DoorClock().Now();
+  const std::vector<GameRecord> kept = ReadReplays();
+  const ReplayChoices c = ChooseReplays(kept, CurrentPlayer().Name, now.year, now.month);
+  std::vector<Choice> choices;
+  for (const GameRecord& g : c.Best) choices.push_back({&g, ""});
+  for (const GameRecord& g : c.Own) choices.push_back({&g, "your best"});
+  for (const GameRecord& g : c.LastMonth) choices.push_back({&g, "last month's high game"});
+  std::string keys = "X";
+  for (size_t i = 0; i < choices.size(); ++i) keys += static_cast<char>('A' + i);
+  for (;;) {
+    DrawList(choices);
+    const char key = WaitForOneOf(keys);
+    if (key == 'X') return;
+    DoorWriteAt(kGrey, kBlack, 20, 10, "Pace: [1] as it was bowled  [2] twice as fast  [4] four times");
+    const char pace = WaitForOneOf("124X");
+    if (pace == 'X') continue;
+    if (!ReplayBowlerHook()) return;
+    const bool whole = ReplayBowlerHook()(*choices[static_cast<size_t>(key - 'A')].game, pace - '0');
+    if (whole) {
+      DoorWriteAt(kWhite, kGrey, 9, 50, "   Replay over.          ");
+      DoorWriteAt(8, kGrey, 10, 50, "    Press [Enter]    ");
+      while (DoorReadKey() != 13) {
+      }
+    }
+  }
+}
+
+}  // namespace lnr
