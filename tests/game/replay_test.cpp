@@ -10,9 +10,11 @@
 #include "door/supervision.h"
 #include "game/game_driver.h"
 #include "game/game_state.h"
+#include "game/program.h"
 #include "players/player_record.h"
 #include "players/playing_day.h"
 #include "players/speed_files.h"
+#include "support/scratch_dir.h"
 #include "throw_fakes.h"
 
 namespace lnr {
@@ -129,7 +131,7 @@ TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
     ASSERT_TRUE(record.has_value());
     ASSERT_TRUE(game.GameOver);
     ASSERT_EQ(record->Score, game.Total[10]);
-    ASSERT_LE(EncodeGameRecord(*record).size(), 400u);  // a few hundred bytes a game
+    ASSERT_LE(EncodeGameRecord(*record).size(), 500u);  // at most seven keys a ball here
 
     while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;  // the game's unused keys
     Session() = session;
@@ -176,6 +178,49 @@ TEST_F(ReplayTest, AKeyLeavesTheReplay) {
   EXPECT_EQ(CurrentPlayer().Name, "WATCHER");
   EXPECT_FALSE(Config().CommentaryOn);
   EXPECT_EQ(&DoorRandom(), &bowled);
+}
+
+// A door that ends during a replay (the watcher hangs up) saves the watcher's own record:
+// the save hook gives back what the replay borrowed first.
+TEST_F(ReplayTest, TheDoorEndingInAReplaySavesTheWatchersRecord) {
+  test::ScratchDir dir;
+  CurrentPlayer().Name = "ZED LANE";
+  GamesLeftNow() = 3;
+  for (int ball = 0; ball < 21; ++ball) TypeBall();
+  SeededRandom bowled;
+  SetDoorRandom(&bowled);
+  const auto record = PlayGameBalls();
+  ASSERT_TRUE(record.has_value());
+  while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;
+
+  CurrentPlayer().Name = "WATCHER";
+  RegisterDoorHooks();
+  const auto save = Hooks().SavePlayer;
+  std::string saved;
+  Hooks().SavePlayer = [&] {
+    save();
+    saved = CurrentPlayer().Name;
+  };
+  struct Ended {};
+  SetProcessEnd([](int) { throw Ended{}; });
+  ResetExitSequence();
+  // The third ball's pin action: the line goes.
+  struct HangUpAtThirdBall final : Random {
+    explicit HangUpAtThirdBall(Random& r) : inner(r) {}
+    void Seed(uint32_t s) override {
+      if (++seeds == 3) DoorExit(0);
+      inner.Seed(s);
+    }
+    int Next(int n) override { return inner.Next(n); }
+    Random& inner;
+    int seeds = 0;
+  } hangUp(bowled);
+  SetDoorRandom(&hangUp);
+  EXPECT_THROW(BowlReplay(*record, 4), Ended);
+  SetProcessEnd(nullptr);
+  Hooks() = DoorHooks{};
+  EXPECT_EQ(saved, "WATCHER");
+  EXPECT_EQ(&DoorRandom(), &hangUp);
 }
 
 }  // namespace
