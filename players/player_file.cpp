@@ -321,6 +321,38 @@ void ReportUnsaved(const std::string& why) {
   SysopWarning("NOT SAVED: " + why);
 }
 
+// The record as saved becomes this run's: the base of the next save, and the games the caller
+// used meanwhile on another node count against today's allowance here too.
+void AdoptSaved(const PlayerRecord& saved) {
+  CurrentPlayer() = saved;
+  NoteBase(saved);
+  const int day = PlayingDay();
+  if (day >= 1 && day <= 31)
+    GamesLeftNow() = std::min<int>(GamesLeftNow(), saved.GamesLeft[static_cast<size_t>(day - 1)]);
+}
+
+// Whether the file already holds everything this visit would save, read without the lock:
+// most saves (every prompt after a game, the standings, leaving) change nothing, and those
+// never queue behind the other nodes' saves.  Only within one month: the file's date is read
+// by the rollover alone, which needs nothing from a save while that date is this month's; a
+// file of another month, or a visit begun in another, goes the locked way, which turns the
+// month first.  A record read without the lock is one whole version (files are replaced by
+// rename), and one that matches needs nothing from this node whatever the others write next.
+bool AlreadyOnDisk(const PlayerRecord& current, bool baseKnown, const std::string& upperName, PlayerRecord& onDisk) {
+  const int month = DoorClock().Now().month;
+  if (baseKnown && Base().Month != month) return false;
+  std::string bytes;
+  if (!ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) return false;
+  onDisk = DecodePlayerRecord(bytes);
+  if (UpperAscii(onDisk.Name) != upperName || PlayerFileFromAnotherMonth(month)) return false;
+  PlayerRecord merged = onDisk;
+  if (baseKnown)
+    AddVisitChanges(merged, Base().Record, current, true);
+  else
+    merged = current;
+  return EncodePlayerRecord(merged) == bytes;
+}
+
 }  // namespace
 
 void LoadPlayer() {
@@ -337,8 +369,12 @@ void SavePlayer() {
   const bool baseKnown = base.Known && UpperAscii(base.Record.Name) == UpperAscii(current.Name);
   const std::string upperName = UpperAscii(current.Name);
   PlayerRecord merged;
+  if (AlreadyOnDisk(current, baseKnown, upperName, merged)) {
+    AdoptSaved(merged);
+    return;
+  }
   FileStatus written;
-  bool onlyDated = false;
+  bool wrote = false;
   bool webShown = false;  // the save changes what the web page and feed show
   {
     SharedFileLock lock(kPlayerFile);
@@ -388,14 +424,14 @@ void SavePlayer() {
       }
       AddVisitChanges(merged, base.Record, current, false);
     }
+    // A record found as it would be written is left alone, file date included: the rollover
+    // just checked under this lock found the file to be this month's already.
     const std::string encoded = EncodePlayerRecord(merged);
     webShown = bytes.size() != kPlayerRecordSize || WebShownFieldsDiffer(DecodePlayerRecord(bytes), merged);
+    wrote = index < 0 || encoded != bytes;
     if (index < 0)
       written = AppendRecord(kPlayerFile, encoded, index);
-    else if (encoded == bytes) {
-      written = TouchFile(kPlayerFile);  // nothing new: the file's date still says it was saved now
-      onlyDated = true;
-    } else
+    else if (wrote)
       written = WriteRecord(kPlayerFile, index, encoded, DirectorySync::Later);
     if (written.Ok()) PlayerIndex() = static_cast<int>(index);
   }
@@ -403,18 +439,11 @@ void SavePlayer() {
     ReportUnsaved(std::string("I/O error writing ") + kPlayerFile + ": " + FileErrorText(written.Error));
     return;
   }
-  // Outside the lock: the next node's save need not wait for it.  A file only dated changed no
-  // name in the directory, and a directory flush on a busy disk costs every node's next fsync.
-  if (!onlyDated) SyncDirectoryOf(kPlayerFile);
-  current = merged;
-  NoteBase(merged);
+  if (wrote) SyncDirectoryOf(kPlayerFile);  // outside the lock: the next node's save need not wait for it
+  AdoptSaved(merged);
   // The standings changed (a game, a game left half-way, the save at a hang-up): the web files
   // follow at once, not only at the bulletins' moments.
   if (webShown) WriteWebBulletins();
-  // Games the caller used meanwhile on another node count against today's allowance here too.
-  const int day = PlayingDay();
-  if (day >= 1 && day <= 31)
-    GamesLeftNow() = std::min<int>(GamesLeftNow(), merged.GamesLeft[static_cast<size_t>(day - 1)]);
 }
 
 FileStatus FindPlayer(const std::string& upperName, int64_t& index) {

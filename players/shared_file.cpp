@@ -412,11 +412,6 @@ int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy
   return removed;
 }
 
-FileStatus TouchFile(const std::string& path) {
-  if (::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) != 0) return Failed(errno);
-  return {};
-}
-
 void SyncDirectoryOf(const std::string& path) {
   int dirFd = OpenRetry(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
   if (dirFd >= 0) {

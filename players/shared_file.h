@@ -102,9 +102,6 @@ int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy
 // The temporary file name a replace of path uses, before mkostemp fills in the X's.
 std::string TemporaryPattern(const std::string& path);
 
-// Sets the file's modification time to now (as a rewrite would), following links.
-FileStatus TouchFile(const std::string& path);
-
 // Flushes the directory holding path to disk, so that a rename in it outlives a crash.
 void SyncDirectoryOf(const std::string& path);
 

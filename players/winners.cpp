@@ -32,6 +32,13 @@ int MonthOf(time_t t) {
   return tm.tm_mon + 1;
 }
 
+void SetToday() {
+  TodayDay() = DoorClock().Now().day;
+  PlayingDay() = TodayDay();
+}
+
+}  // namespace
+
 bool PlayerFileFromAnotherMonth(int month) {
   if (!PlayerFileExists()) return false;
   // An emptied file (a rollover in a directory that lets no file go) holds no month.
@@ -39,13 +46,6 @@ bool PlayerFileFromAnotherMonth(int month) {
   if (::stat(kPlayerFile, &st) == 0 && st.st_size < static_cast<off_t>(kPlayerRecordSize)) return false;
   return MonthOf(DoorClock().FileMTime(kPlayerFile)) != month;
 }
-
-void SetToday() {
-  TodayDay() = DoorClock().Now().day;
-  PlayingDay() = TodayDay();
-}
-
-}  // namespace
 
 std::string WithComma(int value) {
   std::string digits = std::to_string(std::abs(value));

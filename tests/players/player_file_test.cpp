@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <random>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/file_lookup.h"
+#include "players/winners.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -520,28 +522,23 @@ TEST(PlayerFileSharing, ASaveKilledHalfWayLeavesTheRecordWhole) {
   }
 }
 
-// A save that changes nothing rewrites nothing, but still dates the file now (the month's
-// rollover reads that date), under the lock: it waits for another node's save.  A reader
-// never waits.
-TEST(PlayerFileSharing, UnchangedSavesDateTheFileUnderTheLockAndReadsDoNotWait) {
-  ScratchDir dir;
-  WriteBytes("PLAYER.DAT", EncodePlayerRecord(SaverRecord(3)));
-  const time_t now = time(nullptr);
-  struct tm a {
-  }, b{};
-  time_t earlier = now - 120;
-  localtime_r(&now, &a);
-  localtime_r(&earlier, &b);
-  if (a.tm_mon != b.tm_mon) earlier = now - 2;  // stay in this month
-  utimbuf old{earlier, earlier};
-  ASSERT_EQ(utime("PLAYER.DAT", &old), 0);
-  struct stat before {};
-  ASSERT_EQ(stat("PLAYER.DAT", &before), 0);
+// Another node holding the player file's lock until Release().
+struct LockHolder {
+  ChildGuard child{-1};
+  int release = -1;
+  void Release() {
+    if (release >= 0) close(release);
+    release = -1;
+  }
+  ~LockHolder() { Release(); }
+};
+
+void HoldPlayerLock(LockHolder& h) {
   int held[2], release[2];
   ASSERT_EQ(pipe(held), 0);
   ASSERT_EQ(pipe(release), 0);
-  ChildGuard holder{fork()};
-  if (holder.pid == 0) {
+  h.child.pid = fork();
+  if (h.child.pid == 0) {
     close(release[1]);
     SharedFileLock lock("PLAYER.DAT");
     char c = 1;
@@ -550,13 +547,86 @@ TEST(PlayerFileSharing, UnchangedSavesDateTheFileUnderTheLockAndReadsDoNotWait) 
   }
   close(held[1]);
   close(release[0]);
+  h.release = release[1];
   char c = 0;
   ASSERT_EQ(read(held[0], &c, 1), 1);
+  close(held[0]);
+}
+
+// Whether the child ended within ms; its exit code then in code.
+bool EndsWithin(ChildGuard& c, int ms, int& code) {
+  for (int waited = 0; waited <= ms; waited += 5) {
+    int status = 0;
+    if (waitpid(c.pid, &status, WNOHANG) == c.pid) {
+      c.pid = -1;
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return true;
+    }
+    usleep(5000);
+  }
+  return false;
+}
+
+int MonthNow() {
+  const time_t now = time(nullptr);
+  struct tm tm {};
+  localtime_r(&now, &tm);
+  return tm.tm_mon + 1;
+}
+
+// While another node holds the lock: a save that changes nothing in a file of this month
+// neither waits nor writes, the file's date included (only the rollover reads it, and it is
+// this month's already); a file of an earlier month is turned by the save, under the lock,
+// so it reads as this month's afterwards; a save that changes the record waits and lands
+// once the lock is let go.  A reader never waits.
+struct QuietSaveCase {
+  const char* Name;
+  bool FileOfLastMonth;
+  int16_t GamesPlayed;  // in this visit before the save; 0: nothing new
+  bool Waits;
+};
+
+void PrintTo(const QuietSaveCase& c, std::ostream* os) { *os << c.Name; }
+
+class PlayerFileSave : public ::testing::TestWithParam<QuietSaveCase> {};
+
+TEST_P(PlayerFileSave, OnlyASaveThatChangesSomethingWaitsForTheLock) {
+  const QuietSaveCase& c = GetParam();
+  ScratchDir dir;
+  WriteBytes("PLAYER.DAT", EncodePlayerRecord(SaverRecord(3)));
+  const time_t now = time(nullptr);
+  time_t dated = c.FileOfLastMonth ? now - 40 * 24 * 3600 : now - 120;
+  struct tm a {
+  }, b{};
+  localtime_r(&now, &a);
+  localtime_r(&dated, &b);
+  if (!c.FileOfLastMonth && a.tm_mon != b.tm_mon) dated = now - 2;  // stay in this month
+  utimbuf old{dated, dated};
+  ASSERT_EQ(utime("PLAYER.DAT", &old), 0);
+  struct stat before {};
+  ASSERT_EQ(stat("PLAYER.DAT", &before), 0);
+  const std::string bytesBefore = ReadBytes("PLAYER.DAT");
+  auto untouched = [&](const char* when) {
+    struct stat st {};
+    ASSERT_EQ(stat("PLAYER.DAT", &st), 0);
+    EXPECT_EQ(st.st_ino, before.st_ino) << when;
+    EXPECT_EQ(st.st_mtim.tv_sec, before.st_mtim.tv_sec) << when;
+    EXPECT_EQ(st.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << when;
+    EXPECT_EQ(ReadBytes("PLAYER.DAT"), bytesBefore) << when;
+  };
+
+  LockHolder holder;
+  HoldPlayerLock(holder);
   ChildGuard saver{fork()};
   if (saver.pid == 0) {
-    close(release[1]);  // the holder lets go when the test closes its end
+    close(holder.release);  // the test's end alone lets the holder go
+    holder.release = -1;
     PlayerIndex() = 0;
     LoadPlayer();
+    for (int16_t g = 0; g < c.GamesPlayed; ++g) {
+      ++CurrentPlayer().Games;
+      ++CurrentPlayer().Balls;
+    }
     SavePlayer();
     _exit(0);
   }
@@ -564,27 +634,38 @@ TEST(PlayerFileSharing, UnchangedSavesDateTheFileUnderTheLockAndReadsDoNotWait) 
   int count = 0;
   EXPECT_TRUE(ReadStandingsTable(table, count).Ok());  // a wait here hangs the test
   EXPECT_EQ(count, 1);
-  usleep(200 * 1000);
-  struct stat after {};
-  ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
-  EXPECT_EQ(after.st_mtime, before.st_mtime) << "dated without the lock";
-  close(release[1]);
-  EXPECT_EQ(holder.Wait(), 0);
-  EXPECT_EQ(saver.Wait(), 0);
-  ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged record was written again";
-  EXPECT_GE(after.st_mtime, now - 1) << "an unchanged save left the file's old date";
-  EXPECT_EQ(ReadBytes("PLAYER.DAT"), EncodePlayerRecord(SaverRecord(3)));
-
-  PlayerIndex() = 0;
-  LoadPlayer();
-  CurrentPlayer().Games = 4;  // a change is written, by replacing the file
-  SavePlayer();
-  ASSERT_EQ(stat("PLAYER.DAT", &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino);
-  EXPECT_EQ(DecodePlayerRecord(ReadBytes("PLAYER.DAT")).Games, 4);
-  CurrentPlayer() = PlayerRecord{};
+  int code = -1;
+  if (!c.Waits) {
+    ASSERT_TRUE(EndsWithin(saver, 5000, code)) << "waited for the lock";
+    EXPECT_EQ(code, 0);
+    untouched("after the save");
+    return;
+  }
+  EXPECT_FALSE(EndsWithin(saver, 300, code)) << "saved without the lock";
+  untouched("while the lock is held");
+  holder.Release();
+  ASSERT_TRUE(EndsWithin(saver, 5000, code)) << "still waiting after the lock was let go";
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(holder.child.Wait(), 0);
+  EXPECT_FALSE(PlayerFileFromAnotherMonth(MonthNow())) << "the file still reads as of another month";
+  const std::string after = ReadBytes("PLAYER.DAT");
+  ASSERT_EQ(after.size(), kPlayerRecordSize);
+  const PlayerRecord saved = DecodePlayerRecord(after);
+  EXPECT_EQ(saved.Name, "Saver Node");
+  if (c.FileOfLastMonth) {
+    EXPECT_TRUE(std::filesystem::exists("LNRWIN.DAT")) << "the month did not turn";
+    EXPECT_EQ(saved.Games, c.GamesPlayed) << "last month's games carried into this one";
+  } else {
+    EXPECT_EQ(saved.Games, 3 + c.GamesPlayed);
+    EXPECT_EQ(saved.Balls, 33 + c.GamesPlayed);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, PlayerFileSave,
+                         ::testing::Values(QuietSaveCase{"NothingNewInAFileOfThisMonth", false, 0, false},
+                                           QuietSaveCase{"NothingNewInAFileOfLastMonth", true, 0, true},
+                                           QuietSaveCase{"AGamePlayed", false, 1, true}),
+                         [](const ::testing::TestParamInfo<QuietSaveCase>& i) { return std::string(i.param.Name); });
 
 }  // namespace
 }  // namespace lnr
