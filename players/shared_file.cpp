@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -110,6 +112,65 @@ void SleepMs(int ms) {
   };
   nanosleep(&ts, nullptr);
 }
+
+// The slices of a lock wait: while this lives, a timer sends this thread a signal every slice
+// whose handler does nothing and does not restart the call it interrupts, so a blocked lock
+// request returns with EINTR at least that often.
+constexpr int kWaitSliceMs = 25;
+
+void OnWaitSlice(int) {}
+
+int WaitSliceSignal() { return SIGRTMIN; }
+
+class WaitSlices {
+ public:
+  WaitSlices() {
+    const int sig = WaitSliceSignal();
+    static bool handled = false;  // once per process; a fork keeps it
+    if (!handled) {
+      struct sigaction sa {};
+      sa.sa_handler = OnWaitSlice;
+      sigemptyset(&sa.sa_mask);
+      sa.sa_flags = 0;  // no SA_RESTART
+      if (::sigaction(sig, &sa, nullptr) != 0) return;
+      handled = true;
+    }
+    sigset_t wanted;
+    sigemptyset(&wanted);
+    sigaddset(&wanted, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &wanted, &savedMask_);
+    struct sigevent ev {};
+    ev.sigev_notify = SIGEV_THREAD_ID;  // this thread's blocked call, not another thread's
+    ev.sigev_signo = sig;
+    ev._sigev_un._tid = ::gettid();
+    if (::timer_create(CLOCK_MONOTONIC, &ev, &timer_) != 0) {
+      ::pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
+      return;
+    }
+    const struct timespec slice { 0, kWaitSliceMs * 1000000L };
+    const struct itimerspec every { slice, slice };
+    running_ = ::timer_settime(timer_, 0, &every, nullptr) == 0;
+    if (!running_) {
+      ::timer_delete(timer_);
+      ::pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
+    }
+  }
+  ~WaitSlices() {
+    if (!running_) return;
+    // A tick sent before the timer went is taken on the way back from these calls, by the
+    // handler that ignores it (it stays installed).
+    ::timer_delete(timer_);
+    ::pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
+  }
+  WaitSlices(const WaitSlices&) = delete;
+  WaitSlices& operator=(const WaitSlices&) = delete;
+  bool Running() const { return running_; }
+
+ private:
+  timer_t timer_{};
+  sigset_t savedMask_{};
+  bool running_ = false;
+};
 
 std::string NameOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -276,26 +337,31 @@ SharedFileLock::SharedFileLock(const std::string& dataPath) : lockPath_(LockPath
   held_ = true;
 }
 
-// Tries the lock until it is had, the door has been ending for a while or the lock cannot be
-// had at all.  Tried
-// without blocking: a blocking wait could not see a hang-up, and restarts after signals.
+// Takes the lock at once when it is free.  Otherwise the request waits in the kernel, which
+// wakes it the moment the holder lets go, until it is had, the door has been ending for a
+// while or the lock cannot be had at all.  The door's signal handlers restart a blocked lock
+// request and a hang-up is no signal, so a timer breaks the wait into slices, between which
+// it looks for a termination signal or the caller's hang-up.
 bool SharedFileLock::Wait(int fd, short type, const std::string& name) {
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
+  int r;
+  do {
+    r = ::fcntl(fd, F_OFD_SETLK, &fl);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) return true;
+  if (errno != EAGAIN && errno != EACCES) {
+    error_ = errno;
+    return false;
+  }
   const int64_t start = MonotonicMs();
   bool logged = false;
   // When the door was first seen ending, for every wait of the run: the exit sequence's saves
   // share one grace, so a stuck holder costs it that long once, not once per file.
   static int64_t endingSeenMs = -1;
-  int pauseMs = 1;
+  WaitSlices slices;
   for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) break;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EACCES) {
-      error_ = errno;
-      return false;
-    }
     if (DoorEnding() && endingSeenMs < 0) endingSeenMs = MonotonicMs();
     if (endingSeenMs >= 0 && MonotonicMs() - endingSeenMs >= kLockWaitWhenEndingMs) {
       abandoned_ = true;
@@ -307,8 +373,13 @@ bool SharedFileLock::Wait(int fd, short type, const std::string& name) {
       logged = true;
       LogEvent(LogLevel::Notice, "lock: waiting for " + name + ", held by another node");
     }
-    SleepMs(pauseMs);
-    pauseMs = pauseMs < 16 ? pauseMs * 2 : 20;
+    if (::fcntl(fd, slices.Running() ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) break;
+    if (errno == EINTR) continue;  // a slice is over (or a signal came)
+    if (slices.Running() || (errno != EAGAIN && errno != EACCES)) {
+      error_ = errno;
+      return false;
+    }
+    SleepMs(1);  // no timer to be had: tried again each millisecond
   }
   if (logged)
     LogEvent(LogLevel::Notice, "lock: got " + name + " after " + std::to_string((MonotonicMs() - start) / 1000) + " s");

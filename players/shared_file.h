@@ -33,9 +33,10 @@ std::string LockPathFor(const std::string& dataPath);
 // other nodes like it.  A lock that cannot be had at all reports its errno and the caller
 // goes on unlocked, as the files were used before locking existed.
 //
-// The wait ends, without the lock, when the door is ending (a termination signal, the
-// caller's hang-up): Abandoned() then tells the caller to write nothing.  A wait of more
-// than a few seconds is logged.
+// A lock another node holds is waited for in the kernel, so the wait ends the moment the
+// holder lets go.  It ends without the lock when the door has been ending (a termination
+// signal, the caller's hang-up) for kLockWaitWhenEndingMs: Abandoned() then tells the caller
+// to write nothing.  A wait of more than a few seconds is logged.
 class SharedFileLock {
  public:
   explicit SharedFileLock(const std::string& dataPath);

@@ -4,6 +4,7 @@
 // stuck lock never holds a door past a hang-up or a signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -129,6 +130,42 @@ TEST_P(StuckLock, DoesNotHoldTheDoor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, StuckLock,
+                         testing::Values(StuckLockCase{"HangUp", 0}, StuckLockCase{"Sigterm", SIGTERM},
+                                         StuckLockCase{"Sighup", SIGHUP}),
+                         [](const testing::TestParamInfo<StuckLockCase>& i) { return std::string(i.param.Name); });
+
+// A save waits for a lock another node holds for a while; the door is told to end during the
+// wait.  The holder lets go within the grace an ending door gives it: the save lands at once
+// and the door ends through its exit sequence.
+class LockLetGoWhileEnding : public testing::TestWithParam<StuckLockCase> {};
+
+TEST_P(LockLetGoWhileEnding, TheSaveLandsAndTheDoorEnds) {
+  SocketCallerNode n;
+  Prepare(n, "");
+  ASSERT_TRUE(n.Start());
+  ASSERT_TRUE(n.WaitForText("Make Selection")) << n.door().ScreenText();
+  int held = HoldLock(n.door().Dir() + "/PLAYER.LCK");
+  ASSERT_GE(held, 0);
+  n.Type("h");  // the standings: the day's date is saved first
+  n.Pump(300);
+  ASSERT_EQ(n.Player(kCaller)->LastPlayed, "01-05-2001") << "saved without the lock";
+  if (GetParam().Signal)
+    n.door().Signal(GetParam().Signal);
+  else
+    shutdown(n.CallerFd(), SHUT_RDWR);
+  n.Pump(300);
+  close(held);
+  const int ms = n.TimeToExit(kLockWaitWhenEndingMs + 4000);
+  ASSERT_GE(ms, 0) << "the door still waits for the lock";
+  EXPECT_LT(ms, kLockWaitWhenEndingMs) << "the save waited out the grace";
+  EXPECT_EQ(n.ExitCode(), 0);
+  EXPECT_EQ(Log(n).find("gave up waiting"), std::string::npos) << Log(n);
+  auto saved = n.Player(kCaller);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->LastPlayed, TodayText().Date) << Log(n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, LockLetGoWhileEnding,
                          testing::Values(StuckLockCase{"HangUp", 0}, StuckLockCase{"Sigterm", SIGTERM},
                                          StuckLockCase{"Sighup", SIGHUP}),
                          [](const testing::TestParamInfo<StuckLockCase>& i) { return std::string(i.param.Name); });
