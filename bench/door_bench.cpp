@@ -3,7 +3,10 @@
 // scripted caller typing keys.  Prints a results table and writes it to bench/RESULTS.md.
 //
 //   build/bench/door_bench [--quick] [--only PART] [--nodes 50,100,250] [--out FILE] [--no-massif]
-//                          [--door PATH]
+//                          [--door PATH] [--against PATH]
+//
+// --against runs another build's lnroll beside this one in the many-nodes runs (its run first)
+// and compares the doors' CPU.
 //
 // The line is a SOCK_SEQPACKET socket pair: every write() of the door arrives as one message,
 // so the caller's side counts the door's writes exactly and stamps each one.
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
   std::vector<int> sizes = {50, 100, 250};
   std::string out;
   int games = 1;
+  std::string against;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--quick")
@@ -62,6 +66,8 @@ int main(int argc, char** argv) {
       out = argv[++i];
     else if (a == "--door" && i + 1 < argc)
       gBinary = argv[++i];  // another build's lnroll
+    else if (a == "--against" && i + 1 < argc)
+      against = argv[++i];  // another build's lnroll, run beside this one in the many-nodes runs
     else if (a == "--games" && i + 1 < argc)
       games = std::atoi(argv[++i]);
     else if (a == "--nodes" && i + 1 < argc) {
@@ -73,10 +79,12 @@ int main(int argc, char** argv) {
   }
   fs::path self = fs::canonical("/proc/self/exe");
   if (gBinary.empty()) gBinary = (self.parent_path().parent_path() / "lnroll").string();
-  if (!fs::exists(gBinary)) {
-    std::fprintf(stderr, "no door binary at %s\n", gBinary.c_str());
-    return 2;
-  }
+  for (const std::string& b : {gBinary, against})
+    if (!b.empty() && !fs::exists(b)) {
+      std::fprintf(stderr, "no door binary at %s\n", b.c_str());
+      return 2;
+    }
+  gOwnBinary = gBinary;
   // The doors of the many-nodes runs share two cores; the driver keeps off them when it can.
   cpu_set_t mine;
   sched_getaffinity(0, sizeof mine, &mine);
@@ -132,10 +140,32 @@ int main(int argc, char** argv) {
   }
   if (want("strace")) BenchWriteDiscipline();
   if (massif && want("massif")) BenchMassif();
+  if (want("nodes")) {
+    for (const std::string& b : {against, gOwnBinary}) {
+      if (b.empty()) continue;
+      gBinary = b;
+      BenchQuietKeysAlone(quick ? 5 : 30);
+    }
+    gBinary = gOwnBinary;
+  }
   for (int n : sizes) {
     if (!want("nodes")) break;
     std::vector<double> curve, ball;
+    if (!against.empty()) {
+      gBinary = against;
+      std::vector<double> otherCurve, otherBall;
+      BenchNodes(n, games, !quick, otherCurve, otherBall);
+      gBinary = gOwnBinary;
+    }
     BenchNodes(n, games, !quick, curve, ball);
+    if (!against.empty()) {
+      const double ours = gDoorCpuSeconds[gOwnBinary][n], theirs = gDoorCpuSeconds[against][n];
+      Row(std::to_string(n) + " nodes: all doors' CPU against the door at " + against,
+          Fmt("%.2f s", ours) + Fmt(" against %.2f s", theirs) + Fmt(" (x%.2f)", ours / std::max(theirs, 1e-9)),
+          "no more", Verdict(ours > 0 && theirs > 0 && ours <= theirs),
+          "the doors' own CPU (wait4) of the two runs just above, the other door's run first, same callers and "
+          "script");
+    }
     if (!quick) {
       Percentiles c = Summarise(curve), b = Summarise(ball);
       Row(std::to_string(n) + " nodes: animation, curve bar (70 ms)",

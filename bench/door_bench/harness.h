@@ -46,7 +46,10 @@ inline double NowMs() {
   return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-inline std::string gBinary;         // build/lnroll
+inline std::string gBinary;     // build/lnroll, or another build's while that one is measured
+inline std::string gOwnBinary;  // build/lnroll (or --door's)
+// The doors' own CPU seconds of each many-nodes run, per binary and number of nodes.
+inline std::map<std::string, std::map<int, double>> gDoorCpuSeconds;
 inline std::vector<int> gDoorCpus;  // the cores the doors of the many-nodes runs are held to
 
 // Bytes the door sends when it waits at the ball placement: the ball drawn at the middle of
@@ -397,17 +400,21 @@ struct Caller {
   int gamesCounted = -1;  // games the record should count, when not gamesDone
   int totalPins = 0, highGame = 0;
   double keySentAt = -1;
-  char lastKey = 0;
-  std::vector<std::pair<char, double>> echoMs;  // key, ms to the door's first write after it
+  std::string lastKey;  // the key and the prompt it answers: "Enter after a game"
+  struct Echo {
+    std::string key;
+    double sentAt, ms;  // when the key went, ms to the door's first write after it
+  };
+  std::vector<Echo> echoMs;
   bool failed = false;
   double stepStartedAt = 0;
   long privateKb = -1, pssKb = -1;  // the door's own memory, read once during its game
 };
 
-inline void Send(Caller& c, const std::string& key) {
+inline void Send(Caller& c, const std::string& key, const std::string& answering) {
   Type(c.door, key);
   c.keySentAt = NowMs();
-  c.lastKey = key.empty() ? 0 : key[0];
+  c.lastKey = answering;
   c.scan = c.door.all.size();
   c.stepStartedAt = c.keySentAt;
 }
@@ -427,7 +434,7 @@ inline void Advance(Caller& c) {
   switch (c.step) {
     case Step::Menu:
       if (seen("Make Selection")) {
-        Send(c, "s");
+        Send(c, "s", "s at the menu");
         c.step = Step::Playing;
         c.ballsThisGame = 0;
       }
@@ -443,7 +450,7 @@ inline void Advance(Caller& c) {
         }
         ++c.balls;
         ++c.ballsThisGame;
-        Send(c, "5");
+        Send(c, "5", "5 at a placement");
       } else if (seen("    Press [Enter]    ")) {
         int points = PointsShown(all, c.scan);
         if (points < 0) {
@@ -454,21 +461,21 @@ inline void Advance(Caller& c) {
         c.totalPins += points;
         c.highGame = std::max(c.highGame, points);
         ++c.gamesDone;
-        Send(c, "\r");
+        Send(c, "\r", "Enter after a game");
         c.step = Step::Another;
       }
       break;
     case Step::Another:
       if (seen("Play Another")) {
         bool more = c.gamesDone < c.gamesToPlay;
-        Send(c, more ? "y" : "n");
+        Send(c, more ? "y" : "n", more ? "y at Play Another" : "n at Play Another");
         c.step = more ? Step::Playing : Step::Scores;
         c.ballsThisGame = 0;
       }
       break;
     case Step::Scores:
       if (seen("See High Scores")) {
-        Send(c, "n");
+        Send(c, "n", "n at See High Scores");
         c.step = Step::Leaving;
       }
       break;

@@ -32,6 +32,178 @@ void DiskSaveRow(const fs::path& dir, size_t bytes, const std::string& label) {
           "the door does this at every save that changes a record, all but the directory fsync under the player file's lock");
 }
 
+namespace {
+
+// Keys whose save finds the whole visit already on disk: they must never wait on the other
+// nodes' saves.
+const char* const kQuietKeys[] = {"Enter after a game", "n at See High Scores"};
+
+// The same keys' echo with no other door running: per binary, by key.
+std::map<std::string, std::map<std::string, Percentiles>> gAlone;
+
+// A time the bench held the player file's lock itself.
+struct Hold {
+  double from, to;
+};
+
+// The bench as one more node: it holds PLAYER.LCK across a caller's hang-up, so that the
+// door's last save must wait, then lets go and times how soon a waiting save takes the lock.
+struct LockProbe {
+  fs::path lockPath;
+  int holdFd = -1, probeFd = -1;
+  std::vector<Hold> holds;
+  std::vector<double> wakeMs;  // release to the next holder, a save known to be waiting
+  int notWaiting = 0;          // releases with no save seen waiting
+  int notTaken = 0;            // a save was waiting but nobody took the lock within 50 ms
+
+  bool Take() {
+    holdFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (probeFd < 0) probeFd = open(lockPath.c_str(), O_RDWR | O_CLOEXEC);
+    flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    if (holdFd < 0 || probeFd < 0 || fcntl(holdFd, F_OFD_SETLKW, &fl) != 0) {
+      if (holdFd >= 0) close(holdFd);
+      holdFd = -1;
+      return false;
+    }
+    holds.push_back({NowMs(), 0});
+    return true;
+  }
+  // A lock request blocked on the lock file, as /proc/locks lists it ("-> OFDLCK ...").
+  bool SomeoneWaits(ino_t ino) {
+    std::ifstream in("/proc/locks");
+    std::string line;
+    const std::string id = ":" + std::to_string(ino) + " ";
+    while (std::getline(in, line))
+      if (line.find("->") != std::string::npos && line.find(id) != std::string::npos) return true;
+    return false;
+  }
+  void Release() {
+    struct stat st {};
+    fstat(holdFd, &st);
+    bool waiting = false;
+    for (double until = NowMs() + 1000; !waiting && NowMs() < until;) {
+      waiting = SomeoneWaits(st.st_ino);
+      if (!waiting) usleep(200);
+    }
+    const double released = NowMs();
+    close(holdFd);
+    holdFd = -1;
+    double taken = -1;
+    if (waiting) {
+      for (;;) {
+        flock fl{};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        const double now = NowMs();
+        if (fcntl(probeFd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) {
+          taken = now;
+          break;
+        }
+        if (now - released > 50) break;
+      }
+    }
+    holds.back().to = taken >= 0 ? taken : NowMs();
+    if (!waiting)
+      ++notWaiting;
+    else if (taken < 0)
+      ++notTaken;
+    else
+      wakeMs.push_back(taken - released);
+  }
+  ~LockProbe() {
+    if (probeFd >= 0) close(probeFd);
+    if (holdFd >= 0) close(holdFd);
+  }
+};
+
+// Runs the callers' doors on one game directory until every door has ended or the deadline.
+// With a probe, every hang-up is made while the bench holds the player file's lock.
+void Drive(std::vector<std::unique_ptr<Caller>>& callers, double deadline, LockProbe* probe) {
+  std::vector<pollfd> fds;
+  for (;;) {
+    fds.clear();
+    bool running = false;
+    for (auto& c : callers) {
+      if (!c->door.reaped) running = true;
+      if (c->door.fd >= 0 && !c->door.eof) fds.push_back({c->door.fd, POLLIN, 0});
+    }
+    if (!running || NowMs() > deadline) break;
+    poll(fds.data(), fds.size(), 5);
+    for (auto& c : callers) {
+      Door& d = c->door;
+      size_t before = d.messages.size();
+      Drain(d);
+      if (d.messages.size() != before && c->keySentAt >= 0) {
+        c->echoMs.push_back({c->lastKey, c->keySentAt, d.messages[before].at - c->keySentAt});
+        c->keySentAt = -1;
+      }
+      const bool hangsUpNow = probe && c->step == Step::Playing && c->hangUpAfterBalls >= 0 &&
+                              c->ballsThisGame == c->hangUpAfterBalls &&
+                              d.all.find(kPlacementReady, c->scan) != std::string::npos;
+      const bool held = hangsUpNow && probe->Take();
+      Advance(*c);
+      if (held) probe->Release();
+      if (c->privateKb < 0 && c->balls == 3 && !d.reaped) ReadOwnMemory(d.pid, c->privateKb, c->pssKb);
+      if (d.eof && d.fd >= 0 && c->step != Step::Leaving && c->step != Step::Gone) c->failed = true;
+      if (d.eof) HangUp(d);
+    }
+    int status = 0;
+    rusage ru{};
+    pid_t pid;
+    while ((pid = wait4(-1, &status, WNOHANG, &ru)) > 0)
+      for (auto& c : callers)
+        if (c->door.pid == pid) NoteExit(c->door, status, ru);
+  }
+}
+
+bool Overlaps(const Caller::Echo& e, const std::vector<Hold>& holds) {
+  for (const Hold& h : holds)
+    if (e.sentAt <= h.to && e.sentAt + e.ms >= h.from) return true;
+  return false;
+}
+
+std::string Who() { return gBinary == gOwnBinary ? "" : "the door at " + gBinary + ": "; }
+
+}  // namespace
+
+// The keys that save nothing with no other door running: one caller at a time plays four
+// games (an Enter after each) and leaves; no pauses, which these keys never wait on.
+void BenchQuietKeysAlone(int visits) {
+  std::map<std::string, std::vector<double>> byKey;
+  int failed = 0;
+  for (int v = 0; v < visits; ++v) {
+    GameDir g(0, 0, 0);
+    std::vector<std::unique_ptr<Caller>> callers;
+    auto c = std::make_unique<Caller>();
+    c->name = "Alone Visit" + std::to_string(v + 1);
+    c->gamesToPlay = 4;  // of the five a day: Play Another? is still asked after the last
+    callers.push_back(std::move(c));
+    SpawnOptions opt;
+    opt.pinToDoorCpus = true;
+    if (!Spawn(callers[0]->door, g.path, 1, callers[0]->name, opt)) {
+      ++failed;
+      continue;
+    }
+    Drive(callers, NowMs() + 120000, nullptr);
+    Kill(callers[0]->door);
+    if (callers[0]->failed || callers[0]->door.exitCode != 0) ++failed;
+    for (auto& e : callers[0]->echoMs) byKey[e.key].push_back(e.ms);
+  }
+  std::string measured, how;
+  for (const char* key : kQuietKeys) {
+    Percentiles p = Summarise(byKey[key]);
+    gAlone[gBinary][key] = p;
+    measured += (measured.empty() ? "" : "; ") + std::string(key) + Fmt(": p50 %.2f", p.p50) +
+                Fmt(" p99 %.2f ms", p.p99);
+    how += (how.empty() ? "" : ", ") + std::to_string(p.n) + " " + key;
+  }
+  Row(Who() + "keys that save nothing, no other node running", measured, "-", "baseline",
+      std::to_string(visits) + " visits one after another, each four games then leaving (" + how + "); " +
+          std::to_string(failed) + " failed; the caller's write to the door's first write back");
+}
+
 // 5. Many nodes on one game directory; 2. animation timing under that load.
 bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr,
                 std::vector<double>& ballErr) {
@@ -63,52 +235,29 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   opt.pinToDoorCpus = true;
   for (int i = 0; i < nodes; ++i)
     if (!Spawn(callers[i]->door, g.path, i + 1, callers[i]->name, opt)) callers[i]->failed = true;
-  double deadline = t0 + 30 * 60 * 1000.0;
-  std::vector<pollfd> fds;
-  for (;;) {
-    fds.clear();
-    bool running = false;
-    for (auto& c : callers) {
-      if (!c->door.reaped) running = true;
-      if (c->door.fd >= 0 && !c->door.eof) fds.push_back({c->door.fd, POLLIN, 0});
-    }
-    if (!running || NowMs() > deadline) break;
-    poll(fds.data(), fds.size(), 5);
-    for (auto& c : callers) {
-      Door& d = c->door;
-      size_t before = d.messages.size();
-      Drain(d);
-      if (d.messages.size() != before && c->keySentAt >= 0) {
-        c->echoMs.push_back({c->lastKey, d.messages[before].at - c->keySentAt});
-        c->keySentAt = -1;
-      }
-      Advance(*c);
-      if (c->privateKb < 0 && c->balls == 3 && !d.reaped) ReadOwnMemory(d.pid, c->privateKb, c->pssKb);
-      if (d.eof && d.fd >= 0 && c->step != Step::Leaving && c->step != Step::Gone) c->failed = true;
-      if (d.eof) HangUp(d);
-    }
-    int status = 0;
-    rusage ru{};
-    pid_t pid;
-    while ((pid = wait4(-1, &status, WNOHANG, &ru)) > 0)
-      for (auto& c : callers)
-        if (c->door.pid == pid) NoteExit(c->door, status, ru);
-  }
+  LockProbe lock;
+  lock.lockPath = g.path / "PLAYER.LCK";
+  Drive(callers, t0 + 30 * 60 * 1000.0, &lock);
   double wall = NowMs() - t0;
   CpuTimes cpu1 = ReadCpus(gDoorCpus);
   for (auto& c : callers) Kill(c->door);
   Percentiles timer = FinishTimerProbe(probe, probePipe[0]);
 
   std::vector<double> echo;
-  std::map<char, std::vector<double>> echoByKey;
+  std::map<std::string, std::vector<double>> echoByKey;
+  int duringHolds = 0;
   long maxRss = 0, maxPrivate = 0, maxPss = 0;
   std::string maxRssDoor;
   double doorCpu = 0;
   int failed = 0, badExit = 0;
   for (auto& c : callers) {
-    for (auto& [key, ms] : c->echoMs) {
-      echo.push_back(ms);
-      echoByKey[key].push_back(ms);
+    for (auto& e : c->echoMs) {
+      if (Overlaps(e, lock.holds)) {  // the bench's own hold, not the doors', kept the key waiting
+        ++duringHolds;
+        continue;
+      }
+      echo.push_back(e.ms);
+      echoByKey[e.key].push_back(e.ms);
     }
     if (c->door.maxRssKb > maxRss) {
       maxRss = c->door.maxRssKb;
@@ -121,7 +270,6 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
     if (c->door.exitCode != 0) ++badExit;
     if (defaultPauses) CollectAnimationErrors(c->door, 30, 70, curveErr, ballErr);
   }
-
   // The player file, record by record, against what each caller played.
   std::string file = ReadText(g.path / "PLAYER.DAT");
   std::map<std::string, lnr::PlayerRecord> records;
@@ -156,23 +304,53 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   std::string byKey;
   for (auto& [key, v] : echoByKey) {
     Percentiles k = Summarise(v);
-    std::string name = key == '\r' ? "Enter" : std::string(1, key);
-    byKey += " " + name + Fmt(": p50 %.2f", k.p50) + Fmt(" p99 %.2f ms", k.p99) + " (" + std::to_string(k.n) + ")";
+    byKey += " " + key + Fmt(": p50 %.2f", k.p50) + Fmt(" p99 %.2f ms", k.p99) + " (" + std::to_string(k.n) + ");";
   }
   double machine = cpu1.total > cpu0.total ? 100.0 * static_cast<double>(cpu1.busy - cpu0.busy) /
                                                  static_cast<double>(cpu1.total - cpu0.total)
                                            : -1;
-  std::string label = std::to_string(nodes) + " nodes" + (defaultPauses ? "" : " (no pauses)");
+  std::string label = Who() + std::to_string(nodes) + " nodes" + (defaultPauses ? "" : " (no pauses)");
   std::string cores = std::to_string(gDoorCpus.size()) + " cores";
   Row(label + ": key-to-echo", Fmt("p50 %.2f ms", e.p50) + Fmt(", p99 %.2f ms", e.p99), "p99 < 20 ms",
       Verdict(e.n > 0 && e.p99 < 20),
-      std::to_string(e.n) + " keys; the caller's write to the door's first write back;" + byKey);
+      std::to_string(e.n) + " keys; the caller's write to the door's first write back;" + byKey + " " +
+          std::to_string(duringHolds) + " keys left out, sent while the bench held the lock");
+  // The keys that save nothing against the same keys with no other door running.
+  {
+    std::string measured, how;
+    bool ok = true;
+    for (const char* key : kQuietKeys) {
+      Percentiles k = Summarise(echoByKey[key]);
+      auto alone = gAlone[gBinary].find(key);
+      const bool known = alone != gAlone[gBinary].end() && alone->second.n > 0 && k.n > 0;
+      measured += (measured.empty() ? "" : "; ") + std::string(key) + Fmt(" p99 %.2f ms", k.p99) +
+                  (known ? Fmt(" (x%.2f)", k.p99 / std::max(alone->second.p99, 0.001)) : "");
+      how += (how.empty() ? "" : ", ") + std::to_string(k.n) + " " + key +
+             (known ? Fmt(" (alone: p99 %.2f ms)", alone->second.p99) : " (not measured alone)");
+      ok = ok && known && k.p99 <= 2 * alone->second.p99;
+    }
+    Row(label + ": keys that save nothing", measured, "p99 <= 2x alone", Verdict(ok),
+        how + "; the save finds the visit on disk and takes no lock");
+  }
+  {
+    Percentiles w = Summarise(lock.wakeMs);
+    Row(label + ": a waiting save after the lock's release",
+        w.n ? Fmt("p50 %.3f ms", w.p50) + Fmt(", max %.3f ms", w.max) : "not measured", "< 1 ms",
+        Verdict(w.n > 0 && w.max < 1),
+        std::to_string(w.n) +
+            " releases: the bench held PLAYER.LCK across each hang-up, saw a save wait for it (/proc/locks), let go "
+            "and timed the next holder (F_OFD_GETLK); " +
+            std::to_string(lock.notWaiting) + " with no save seen waiting, " + std::to_string(lock.notTaken) +
+            " not taken within 50 ms");
+  }
   Row(label + ": CPU of the doors' " + cores,
       Fmt("%.1f%% busy", machine) +
           Fmt(", doors %.1f%%", 100.0 * doorCpu / (wall / 1000.0) / static_cast<double>(gDoorCpus.size())),
       "-", "info",
       Fmt("/proc/stat of the doors' cores over %.0f s (includes anything else on them); doors' own CPU from wait4",
-          wall / 1000.0));
+          wall / 1000.0) +
+          Fmt(", %.2f s in all", doorCpu));
+  gDoorCpuSeconds[gBinary][nodes] = doorCpu;
   Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB",
       Verdict(maxRss > 0 && maxRss < 4096),
       "ru_maxrss from wait4 of every door: every page it had mapped at once, shared library and program pages in full, "

@@ -16,5 +16,6 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
                 std::vector<double>& ballErr);
 void BenchLeague();
 void BenchReplays();
+void BenchQuietKeysAlone(int visits);
 
 }  // namespace door_bench
