@@ -6,7 +6,8 @@
 //                          [--door PATH] [--against PATH]
 //
 // --against runs another build's lnroll beside this one in the many-nodes runs (its run first)
-// and compares the doors' CPU.
+// and compares the doors' CPU; then both at once, every other node the other's (--only mixed:
+// that alone).
 //
 // The line is a SOCK_SEQPACKET socket pair: every write() of the door arrives as one message,
 // so the caller's side counts the door's writes exactly and stamps each one.
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   using namespace door_bench;
   signal(SIGPIPE, SIG_IGN);
   bool quick = false, massif = true;
-  std::string only;  // one part alone: idle, monitor, startup, lines, league, replays, traffic, strace, massif, nodes
+  std::string only;  // one part alone: idle, monitor, startup, lines, league, replays, traffic, strace, massif, nodes,
+                     // mixed
   std::vector<int> sizes = {50, 100, 250};
   std::string out;
   int games = 1;
@@ -176,6 +178,9 @@ int main(int argc, char** argv) {
           std::to_string(b.n) + " gaps, every door of the run");
     }
   }
+
+  if (!against.empty() && (only.empty() || only == "mixed"))
+    for (int n : sizes) BenchNodesMixed(n, against);
 
   std::printf("\n%ld messages time-stamped by the kernel, %ld stamped on reading\n", gStamped, gUnstamped);
   if (!out.empty()) {

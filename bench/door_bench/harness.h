@@ -96,6 +96,7 @@ struct SpawnOptions {
   bool pinToDoorCpus = false;
   Via via = Via::Messages;
   std::string controlSuffix;  // /M<suffix>: LNROLL<suffix>.CTL in place of LNROLL.CTL
+  std::string binary;         // another lnroll than gBinary
 };
 
 // The door's and the caller's ends of a loopback TCP connection.
@@ -141,7 +142,7 @@ inline bool Spawn(Door& d, const fs::path& gameDir, int node, const std::string&
   if (opt.via == Via::Tcp && !TcpPair(sv[1], sv[0])) return false;
   if (opt.via == Via::Pty && !PtyPair(sv[0], terminal)) return false;
   std::vector<std::string> args = opt.wrapper;
-  args.push_back(gBinary);
+  args.push_back(opt.binary.empty() ? gBinary : opt.binary);
   args.push_back(opt.via == Via::Pty ? "/MP" : "/S3");  // LNROLLP.CTL: FOSSIL
   if (!opt.controlSuffix.empty()) args.push_back("/M" + opt.controlSuffix);
   args.push_back("/P" + nodeDir.string() + "/");

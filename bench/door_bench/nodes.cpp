@@ -373,4 +373,51 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   return fileExact && failed == 0;
 }
 
+// Both doors at once on one game directory, every other node the other build's, so that the
+// two meet the same machine: what other work shares the cores moves both figures alike.
+void BenchNodesMixed(int nodes, const std::string& other) {
+  GameDir g(30, 70, std::nullopt);
+  std::vector<std::unique_ptr<Caller>> callers;
+  for (int i = 0; i < nodes; ++i) {
+    auto c = std::make_unique<Caller>();
+    std::string last = "Node" + std::to_string(i + 1);
+    c->name = "Bench " + last;
+    c->storedName = "Bench " + lnr::CapitalisedName(last);
+    if (i % 5 == 4) c->hangUpAfterBalls = 2 + (i / 5) % 12;
+    callers.push_back(std::move(c));
+  }
+  SpawnOptions mine, theirs;
+  mine.pinToDoorCpus = theirs.pinToDoorCpus = true;
+  theirs.binary = other;
+  const double t0 = NowMs();
+  for (int i = 0; i < nodes; ++i)
+    if (!Spawn(callers[i]->door, g.path, i + 1, callers[i]->name, i % 2 ? theirs : mine)) callers[i]->failed = true;
+  Drive(callers, t0 + 30 * 60 * 1000.0, nullptr);
+  for (auto& c : callers) Kill(c->door);
+  double cpu[2] = {0, 0};
+  int count[2] = {0, 0}, failed = 0;
+  std::map<std::string, std::vector<double>> keys[2];
+  for (int i = 0; i < nodes; ++i) {
+    Caller& c = *callers[i];
+    cpu[i % 2] += c.door.cpuSec;
+    ++count[i % 2];
+    if (c.failed || c.door.exitCode != 0) ++failed;
+    for (auto& e : c.echoMs) keys[i % 2][e.key].push_back(e.ms);
+  }
+  const double ours = 1000 * cpu[0] / std::max(count[0], 1), other1 = 1000 * cpu[1] / std::max(count[1], 1);
+  std::string label = std::to_string(nodes) + " nodes, every other one the door at " + other;
+  Row(label + ": all doors' CPU",
+      Fmt("%.1f ms a door", ours) + Fmt(" against %.1f ms", other1) + Fmt(" (x%.2f)", ours / std::max(other1, 1e-9)),
+      "no more", Verdict(failed == 0 && ours <= other1),
+      "the doors' own CPU (wait4) per visit, this build's " + std::to_string(count[0]) + " doors against the other's " +
+          std::to_string(count[1]) + ", run at once on one game directory; " + std::to_string(failed) + " failed");
+  std::string measured;
+  for (const char* key : kQuietKeys) {
+    Percentiles a = Summarise(keys[0][key]), b = Summarise(keys[1][key]);
+    measured += (measured.empty() ? "" : "; ") + std::string(key) + Fmt(" p99 %.2f ms", a.p99) +
+                Fmt(" against %.2f", b.p99);
+  }
+  Row(label + ": keys that save nothing", measured, "-", "info", "this build's doors against the other's, same run");
+}
+
 }  // namespace door_bench

@@ -17,5 +17,6 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
 void BenchLeague();
 void BenchReplays();
 void BenchQuietKeysAlone(int visits);
+void BenchNodesMixed(int nodes, const std::string& other);
 
 }  // namespace door_bench
