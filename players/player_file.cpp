@@ -333,11 +333,11 @@ void AdoptSaved(const PlayerRecord& saved) {
 
 // Whether the file already holds everything this visit would save, read without the lock:
 // most saves (every prompt after a game, the standings, leaving) change nothing, and those
-// never queue behind the other nodes' saves.  Only within one month: the file's date is read
-// by the rollover alone, which needs nothing from a save while that date is this month's; a
-// file of another month, or a visit begun in another, goes the locked way, which turns the
-// month first.  A record read without the lock is one whole version (files are replaced by
-// rename), and one that matches needs nothing from this node whatever the others write next.
+// never queue behind the other nodes' saves.  Only within one month: the file's date tells the
+// rollover and the league which month the file's games are of, and a save that changes nothing
+// changes no month while that date is this month's; a file of another month, or a visit begun
+// in another, goes the locked way, which turns the month first.  A record read without the lock is one whole version
+// (files are replaced by rename), and one that matches needs nothing from this node whatever the others write next.
 bool AlreadyOnDisk(const PlayerRecord& current, bool baseKnown, const std::string& upperName, PlayerRecord& onDisk) {
   const int month = DoorClock().Now().month;
   if (baseKnown && Base().Month != month) return false;

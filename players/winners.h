@@ -17,9 +17,9 @@ std::string WithComma(int value);
 // The sixteen lines (CR LF) for a table; the table is sorted by each category in turn.
 std::string WinnersFileText(StandingsTable& table, bool aliasAllowed);
 
-// Whether the player file was last written in another month than month (1-12).  The file's
-// date is read by the rollover alone: this test, and the month it names to the league.  Only
-// the month number counts, not the year; a missing or emptied file holds no month.
+// Whether the player file was last written in another month than month (1-12): the
+// rollover's test.  Only the month number counts, not the year; a missing or emptied file
+// holds no month.
 bool PlayerFileFromAnotherMonth(int month);
 
 // Sets today's day and PlayingDay from the date; when the player file was last written in
