@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "config/text_file.h"
-#include "config/utility_settings.h"
 #include "door/control_file.h"
 #include "fuzz/fuzz_session.h"
+#include "lnrcfg/text_file.h"
+#include "lnrcfg/utility_settings.h"
 #include "support/door_honoured.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

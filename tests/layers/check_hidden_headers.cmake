@@ -27,8 +27,8 @@ set(cases
   "lnr_players|game/game_state.h|templates/templates.h"
   "lnr_players|door/line/line.h|door/supervision.h"
   "lnr_game|door/line/line.h|players/player_file.h"
-  "lnr_game|config/toolkit.h|door/monitor/monitor_server.h"
-  "lnr_config|game/game_state.h|players/markup.h"
+  "lnr_game|lnrcfg/toolkit.h|door/monitor/monitor_server.h"
+  "lnr_lnrcfg|game/game_state.h|players/markup.h"
   "lnr_monitor|door/door_io.h|door/monitor/protocol/monitor_protocol.h")
 
 foreach(c ${cases})

@@ -19,7 +19,7 @@ set(table
   "templates: ${door_public}"
   "players: templates ${door_public}"
   "game: players templates ${door_public}"
-  "config: players templates ${door_public}"
+  "lnrcfg: players templates ${door_public}"
   "monitor: ${door_below}")
 
 if(NOT ROOT)

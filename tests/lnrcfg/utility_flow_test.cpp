@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "config/file_picker.h"
-#include "config/node_files.h"
-#include "config/settings_editor.h"
-#include "config/utility.h"
-#include "config/utility_settings.h"
+#include "lnrcfg/file_picker.h"
+#include "lnrcfg/node_files.h"
+#include "lnrcfg/settings_editor.h"
+#include "lnrcfg/utility.h"
+#include "lnrcfg/utility_settings.h"
 #include "support/failing_directory_reads.h"
 #include "toolkit_fixture.h"
 

@@ -1,11 +1,11 @@
 #include <string>
 
-#include "config/input_field.h"
-#include "config/panel_images.h"
-#include "config/settings_editor.h"
-#include "config/toolkit.h"
-#include "config/utility_settings.h"
 #include "door/control_keys.h"
+#include "lnrcfg/input_field.h"
+#include "lnrcfg/panel_images.h"
+#include "lnrcfg/settings_editor.h"
+#include "lnrcfg/toolkit.h"
+#include "lnrcfg/utility_settings.h"
 
 namespace lnr {
 

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/node_files.h"
-#include "config/utility_settings.h"
 #include "door/control_file.h"
 #include "door/control_keys.h"
 #include "door/file_lookup.h"
 #include "door/local/ascii.h"
+#include "lnrcfg/node_files.h"
+#include "lnrcfg/utility_settings.h"
 #include "support/door_honoured.h"
 #include "toolkit_fixture.h"
 

@@ -1,8 +1,8 @@
-#include "config/utility_settings.h"
+#include "lnrcfg/utility_settings.h"
 
-#include "config/text_file.h"
 #include "door/control_keys.h"
 #include "door/local/ascii.h"
+#include "lnrcfg/text_file.h"
 
 namespace lnr {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "config/file_picker.h"
-#include "config/input_field.h"
-#include "config/panel_markup.h"
+#include "lnrcfg/file_picker.h"
+#include "lnrcfg/input_field.h"
+#include "lnrcfg/panel_markup.h"
 #include "toolkit_fixture.h"
 
 namespace lnr {

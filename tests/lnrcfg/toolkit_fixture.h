@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "config/toolkit.h"
 #include "door/clock.h"
+#include "lnrcfg/toolkit.h"
 #include "support/fake_clock.h"
 #include "support/scratch_dir.h"
 

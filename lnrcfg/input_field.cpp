@@ -1,12 +1,12 @@
-#include "config/input_field.h"
+#include "lnrcfg/input_field.h"
 
 #include <algorithm>
 #include <cctype>
 #include <vector>
 
-#include "config/toolkit.h"
 #include "door/control_syntax.h"
 #include "door/local/ascii.h"
+#include "lnrcfg/toolkit.h"
 
 namespace lnr {
 

@@ -1,4 +1,4 @@
-#include "config/settings_editor.h"
+#include "lnrcfg/settings_editor.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,15 +13,15 @@
 #include <iterator>
 #include <span>
 
-#include "config/input_field.h"
-#include "config/node_files.h"
-#include "config/panel_images.h"
-#include "config/panel_markup.h"
-#include "config/toolkit.h"
-#include "config/utility_settings.h"
 #include "door/clock.h"
 #include "door/control_syntax.h"
 #include "door/local/ascii.h"
+#include "lnrcfg/input_field.h"
+#include "lnrcfg/node_files.h"
+#include "lnrcfg/panel_images.h"
+#include "lnrcfg/panel_markup.h"
+#include "lnrcfg/toolkit.h"
+#include "lnrcfg/utility_settings.h"
 #include "players/league_format.h"
 #include "players/league_members.h"
 

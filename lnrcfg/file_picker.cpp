@@ -1,4 +1,4 @@
-#include "config/file_picker.h"
+#include "lnrcfg/file_picker.h"
 
 #include <dirent.h>
 #include <fnmatch.h>
@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "config/node_files.h"
-#include "config/toolkit.h"
 #include "door/local/directory.h"
+#include "lnrcfg/node_files.h"
+#include "lnrcfg/toolkit.h"
 
 namespace lnr {
 

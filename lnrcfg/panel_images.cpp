@@ -1,7 +1,7 @@
-#include "config/panel_images.h"
+#include "lnrcfg/panel_images.h"
 
-#include "config/toolkit.h"
 #include "door/local/dos_colour.h"
+#include "lnrcfg/toolkit.h"
 
 #include <iterator>
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "config/input_field.h"
-#include "config/panel_images.h"
-#include "config/settings_editor.h"
-#include "config/utility_settings.h"
 #include "door/local/cp437.h"
+#include "lnrcfg/input_field.h"
+#include "lnrcfg/panel_images.h"
+#include "lnrcfg/settings_editor.h"
+#include "lnrcfg/utility_settings.h"
 #include "players/league_members.h"
 #include "support/golden_screen.h"
 #include "support/scratch_dir.h"
@@ -554,7 +554,7 @@ TEST_F(PromptTest, EditorAndItsQuestionsMatchTheirGoldens) {
   Keys("X");
   EditSettings();
   ExpectAllKeysUsed();
-  EXPECT_TRUE(test::MatchesGolden(con.screen, "config/golden/editor.txt"));
+  EXPECT_TRUE(test::MatchesGolden(con.screen, "lnrcfg/golden/editor.txt"));
 
   const struct {
     char key;
@@ -573,7 +573,7 @@ TEST_F(PromptTest, EditorAndItsQuestionsMatchTheirGoldens) {
     };
     EditSettings();
     ExpectAllKeysUsed();
-    EXPECT_TRUE(test::MatchesGolden(asking, std::string("config/golden/editor_asks_") + q.name + ".txt"));
+    EXPECT_TRUE(test::MatchesGolden(asking, std::string("lnrcfg/golden/editor_asks_") + q.name + ".txt"));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "config/text_file.h"
+#include "lnrcfg/text_file.h"
 
 #include <utility>
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "config/settings_editor.h"
-#include "config/toolkit.h"
-#include "config/utility.h"
 #include "door/command_line.h"
 #include "door/local/console.h"
 #include "door/local/terminal.h"
+#include "lnrcfg/settings_editor.h"
+#include "lnrcfg/toolkit.h"
+#include "lnrcfg/utility.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "config/settings_editor.h"
-#include "config/toolkit.h"
-#include "config/utility_settings.h"
+#include "lnrcfg/settings_editor.h"
+#include "lnrcfg/toolkit.h"
+#include "lnrcfg/utility_settings.h"
 #include "toolkit_fixture.h"
 
 namespace lnr {

@@ -1,8 +1,8 @@
-#include "config/panel_markup.h"
+#include "lnrcfg/panel_markup.h"
 
 #include <algorithm>
 
-#include "config/toolkit.h"
+#include "lnrcfg/toolkit.h"
 #include "players/markup.h"
 
 namespace lnr {

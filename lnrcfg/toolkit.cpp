@@ -1,4 +1,4 @@
-#include "config/toolkit.h"
+#include "lnrcfg/toolkit.h"
 
 #include <poll.h>
 

@@ -1,16 +1,16 @@
-#include "config/utility.h"
+#include "lnrcfg/utility.h"
 
 #include <cctype>
 
-#include "config/file_picker.h"
-#include "config/input_field.h"
-#include "config/node_files.h"
-#include "config/panel_images.h"
-#include "config/panel_markup.h"
-#include "config/settings_editor.h"
-#include "config/toolkit.h"
-#include "config/utility_settings.h"
 #include "door/local/ascii.h"
+#include "lnrcfg/file_picker.h"
+#include "lnrcfg/input_field.h"
+#include "lnrcfg/node_files.h"
+#include "lnrcfg/panel_images.h"
+#include "lnrcfg/panel_markup.h"
+#include "lnrcfg/settings_editor.h"
+#include "lnrcfg/toolkit.h"
+#include "lnrcfg/utility_settings.h"
 
 namespace lnr {
 

@@ -1,4 +1,4 @@
-#include "config/node_files.h"
+#include "lnrcfg/node_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
