@@ -110,7 +110,7 @@ bench: build
 
 # Windows, cross-built with Debian's mingw-w64 and run under Wine (tools/cross/): for now the
 # layers that need no platform (LNR_PORTABLE_ONLY: the local screen, the monitor's wire, the
-# templates' art) and their tests, 64-bit in build-win64 and 32-bit in build-win32.
+# screens' art) and their tests, 64-bit in build-win64 and 32-bit in build-win32.
 # `make windows-setup` installs the compilers, Wine and GoogleTest's sources (as root, or with
 # LNR_ALLOW_SUDO=1); the test targets run it first.
 WINDOWS_ARCHS ?= win64 win32

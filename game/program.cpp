@@ -37,7 +37,7 @@
 #include "players/speed_files.h"
 #include "players/standings.h"
 #include "players/winners.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 namespace lnr {
 

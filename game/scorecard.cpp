@@ -11,7 +11,7 @@
 #include "game/scoring.h"
 #include "players/player_file.h"
 #include "players/player_record.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 namespace lnr {
 

@@ -10,7 +10,7 @@
 #include "players/player_file.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 namespace lnr {
 

@@ -20,7 +20,7 @@
 #include "players/markup.h"
 #include "players/player_file.h"
 #include "players/shared_file.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 namespace lnr {
 

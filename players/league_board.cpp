@@ -11,7 +11,7 @@
 #include "players/league_exchange.h"
 #include "players/standings.h"
 #include "players/winners.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 namespace lnr {
 

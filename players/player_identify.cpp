@@ -9,7 +9,7 @@
 #include "players/file_error.h"
 #include "players/player_file.h"
 #include "players/speed_files.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 namespace lnr {
 

@@ -12,7 +12,7 @@
 #include "players/player_file.h"
 #include "players/replay_menu.h"
 #include "players/winners.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 namespace lnr {
 

@@ -26,7 +26,7 @@ endif()
 
 # One test program per layer as in the full build, from the layer's test files less those
 # of what is not built.
-set(lnr_tests_not_portable tests/local/terminal_test.cpp tests/templates/draw_template_test.cpp)
+set(lnr_tests_not_portable tests/local/terminal_test.cpp tests/screens/draw_template_test.cpp)
 function(lnr_portable_tests name libs)
   set(srcs)
   foreach(pattern ${ARGN})
@@ -43,4 +43,4 @@ function(lnr_portable_tests name libs)
 endfunction()
 lnr_portable_tests(tests_local lnr_local tests/local/*.cpp)
 lnr_portable_tests(tests_monitor_protocol lnr_monitor_protocol tests/monitor/monitor_protocol_test.cpp)
-lnr_portable_tests(tests_templates lnr_templates tests/templates/*.cpp)
+lnr_portable_tests(tests_screens lnr_screens tests/screens/*.cpp)

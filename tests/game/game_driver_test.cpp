@@ -9,8 +9,8 @@
 #include "game/throw_control.h"
 #include "players/player_record.h"
 #include "players/playing_day.h"
+#include "screens/templates.h"
 #include "support/golden_screen.h"
-#include "templates/templates.h"
 #include "throw_fakes.h"
 
 namespace lnr {

@@ -14,7 +14,7 @@
 #include "game/game_state.h"
 #include "players/player_record.h"
 #include "players/speed_files.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 #include "throw_fakes.h"
 
 namespace lnr::testing {

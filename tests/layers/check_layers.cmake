@@ -16,10 +16,10 @@ set(table
   "door: door/line door/monitor ${door_below}"
   "door/line: door door/monitor ${door_below}"
   "door/monitor: door door/line ${door_below}"
-  "templates: ${door_public}"
-  "players: templates ${door_public}"
-  "game: players templates ${door_public}"
-  "lnrcfg: players templates ${door_public}"
+  "screens: ${door_public}"
+  "players: screens ${door_public}"
+  "game: players screens ${door_public}"
+  "lnrcfg: players screens ${door_public}"
   "monitor: ${door_below}")
 
 if(NOT ROOT)

@@ -1,4 +1,4 @@
-#include "templates/template_canvas.h"
+#include "screens/template_canvas.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "templates/template_canvas.h"
-#include "templates/templates.h"
+#include "screens/template_canvas.h"
+#include "screens/templates.h"
 
 namespace lnr {
 

@@ -7,9 +7,9 @@
 
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
-#include "templates/template_art.h"
-#include "templates/template_canvas.h"
-#include "templates/templates.h"
+#include "screens/template_art.h"
+#include "screens/template_canvas.h"
+#include "screens/templates.h"
 
 namespace lnr {
 namespace {

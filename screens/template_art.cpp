@@ -2,7 +2,7 @@
 // colour string of palette letters (template_canvas.cpp: k black, K dark grey, y yellow,
 // n brown, r red, R light red, b blue, B light blue, w white, all on light grey; L lane
 // black on brown, P pin white on brown, x black, W white on blue, U blue).
-#include "templates/template_art.h"
+#include "screens/template_art.h"
 
 #include <array>
 #include <iterator>

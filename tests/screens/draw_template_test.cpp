@@ -8,7 +8,7 @@
 #include "door/line/memory_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 namespace lnr {
 namespace {

@@ -1,8 +1,8 @@
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 #include <array>
 
-#include "templates/template_art.h"
+#include "screens/template_art.h"
 
 namespace lnr {
 

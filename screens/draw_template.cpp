@@ -1,6 +1,6 @@
 #include "door/door_io.h"
 #include "door/local/dos_colour.h"
-#include "templates/templates.h"
+#include "screens/templates.h"
 
 namespace lnr {
 
