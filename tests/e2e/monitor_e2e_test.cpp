@@ -253,7 +253,7 @@ int ConnectAsAnotherUser(const std::string& path) {
 TEST(MonitorE2E, APeerOfAnotherUserIsRefused) {
   if (geteuid() != 0)
     GTEST_SKIP() << "needs root to connect as another user; the credential check itself is covered by "
-                    "tests_monitor (MonitorWatchers) with a faked peer";
+                    "tests_door (MonitorWatchers) with a faked peer";
   SocketCallerNode n;
   PrepareNode(n);
   ASSERT_TRUE(n.Start());

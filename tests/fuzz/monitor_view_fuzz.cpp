@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_session.h"
-#include "monitor/monitor_view.h"
+#include "lnrmon/monitor_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lnr;

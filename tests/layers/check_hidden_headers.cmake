@@ -29,7 +29,7 @@ set(cases
   "lnr_game|door/line/line.h|players/player_file.h"
   "lnr_game|lnrcfg/toolkit.h|door/monitor/monitor_server.h"
   "lnr_lnrcfg|game/game_state.h|players/markup.h"
-  "lnr_monitor|door/door_io.h|door/monitor/protocol/monitor_protocol.h")
+  "lnr_lnrmon|door/door_io.h|door/monitor/protocol/monitor_protocol.h")
 
 foreach(c ${cases})
   string(REPLACE "|" ";" c "${c}")

@@ -20,7 +20,7 @@ set(table
   "players: screens ${door_public}"
   "game: players screens ${door_public}"
   "lnrcfg: players screens ${door_public}"
-  "monitor: ${door_below}")
+  "lnrmon: ${door_below}")
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_layers.cmake")

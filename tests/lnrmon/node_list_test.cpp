@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "monitor/node_list.h"
+#include "lnrmon/node_list.h"
 #include "support/failing_directory_reads.h"
 #include "support/scratch_dir.h"
 

@@ -1,4 +1,4 @@
-#include "monitor/node_list.h"
+#include "lnrmon/node_list.h"
 
 #include <dirent.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 
 #include "door/local/decimal.h"
 #include "door/local/directory.h"
-#include "monitor/monitor_view.h"
+#include "lnrmon/monitor_view.h"
 
 namespace lnr::monitor {
 

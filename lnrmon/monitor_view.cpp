@@ -1,4 +1,4 @@
-#include "monitor/monitor_view.h"
+#include "lnrmon/monitor_view.h"
 
 namespace lnr::monitor {
 

@@ -18,8 +18,8 @@
 #include "door/local/console.h"
 #include "door/local/key_decoder.h"
 #include "door/local/terminal.h"
-#include "monitor/monitor_view.h"
-#include "monitor/node_list.h"
+#include "lnrmon/monitor_view.h"
+#include "lnrmon/node_list.h"
 
 namespace lnr::monitor {
 namespace {
