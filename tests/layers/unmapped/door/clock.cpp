@@ -1,0 +1,3 @@
+#include "door/clock.h"
+
+int Now() { return 0; }

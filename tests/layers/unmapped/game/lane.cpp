@@ -1,0 +1,1 @@
+int Lane() { return 1; }

@@ -1,0 +1,1 @@
+int Replay() { return 2; }

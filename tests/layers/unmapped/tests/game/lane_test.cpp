@@ -1,0 +1,1 @@
+// the test the map names for game/lane.cpp
