@@ -24,11 +24,12 @@
 #include "game/scorecard.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
+#include "league/league_board.h"
+#include "league/league_calls.h"
+#include "league/league_exchange.h"
 #include "players/allowance.h"
 #include "players/banter.h"
 #include "players/bulletins.h"
-#include "players/league_board.h"
-#include "players/league_exchange.h"
 #include "players/player_file.h"
 #include "players/player_identify.h"
 #include "players/playing_day.h"
@@ -318,6 +319,7 @@ void RegisterDoorHooks() {
 
 void RunProgram(int argc, char** argv) {
   SetDoorArguments(argc, argv);
+  RegisterLeagueCalls();  // the /LEAGUE run turns the month too
   if (DoorCommandLine().LeagueRun) {
     StartSysopLog();
     DoorExit(RunLeagueEvent());

@@ -16,14 +16,14 @@
 #include "door/clock.h"
 #include "door/control_syntax.h"
 #include "door/local/ascii.h"
+#include "league/league_format.h"
+#include "league/league_members.h"
 #include "lnrcfg/input_field.h"
 #include "lnrcfg/node_files.h"
 #include "lnrcfg/panel_images.h"
 #include "lnrcfg/panel_markup.h"
 #include "lnrcfg/toolkit.h"
 #include "lnrcfg/utility_settings.h"
-#include "players/league_format.h"
-#include "players/league_members.h"
 
 namespace lnr {
 

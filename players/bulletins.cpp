@@ -6,7 +6,7 @@
 #include "door/supervision.h"
 #include "players/bulletin_layout.h"
 #include "players/file_error.h"
-#include "players/league_board.h"
+#include "players/league_calls.h"
 #include "players/web_bulletin.h"
 #include "players/winners.h"
 
@@ -98,6 +98,7 @@ std::string AsciiBulletinText(StandingsTable& table, bool aliasAllowed) {
 
 void WriteBulletins() {
   const DoorConfig& config = Config();
+  const LeagueHooks& league = LeagueCalls();
   struct Bulletin {
     const std::string& path;
     std::string (*text)();
@@ -116,10 +117,10 @@ void WriteBulletins() {
          LoadStandingsTable();
          return AsciiBulletinText(Standings(), Config().AliasAllowed);
        }},
-      {config.BulletinsOn ? LeagueBulletinPath(config.AnsiBulletin) : kNone,
-       [] { return LeagueAnsiBulletinText(ThisMonthsLeagueNow()); }},
-      {config.BulletinsOn ? LeagueBulletinPath(config.AsciiBulletin) : kNone,
-       [] { return LeagueAsciiBulletinText(ThisMonthsLeagueNow()); }},
+      {config.BulletinsOn && league.BulletinPath ? league.BulletinPath(config.AnsiBulletin) : kNone,
+       [] { return LeagueCalls().AnsiBulletinText(); }},
+      {config.BulletinsOn && league.BulletinPath ? league.BulletinPath(config.AsciiBulletin) : kNone,
+       [] { return LeagueCalls().AsciiBulletinText(); }},
   };
   bool any = false;
   for (const Bulletin& b : bulletins) any = any || !b.path.empty();

@@ -8,7 +8,7 @@
 #include "door/local/version.h"
 #include "door/supervision.h"
 #include "players/bulletins.h"
-#include "players/league_board.h"
+#include "players/league_calls.h"
 #include "players/player_file.h"
 #include "players/replay_menu.h"
 #include "players/winners.h"
@@ -17,6 +17,9 @@
 namespace lnr {
 
 namespace {
+
+// The league's keys are offered when a league is set and its boards are lent.
+bool LeagueOffered() { return LeagueIsSet() && LeagueCalls().Board && LeagueCalls().BoardsList; }
 
 constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown = 6, kGrey = 7, kDarkGrey = 8,
               kLightBlue = 9, kLightGreen = 10, kLightRed = 12, kYellow = 14, kWhite = 15;
@@ -269,7 +272,7 @@ void DrawScoreboardMenu() {
     DoorWriteAt(kYellow, kGrey, 5 + i, 24, kKeys[i]);
     DoorWriteAt(i == 3 ? kBlack : kBlue, kGrey, 5 + i, 27, kRight[i]);
   }
-  if (LeagueIsSet()) {
+  if (LeagueOffered()) {
     static constexpr const char* kLeagueKeys[] = {"L", "B"};
     static constexpr const char* kLeagueText[] = {"League Board", "League's Boards"};
     for (int i = 0; i < 2; ++i) {
@@ -346,7 +349,7 @@ void DrawStandingsMenu() {
     DoorWriteAt(kBlue, kGrey, 13 + c, 30, kHeads[static_cast<size_t>(c)].MenuText);
     if (c <= 7) DoorWriteAt(kBlack, kGrey, 13 + c, 48, "   ");
   }
-  const bool league = LeagueIsSet();
+  const bool league = LeagueOffered();
   if (league) {
     DoorWriteAt(kBlack, kGrey, 15, 48, "[ ]");
     DoorWriteAt(kYellow, kGrey, 15, 49, "L");
@@ -364,7 +367,7 @@ void DrawStandingsMenu() {
 
 void StandingsMenu() {
   DrawStandingsMenu();
-  const bool league = LeagueIsSet();
+  const bool league = LeagueOffered();
   for (;;) {
     LoadStandingsTable();
     char key = WaitForKeyOf(league ? "123456789XRLB" : "123456789XR");
@@ -377,11 +380,11 @@ void StandingsMenu() {
       continue;
     }
     if (key == 'L') {
-      LeagueBoard();
+      LeagueCalls().Board();
       continue;
     }
     if (key == 'B') {
-      LeagueBoardsList();
+      LeagueCalls().BoardsList();
       continue;
     }
     if (key == '9') {

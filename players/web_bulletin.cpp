@@ -13,8 +13,7 @@
 #include "door/sysop_log.h"
 #include "players/bulletins.h"
 #include "players/file_error.h"
-#include "players/league_board.h"
-#include "players/league_table.h"
+#include "players/league_calls.h"
 
 namespace lnr {
 
@@ -389,30 +388,7 @@ FileStatus ReadWebStandings(WebStandings& s, std::string& failedFile) {
   if (FileStatus read = ReadLastMonthWinner(1, s.LastMonth); !read.Ok()) return read;
   if (s.LastMonth) s.LastMonth->Name = WithoutTrailingBlanks(s.LastMonth->Name);
   failedFile.clear();
-  if (LeagueIsSet()) {
-    // This month's places and last month's winner by the league board's rules: a kept table
-    // of an earlier month has no places this month, and its leader won that month.
-    WebLeague league;
-    league.Name = ShownText(Config().League);
-    league.Month = IsoDate(s.Written).substr(0, 7);
-    std::optional<LeagueTable> table = LoadLeagueTable();
-    std::vector<LeagueStanding> rows = ThisMonthsLeague(table, league.Month);
-    for (size_t i = 0; i < rows.size() && i < static_cast<size_t>(kTopPlaces); ++i) {
-      const LeagueStanding& r = rows[i];
-      league.Top.push_back({static_cast<int>(i) + 1, WithoutTrailingBlanks(ShownText(r.Player.Name)),
-                            ShownText(r.Player.LastPlayed), r.Player.HighGame, r.Player.Average, r.Player.Games,
-                            r.Player.TotalPins, ShownText(r.Board)});
-    }
-    if (table && table->File.Month < league.Month && !table->Rows.empty()) {
-      const LeagueStanding& leader = table->Rows[0];
-      league.LastMonth = LeagueWinner{WithoutTrailingBlanks(ShownText(leader.Player.Name)), ShownText(leader.Board),
-                                      leader.Player.TotalPins};
-    } else if (table && table->File.Month >= league.Month && !table->File.LastWinner.Name.empty()) {
-      const LeagueWinner& w = table->File.LastWinner;
-      league.LastMonth = LeagueWinner{WithoutTrailingBlanks(ShownText(w.Name)), ShownText(w.Board), w.TotalPins};
-    }
-    s.League = league;
-  }
+  if (LeagueIsSet() && LeagueCalls().WebSection) LeagueCalls().WebSection(IsoDate(s.Written).substr(0, 7), s);
   return {};
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "door/clock.h"
-#include "players/league_format.h"
+#include "players/league_calls.h"
 #include "players/player_file.h"
 #include "players/winners.h"
 

@@ -14,7 +14,7 @@
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "players/file_error.h"
-#include "players/league_exchange.h"
+#include "players/league_calls.h"
 #include "players/playing_day.h"
 #include "players/speed_files.h"
 
@@ -81,7 +81,7 @@ FileStatus RollOverIfNewMonth(bool& rolled, std::string& failedFile, const char*
     struct tm last {};
     time_t writtenAt = DoorClock().FileMTime(kPlayerFile);
     localtime_r(&writtenAt, &last);
-    LeagueAtMonthEnd(last.tm_year + 1900, last.tm_mon + 1);
+    if (LeagueCalls().AtMonthEnd) LeagueCalls().AtMonthEnd(last.tm_year + 1900, last.tm_mon + 1);
   }
   auto table = std::make_unique<StandingsTable>();
   int count = 0;

@@ -5,9 +5,9 @@
 #include "door/control_file.h"
 #include "door/door_config.h"
 #include "harness.h"
+#include "league/league_exchange.h"
+#include "league/league_format.h"
 #include "parts.h"
-#include "players/league_exchange.h"
-#include "players/league_format.h"
 #include "players/player_file.h"
 
 namespace door_bench {

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <regex>
 
-#include "players/league_format.h"
+#include "league/league_format.h"
 #include "players/player_file.h"
 #include "pty_harness.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "players/league_table.h"
+#include "league/league_table.h"
 #include "players/player_file.h"
 #include "players/winners.h"
 #include "pty_harness.h"

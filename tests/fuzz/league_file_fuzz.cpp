@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz/fuzz_session.h"
-#include "players/league_format.h"
-#include "players/league_table.h"
+#include "league/league_format.h"
+#include "league/league_table.h"
 
 namespace {
 

@@ -18,8 +18,9 @@ set(table
   "door/monitor: door door/line ${door_below}"
   "screens: ${door_public}"
   "players: screens ${door_public}"
-  "game: players screens ${door_public}"
-  "lnrcfg: players screens ${door_public}"
+  "league: players screens ${door_public}"
+  "game: league players screens ${door_public}"
+  "lnrcfg: league players screens ${door_public}"
   "lnrmon: ${door_below}")
 
 if(NOT ROOT)

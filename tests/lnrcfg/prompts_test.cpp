@@ -2,11 +2,11 @@
 #include <sys/stat.h>
 
 #include "door/local/cp437.h"
+#include "league/league_members.h"
 #include "lnrcfg/input_field.h"
 #include "lnrcfg/panel_images.h"
 #include "lnrcfg/settings_editor.h"
 #include "lnrcfg/utility_settings.h"
-#include "players/league_members.h"
 #include "support/golden_screen.h"
 #include "support/scratch_dir.h"
 #include "toolkit_fixture.h"

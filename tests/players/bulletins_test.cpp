@@ -4,7 +4,7 @@
 
 #include "door/door_config.h"
 #include "door/local/ansi_screen.h"
-#include "players/league_board.h"
+#include "league/league_board.h"
 #include "players/speed_files.h"
 #include "support/golden_screen.h"
 #include "support/scratch_dir.h"

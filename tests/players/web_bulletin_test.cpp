@@ -18,8 +18,9 @@
 #include "door/door_config.h"
 #include "door/local/cp437.h"
 #include "door/sysop_log.h"
+#include "league/league_table.h"
 #include "players/bulletins.h"
-#include "players/league_table.h"
+#include "support/league_calls_lent.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -286,6 +287,7 @@ class DateClock final : public Clock {
 };
 
 TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
+  test::LeagueCallsLent lent;  // the page's league section is the league's
   ScratchDir dir;
   DateClock clock;
   SetDoorClock(&clock);

@@ -1,4 +1,4 @@
-#include "players/league_format.h"
+#include "league/league_format.h"
 
 #include <sodium.h>
 

@@ -15,12 +15,13 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/sysop_log.h"
-#include "players/league_exchange.h"
-#include "players/league_members.h"
-#include "players/league_table.h"
+#include "league/league_exchange.h"
+#include "league/league_members.h"
+#include "league/league_table.h"
 #include "players/player_file.h"
 #include "players/winners.h"
 #include "support/failing_directory_reads.h"
+#include "support/league_calls_lent.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -86,6 +87,7 @@ class LeagueExchange : public ::testing::Test {
     ResetSysopLog();
     Config() = DoorConfig{};
   }
+  test::LeagueCallsLent lent;  // the turn of the month tells the league
   void UseBoard(const char* address, const char* name, const char* hub = "2:250/1") {
     DoorConfig& c = Config();
     c.League = "Pin Masters";

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "players/league_calls.h"  // LeagueWinner
+
 namespace lnr {
 
 // A FidoNet-technology address, zone:net/node[.point].
@@ -74,13 +76,6 @@ struct LeagueBoardEntry {
   std::string LastPacket;  // when the hub took that packet, "YYYY-MM-DD HH:MM"
   std::vector<LeaguePlayer> Players;
   friend bool operator==(const LeagueBoardEntry&, const LeagueBoardEntry&) = default;
-};
-
-// Last month's league winner by total pins (empty name: none known).
-struct LeagueWinner {
-  std::string Name, Board;
-  int TotalPins = 0;
-  friend bool operator==(const LeagueWinner&, const LeagueWinner&) = default;
 };
 
 // The hub's league file.

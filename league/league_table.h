@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "players/league_format.h"
+#include "league/league_format.h"
 
 namespace lnr {
 

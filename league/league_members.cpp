@@ -1,4 +1,4 @@
-#include "players/league_members.h"
+#include "league/league_members.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,11 +2,12 @@
 // their board, in the category boards' style; nothing of it without a league.
 #include <gtest/gtest.h>
 
+#include "league/league_board.h"
+#include "league/league_table.h"
 #include "players/bulletins.h"
-#include "players/league_board.h"
-#include "players/league_table.h"
-#include "screen_fixture.h"
+#include "players/screen_fixture.h"
 #include "support/golden_screen.h"
+#include "support/league_calls_lent.h"
 
 namespace lnr {
 namespace {
@@ -34,6 +35,7 @@ class LeagueScreens : public PlayersScreen {
     Config().LeagueKey = kKey;
     Config().LeagueAddr = "2:250/18";
   }
+  test::LeagueCallsLent lent;  // the standings menu's L and B, the league bulletins
   LeagueFile Table(int players, std::string month = "2026-03") {
     LeagueFile f;
     f.League = "Pin Masters";
@@ -177,10 +179,10 @@ TEST_F(LeagueScreens, BoardAndBoardsListMatchTheirGoldens) {
   Keep(Table(5));
   line.Type("L");
   ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));
-  EXPECT_TRUE(test::MatchesGolden(LocalConsole().screen, "players/golden/league_board.txt"));
+  EXPECT_TRUE(test::MatchesGolden(LocalConsole().screen, "league/golden/league_board.txt"));
   line.Type("B");
   ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));
-  EXPECT_TRUE(test::MatchesGolden(LocalConsole().screen, "players/golden/league_boards_list.txt"));
+  EXPECT_TRUE(test::MatchesGolden(LocalConsole().screen, "league/golden/league_boards_list.txt"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "players/league_board.h"
+#include "league/league_board.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/version.h"
+#include "league/league_exchange.h"
 #include "players/bulletin_layout.h"
-#include "players/league_exchange.h"
 #include "players/standings.h"
 #include "players/winners.h"
 #include "screens/templates.h"
@@ -98,8 +98,6 @@ const BulletinHeads kLeagueHeads = {
 };
 
 }  // namespace
-
-bool LeagueIsSet() { return !Config().League.empty(); }
 
 // The month after "YYYY-MM".
 std::string NextMonth(const std::string& month) {

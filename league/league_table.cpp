@@ -1,4 +1,4 @@
-#include "players/league_table.h"
+#include "league/league_table.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "door/door_config.h"
-#include "players/league_format.h"
+#include "league/league_format.h"
 
 namespace lnr {
 

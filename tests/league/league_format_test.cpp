@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "players/league_format.h"
-#include "players/league_members.h"
-#include "players/league_table.h"
+#include "league/league_format.h"
+#include "league/league_members.h"
+#include "league/league_table.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {

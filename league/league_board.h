@@ -6,12 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "players/league_table.h"
+#include "league/league_table.h"
+#include "players/league_calls.h"
 
 namespace lnr {
-
-// A league is set in the control file (LEAGUE): the standings menu offers L and B.
-bool LeagueIsSet();
 
 // Key L: the league's places, ten to a page, at most five pages; a notice when nobody of the
 // league has bowled this month.  Ends with the scoreboard menu drawn.

@@ -1,4 +1,4 @@
-#include "players/league_exchange.h"
+#include "league/league_exchange.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,8 +18,8 @@
 #include "door/local/ascii.h"
 #include "door/local/directory.h"
 #include "door/sysop_log.h"
-#include "players/league_members.h"
-#include "players/league_table.h"
+#include "league/league_members.h"
+#include "league/league_table.h"
 #include "players/player_file.h"
 #include "players/shared_file.h"
 #include "players/winners.h"
