@@ -18,10 +18,10 @@
 #include "door/local/ascii.h"
 #include "door/local/directory.h"
 #include "door/sysop_log.h"
+#include "files/shared_file.h"
 #include "league/league_members.h"
 #include "league/league_table.h"
 #include "players/player_file.h"
-#include "players/shared_file.h"
 #include "players/winners.h"
 
 namespace lnr {

@@ -9,7 +9,7 @@
 
 #include "door/door_config.h"
 #include "door/file_lookup.h"
-#include "players/shared_file.h"
+#include "files/shared_file.h"
 
 namespace lnr {
 

@@ -11,7 +11,7 @@
 
 #include "door/file_lookup.h"
 #include "door/local/directory.h"
-#include "players/shared_file.h"
+#include "files/shared_file.h"
 
 namespace lnr {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "door/file_lookup.h"
-#include "players/shared_file.h"
+#include "files/shared_file.h"
 
 namespace lnr {
 

@@ -16,10 +16,10 @@
 #include "door/local/version.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
+#include "files/shared_file.h"
 #include "players/file_error.h"
 #include "players/markup.h"
 #include "players/player_file.h"
-#include "players/shared_file.h"
 #include "screens/templates.h"
 
 namespace lnr {

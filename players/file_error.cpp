@@ -8,7 +8,7 @@
 #include "door/error_report.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
-#include "players/shared_file.h"
+#include "files/shared_file.h"
 
 namespace lnr {
 

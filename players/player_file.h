@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/shared_file.h"
 #include "players/player_record.h"
-#include "players/shared_file.h"
 
 namespace lnr {
 

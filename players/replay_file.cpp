@@ -7,8 +7,8 @@
 #include "door/file_lookup.h"
 #include "door/local/ascii.h"
 #include "door/sysop_log.h"
+#include "files/shared_file.h"
 #include "players/player_file.h"
-#include "players/shared_file.h"
 
 namespace lnr {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "players/shared_file.h"
+#include "files/shared_file.h"
 
 namespace lnr {
 

@@ -5,7 +5,7 @@
 
 #include "door/file_lookup.h"
 #include "door/sysop_log.h"
-#include "players/shared_file.h"
+#include "files/shared_file.h"
 
 namespace lnr {
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "files/shared_file.h"
 #include "players/player_file.h"
-#include "players/shared_file.h"
 #include "socket_caller_node.h"
 
 namespace lnr::e2e {

@@ -17,10 +17,11 @@ set(table
   "door/line: door door/monitor ${door_below}"
   "door/monitor: door door/line ${door_below}"
   "screens: ${door_public}"
-  "players: screens ${door_public}"
-  "league: players screens ${door_public}"
-  "game: league players screens ${door_public}"
-  "lnrcfg: league players screens ${door_public}"
+  "files: ${door_public}"
+  "players: files screens ${door_public}"
+  "league: players files screens ${door_public}"
+  "game: league players files screens ${door_public}"
+  "lnrcfg: league players files screens ${door_public}"
   "lnrmon: ${door_below}")
 
 if(NOT ROOT)

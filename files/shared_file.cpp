@@ -1,4 +1,4 @@
-#include "players/shared_file.h"
+#include "files/shared_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
