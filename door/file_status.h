@@ -3,8 +3,9 @@
 
 namespace lnr {
 
-// Outcome of a file operation: the errno of the call that failed, 0 when all went well.
-struct FileStatus {
+// Outcome of a file operation: the errno of the call that failed, 0 when all went well.  A
+// result nobody looks at is a failure nobody hears of, so the compiler insists.
+struct [[nodiscard]] FileStatus {
   int Error = 0;
   bool Ok() const { return Error == 0; }
 };

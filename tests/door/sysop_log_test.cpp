@@ -34,7 +34,7 @@ class SysopLogTest : public DoorFixture {
   }
   std::vector<std::string> Lines(const std::string& name) {
     std::vector<std::string> lines;
-    ReadTextLines(name, lines);
+    if (!ReadTextLines(name, lines).Ok()) lines.clear();  // a log not written yet holds no lines
     return lines;
   }
   ScratchDir dir;

@@ -231,7 +231,7 @@ TEST(SharedFileLeftovers, TemporariesOfAKilledReplaceAreRemovedAndNothingElse) {
   pid_t pid = fork();
   if (pid == 0) {
     // Stopped for good between writing the temporary file and renaming it.
-    for (;;) ReplaceFile("PLAYER.DAT", std::string(105 * 10000, 'B'));
+    for (;;) (void)ReplaceFile("PLAYER.DAT", std::string(105 * 10000, 'B'));  // killed, never looks
   }
   std::string stale;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
