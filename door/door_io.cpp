@@ -142,7 +142,7 @@ void DoorWriteLine(std::string_view text) {
   LocalHideCursor();
 }
 
-void DoorSetColorAt(int fore, int back, int row, int col) {
+void DoorSetColorAt(int fore, int back, ScreenPos at) {
   std::string attr;
   if (fore >= 0 && fore <= 7) {
     attr = "0;" + std::to_string(ForeCode(fore));
@@ -152,7 +152,7 @@ void DoorSetColorAt(int fore, int back, int row, int col) {
     attr = "1;" + std::to_string(ForeCode(fore - 8));
   }
   DoorWrite(Esc(attr + ";" + std::to_string(BackCode(back)) + "m") +
-            Esc(std::to_string(row) + ";" + std::to_string(col) + "H"));
+            Esc(std::to_string(at.row) + ";" + std::to_string(at.col) + "H"));
   LocalHideCursor();
 }
 
@@ -187,8 +187,8 @@ void DoorSetBackground(int back) {
   }
 }
 
-void DoorWriteAt(int fore, int back, int row, int col, std::string_view text) {
-  DoorSetColorAt(fore, back, row, col);
+void DoorWriteAt(int fore, int back, ScreenPos at, std::string_view text) {
+  DoorSetColorAt(fore, back, at);
   DoorWrite(text);
 }
 
@@ -234,10 +234,10 @@ void DoorClearEol() {
   LocalClearEol();
 }
 
-void DoorGotoXY(int col, int row) {
-  LocalGotoXY(col, row);
-  if (Session().LocalDisplayOff) ConsoleGotoXY(Shadow().console, col, row);
-  if (!Session().LocalSession) DoorSendRaw(Esc(std::to_string(row) + ";" + std::to_string(col) + "f"));
+void DoorGotoXY(ScreenPos at) {
+  LocalGotoXY(at.col, at.row);
+  if (Session().LocalDisplayOff) ConsoleGotoXY(Shadow().console, at.col, at.row);
+  if (!Session().LocalSession) DoorSendRaw(Esc(std::to_string(at.row) + ";" + std::to_string(at.col) + "f"));
 }
 
 bool DoorKeyPressed() {
@@ -302,11 +302,11 @@ std::string DoorReadLine(int maxLen, bool highlight) {
     if (key == 8) {
       if (line.empty()) continue;
       line.pop_back();
-      DoorSetColorAt(15, 1, local.cursorRow, local.cursorCol);
+      DoorSetColorAt(15, 1, {.row = local.cursorRow, .col = local.cursorCol});
       DoorWrite("\b \b");
     } else if (line.size() < limit) {
       line.push_back(static_cast<char>(key));
-      DoorSetColorAt(15, 1, local.cursorRow, local.cursorCol);
+      DoorSetColorAt(15, 1, {.row = local.cursorRow, .col = local.cursorCol});
       DoorWrite(std::string(1, static_cast<char>(key)));
     }
   }

@@ -33,15 +33,22 @@ Screen& LocalScreen();
 void DoorWrite(std::string_view text);
 void DoorWriteLine(std::string_view text);
 void DoorSendRaw(std::string_view bytes);
-void DoorSetColorAt(int fore, int back, int row, int col);
+// A place on the 80x24 screen, 1-based.  Callers name the fields ({.row = r, .col = c}) so a
+// swapped pair reads wrong at the call; every call that places the cursor takes one.
+struct ScreenPos {
+  int row = 1;
+  int col = 1;
+};
+
+void DoorSetColorAt(int fore, int back, ScreenPos at);
 // Text in a colour at a place: DoorSetColorAt, then DoorWrite.
-void DoorWriteAt(int fore, int back, int row, int col, std::string_view text);
+void DoorWriteAt(int fore, int back, ScreenPos at, std::string_view text);
 void DoorSetColor(int fore, int back);
 void DoorSetForeground(int fore);
 void DoorSetBackground(int back);
 void DoorClearScreen();
 void DoorClearEol();
-void DoorGotoXY(int col, int row);
+void DoorGotoXY(ScreenPos at);
 uint8_t DoorReadKey();
 bool DoorKeyPressed();
 // Throws away every key waiting: the caller's (not asked in a local session) and the local

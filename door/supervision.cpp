@@ -101,7 +101,7 @@ int IdleMinutesPassed(const DateTime& idleStart) {
   NoteEndReason("inactivity time-out");
   DoorClearScreen();
   if (Hooks().DrawTimeoutFrame) Hooks().DrawTimeoutFrame();
-  DoorSetColorAt(15, 4, 9, 34);
+  DoorSetColorAt(15, 4, {.row = 9, .col = 34});
   DoorWrite("INACTIVITY TIMEOUT!");
   DoorDelay(2000);
   if (Hooks().InactivityEnd) Hooks().InactivityEnd();

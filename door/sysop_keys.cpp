@@ -20,9 +20,9 @@ bool ChatPossible() {
 }
 
 void ClearCallerRows(int from, int to) {
-  DoorSetColorAt(0, 0, from, 1);
+  DoorSetColorAt(0, 0, {.row = from, .col = 1});
   for (int r = from; r <= to; ++r) {
-    DoorGotoXY(1, r);
+    DoorGotoXY({.row = r, .col = 1});
     DoorClearEol();
   }
 }
@@ -42,7 +42,7 @@ void HelpKey() {
 [[noreturn]] void EjectCaller() {
   LogEvent(LogLevel::Notice, "eject: the sysop sent the caller back to the BBS");
   NoteEndReason("eject");
-  DoorSetColorAt(7, 0, 1, 1);
+  DoorSetColorAt(7, 0, {.row = 1, .col = 1});
   DoorClearScreen();
   DoorWrite("The SYSOP has terminated the game and is returning you to the BBS!");
   ReleaseTimeSlice();
@@ -61,7 +61,7 @@ struct ChatCursor {
 };
 
 void ChatMark(ChatCursor& c) {
-  DoorSetColorAt(7, 0, c.row, 1);
+  DoorSetColorAt(7, 0, {.row = c.row, .col = 1});
   DoorWrite(std::string(1, static_cast<char>(kChatPrompt)));
   c.col = 2;
 }
@@ -85,13 +85,13 @@ void ChatNewLine(ChatCursor& c) {
 }
 
 void ChatPut(ChatCursor& c, int colour, const std::string& text) {
-  DoorSetColorAt(colour, 0, c.row, c.col);
+  DoorSetColorAt(colour, 0, {.row = c.row, .col = c.col});
   DoorWrite(text);
   c.col += static_cast<int>(text.size());
 }
 
 void ChatKey(ChatCursor& c, uint8_t key, int colour) {
-  DoorSetColorAt(colour, 0, c.row, c.col);
+  DoorSetColorAt(colour, 0, {.row = c.row, .col = c.col});
   DoorWrite(std::string(1, static_cast<char>(key)));
   switch (key) {
     case 8:
@@ -155,7 +155,7 @@ void ToggleInfoLine(const std::string& text) {
     const DoorSession& session = Session();
     ClearCallerRows(24, 24);
     // Both screens back where they were, in the caller's colours: the game goes on writing.
-    DoorSetColorAt(session.CurrentFore & 15, session.CurrentBack, row, col);
+    DoorSetColorAt(session.CurrentFore & 15, session.CurrentBack, {.row = row, .col = col});
     if (session.CurrentFore & 16) DoorWrite("\033[5m");  // the colour memory's blink, too
     s.InfoLineShown = false;
     return;
@@ -179,26 +179,26 @@ void ToggleInfoLine(const std::string& text) {
 void SysopChat() {
   SupervisionState& s = Supervision();
   s.InChat = true;
-  DoorSetColorAt(15, 4, 19, 1);
+  DoorSetColorAt(15, 4, {.row = 19, .col = 1});
   DoorWrite(" The Pin Boy wants to chat with you.       [ESC] to exit.");
   DoorClearEol();
   ChatCursor c;
   ClearCallerRows(kChatTop, kChatBottom);
   ChatMark(c);
-  DoorSetColorAt(11, 0, c.row, c.col);
+  DoorSetColorAt(11, 0, {.row = c.row, .col = c.col});
   for (;;) {
     uint8_t key = DoorReadKey();
     if (key == 127) key = 8;  // the caller's Backspace key, sent as DEL
     int colour = Supervision().FromRemote ? 15 : 11;
     if (key == 27) {
-      DoorSetColorAt(colour, 0, c.row, c.col);
+      DoorSetColorAt(colour, 0, {.row = c.row, .col = c.col});
       DoorWrite("\x1B");
       break;
     }
     ChatKey(c, key, colour);
   }
   ClearCallerRows(19, kChatBottom);
-  DoorSetColorAt(7, 0, 19, 1);
+  DoorSetColorAt(7, 0, {.row = 19, .col = 1});
   if (Hooks().RedrawGameScreen) Hooks().RedrawGameScreen();
   LocalHideCursor();
   s.InChat = false;

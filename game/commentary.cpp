@@ -250,7 +250,7 @@ void UpdateSplitMemory(GameState& game, CommentSituation situation) {
 
 void ClearCommentBox() {
   for (int row = 7; row <= 10; ++row) {
-    DoorSetColorAt(15, 7, row, 50);
+    DoorSetColorAt(15, 7, {.row = row, .col = 50});
     DoorWrite(std::string(kCommentSlotWidth, ' '));
   }
 }
@@ -264,7 +264,7 @@ void Comment() {
   int colour = DoorRandom().Next(15) + 1;
   if (colour == 7) colour = 0;  // never the background's light grey
   for (int k = 0; k < kCommentSlots; ++k) {
-    DoorSetColorAt(colour, 7, 7 + k, 50);
+    DoorSetColorAt(colour, 7, {.row = 7 + k, .col = 50});
     DoorWrite(slots[k]);
   }
   DoorDelay(MessageDelay());

@@ -36,11 +36,8 @@ constexpr std::array<const char*, 8> kHints = {
     "Experiment to find your favorite spot on the lane!",
 };
 
-struct CursorSpot {
-  int row, col;
-};
-CursorSpot RememberCursor() { return {LocalWhereY(), LocalWhereX()}; }
-void RestoreCursor(CursorSpot at) { DoorSetColorAt(0, 6, at.row, at.col); }
+ScreenPos RememberCursor() { return {.row = LocalWhereY(), .col = LocalWhereX()}; }
+void RestoreCursor(ScreenPos at) { DoorSetColorAt(0, 6, at); }
 
 std::string Repeated(const char* piece, int n) {
   std::string out;
@@ -48,15 +45,15 @@ std::string Repeated(const char* piece, int n) {
   return out;
 }
 
-void DrawBallOnApproach() { DoorWriteAt(0, 6, 22, 11, "O"); }
+void DrawBallOnApproach() { DoorWriteAt(0, 6, {.row = 22, .col = 11}, "O"); }
 
 void ViewStatistics() {
   Flags().LaneScreenUp = false;
   ShowStatistics();
   // The statistics covered the key-help panel; bring it back before play goes on.
   ShowPlayerPanel();
-  DoorWriteAt(0, 7, 22, 41, Repeated("\xC4", 19));
-  DoorWriteAt(0, 6, 22, 3, std::string(17, ' '));
+  DoorWriteAt(0, 7, {.row = 22, .col = 41}, Repeated("\xC4", 19));
+  DoorWriteAt(0, 6, {.row = 22, .col = 3}, std::string(17, ' '));
   DrawBallOnApproach();
   Flags().LaneScreenUp = true;
 }
@@ -75,18 +72,18 @@ void VisitBanter() {
 
 // Q at the approach: Y scores the game so far and ends the run; N changes nothing.
 void AskGameQuit() {
-  DoorWriteAt(15, 7, 8, 49, "\xC4\xC4\xC4 Are you Sure [Y/N] \xC4\xC4\xC4");
-  DoorWriteAt(14, 7, 9, 49, "Current Score will be Used!");
+  DoorWriteAt(15, 7, {.row = 8, .col = 49}, "\xC4\xC4\xC4 Are you Sure [Y/N] \xC4\xC4\xC4");
+  DoorWriteAt(14, 7, {.row = 9, .col = 49}, "Current Score will be Used!");
 }
 
-void ClearGameQuit(CursorSpot at) {
-  DoorWriteAt(0, 7, 8, 49, std::string(26, ' '));
-  DoorWriteAt(0, 7, 9, 49, std::string(27, ' '));
+void ClearGameQuit(ScreenPos at) {
+  DoorWriteAt(0, 7, {.row = 8, .col = 49}, std::string(26, ' '));
+  DoorWriteAt(0, 7, {.row = 9, .col = 49}, std::string(27, ' '));
   RestoreCursor(at);
 }
 
 void ConfirmGameQuit() {
-  CursorSpot at = RememberCursor();
+  ScreenPos at = RememberCursor();
   AskGameQuit();
   for (;;) {
     uint8_t key = UpperAsciiKey(DoorReadKey());
@@ -105,7 +102,7 @@ void ConfirmGameQuit() {
 }  // namespace
 
 void ShowRefusedQuit() {
-  CursorSpot at = RememberCursor();
+  ScreenPos at = RememberCursor();
   AskGameQuit();
   DoorFlush();
   ClearGameQuit(at);
@@ -117,22 +114,22 @@ const char* HelpHint(int number) {
 }
 
 void ToggleCommentary() {
-  CursorSpot at = RememberCursor();
-  DoorWriteAt(15, 7, 8, 49, "Comments are now ");
+  ScreenPos at = RememberCursor();
+  DoorWriteAt(15, 7, {.row = 8, .col = 49}, "Comments are now ");
   DoorConfig& cfg = Config();
   cfg.CommentaryOn = !cfg.CommentaryOn;
-  DoorWriteAt(14, 7, 8, 66, cfg.CommentaryOn ? "ACTIVE" : "INACTIVE");
+  DoorWriteAt(14, 7, {.row = 8, .col = 66}, cfg.CommentaryOn ? "ACTIVE" : "INACTIVE");
   DoorDelay(MessageDelay());
-  DoorWriteAt(15, 7, 8, 49, std::string(25, ' '));
+  DoorWriteAt(15, 7, {.row = 8, .col = 49}, std::string(25, ' '));
   RestoreCursor(at);
 }
 
 void ShowHelpScreen() {
   Flags().LaneScreenUp = false;
-  DoorSetColorAt(0, 0, 1, 1);
+  DoorSetColorAt(0, 0, {.row = 1, .col = 1});
   DoorClearScreen();
   DrawTemplate(TemplateId::HelpScreen);
-  DoorWriteAt(4, 7, 18, 15, HelpHint(DoorRandom().Next(8) + 1));
+  DoorWriteAt(4, 7, {.row = 18, .col = 15}, HelpHint(DoorRandom().Next(8) + 1));
   while (UpperAsciiKey(DoorReadKey()) != 'X') {
   }
   Flags().LaneScreenUp = true;
@@ -142,14 +139,14 @@ void ShowHelpScreen() {
 void RedrawGameScreen() {
   const DoorConfig& cfg = Config();
   DrawTemplate(GameScreenTemplate(cfg.StraightAllowed, cfg.PinStyleOne));
-  DoorSetColorAt(15, 7, 23, 29);
-  DoorSetColorAt(15, 0, 24, 1);
+  DoorSetColorAt(15, 7, {.row = 23, .col = 29});
+  DoorSetColorAt(15, 0, {.row = 24, .col = 1});
   RedrawScorecard();
-  for (int row = 8; row <= 10; ++row) DoorWriteAt(15, 7, row, 48, std::string(29, ' '));
+  for (int row = 8; row <= 10; ++row) DoorWriteAt(15, 7, {.row = row, .col = 48}, std::string(29, ' '));
   ShowPlayerPanel();
   const GameState& g = Game();
   for (int pin = 1; pin <= 10; ++pin)
-    if (g.PinDown[static_cast<size_t>(pin)]) DoorWriteAt(15, 6, kPinRow[pin], kPinColumn[pin], "  ");
+    if (g.PinDown[static_cast<size_t>(pin)]) DoorWriteAt(15, 6, {.row = kPinRow[pin], .col = kPinColumn[pin]}, "  ");
   DrawBallOnApproach();
 }
 

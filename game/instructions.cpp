@@ -30,13 +30,13 @@ constexpr int kPanelWidth = 52;
 void WriteInstruction(const InstructionLine& line) {
   std::string text = line.text;
   if (line.col == kPanelCol && text.size() < kPanelWidth) text.resize(kPanelWidth, ' ');
-  DoorWriteAt(line.fore, 7, line.row, line.col, text);
+  DoorWriteAt(line.fore, 7, {.row = line.row, .col = line.col}, text);
 }
 
-void WriteRule() { DoorWriteAt(15, 7, 12, kPanelCol, Repeated("\xC4", kPanelWidth)); }
+void WriteRule() { DoorWriteAt(15, 7, {.row = 12, .col = kPanelCol}, Repeated("\xC4", kPanelWidth)); }
 
 void PressEnter(int fore, const char* prompt) {
-  DoorWriteAt(fore, 7, 22, 45, prompt);
+  DoorWriteAt(fore, 7, {.row = 22, .col = 45}, prompt);
   WaitForEnter();
 }
 
@@ -144,7 +144,7 @@ void WritePage(const InstructionLine (&page)[N]) {
 }  // namespace
 
 void ShowInstructions() {
-  for (int row = 8; row <= 10; ++row) DoorWriteAt(15, 7, row, 48, std::string(29, ' '));
+  for (int row = 8; row <= 10; ++row) DoorWriteAt(15, 7, {.row = row, .col = 48}, std::string(29, ' '));
   WritePage(kPage1);
   PressEnter(kBlue, " Press [Enter] ");
   WritePage(kPage2);
@@ -163,7 +163,7 @@ void ShowInstructions() {
   WritePage(kPage7);
   PressEnter(kBlue, " Press [Enter] ");
   WritePage(kPage8);
-  DoorWriteAt(kBlack, 7, 22, 45, Repeated("\xC4", 18));
+  DoorWriteAt(kBlack, 7, {.row = 22, .col = 45}, Repeated("\xC4", 18));
 }
 
 }  // namespace lnr

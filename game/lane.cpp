@@ -63,7 +63,7 @@ void WipeBall(int row, int col) {
     DoorWrite(At(row, col) + " ");
     return;
   }
-  DoorSetColorAt(15, 6, row, col);
+  DoorSetColorAt(15, 6, {.row = row, .col = col});
   DoorWrite(std::string(1, PinCharacter(Config().PinStyleOne)));
   DoorWrite(kBallColour);
 }
@@ -131,7 +131,7 @@ void ShowPinFall() {
   for (int pin = 1; pin <= 10; ++pin) {
     if (!game.PinHit[pin] || game.PinDown[pin]) continue;
     const int row = kPinRow[pin], col = kPinColumn[pin];
-    DoorSetColorAt(15, 6, row, col);
+    DoorSetColorAt(15, 6, {.row = row, .col = col});
     DoorWrite("/");
     Pause();
     DoorWrite(At(row, col) + "\xC4\xC4");
@@ -144,7 +144,7 @@ void ShowPinFall() {
 
 void RedrawRack() {
   const std::string o(1, PinCharacter(Config().PinStyleOne));
-  DoorSetColorAt(15, 6, 2, 5);
+  DoorSetColorAt(15, 6, {.row = 2, .col = 5});
   DoorWrite(o + "   " + o + "   " + o + "   " + o);
   DoorWrite(At(3, 5) + "  " + o + "   " + o + "   " + o + "  ");
   DoorWrite(At(4, 5) + "    " + o + "   " + o + "    ");
@@ -152,19 +152,19 @@ void RedrawRack() {
 }
 
 void CleanLane() {
-  DoorSetColorAt(0, 0, 3, 2);
+  DoorSetColorAt(0, 0, {.row = 3, .col = 2});
   DoorWrite(" ");
-  DoorSetColorAt(0, 6, 2, 3);
+  DoorSetColorAt(0, 6, {.row = 2, .col = 3});
   DoorWrite("  " + At(2, 6) + "   " + At(2, 10) + "   " + At(2, 14) + "   " + At(2, 18) + "  ");
   // A ball that stopped on a back-row pin the pin action left standing gives the pin back.
   const GameState& game = Game();
   if (!game.LeftGutter && !game.RightGutter && StandingPinAt(kLaneBackRow, game.BallColumn)) {
-    DoorSetColorAt(15, 6, kLaneBackRow, game.BallColumn);
+    DoorSetColorAt(15, 6, {.row = kLaneBackRow, .col = game.BallColumn});
     DoorWrite(std::string(1, PinCharacter(Config().PinStyleOne)));
-    DoorSetColorAt(0, 6, 17, 11);
+    DoorSetColorAt(0, 6, {.row = 17, .col = 11});
   }
   DoorWrite(At(17, 11) + "^" + At(18, 8) + "^     ^" + At(19, 5) + "^           ^" + At(7, 5) + "^  ^  ^  ^  ^ ");
-  DoorSetColorAt(15, 7, 9, 26);
+  DoorSetColorAt(15, 7, {.row = 9, .col = 26});
   DoorWrite(std::string(17, ' '));
   GameKeyText().clear();
 }

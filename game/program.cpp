@@ -66,24 +66,24 @@ uint8_t ReadOneOf(uint8_t a, uint8_t b) {
 const std::string kRule3 = "\xC4\xC4\xC4";  // ───
 
 void ClearMessageRows(int width) {
-  for (int row = 8; row <= 10; ++row) DoorWriteAt(15, 7, row, 48, std::string(width, ' '));
+  for (int row = 8; row <= 10; ++row) DoorWriteAt(15, 7, {.row = row, .col = 48}, std::string(width, ' '));
 }
 
 void DrawMainScreen() {
   DrawTemplate(Config().PinStyleOne ? TemplateId::MainScreenPinOne : TemplateId::MainScreen);
   DrawTemplate(TemplateId::TitleOverlay);
-  DoorSetColorAt(15, 0, 24, 1);
+  DoorSetColorAt(15, 0, {.row = 24, .col = 1});
 }
 
 // The "Make Selection" header of the menu box on row 8.
 void RestoreMenuHeader() {
-  DoorWriteAt(4, 7, 8, 49, kRule3);
-  DoorWriteAt(6, 7, 8, 52, "\xCD");
-  DoorWriteAt(12, 7, 8, 53, "\xCD");
-  DoorWriteAt(1, 7, 8, 54, " Make Selection ");
-  DoorWriteAt(12, 7, 8, 70, "\xCD");
-  DoorWriteAt(6, 7, 8, 71, "\xCD");
-  DoorWriteAt(4, 7, 8, 72, kRule3);
+  DoorWriteAt(4, 7, {.row = 8, .col = 49}, kRule3);
+  DoorWriteAt(6, 7, {.row = 8, .col = 52}, "\xCD");
+  DoorWriteAt(12, 7, {.row = 8, .col = 53}, "\xCD");
+  DoorWriteAt(1, 7, {.row = 8, .col = 54}, " Make Selection ");
+  DoorWriteAt(12, 7, {.row = 8, .col = 70}, "\xCD");
+  DoorWriteAt(6, 7, {.row = 8, .col = 71}, "\xCD");
+  DoorWriteAt(4, 7, {.row = 8, .col = 72}, kRule3);
 }
 
 [[noreturn]] void QuitFromMenu() {
@@ -94,9 +94,9 @@ void RestoreMenuHeader() {
 }
 
 void ConfirmMenuQuit() {
-  DoorWriteAt(4, 7, 8, 49, kRule3);
-  DoorWriteAt(4, 7, 8, 52, " Are you Sure [Y/N] ");
-  DoorWriteAt(4, 7, 8, 72, kRule3);
+  DoorWriteAt(4, 7, {.row = 8, .col = 49}, kRule3);
+  DoorWriteAt(4, 7, {.row = 8, .col = 52}, " Are you Sure [Y/N] ");
+  DoorWriteAt(4, 7, {.row = 8, .col = 72}, kRule3);
   if (ReadOneOf('Y', 'N') == 'Y') QuitFromMenu();
   RestoreMenuHeader();
 }
@@ -111,9 +111,9 @@ void ConfirmMenuQuit() {
 
 [[noreturn]] void StartGameFromMenu() {
   if (PlayedOutToday()) {
-    DoorWriteAt(15, 7, 8, 48, " You have already Played for ");
-    DoorWriteAt(15, 7, 9, 48, " today. Taking you straight  ");
-    DoorWriteAt(15, 7, 10, 48, " to MakeUp Days...           ");
+    DoorWriteAt(15, 7, {.row = 8, .col = 48}, " You have already Played for ");
+    DoorWriteAt(15, 7, {.row = 9, .col = 48}, " today. Taking you straight  ");
+    DoorWriteAt(15, 7, {.row = 10, .col = 48}, " to MakeUp Days...           ");
     PlayedOutToday() = false;
     DoorDelay(MessageDelay());
     MakeUpDays();
@@ -187,19 +187,19 @@ void PracticeThrows() {
   GameState& g = Game();
   g.Ball = 1;
   Flags().PracticeMode = true;
-  DoorWriteAt(0, 7, 20, 33, "              [ ]");
-  DoorWriteAt(14, 7, 20, 48, "X");
-  DoorWriteAt(1, 7, 20, 51, "Exit");
+  DoorWriteAt(0, 7, {.row = 20, .col = 33}, "              [ ]");
+  DoorWriteAt(14, 7, {.row = 20, .col = 48}, "X");
+  DoorWriteAt(1, 7, {.row = 20, .col = 51}, "Exit");
   for (int n = 1; n <= 4; ++n) {
     FreshPracticeRack();
-    DoorWriteAt(15, 7, 18, 51, std::to_string(5 - n));
+    DoorWriteAt(15, 7, {.row = 18, .col = 51}, std::to_string(5 - n));
     PlaceBall();
     RunCurveBar();
     if (Flags().PracticeExit) {
       ShowPinFall();
       RedrawRack();
       CleanLane();
-      DoorWriteAt(6, 6, 22, 3, std::string(17, ' '));
+      DoorWriteAt(6, 6, {.row = 22, .col = 3}, std::string(17, ' '));
       return;
     }
     RollBall();
@@ -213,7 +213,7 @@ void PracticeThrows() {
 
 void EndOfGame(const GameRecord* record) {
   const int16_t score = Game().Total[10];
-  const auto finalScore = [score] { DoorWriteAt(15, 7, 5, 74, std::to_string(score)); };
+  const auto finalScore = [score] { DoorWriteAt(15, 7, {.row = 5, .col = 74}, std::to_string(score)); };
   finalScore();
   NoteActivity("end of game");
   RecordGameResult(score);
@@ -224,15 +224,15 @@ void EndOfGame(const GameRecord* record) {
   ShowDialogueRows([score, finalScore] {
     finalScore();
     const std::string points = std::to_string(score) + " points ";
-    DoorWriteAt(15, 7, 8, 50, points);
-    DoorWriteAt(14, 7, 8, 50 + static_cast<int>(points.size()), DisplayName());
+    DoorWriteAt(15, 7, {.row = 8, .col = 50}, points);
+    DoorWriteAt(14, 7, {.row = 8, .col = 50 + static_cast<int>(points.size())}, DisplayName());
     const std::string averageLead = "Your average is: [";
     const std::string average = std::to_string(CurrentPlayer().Average);
     const int averageCol = 50 + static_cast<int>(averageLead.size());
-    DoorWriteAt(15, 7, 9, 50, averageLead);
-    DoorWriteAt(0, 7, 9, averageCol, average);
-    DoorWriteAt(15, 7, 9, averageCol + static_cast<int>(average.size()), "]");
-    DoorWriteAt(8, 7, 10, 50, "    Press [Enter]    ");
+    DoorWriteAt(15, 7, {.row = 9, .col = 50}, averageLead);
+    DoorWriteAt(0, 7, {.row = 9, .col = averageCol}, average);
+    DoorWriteAt(15, 7, {.row = 9, .col = averageCol + static_cast<int>(average.size())}, "]");
+    DoorWriteAt(8, 7, {.row = 10, .col = 50}, "    Press [Enter]    ");
   });
   while (DoorReadKey() != kEnter) {
   }
@@ -241,12 +241,12 @@ void EndOfGame(const GameRecord* record) {
     SavePlayer();
     ShowDialogueRows([finalScore, left = std::to_string(GamesLeftNow())] {
       finalScore();
-      DoorWriteAt(15, 7, 8, 50, "You have ");
-      DoorWriteAt(14, 7, 8, 59, left);
+      DoorWriteAt(15, 7, {.row = 8, .col = 50}, "You have ");
+      DoorWriteAt(14, 7, {.row = 8, .col = 59}, left);
       // The words follow the figure, so a count of 10 or more is not cut to its first digit.
-      DoorWriteAt(15, 7, 8, 59 + static_cast<int>(left.size()), " game(s) Left.    ");
-      DoorWriteAt(15, 7, 9, 50, "  Play Another [Y/N]?     ");
-      DoorWriteAt(15, 7, 10, 50, std::string(25, ' '));
+      DoorWriteAt(15, 7, {.row = 8, .col = 59 + static_cast<int>(left.size())}, " game(s) Left.    ");
+      DoorWriteAt(15, 7, {.row = 9, .col = 50}, "  Play Another [Y/N]?     ");
+      DoorWriteAt(15, 7, {.row = 10, .col = 50}, std::string(25, ' '));
     });
     const uint8_t answer = ReadOneOf('Y', 'N');
     ShowDialogueRows(nullptr);
@@ -263,9 +263,9 @@ void EndOfGame(const GameRecord* record) {
     SeeHighScores(HighScoresLayout::PlayAnother);
   }
   ShowDialogueRows(nullptr);
-  DoorWriteAt(15, 7, 8, 48, std::string(30, ' '));
-  DoorWriteAt(4, 7, 9, 48, std::string(30, ' '));
-  DoorWriteAt(4, 7, 10, 48, std::string(30, ' '));
+  DoorWriteAt(15, 7, {.row = 8, .col = 48}, std::string(30, ' '));
+  DoorWriteAt(4, 7, {.row = 9, .col = 48}, std::string(30, ' '));
+  DoorWriteAt(4, 7, {.row = 10, .col = 48}, std::string(30, ' '));
   MakeUpDays();
   StartGameOnMainScreen();
 }
@@ -301,7 +301,7 @@ void RegisterDoorHooks() {
     RedrawGameScreen();
     RedrawPlacedBall();  // a chat during the placement leaves the ball where the player put it
     if (dialogueRows) {
-      DoorWriteAt(0, 6, 22, 11, " ");  // the game is over: no ball waits on the approach
+      DoorWriteAt(0, 6, {.row = 22, .col = 11}, " ");  // the game is over: no ball waits on the approach
       dialogueRows();
     }
   };

@@ -65,14 +65,15 @@ int SettledFrames(const GameState& game) {
 void DrawBallMark(int cell, int ball) {
   const GameState& game = Game();
   bool secondBox = ball == 2 || game.FirstBall[cell] == 10;
-  DoorWriteAt(Config().Colour1, kGrey, kMarkRow, secondBox ? SecondBallColumn(cell) : FirstBallColumn(cell),
+  DoorWriteAt(Config().Colour1, kGrey,
+              {.row = kMarkRow, .col = secondBox ? SecondBallColumn(cell) : FirstBallColumn(cell)},
               BallMark(game, cell, ball));
 }
 
 void DrawFrameTotals(int from, int to) {
   const GameState& game = Game();
   for (int frame = std::max(from, 1); frame <= to && frame <= 10; ++frame)
-    DoorWriteAt(Config().Colour2, kGrey, kTotalRow, TotalColumn(frame, game.Total[frame]),
+    DoorWriteAt(Config().Colour2, kGrey, {.row = kTotalRow, .col = TotalColumn(frame, game.Total[frame])},
                 std::to_string(game.Total[frame]));
 }
 
@@ -80,8 +81,11 @@ void DrawBallResult(const BallScore& score) {
   DrawBallMark(score.cell, score.ball);
   if (score.SettledAny()) DrawFrameTotals(score.firstSettled, score.lastSettled);
   if (score.strike)
-    DoorWriteAt(Config().Colour3, kGrey, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
-  if (score.spare) DoorWriteAt(Config().Colour3, kGrey, 21, kPanelFigureColumn, std::to_string(Flags().GameSpareCount));
+    DoorWriteAt(Config().Colour3, kGrey, {.row = 20, .col = kPanelFigureColumn},
+                std::to_string(Flags().GameStrikeCount));
+  if (score.spare)
+    DoorWriteAt(Config().Colour3, kGrey, {.row = 21, .col = kPanelFigureColumn},
+                std::to_string(Flags().GameSpareCount));
   ShowMinutesLeft();
 }
 
@@ -98,10 +102,10 @@ void RedrawScorecard() {
 void ShowMinutesLeft() {
   const std::string text = std::to_string(MinutesLeft()) + "   ";
   if (MinutesLeft() > 5) {
-    DoorWriteAt(Config().Colour3, kGrey, 17, kPanelFigureColumn, text);
+    DoorWriteAt(Config().Colour3, kGrey, {.row = 17, .col = kPanelFigureColumn}, text);
     return;
   }
-  DoorGotoXY(kPanelFigureColumn, 17);
+  DoorGotoXY({.row = 17, .col = kPanelFigureColumn});
   SendColour(20, kGrey);  // blinking red
   DoorWrite(text);
   SendColour(0, 0);
@@ -110,19 +114,19 @@ void ShowMinutesLeft() {
 void ShowPlayerPanel() {
   const int row = LocalScreen().cursorRow, col = LocalScreen().cursorCol;
   DrawTemplate(PlayerPanelTemplate(Config().StraightAllowed));
-  DoorWriteAt(0, kGrey, 21, 26, "[");
-  DoorWriteAt(4, kGrey, 21, 27, "O");
-  DoorWriteAt(0, kGrey, 21, 28, "]");
-  DoorWriteAt(14, kGrey, 21, 32, "-");
-  DoorWriteAt(0, kGrey, 21, 34, "Bowlers Banter");
-  DoorWriteAt(Config().Colour3, kGrey, 16, 59, DisplayName());
+  DoorWriteAt(0, kGrey, {.row = 21, .col = 26}, "[");
+  DoorWriteAt(4, kGrey, {.row = 21, .col = 27}, "O");
+  DoorWriteAt(0, kGrey, {.row = 21, .col = 28}, "]");
+  DoorWriteAt(14, kGrey, {.row = 21, .col = 32}, "-");
+  DoorWriteAt(0, kGrey, {.row = 21, .col = 34}, "Bowlers Banter");
+  DoorWriteAt(Config().Colour3, kGrey, {.row = 16, .col = 59}, DisplayName());
   ShowMinutesLeft();
   const PlayerRecord& player = CurrentPlayer();
-  DoorWriteAt(Config().Colour3, kGrey, 18, kPanelFigureColumn, std::to_string(player.HighGame));
-  DoorWriteAt(Config().Colour3, kGrey, 19, kPanelFigureColumn, std::to_string(player.Average));
-  DoorWriteAt(Config().Colour3, kGrey, 20, kPanelFigureColumn, std::to_string(Flags().GameStrikeCount));
-  DoorWriteAt(Config().Colour3, kGrey, 21, kPanelFigureColumn, std::to_string(Flags().GameSpareCount));
-  DoorSetColorAt(0, 6, row, col);
+  DoorWriteAt(Config().Colour3, kGrey, {.row = 18, .col = kPanelFigureColumn}, std::to_string(player.HighGame));
+  DoorWriteAt(Config().Colour3, kGrey, {.row = 19, .col = kPanelFigureColumn}, std::to_string(player.Average));
+  DoorWriteAt(Config().Colour3, kGrey, {.row = 20, .col = kPanelFigureColumn}, std::to_string(Flags().GameStrikeCount));
+  DoorWriteAt(Config().Colour3, kGrey, {.row = 21, .col = kPanelFigureColumn}, std::to_string(Flags().GameSpareCount));
+  DoorSetColorAt(0, 6, {.row = row, .col = col});
 }
 
 }  // namespace lnr

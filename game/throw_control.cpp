@@ -31,7 +31,7 @@ constexpr std::array<HookRows, 9> kHookRows = {{
 }};
 
 void DrawBallAt(int column, const char* cells) {
-  DoorGotoXY(column, kBallRow);
+  DoorGotoXY({.row = kBallRow, .col = column});
   DoorWrite(std::string(kBallColour) + cells);
 }
 
@@ -108,7 +108,7 @@ void PlaceBall(ThrowKeys& keys) {
       if (column > kFirstLaneColumn) {
         --column;
         DrawBallAt(column, "O ");
-        DoorGotoXY(column + 1, kBallRow);
+        DoorGotoXY({.row = kBallRow, .col = column + 1});
       }
     } else if (key == '6') {
       if (column < kLastLaneColumn) {

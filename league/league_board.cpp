@@ -25,11 +25,11 @@ constexpr size_t kBoardColumnWidth = 16;  // a board's name on a row, columns 25
 constexpr size_t kNameShown = 20;         // the league carries whole names; the boards show 20
 
 void WriteRightAligned(int fore, int row, int endColumn, const std::string& text) {
-  DoorWriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
+  DoorWriteAt(fore, kBlack, {.row = row, .col = endColumn - static_cast<int>(text.size()) + 1}, text);
 }
 
 void WritePlaceNumber(int fore, int row, int place) {
-  DoorWriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place));
+  DoorWriteAt(fore, kBlack, {.row = row, .col = place < 10 ? 2 : 1}, std::to_string(place));
 }
 
 std::string Cut(const std::string& s, size_t n) { return s.substr(0, n); }
@@ -51,23 +51,23 @@ void LeagueNotice(const std::string& text) {
 void ClearPageRows() {
   DoorSetColor(kGrey, kBlack);
   for (int r = 12; r <= 24; ++r) {
-    DoorGotoXY(1, r);
+    DoorGotoXY({.row = r, .col = 1});
     DoorClearEol();
   }
 }
 
 void FillerRow(int row, int place, bool totals) {
   WritePlaceNumber(kDarkGrey, row, place);
-  DoorWriteAt(kDarkGrey, kBlack, row, 3, " " + std::string(kDoorTitleText) + "  ");
+  DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 3}, " " + std::string(kDoorTitleText) + "  ");
   if (totals) {
-    DoorWriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
-    DoorWriteAt(kDarkGrey, kBlack, row, 42, "000/000");
-    DoorWriteAt(kDarkGrey, kBlack, row, 58, "00");
-    DoorWriteAt(kDarkGrey, kBlack, row, 72, "0");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 25}, "00-00-0000");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 42}, "000/000");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 58}, "00");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 72}, "0");
   } else {
-    DoorWriteAt(kDarkGrey, kBlack, row, 25, "0:0/0");
-    DoorWriteAt(kDarkGrey, kBlack, row, 46, "0");
-    DoorWriteAt(kDarkGrey, kBlack, row, 55, "0000-00-00 00:00");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 25}, "0:0/0");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 46}, "0");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 55}, "0000-00-00 00:00");
   }
 }
 
@@ -137,35 +137,35 @@ void LeagueBoard() {
   StandingsBoardShown() = true;
   DrawTemplate(TemplateId::HighScoreFrame);
   // The heads of the Total Pins board, with the league's name and each row's board.
-  DoorWriteAt(kBlack, kGrey, 4, 9, " " + table->File.League + " ");
-  DoorWriteAt(kWhite, kGrey, 5, 9, "Last Month's Winner:");
-  DoorWriteAt(kDarkGrey, kGrey, 5, 30, Cut(last.Name, kNameShown));
-  DoorWriteAt(kWhite, kGrey, 5, 51, "With:          Pins");
-  DoorWriteAt(kDarkGrey, kGrey, 5, 57, last.Value);
-  DoorWriteAt(kBlack, kGrey, 8, 8, "This Month's League Leader:");
+  DoorWriteAt(kBlack, kGrey, {.row = 4, .col = 9}, " " + table->File.League + " ");
+  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 9}, "Last Month's Winner:");
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 30}, Cut(last.Name, kNameShown));
+  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 51}, "With:          Pins");
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 57}, last.Value);
+  DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 8}, "This Month's League Leader:");
   if (rows.empty()) {
-    DoorWriteAt(kYellow, kGrey, 8, 36, "Nobody has bowled this month yet");
+    DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 36}, "Nobody has bowled this month yet");
   } else {
-    DoorWriteAt(kYellow, kGrey, 8, 36, WithComma(rows[0].Player.TotalPins));
-    DoorWriteAt(kBlack, kGrey, 8, 48, "By:");
-    DoorWriteAt(kYellow, kGrey, 8, 52, Cut(rows[0].Player.Name, kNameShown));
+    DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 36}, WithComma(rows[0].Player.TotalPins));
+    DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 48}, "By:");
+    DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 52}, Cut(rows[0].Player.Name, kNameShown));
   }
-  DoorWriteAt(kRed, kGrey, 11, 10, " Name ");
-  DoorWriteAt(kRed, kGrey, 11, 26, " Board ");
-  DoorWriteAt(kRed, kGrey, 11, 40, " Game/Avge ");
-  DoorWriteAt(kRed, kGrey, 10, 43, "High");
-  DoorWriteAt(kRed, kGrey, 10, 56, "Games");
-  DoorWriteAt(kRed, kGrey, 10, 69, "Pin");
-  DoorWriteAt(kRed, kGrey, 11, 55, " Played ");
-  DoorWriteAt(kRed, kGrey, 11, 67, " Total ");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 10}, " Name ");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 26}, " Board ");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 40}, " Game/Avge ");
+  DoorWriteAt(kRed, kGrey, {.row = 10, .col = 43}, "High");
+  DoorWriteAt(kRed, kGrey, {.row = 10, .col = 56}, "Games");
+  DoorWriteAt(kRed, kGrey, {.row = 10, .col = 69}, "Pin");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 55}, " Played ");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 67}, " Total ");
   ShowPages(rows.size(), true, [&](size_t i, int row, int place) {
     const LeagueStanding& r = rows[i];
     WritePlaceNumber(kLightRed, row, place);
-    DoorWriteAt(kWhite, kBlack, row, 3, " " + Cut(r.Player.Name, kNameShown));
-    DoorWriteAt(kYellow, kBlack, row, 25, Cut(r.Board, kBoardColumnWidth));
-    DoorWriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(r.Player.HighGame, 3) + "/");
-    DoorWriteAt(kGreen, kBlack, row, 46, ZeroPadded(r.Player.Average, 3));
-    DoorWriteAt(kMagenta, kBlack, row, 58, ZeroPadded(r.Player.Games, 2));
+    DoorWriteAt(kWhite, kBlack, {.row = row, .col = 3}, " " + Cut(r.Player.Name, kNameShown));
+    DoorWriteAt(kYellow, kBlack, {.row = row, .col = 25}, Cut(r.Board, kBoardColumnWidth));
+    DoorWriteAt(kLightGreen, kBlack, {.row = row, .col = 42}, ZeroPadded(r.Player.HighGame, 3) + "/");
+    DoorWriteAt(kGreen, kBlack, {.row = row, .col = 46}, ZeroPadded(r.Player.Average, 3));
+    DoorWriteAt(kMagenta, kBlack, {.row = row, .col = 58}, ZeroPadded(r.Player.Games, 2));
     WriteRightAligned(kWhite, row, 72, WithComma(r.Player.TotalPins));
   });
   DrawScoreboardMenu();
@@ -184,26 +184,26 @@ void LeagueBoardsList() {
   const bool thisMonth = table->File.Month == ThisMonth();
   StandingsBoardShown() = true;
   DrawTemplate(TemplateId::HighScoreFrame);
-  DoorWriteAt(kWhite, kGrey, 5, 9, "League:");
-  DoorWriteAt(kDarkGrey, kGrey, 5, 17, table->File.League);
-  DoorWriteAt(kWhite, kGrey, 5, 51, "Hub:");
-  DoorWriteAt(kDarkGrey, kGrey, 5, 56, FtnAddressText(table->File.Hub));
-  DoorWriteAt(kBlack, kGrey, 8, 8, "Boards in the League:");
-  DoorWriteAt(kYellow, kGrey, 8, 30, std::to_string(table->BoardsListed));
-  DoorWriteAt(kBlack, kGrey, 8, 48, "Month:");
-  DoorWriteAt(kYellow, kGrey, 8, 55, table->File.Month);
-  DoorWriteAt(kRed, kGrey, 11, 10, " Board ");
-  DoorWriteAt(kRed, kGrey, 11, 26, " Address ");
-  DoorWriteAt(kRed, kGrey, 11, 39, " Players ");
-  DoorWriteAt(kRed, kGrey, 10, 57, "Last");
-  DoorWriteAt(kRed, kGrey, 11, 55, " Packet ");
+  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 9}, "League:");
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 17}, table->File.League);
+  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 51}, "Hub:");
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 56}, FtnAddressText(table->File.Hub));
+  DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 8}, "Boards in the League:");
+  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 30}, std::to_string(table->BoardsListed));
+  DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 48}, "Month:");
+  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 55}, table->File.Month);
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 10}, " Board ");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 26}, " Address ");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 39}, " Players ");
+  DoorWriteAt(kRed, kGrey, {.row = 10, .col = 57}, "Last");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 55}, " Packet ");
   ShowPages(boards.size(), false, [&](size_t i, int row, int place) {
     const LeagueBoardEntry& b = *boards[i];
     WritePlaceNumber(kLightRed, row, place);
-    DoorWriteAt(kWhite, kBlack, row, 3, " " + Cut(b.Name, 20));
-    DoorWriteAt(kYellow, kBlack, row, 25, FtnAddressText(b.Address));
+    DoorWriteAt(kWhite, kBlack, {.row = row, .col = 3}, " " + Cut(b.Name, 20));
+    DoorWriteAt(kYellow, kBlack, {.row = row, .col = 25}, FtnAddressText(b.Address));
     WriteRightAligned(kMagenta, row, 46, std::to_string(thisMonth ? b.Players.size() : 0));
-    DoorWriteAt(kGreen, kBlack, row, 55, b.LastPacket);
+    DoorWriteAt(kGreen, kBlack, {.row = row, .col = 55}, b.LastPacket);
   });
   DrawScoreboardMenu();
 }

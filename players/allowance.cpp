@@ -28,33 +28,33 @@ int TypedNumber(const std::string& text) {
 }
 
 void ShowNotice(const std::string& text) {
-  DoorWriteAt(kRed, kGrey, 22, 40, text);
+  DoorWriteAt(kRed, kGrey, {.row = 22, .col = 40}, text);
   DoorDelay(MessageDelay());
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) line += "\xC4";
-  DoorWriteAt(kBlack, kGrey, 22, 40, line);
-  DoorWriteAt(kWhite, kGrey, 19, 72, "\xB1\xB1");
+  DoorWriteAt(kBlack, kGrey, {.row = 22, .col = 40}, line);
+  DoorWriteAt(kWhite, kGrey, {.row = 19, .col = 72}, "\xB1\xB1");
 }
 
 void ShowSelectionPrompt() {
-  DoorWriteAt(kBlack, kGrey, 15, 60, "Please select a ");
-  DoorWriteAt(kBlack, kGrey, 16, 60, "Date to make up ");
-  DoorWriteAt(kBlack, kGrey, 17, 60, "or ");
-  DoorWriteAt(kRed, kGrey, 17, 63, "Q ");
-  DoorWriteAt(kBlack, kGrey, 17, 65, "to quit,  ");
-  DoorWriteAt(kBlack, kGrey, 18, 60, "then");
-  DoorWriteAt(kYellow, kGrey, 18, 65, "PrEsS EnTeR");
+  DoorWriteAt(kBlack, kGrey, {.row = 15, .col = 60}, "Please select a ");
+  DoorWriteAt(kBlack, kGrey, {.row = 16, .col = 60}, "Date to make up ");
+  DoorWriteAt(kBlack, kGrey, {.row = 17, .col = 60}, "or ");
+  DoorWriteAt(kRed, kGrey, {.row = 17, .col = 63}, "Q ");
+  DoorWriteAt(kBlack, kGrey, {.row = 17, .col = 65}, "to quit,  ");
+  DoorWriteAt(kBlack, kGrey, {.row = 18, .col = 60}, "then");
+  DoorWriteAt(kYellow, kGrey, {.row = 18, .col = 65}, "PrEsS EnTeR");
 }
 
 void DrawCalendar() {
   DrawTemplate(TemplateId::MakeUpCalendar);
-  DoorWriteAt(kBlack, kGrey, 12, 60, TodayText().MonthName + " ");
+  DoorWriteAt(kBlack, kGrey, {.row = 12, .col = 60}, TodayText().MonthName + " ");
   // Day 31 has no cell and can never be chosen, so it is not drawn.
   int last = std::min(TodayDay(), kLastChoosableDay);
   for (int day = 1; day <= last; ++day) {
     int row = 16 + 2 * ((day - 1) / 10);
     int col = 27 + 3 * ((day - 1) % 10) + (day < 10 ? 1 : 0);
-    DoorWriteAt(DayPlayed(day) ? kDarkGrey : kWhite, kGrey, row, col, std::to_string(day));
+    DoorWriteAt(DayPlayed(day) ? kDarkGrey : kWhite, kGrey, {.row = row, .col = col}, std::to_string(day));
   }
 }
 
@@ -81,15 +81,15 @@ void ShowDayGreeting() {
     GamesLeftNow() = left;
   else
     PlayedOutToday() = true;
-  DoorSetColorAt(kBlack, kBlack, 1, 1);
+  DoorSetColorAt(kBlack, kBlack, {.row = 1, .col = 1});
   DoorClearScreen();
   DrawTemplate(TemplateId::MessageBox);
   if (known)
-    DoorWriteAt(kBlue, kGrey, 8, 20,
+    DoorWriteAt(kBlue, kGrey, {.row = 8, .col = 20},
                 std::string(MakingUp() ? "Making up the " : "Today is the ") + std::to_string(day) + DayEnding(day));
-  DoorWriteAt(kBlue, kGrey, 10, 20,
+  DoorWriteAt(kBlue, kGrey, {.row = 10, .col = 20},
               "You have " + std::to_string(GamesLeftNow()) + " game(s) left to play for this day!");
-  DoorSetColorAt(kBlack, kBlack, 1, 1);
+  DoorSetColorAt(kBlack, kBlack, {.row = 1, .col = 1});
   DoorDelay(MessageDelay());
 }
 
@@ -119,7 +119,7 @@ void MakeUpDays() {
     ShowSelectionPrompt();
     int day = 0;
     while (day == 0) {
-      DoorSetColorAt(kWhite, kGrey, 19, 72);
+      DoorSetColorAt(kWhite, kGrey, {.row = 19, .col = 72});
       std::string typed = DoorReadLine(2, true);
       if (typed == "Q" || typed == "q") SeeHighScores(HighScoresLayout::MakeUp);
       day = TypedNumber(typed);

@@ -123,7 +123,7 @@ void WritePieces(const std::vector<const char*>& pieces, int pauseMs, bool lastE
 // Shows the wall; returns the row of its bottom border.
 int ShowWall() {
   DoorClearScreen();
-  DoorGotoXY(1, 1);
+  DoorGotoXY({.row = 1, .col = 1});
   DoorSetColor(4 + 16, 1);
   DoorWrite(Repeat(kBox, 25));
   DoorSetColor(15, 1);
@@ -131,7 +131,7 @@ int ShowWall() {
   DoorSetColor(4 + 16, 1);
   DoorWrite(" " + Repeat(kBox, 26));
   DoorSetColor(0, 0);
-  DoorGotoXY(1, 2);
+  DoorGotoXY({.row = 2, .col = 1});
   DoorWriteCoded("`1\xD5" + Repeat("\xCD", 78) + "\xB8");
 
   std::vector<std::string> wall;
@@ -140,17 +140,17 @@ int ShowWall() {
   for (const std::string& raw : lines) {
     if (static_cast<int>(wall.size()) == kBanterWallLines) break;
     wall.push_back(PrintableText(raw.substr(0, kBanterLineLength)));
-    DoorGotoXY(2, 2 + static_cast<int>(wall.size()));
+    DoorGotoXY({.row = 2 + static_cast<int>(wall.size()), .col = 2});
     DoorWriteCodedLine(wall.back());
   }
   int bottom = 3 + static_cast<int>(wall.size());
-  DoorGotoXY(1, bottom);
+  DoorGotoXY({.row = bottom, .col = 1});
   DoorWriteCoded("`1\xD4" + Repeat("\xCD", 78) + "\xBE");
   return bottom;
 }
 
 bool AskToAddLine(int row) {
-  DoorGotoXY(2, row);
+  DoorGotoXY({.row = row, .col = 2});
   WritePieces({std::begin(kQuestionPieces), std::end(kQuestionPieces)}, 50, false);
   for (;;) {
     uint8_t key = DoorReadKey();
@@ -219,11 +219,11 @@ void ShowCensorNotice() {
   DoorClearScreen();
   DrawTemplate(TemplateId::MessageBox);
   for (size_t i = 0; i < kCensorNotice.size(); ++i) {
-    DoorSetColorAt(1, 7, 7 + static_cast<int>(i), 20);
+    DoorSetColorAt(1, 7, {.row = 7 + static_cast<int>(i), .col = 20});
     DoorWrite(kCensorNotice[i]);
   }
-  DoorSetColorAt(0, 0, 12, 20);
-  DoorGotoXY(35, 14);
+  DoorSetColorAt(0, 0, {.row = 12, .col = 20});
+  DoorGotoXY({.row = 14, .col = 35});
   AnyKeyPrompt();
 }
 
@@ -248,7 +248,7 @@ void AnyKeyPrompt() {
 }
 
 void RunBanter() {
-  DoorSetColorAt(0, 0, 1, 1);
+  DoorSetColorAt(0, 0, {.row = 1, .col = 1});
   DoorClearScreen();
   EnsureDefaultFiles();
 
@@ -260,8 +260,8 @@ void RunBanter() {
   if (!AskToAddLine(bottom + 1)) return;
 
   const std::string name = DisplayName();
-  DoorGotoXY(2, bottom + 1);
-  DoorGotoXY(2, bottom + 2);
+  DoorGotoXY({.row = bottom + 1, .col = 2});
+  DoorGotoXY({.row = bottom + 2, .col = 2});
   DoorWriteCodedLine("`4Enter your thoughts now:            ");
   std::string typed = PrintableText(DoorReadLine(76 - static_cast<int>(name.size()), true));
   DoorClearScreen();
@@ -276,9 +276,9 @@ void RunBanter() {
   PostBanterLine(ComposeBanterLine(name, typed, code, who));
 
   bottom = ShowWall();
-  DoorGotoXY(2, bottom + 1);
+  DoorGotoXY({.row = bottom + 1, .col = 2});
   AnyKeyPrompt();
-  DoorSetColorAt(0, 0, 1, 1);
+  DoorSetColorAt(0, 0, {.row = 1, .col = 1});
   DoorClearScreen();
 }
 

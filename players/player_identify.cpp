@@ -19,9 +19,9 @@ constexpr int kBlue = 1, kRed = 4, kGrey = 7;
 const std::string kBlankRow(43, ' ');
 
 void AliasComplaint(const char* text) {
-  DoorWriteAt(kRed, kGrey, 7, 20, text);
-  DoorWriteAt(kRed, kGrey, 8, 20, kBlankRow);
-  DoorWriteAt(kRed, kGrey, 9, 20, kBlankRow);
+  DoorWriteAt(kRed, kGrey, {.row = 7, .col = 20}, text);
+  DoorWriteAt(kRed, kGrey, {.row = 8, .col = 20}, kBlankRow);
+  DoorWriteAt(kRed, kGrey, {.row = 9, .col = 20}, kBlankRow);
 }
 
 // Adds the caller's new record under the lock, unless the same caller was added meanwhile
@@ -63,16 +63,16 @@ std::string AskForAlias() {
   if (!Config().AliasAllowed) return (Caller().FirstName + " " + Caller().LastName).substr(0, 15);
   DoorClearScreen();
   DrawTemplate(TemplateId::MessageBox);
-  DoorWriteAt(kBlue, kGrey, 7, 20, "Welcome new player!");
-  DoorWriteAt(kBlue, kGrey, 9, 20, "Would you like to use an alias? Y/N");
+  DoorWriteAt(kBlue, kGrey, {.row = 7, .col = 20}, "Welcome new player!");
+  DoorWriteAt(kBlue, kGrey, {.row = 9, .col = 20}, "Would you like to use an alias? Y/N");
   char key;
   do {
     key = static_cast<char>(UpperAsciiKey(DoorReadKey()));
   } while (key != 'Y' && key != 'N');
   if (key == 'N') return "";
   for (;;) {
-    DoorWriteAt(kRed, kGrey, 10, 20, "Enter your alias.");
-    DoorGotoXY(20, 11);
+    DoorWriteAt(kRed, kGrey, {.row = 10, .col = 20}, "Enter your alias.");
+    DoorGotoXY({.row = 11, .col = 20});
     std::string alias = DoorReadLine(15, false);
     if (alias.empty()) {
       AliasComplaint("Duh! Try typing something in this time!    ");
@@ -106,8 +106,8 @@ void IdentifyPlayer() {
   if (createdNow) return;
   DoorClearScreen();
   DrawTemplate(TemplateId::MessageBox);
-  DoorWriteAt(kBlue, kGrey, 9, 36, "Welcome back!");
-  DoorSetColorAt(0, 0, 11, 40);
+  DoorWriteAt(kBlue, kGrey, {.row = 9, .col = 36}, "Welcome back!");
+  DoorSetColorAt(0, 0, {.row = 11, .col = 40});
   DoorDelay(MessageDelay());
 }
 

@@ -32,21 +32,23 @@ std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 void DrawList(const std::vector<Choice>& choices) {
   DoorSetColor(kGrey, kBlack);
   DoorClearScreen();
-  DoorWriteAt(kWhite, kBlack, 2, 28, "\xC4\xC4\xCD Replays \xCD\xC4\xC4");
-  DoorWriteAt(kGrey, kBlack, 4, 10, "Score  Bowler                Bowled");
+  DoorWriteAt(kWhite, kBlack, {.row = 2, .col = 28}, "\xC4\xC4\xCD Replays \xCD\xC4\xC4");
+  DoorWriteAt(kGrey, kBlack, {.row = 4, .col = 10}, "Score  Bowler                Bowled");
   int row = kFirstRow;
   for (size_t i = 0; i < choices.size(); ++i, ++row) {
     const GameRecord& g = *choices[i].game;
-    DoorWriteAt(kBlack + 8, kBlack, row, 5, "[ ]");
-    DoorWriteAt(kYellow, kBlack, row, 6, std::string(1, static_cast<char>('A' + i)));
-    DoorWriteAt(kWhite, kBlack, row, 10, Padded(std::to_string(g.Score), 7));
-    DoorWriteAt(kCyan, kBlack, row, 17, Padded(ShownText(g.Shown), 22));
-    DoorWriteAt(kGrey, kBlack, row, 39,
+    DoorWriteAt(kBlack + 8, kBlack, {.row = row, .col = 5}, "[ ]");
+    DoorWriteAt(kYellow, kBlack, {.row = row, .col = 6}, std::string(1, static_cast<char>('A' + i)));
+    DoorWriteAt(kWhite, kBlack, {.row = row, .col = 10}, Padded(std::to_string(g.Score), 7));
+    DoorWriteAt(kCyan, kBlack, {.row = row, .col = 17}, Padded(ShownText(g.Shown), 22));
+    DoorWriteAt(kGrey, kBlack, {.row = row, .col = 39},
                 TwoDigits(g.Month) + "-" + TwoDigits(g.Day) + " " + TwoDigits(g.Hour) + ":" + TwoDigits(g.Minute));
-    DoorWriteAt(kGrey, kBlack, row, 52, choices[i].note);
+    DoorWriteAt(kGrey, kBlack, {.row = row, .col = 52}, choices[i].note);
   }
-  if (choices.empty()) DoorWriteAt(kWhite, kBlack, kFirstRow, 10, "Nobody has bowled a game this month yet.");
-  DoorWriteAt(kGrey, kBlack, 20, 10, choices.empty() ? "Press [X] to go back" : "Pick a game, or [X] to go back");
+  if (choices.empty())
+    DoorWriteAt(kWhite, kBlack, {.row = kFirstRow, .col = 10}, "Nobody has bowled a game this month yet.");
+  DoorWriteAt(kGrey, kBlack, {.row = 20, .col = 10},
+              choices.empty() ? "Press [X] to go back" : "Pick a game, or [X] to go back");
 }
 
 char WaitForOneOf(const std::string& keys) {
@@ -77,14 +79,14 @@ void ReplaysMenu() {
     DrawList(choices);
     const char key = WaitForOneOf(keys);
     if (key == 'X') return;
-    DoorWriteAt(kGrey, kBlack, 20, 10, "Pace: [1] as it was bowled  [2] twice as fast  [4] four times");
+    DoorWriteAt(kGrey, kBlack, {.row = 20, .col = 10}, "Pace: [1] as it was bowled  [2] twice as fast  [4] four times");
     const char pace = WaitForOneOf("124X");
     if (pace == 'X') continue;
     if (!ReplayBowlerHook()) return;
     const bool whole = ReplayBowlerHook()(*choices[static_cast<size_t>(key - 'A')].game, pace - '0');
     if (whole) {
-      DoorWriteAt(kWhite, kGrey, 9, 50, "   Replay over.          ");
-      DoorWriteAt(8, kGrey, 10, 50, "    Press [Enter]    ");
+      DoorWriteAt(kWhite, kGrey, {.row = 9, .col = 50}, "   Replay over.          ");
+      DoorWriteAt(8, kGrey, {.row = 10, .col = 50}, "    Press [Enter]    ");
       while (DoorReadKey() != 13) {
       }
     }

@@ -124,7 +124,7 @@ constexpr TitleBar kScoreboardTitle{3,
 
 void RedrawTitle(const TitleBar& bar) {
   for (const TitlePiece& piece : bar.pieces)
-    if (piece.text) DoorWriteAt(piece.fore, kGrey, bar.row, piece.col, piece.text);
+    if (piece.text) DoorWriteAt(piece.fore, kGrey, {.row = bar.row, .col = piece.col}, piece.text);
 }
 
 }  // namespace
@@ -132,11 +132,11 @@ void RedrawTitle(const TitleBar& bar) {
 // A notice in the layout of the screen now shown, for two seconds, then the title again.
 void ShowStandingsNotice(const std::string& menuText, const std::string& boardText) {
   if (StandingsBoardShown()) {
-    DoorWriteAt(kRed, kGrey, 3, 22, boardText);
+    DoorWriteAt(kRed, kGrey, {.row = 3, .col = 22}, boardText);
     DoorDelay(kNoticePauseMs);
     RedrawTitle(kScoreboardTitle);
   } else {
-    DoorWriteAt(kRed, kGrey, 13, 31, menuText);
+    DoorWriteAt(kRed, kGrey, {.row = 13, .col = 31}, menuText);
     DoorDelay(kNoticePauseMs);
     RedrawTitle(kMenuTitle);
   }
@@ -177,22 +177,22 @@ void PlayersNotice() {
 }
 
 void WriteRightAligned(int fore, int row, int endColumn, const std::string& text) {
-  DoorWriteAt(fore, kBlack, row, endColumn - static_cast<int>(text.size()) + 1, text);
+  DoorWriteAt(fore, kBlack, {.row = row, .col = endColumn - static_cast<int>(text.size()) + 1}, text);
 }
 
 void WritePlaceNumber(int fore, int row, int place) {
-  DoorWriteAt(fore, kBlack, row, place < 10 ? 2 : 1, std::to_string(place));
+  DoorWriteAt(fore, kBlack, {.row = row, .col = place < 10 ? 2 : 1}, std::to_string(place));
 }
 
 void WriteBoardRow(int category, int row, int place, const PlayerRecord& p) {
   const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
   WritePlaceNumber(kLightRed, row, place);
-  DoorWriteAt(kWhite, kBlack, row, kNameColumn, " " + StandingsName(p, Config().AliasAllowed));
-  DoorWriteAt(kYellow, kBlack, row, 25, p.LastPlayed);
+  DoorWriteAt(kWhite, kBlack, {.row = row, .col = kNameColumn}, " " + StandingsName(p, Config().AliasAllowed));
+  DoorWriteAt(kYellow, kBlack, {.row = row, .col = 25}, p.LastPlayed);
   if (category == 1) {
-    DoorWriteAt(kLightGreen, kBlack, row, 42, ZeroPadded(p.HighGame, 3) + "/");
-    DoorWriteAt(kGreen, kBlack, row, 46, ZeroPadded(p.Average, 3));
-    DoorWriteAt(kMagenta, kBlack, row, 58, ZeroPadded(p.Games, 2));
+    DoorWriteAt(kLightGreen, kBlack, {.row = row, .col = 42}, ZeroPadded(p.HighGame, 3) + "/");
+    DoorWriteAt(kGreen, kBlack, {.row = row, .col = 46}, ZeroPadded(p.Average, 3));
+    DoorWriteAt(kMagenta, kBlack, {.row = row, .col = 58}, ZeroPadded(p.Games, 2));
     WriteRightAligned(kWhite, row, 72, WithComma(p.TotalPins));
   } else {
     WriteRightAligned(kMagenta, row, h.ValueEndColumn, FigureText(category, FieldValue(p, CategoryField(category))));
@@ -202,14 +202,14 @@ void WriteBoardRow(int category, int row, int place, const PlayerRecord& p) {
 void WriteFillerRow(int category, int row, int place) {
   const CategoryHeads& h = kHeads[static_cast<size_t>(category)];
   WritePlaceNumber(kDarkGrey, row, place);
-  DoorWriteAt(kDarkGrey, kBlack, row, kNameColumn, " " + std::string(kDoorTitleText) + "  ");
-  DoorWriteAt(kDarkGrey, kBlack, row, 25, "00-00-0000");
+  DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = kNameColumn}, " " + std::string(kDoorTitleText) + "  ");
+  DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 25}, "00-00-0000");
   if (category == 1) {
-    DoorWriteAt(kDarkGrey, kBlack, row, 42, "000/000");
-    DoorWriteAt(kDarkGrey, kBlack, row, 58, "00");
-    DoorWriteAt(kDarkGrey, kBlack, row, 72, "0");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 42}, "000/000");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 58}, "00");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 72}, "0");
   } else {
-    DoorWriteAt(kDarkGrey, kBlack, row, h.ValueEndColumn, "0");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = h.ValueEndColumn}, "0");
   }
 }
 
@@ -220,37 +220,38 @@ void WriteBoardHeads(int category) {
   const PlayerRecord& leader = Standings()[1];
   // Only the leader's total pins get the comma; the other leaders' figures are plain.
   int16_t best = FieldValue(leader, field);
-  DoorWriteAt(kYellow, kGrey, 8, h.LeaderValueColumn, category == 1 ? WithComma(best) : std::to_string(best));
-  DoorWriteAt(kYellow, kGrey, 8, 52, StandingsName(leader, Config().AliasAllowed, false));
+  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = h.LeaderValueColumn},
+              category == 1 ? WithComma(best) : std::to_string(best));
+  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 52}, StandingsName(leader, Config().AliasAllowed, false));
 
   MonthWinner last = LastMonthWinner(category);
-  DoorWriteAt(kWhite, kGrey, 5, 9, h.LastMonthHead);
-  DoorWriteAt(kDarkGrey, kGrey, 5, h.NameColumn, last.Name);
-  DoorWriteAt(kWhite, kGrey, 5, h.WithColumn, h.WithText);
-  DoorWriteAt(kDarkGrey, kGrey, 5, h.WithColumn + 6, last.Value);
-  DoorWriteAt(kBlack, kGrey, 8, 8, h.ThisMonthHead);
-  DoorWriteAt(kBlack, kGrey, 8, 48, "By:");
-  DoorWriteAt(kRed, kGrey, 10, h.LastColumn, "Last");
-  DoorWriteAt(kRed, kGrey, 11, 10, " Name ");
-  DoorWriteAt(kRed, kGrey, 11, 26, " Played ");
-  DoorWriteAt(kRed, kGrey, 11, 40, h.TableHead);
+  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 9}, h.LastMonthHead);
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = h.NameColumn}, last.Name);
+  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = h.WithColumn}, h.WithText);
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = h.WithColumn + 6}, last.Value);
+  DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 8}, h.ThisMonthHead);
+  DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 48}, "By:");
+  DoorWriteAt(kRed, kGrey, {.row = 10, .col = h.LastColumn}, "Last");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 10}, " Name ");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 26}, " Played ");
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 40}, h.TableHead);
   if (category == 1) {
-    DoorWriteAt(kRed, kGrey, 10, 43, "High");
-    DoorWriteAt(kRed, kGrey, 10, 56, "Games");
-    DoorWriteAt(kRed, kGrey, 10, 69, "Pin");
-    DoorWriteAt(kRed, kGrey, 11, 55, " Played ");
-    DoorWriteAt(kRed, kGrey, 11, 67, " Total ");
+    DoorWriteAt(kRed, kGrey, {.row = 10, .col = 43}, "High");
+    DoorWriteAt(kRed, kGrey, {.row = 10, .col = 56}, "Games");
+    DoorWriteAt(kRed, kGrey, {.row = 10, .col = 69}, "Pin");
+    DoorWriteAt(kRed, kGrey, {.row = 11, .col = 55}, " Played ");
+    DoorWriteAt(kRed, kGrey, {.row = 11, .col = 67}, " Total ");
   }
 }
 
 }  // namespace
 
 void WaitForEnterPrompt() {
-  DoorWriteAt(kLightBlue, kBlack, 23, 26, "Press ");
-  DoorWriteAt(kWhite, kBlack, 23, 32, "[");
-  DoorWriteAt(kLightBlue, kBlack, 23, 33, "Enter");
-  DoorWriteAt(kWhite, kBlack, 23, 38, "]");
-  DoorWriteAt(kLightBlue, kBlack, 23, 39, " to Continue:");
+  DoorWriteAt(kLightBlue, kBlack, {.row = 23, .col = 26}, "Press ");
+  DoorWriteAt(kWhite, kBlack, {.row = 23, .col = 32}, "[");
+  DoorWriteAt(kLightBlue, kBlack, {.row = 23, .col = 33}, "Enter");
+  DoorWriteAt(kWhite, kBlack, {.row = 23, .col = 38}, "]");
+  DoorWriteAt(kLightBlue, kBlack, {.row = 23, .col = 39}, " to Continue:");
   while (DoorReadKey() != 13) {
   }
 }
@@ -261,24 +262,24 @@ void DrawScoreboardMenu() {
   static constexpr const char* kLeft[] = {"Total Pins",     "High Game",     "Average",
                                           "Strike Masters", "Spare Masters", "Gutter Chumps"};
   for (int i = 0; i < 6; ++i) {
-    DoorWriteAt(kBlack, kGrey, 5 + i, 3, "[ ]");
-    DoorWriteAt(kYellow, kGrey, 5 + i, 4, std::to_string(i + 1));
-    DoorWriteAt(kBlue, kGrey, 5 + i, 7, kLeft[i]);
+    DoorWriteAt(kBlack, kGrey, {.row = 5 + i, .col = 3}, "[ ]");
+    DoorWriteAt(kYellow, kGrey, {.row = 5 + i, .col = 4}, std::to_string(i + 1));
+    DoorWriteAt(kBlue, kGrey, {.row = 5 + i, .col = 7}, kLeft[i]);
   }
   static constexpr const char* kKeys[] = {"7", "8", "9", "X"};
   static constexpr const char* kRight[] = {"Games Played   ", "Ball Busters", "Players In Game", "to EXIT"};
   for (int i = 0; i < 4; ++i) {
-    DoorWriteAt(kBlack, kGrey, 5 + i, 23, "[ ]");
-    DoorWriteAt(kYellow, kGrey, 5 + i, 24, kKeys[i]);
-    DoorWriteAt(i == 3 ? kBlack : kBlue, kGrey, 5 + i, 27, kRight[i]);
+    DoorWriteAt(kBlack, kGrey, {.row = 5 + i, .col = 23}, "[ ]");
+    DoorWriteAt(kYellow, kGrey, {.row = 5 + i, .col = 24}, kKeys[i]);
+    DoorWriteAt(i == 3 ? kBlack : kBlue, kGrey, {.row = 5 + i, .col = 27}, kRight[i]);
   }
   if (LeagueOffered()) {
     static constexpr const char* kLeagueKeys[] = {"L", "B"};
     static constexpr const char* kLeagueText[] = {"League Board", "League's Boards"};
     for (int i = 0; i < 2; ++i) {
-      DoorWriteAt(kBlack, kGrey, 9 + i, 23, "[ ]");
-      DoorWriteAt(kYellow, kGrey, 9 + i, 24, kLeagueKeys[i]);
-      DoorWriteAt(kBlue, kGrey, 9 + i, 27, kLeagueText[i]);
+      DoorWriteAt(kBlack, kGrey, {.row = 9 + i, .col = 23}, "[ ]");
+      DoorWriteAt(kYellow, kGrey, {.row = 9 + i, .col = 24}, kLeagueKeys[i]);
+      DoorWriteAt(kBlue, kGrey, {.row = 9 + i, .col = 27}, kLeagueText[i]);
     }
   }
 }
@@ -306,8 +307,8 @@ void ShowStatistics() {
               {"Balls Thrown", r.Balls},   {"Games", r.Games}};
   int row = 14;
   for (const auto& line : rows) {
-    DoorWriteAt(kBlue, kGrey, row, 29, line.label);
-    DoorWriteAt(Config().Colour4, kGrey, row, 44, std::to_string(line.value));
+    DoorWriteAt(kBlue, kGrey, {.row = row, .col = 29}, line.label);
+    DoorWriteAt(Config().Colour4, kGrey, {.row = row, .col = 44}, std::to_string(line.value));
     ++row;
   }
   WaitForKeyOf("X");
@@ -315,18 +316,19 @@ void ShowStatistics() {
 
 void SeeHighScores(HighScoresLayout layout) {
   if (layout == HighScoresLayout::PlayAnother) {
-    DoorWriteAt(kWhite, kGrey, 8, 50, "         ");
-    DoorWriteAt(kWhite, kGrey, 8, 50, "    See High Scores         ");
-    DoorWriteAt(kWhite, kGrey, 9, 50, "        [y/n]               ");
-    DoorWriteAt(kWhite, kGrey, 10, 50, "                         ");
+    DoorWriteAt(kWhite, kGrey, {.row = 8, .col = 50}, "         ");
+    DoorWriteAt(kWhite, kGrey, {.row = 8, .col = 50}, "    See High Scores         ");
+    DoorWriteAt(kWhite, kGrey, {.row = 9, .col = 50}, "        [y/n]               ");
+    DoorWriteAt(kWhite, kGrey, {.row = 10, .col = 50}, "                         ");
   } else {
-    DoorWriteAt(kBlack, kGrey, 14, 58, "                   ");
-    DoorWriteAt(kWhite, kGrey, 15, 58, "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
-    DoorWriteAt(kBlack, kGrey, 15, 76, "\xBF");
-    DoorWriteAt(kBlack, kGrey, 16, 60, "                ");
-    DoorWriteAt(kBlack, kGrey, 17, 60, "See High Scores ");
-    DoorWriteAt(kYellow, kGrey, 18, 60, "     [y/n]      ");
-    DoorWriteAt(kBlack, kGrey, 19, 60, "                ");
+    DoorWriteAt(kBlack, kGrey, {.row = 14, .col = 58}, "                   ");
+    DoorWriteAt(kWhite, kGrey, {.row = 15, .col = 58},
+                "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4");
+    DoorWriteAt(kBlack, kGrey, {.row = 15, .col = 76}, "\xBF");
+    DoorWriteAt(kBlack, kGrey, {.row = 16, .col = 60}, "                ");
+    DoorWriteAt(kBlack, kGrey, {.row = 17, .col = 60}, "See High Scores ");
+    DoorWriteAt(kYellow, kGrey, {.row = 18, .col = 60}, "     [y/n]      ");
+    DoorWriteAt(kBlack, kGrey, {.row = 19, .col = 60}, "                ");
   }
   char key = WaitForKeyOf("YN");
   SavePlayer();
@@ -340,27 +342,27 @@ namespace {
 
 void DrawStandingsMenu() {
   DrawTemplate(TemplateId::StandingsMenu);
-  DoorWriteAt(kYellow, kGrey, 14, 27, "1");
-  DoorWriteAt(kBlue, kGrey, 14, 30, kHeads[1].MenuText);
-  DoorWriteAt(kYellow, kGrey, 14, 49, "9");
-  DoorWriteAt(kBlue, kGrey, 14, 52, "Players in Game");
+  DoorWriteAt(kYellow, kGrey, {.row = 14, .col = 27}, "1");
+  DoorWriteAt(kBlue, kGrey, {.row = 14, .col = 30}, kHeads[1].MenuText);
+  DoorWriteAt(kYellow, kGrey, {.row = 14, .col = 49}, "9");
+  DoorWriteAt(kBlue, kGrey, {.row = 14, .col = 52}, "Players in Game");
   for (int c = 2; c <= 8; ++c) {
-    DoorWriteAt(kYellow, kGrey, 13 + c, 27, std::to_string(c));
-    DoorWriteAt(kBlue, kGrey, 13 + c, 30, kHeads[static_cast<size_t>(c)].MenuText);
-    if (c <= 7) DoorWriteAt(kBlack, kGrey, 13 + c, 48, "   ");
+    DoorWriteAt(kYellow, kGrey, {.row = 13 + c, .col = 27}, std::to_string(c));
+    DoorWriteAt(kBlue, kGrey, {.row = 13 + c, .col = 30}, kHeads[static_cast<size_t>(c)].MenuText);
+    if (c <= 7) DoorWriteAt(kBlack, kGrey, {.row = 13 + c, .col = 48}, "   ");
   }
   const bool league = LeagueOffered();
   if (league) {
-    DoorWriteAt(kBlack, kGrey, 15, 48, "[ ]");
-    DoorWriteAt(kYellow, kGrey, 15, 49, "L");
-    DoorWriteAt(kBlue, kGrey, 15, 52, "League Board");
-    DoorWriteAt(kBlack, kGrey, 16, 48, "[ ]");
-    DoorWriteAt(kYellow, kGrey, 16, 49, "B");
-    DoorWriteAt(kBlue, kGrey, 16, 52, "League's Boards");
+    DoorWriteAt(kBlack, kGrey, {.row = 15, .col = 48}, "[ ]");
+    DoorWriteAt(kYellow, kGrey, {.row = 15, .col = 49}, "L");
+    DoorWriteAt(kBlue, kGrey, {.row = 15, .col = 52}, "League Board");
+    DoorWriteAt(kBlack, kGrey, {.row = 16, .col = 48}, "[ ]");
+    DoorWriteAt(kYellow, kGrey, {.row = 16, .col = 49}, "B");
+    DoorWriteAt(kBlue, kGrey, {.row = 16, .col = 52}, "League's Boards");
   }
-  DoorWriteAt(kBlack, kGrey, 17, 48, "[ ]");
-  DoorWriteAt(kYellow, kGrey, 17, 49, "R");
-  DoorWriteAt(kBlue, kGrey, 17, 52, "Replays");
+  DoorWriteAt(kBlack, kGrey, {.row = 17, .col = 48}, "[ ]");
+  DoorWriteAt(kYellow, kGrey, {.row = 17, .col = 49}, "R");
+  DoorWriteAt(kBlue, kGrey, {.row = 17, .col = 52}, "Replays");
 }
 
 }  // namespace
@@ -423,7 +425,7 @@ void CategoryBoard(int category) {
     if (page + 1 >= kMaxPages || FieldValue(Standings()[static_cast<size_t>(next)], field) <= 0) break;
     DoorSetColor(kGrey, kBlack);
     for (int r = 12; r <= 24; ++r) {
-      DoorGotoXY(1, r);
+      DoorGotoXY({.row = r, .col = 1});
       DoorClearEol();
     }
   }
@@ -435,7 +437,7 @@ void ShowClosingScreen() {
   const DoorConfig& c = Config();
   std::string joined = c.SysopFirst + " - " + c.BbsName;
   const std::string& shown = joined.size() <= 36 ? joined : c.SysopFirst;
-  DoorWriteAt(kWhite, kGrey, 6, 40 - static_cast<int>(shown.size() / 2), shown);
+  DoorWriteAt(kWhite, kGrey, {.row = 6, .col = 40 - static_cast<int>(shown.size() / 2)}, shown);
   DoorDelay(2500);
   DoorWrite("\x1B[0;37;40m\x1B[2J");
   DoorDelay(500);

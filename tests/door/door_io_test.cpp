@@ -87,9 +87,9 @@ TEST_F(DoorFixture, BackgroundSequences) {
 }
 
 TEST_F(DoorFixture, ColorAtLeavesMemoryAlone) {
-  DoorSetColorAt(8, 0, 1, 1);
-  DoorSetColorAt(15, 1, 9, 34);
-  DoorSetColorAt(4, 7, 25, 80);
+  DoorSetColorAt(8, 0, {.row = 1, .col = 1});
+  DoorSetColorAt(15, 1, {.row = 9, .col = 34});
+  DoorSetColorAt(4, 7, {.row = 25, .col = 80});
   EXPECT_EQ(Sent(), "\033[1;30;40m\033[1;1H\033[1;37;44m\033[9;34H\033[0;31;47m\033[25;80H");
   EXPECT_EQ(Session().CurrentFore, 7);
   EXPECT_EQ(Session().CurrentBack, 0);
@@ -99,7 +99,7 @@ TEST_F(DoorFixture, ColorAtLeavesMemoryAlone) {
 
 TEST_F(DoorFixture, ScreenControlSequences) {
   DoorClearScreen();
-  DoorGotoXY(34, 9);
+  DoorGotoXY({.row = 9, .col = 34});
   DoorClearEol();
   DoorWriteLine("Hi");
   EXPECT_EQ(Sent(), "\033[2J\033[9;34f\033[KHi\r\n");
@@ -138,10 +138,10 @@ TEST_F(DoorFixture, LocalSessionSendsNothingAndNeverAsksForCarrier) {
   DoorWriteLine("there");
   DoorSendRaw("raw");
   DoorSetColor(14, 1);
-  DoorSetColorAt(15, 1, 2, 2);
+  DoorSetColorAt(15, 1, {.row = 2, .col = 2});
   DoorClearScreen();
   DoorClearEol();
-  DoorGotoXY(1, 1);
+  DoorGotoXY({.row = 1, .col = 1});
   DoorDelay(10);
   EXPECT_EQ(Sent(), "");
   EXPECT_EQ(line.flushes, 0);
@@ -150,7 +150,7 @@ TEST_F(DoorFixture, LocalSessionSendsNothingAndNeverAsksForCarrier) {
 
 TEST_F(DoorFixture, WriteMirrorsOnLocalScreen) {
   DoorSetColor(14, 1);
-  DoorGotoXY(5, 3);
+  DoorGotoXY({.row = 3, .col = 5});
   DoorWrite("Strike");
   EXPECT_EQ(LocalScreen().RowText(3).substr(4, 6), "Strike");
   EXPECT_EQ(LocalScreen().At(3, 5).attr, MakeAttr(14, 1));
@@ -168,7 +168,7 @@ TEST_F(DoorFixture, LocalScreenInterpretsAnsiOnlyOnceStartUpIsDone) {
 
 TEST_F(DoorFixture, DisplayOffDrawsNothingButMovesTheCursor) {
   Session().LocalDisplayOff = true;
-  DoorGotoXY(10, 4);
+  DoorGotoXY({.row = 4, .col = 10});
   DoorWrite("12345");
   EXPECT_EQ(LocalScreen().RowText(4), std::string(80, ' '));
   EXPECT_EQ(LocalScreen().cursorCol, 15);
@@ -180,8 +180,8 @@ TEST_F(DoorFixture, DisplayOffDrawsNothingButMovesTheCursor) {
 TEST_F(DoorFixture, DisplayOffEchoesWhereTheCallersCursorIs) {
   Session().LocalDisplayOff = true;
   DoorClearScreen();
-  DoorGotoXY(5, 3);
-  DoorSetColorAt(14, 0, 3, 5);  // escape sequences move no cursor
+  DoorGotoXY({.row = 3, .col = 5});
+  DoorSetColorAt(14, 0, {.row = 3, .col = 5});  // escape sequences move no cursor
   DoorWrite("Name: ");
   Sent();
   line.Type("ab\r");
@@ -295,7 +295,7 @@ TEST_F(DoorFixture, ReadLineTakesDelAsBackspace) {
       std::replace(withDel.begin(), withDel.end(), '\b', '\x7f');
       const auto fresh = [this] {
         SetColours(7, 0);
-        DoorGotoXY(1, 1);
+        DoorGotoXY({.row = 1, .col = 1});
         Sent();
       };
       fresh();

@@ -239,7 +239,7 @@ TEST_F(Commentary, AfterEveryBallACommentOrHalfASecond) {
 
   Config().CommentaryOn = false;
   Game() = FirstBall(3, {1, 2, 3, 4, 5, 6, 8, 9});
-  DoorSetColorAt(0, 7, 8, 50);
+  DoorSetColorAt(0, 7, {.row = 8, .col = 50});
   DoorWrite("untouched");
   CommentAfterBall();
   EXPECT_FALSE(Game().SevenTenLeft) << "no split memory without commentary";

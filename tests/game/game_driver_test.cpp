@@ -182,7 +182,7 @@ TEST_F(GameDriverTest, GameScreenAfterAStrikeMatchesItsGolden) {
   DrawTemplate(TemplateId::MainScreen);
   DrawTemplate(TemplateId::TitleOverlay);
   for (int row = 8; row <= 10; ++row) {  // the menu box gives way, as for a game from the menu
-    DoorSetColorAt(15, 7, row, 48);
+    DoorSetColorAt(15, 7, {.row = row, .col = 48});
     DoorWrite(std::string(29, ' '));
   }
   ShowPlayerPanel();

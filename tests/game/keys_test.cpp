@@ -27,7 +27,7 @@ class KeysTest : public test::DoorFixture {
     Flags().LaneScreenUp = true;
     Flags().InGame = true;
     RedrawGameScreen();
-    DoorGotoXY(14, 22);  // the cursor right of a ball moved to column 13
+    DoorGotoXY({.row = 22, .col = 14});  // the cursor right of a ball moved to column 13
     Sent();
   }
   void TearDown() override {
@@ -73,7 +73,7 @@ TEST_F(KeysTest, HelpShowsTheDrawnHintAndWaitsForX) {
 }
 
 TEST_F(KeysTest, StatisticsGiveTheLaneAndPanelBackWithTheBallAtTheMiddle) {
-  DoorSetColorAt(0, 6, 22, 11);
+  DoorSetColorAt(0, 6, {.row = 22, .col = 11});
   DoorWrite("  O");  // the ball moved to column 13
   line.Type("X");
   EXPECT_EQ(HandleGameKey('V'), GameKeyOutcome::BallReset);

@@ -179,9 +179,9 @@ TEST_F(LaneDrawing, PinFallAnimatesOnlyNewlyHitPins) {
   // Second ball: pins 1 and 2 went down with the first, this ball hits 2 (again), 3 and 10.
   Game().PinDown[1] = Game().PinDown[2] = true;
   Game().PinHit[2] = Game().PinHit[3] = Game().PinHit[10] = true;
-  DoorSetColorAt(15, 6, 5, 11);
+  DoorSetColorAt(15, 6, {.row = 5, .col = 11});
   DoorWrite("  ");  // pin 1 already blank
-  DoorSetColorAt(15, 6, 4, 9);
+  DoorSetColorAt(15, 6, {.row = 4, .col = 9});
   DoorWrite("  ");
   ShowPinFall();
   EXPECT_EQ(fakes.clock.ms, 2 * 3 * 3) << "three pauses for each of the two pins";
@@ -197,7 +197,7 @@ TEST_F(LaneDrawing, RackStandsAllPinsInEitherStyle) {
   for (bool style : {false, true}) {
     Config().PinStyleOne = style;
     for (int row = 2; row <= 5; ++row) {
-      DoorSetColorAt(15, 6, row, 5);
+      DoorSetColorAt(15, 6, {.row = row, .col = 5});
       DoorWrite(std::string(13, ' '));
     }
     RedrawRack();

@@ -236,7 +236,7 @@ TEST_F(Scorecard, PlayerPanelShowsThePlayersFigures) {
     CurrentPlayer().Average = 142;
     Flags().GameStrikeCount = 3;
     Flags().GameSpareCount = 2;
-    DoorGotoXY(12, 22);
+    DoorGotoXY({.row = 22, .col = 12});
     ShowPlayerPanel();
     EXPECT_EQ(TextAt(15, 26, 5), straight ? "[5]  " : "[4-6]");
     EXPECT_EQ(TextAt(21, 26, 22), "[O]   - Bowlers Banter");
