@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "door/local/directory.h"
+#include "door/local/unique_fd.h"
 
 namespace lnr {
 
@@ -67,19 +68,19 @@ int OpenRegularFile(const std::string& path) {
     fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
+  UniqueFd owned(fd);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int error = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
-    ::close(fd);
-    errno = error;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
     return -1;
   }
-  return fd;
+  return owned.Release();
 }
 
 FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* opened) {
   bytes.clear();
   if (opened) *opened = false;
-  int fd = OpenRegularFile(path);
+  UniqueFd owned(OpenRegularFile(path));
+  int fd = owned.Get();
   if (fd < 0) {
     int error = errno ? errno : EIO;
     struct stat st {};
@@ -104,7 +105,7 @@ FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* op
     else
       bytes.append(buf, static_cast<size_t>(r));
   }
-  ::close(fd);
+  owned.Reset();
   if (error != 0) {
     bytes.clear();
     errno = error;

@@ -17,6 +17,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/keyboard.h"
+#include "door/local/unique_fd.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 
@@ -38,11 +39,9 @@ bool FillAddress(const std::string& path, sockaddr_un& addr) {
 // The connect never waits: a door that takes nobody from its queue (a full queue says EAGAIN)
 // is alive too.
 bool SocketAlive(const sockaddr_un& addr) {
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool alive = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 || errno == EAGAIN;
-  close(fd);
-  return alive;
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return false;
+  return connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 || errno == EAGAIN;
 }
 
 void SendAndClose(int fd, const std::string& bytes) {
@@ -103,14 +102,11 @@ bool MonitorServer::Listen(const std::string& path, const std::string& groupName
     if (SocketAlive(addr)) return fail("another door serves " + path);
     if (unlink(path.c_str()) != 0) return fail("cannot replace the stale " + path + ": " + std::strerror(errno));
   }
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return fail(std::string("socket: ") + std::strerror(errno));
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return fail(std::string("socket: ") + std::strerror(errno));
   std::string why;
-  if (!BindNamed(fd, path, gid.value_or(static_cast<gid_t>(-1)), st, &why)) {
-    close(fd);
-    return fail(why);
-  }
-  listenFd_ = fd;
+  if (!BindNamed(fd.Get(), path, gid.value_or(static_cast<gid_t>(-1)), st, &why)) return fail(why);
+  listenFd_ = fd.Release();
   path_ = path;
   dev_ = st.st_dev;
   ino_ = st.st_ino;
@@ -231,18 +227,16 @@ void MonitorServer::FlushRefusals() {
 
 void MonitorServer::Accept() {
   for (int taken = 0; taken < kAcceptsPerRound; ++taken) {
-    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd.Valid()) {
       if (errno == EINTR) continue;
       return;
     }
     ucred cred{};
     socklen_t len = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
-      close(fd);  // a peer that cannot be named is no one's
-      continue;
-    }
-    Adopt(fd, PeerCredentials{cred.pid, cred.uid, cred.gid});
+    // A peer that cannot be named is no one's: its descriptor goes with this round.
+    if (getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) continue;
+    Adopt(fd.Release(), PeerCredentials{cred.pid, cred.uid, cred.gid});
   }
 }
 
