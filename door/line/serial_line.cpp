@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "door/line/serial_speed.h"
+#include "door/local/unique_fd.h"
 
 namespace lnr {
 
@@ -28,6 +29,7 @@ std::string SerialLine::Select() {
 bool SerialLine::Open(int port) {
   if (inFd_ >= 0) return false;  // already open
   int fd = -1;
+  UniqueFd opened;  // a device opened here, closed again unless the line takes it
   if (handle_ >= 0) {
     path_ = "handle " + std::to_string(handle_);
     // Shared with the BBS, so its flags stay as they are (input is read only after poll()).
@@ -36,12 +38,10 @@ bool SerialLine::Open(int port) {
   } else {
     path_ = device_.empty() ? SerialDevicePath(family_, port) : device_;
     if (path_.empty()) return false;
-    fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    opened.Reset(::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    fd = opened.Get();
     if (fd < 0) return false;
-    if (tcgetattr(fd, &saved_) != 0) {
-      ::close(fd);
-      return false;
-    }
+    if (tcgetattr(fd, &saved_) != 0) return false;
   }
   termios t = saved_;
   cfmakeraw(&t);  // 8 data bits, no parity, no processing
@@ -50,10 +50,7 @@ bool SerialLine::Open(int port) {
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
-  if (tcsetattr(fd, TCSANOW, &t) != 0) {
-    if (fd != handle_) ::close(fd);
-    return false;
-  }
+  if (tcsetattr(fd, TCSANOW, &t) != 0) return false;
   int status = 0;
   modemLines_ = ioctl(fd, TIOCMGET, &status) == 0;
   if (modemLines_) {
@@ -61,6 +58,7 @@ bool SerialLine::Open(int port) {
     ioctl(fd, TIOCMBIS, &dtrRts);
   }
   if (fd != handle_) tcflush(fd, TCIOFLUSH);  // the BBS's descriptor keeps what is under way
+  (void)opened.Release();                     // the line's now: Close() lets it go
   inFd_ = outFd_ = fd;
   hungUp_ = false;
   return true;
