@@ -35,7 +35,7 @@ OpenedLine OpenCallerLine(const DoorConfig& config, const CallerInfo& caller) {
   OpenedLine r;
   r.kind = ChooseLineKind(config);
   r.line = MakeLine(r.kind, config);
-  if (r.kind != LineKind::Internal) r.ident = r.line->Select();
+  if (r.kind != LineKind::Internal) r.ident = r.line->Description();
   r.opened = r.line->Open(config.ComPort);
   // A descriptor the BBS opened keeps the speed the BBS gave it unless the sysop locks one.
   const bool bbsSpeed = r.kind == LineKind::ExtendedFossil ||

@@ -11,7 +11,7 @@ namespace lnr {
 class Line {
  public:
   virtual ~Line() = default;
-  virtual std::string Select() = 0;  // identification text for the start-up line
+  virtual std::string Description() = 0;  // identification text for the start-up line
   virtual bool Open(int port) = 0;
   virtual void SetSpeed(int32_t bps) = 0;
   virtual void Send(const char* data, size_t len) = 0;  // buffered; Flush() pushes it out

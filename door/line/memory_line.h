@@ -10,7 +10,7 @@ namespace lnr {
 
 class MemoryLine final : public Line {
  public:
-  std::string Select() override { return "Memory line"; }
+  std::string Description() override { return "Memory line"; }
   bool Open(int) override { return true; }
   void SetSpeed(int32_t bps) override { speed = bps; }
   void Send(const char* data, size_t len) override { pending.append(data, len); }

@@ -22,7 +22,7 @@ SerialLine::SerialLine(SerialFamily family, std::string device, int handle)
 
 SerialLine::~SerialLine() { Close(); }
 
-std::string SerialLine::Select() {
+std::string SerialLine::Description() {
   return family_ == SerialFamily::DigiBoard ? "Multiport serial board" : "Serial port";
 }
 

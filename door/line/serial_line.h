@@ -23,7 +23,7 @@ class SerialLine final : public FdLine {
   explicit SerialLine(SerialFamily family, std::string device = {}, int handle = -1);
   ~SerialLine() override;
 
-  std::string Select() override;
+  std::string Description() override;
   bool Open(int port) override;
   void SetSpeed(int32_t bps) override;
   void Drain() override;

@@ -23,7 +23,7 @@ StdioLine::StdioLine(bool extended, int inFd, int outFd) : FdLine(inFd, outFd), 
 
 StdioLine::~StdioLine() { Close(); }
 
-std::string StdioLine::Select() {
+std::string StdioLine::Description() {
   std::string id = extended_ ? "Standard I/O line (left as the BBS set it)" : "Standard I/O line";
   if (isatty(inFd_)) {
     if (const char* name = ttyname(inFd_)) id += std::string(" on ") + name;

@@ -15,7 +15,7 @@ class StdioLine final : public FdLine {
   explicit StdioLine(bool extended, int inFd = 0, int outFd = 1);
   ~StdioLine() override;
 
-  std::string Select() override;
+  std::string Description() override;
   bool Open(int port) override;
   void SetSpeed(int32_t bps) override;
   void Drain() override;

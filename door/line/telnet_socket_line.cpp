@@ -26,7 +26,7 @@ TelnetSocketLine::TelnetSocketLine(int fd, bool telnetLayer) : FdLine(fd, fd), t
 
 TelnetSocketLine::~TelnetSocketLine() { Close(); }
 
-std::string TelnetSocketLine::Select() {
+std::string TelnetSocketLine::Description() {
   return std::string(telnet_ ? "Telnet socket " : "Socket ") + std::to_string(inFd_);
 }
 

@@ -13,7 +13,7 @@ class TelnetSocketLine final : public FdLine {
   TelnetSocketLine(int fd, bool telnetLayer);
   ~TelnetSocketLine() override;
 
-  std::string Select() override;
+  std::string Description() override;
   bool Open(int port) override;  // the descriptor must be an open socket
   void SetSpeed(int32_t) override {}
   void Close() override;

@@ -35,7 +35,7 @@ class Utf8Line final : public Line {
  public:
   explicit Utf8Line(std::unique_ptr<Line> inner) : inner_(std::move(inner)) {}
 
-  std::string Select() override { return inner_->Select(); }
+  std::string Description() override { return inner_->Description(); }
   bool Open(int port) override { return inner_->Open(port); }
   void SetSpeed(int32_t bps) override { inner_->SetSpeed(bps); }
   void Send(const char* data, size_t len) override;

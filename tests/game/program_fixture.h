@@ -34,7 +34,7 @@ struct ProgramEnded {
 // the script is used up and the door keeps waiting, the caller hangs up: a test never hangs.
 class ScriptLine final : public Line {
  public:
-  std::string Select() override { return "Script line"; }
+  std::string Description() override { return "Script line"; }
   bool Open(int) override { return true; }
   void SetSpeed(int32_t) override {}
   void Send(const char* data, size_t len) override {
