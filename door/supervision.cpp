@@ -128,7 +128,7 @@ void WaitForInput(Line* line, int timeoutMs) {
   MonitorServer* monitor = DoorMonitor();
   const nfds_t monitorFirst = n;
   if (monitor) n += monitor->PollFds(fds + n, kMonitorPollRoom);
-  if (poll(fds, n, timeoutMs) > 0 && monitor) monitor->Polled(fds + monitorFirst, n - monitorFirst);
+  if (poll(fds, n, timeoutMs) > 0 && monitor) monitor->ServeReady(fds + monitorFirst, n - monitorFirst);
 }
 
 // Milliseconds to the next change of the clock second, so the countdown moves on time.

@@ -268,7 +268,7 @@ size_t MonitorServer::PollFds(pollfd* fds, size_t room) const {
   return n;
 }
 
-void MonitorServer::Polled(const pollfd* fds, size_t n) {
+void MonitorServer::ServeReady(const pollfd* fds, size_t n) {
   bool accept = false;
   for (size_t i = 0; i < n; ++i) {
     if (fds[i].revents == 0) continue;
@@ -287,19 +287,19 @@ void MonitorServer::Polled(const pollfd* fds, size_t n) {
       break;
     }
   }
-  Sweep();  // before the accept: a connection past its hello time gives its slot up
+  DropLapsedPeers();  // before the accept: a connection past its hello time gives its slot up
   if (accept) {
     Accept();
-    Sweep();
+    DropLapsedPeers();
   }
 }
 
-void MonitorServer::Service() {
+void MonitorServer::ServeNow() {
   if (listenFd_ < 0 && peers_.empty()) return;
   pollfd fds[16];
   size_t n = PollFds(fds, std::size(fds));
   if (n == 0 || poll(fds, n, 0) <= 0) return;
-  Polled(fds, n);
+  ServeReady(fds, n);
 }
 
 // One read a round, so that a peer that sends without end cannot keep the door here.
@@ -443,7 +443,7 @@ void MonitorServer::Drop(Peer& p) {
   p.fd = -1;
 }
 
-void MonitorServer::Sweep() {
+void MonitorServer::DropLapsedPeers() {
   const int64_t now = now_();
   for (Peer& p : peers_) {
     if (p.closing && p.pending.empty()) Drop(p);
@@ -493,7 +493,7 @@ void MonitorServer::Present(const Console& con) {
   }
   shared_ = con.screen;
   sharedCursor_ = CursorOf(con);
-  Sweep();
+  DropLapsedPeers();
 }
 
 void MonitorServer::Close(std::string_view reason) {
@@ -575,7 +575,7 @@ class MonitorPresenter final : public ConsolePresenter {
     int64_t now = DoorClock().MonotonicMs();
     if (now - lastServiceMs >= 100) {
       lastServiceMs = now;
-      doorMonitor->Service();
+      doorMonitor->ServeNow();
     }
     doorMonitor->Present(con);
   }

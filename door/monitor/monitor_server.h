@@ -62,12 +62,12 @@ class MonitorServer {
   // end of a socketpair).
   void Adopt(int fd, const PeerCredentials& peer);
 
-  // The key wait's poll: the descriptors to wait on, then what the poll found.
+  // The key wait's poll: the descriptors to wait on, then serving what the poll found ready.
   size_t PollFds(pollfd* fds, size_t room) const;
-  void Polled(const pollfd* fds, size_t n);
+  void ServeReady(const pollfd* fds, size_t n);
   // A poll of its own, without waiting (from the frames, so that a monitor is served during
   // the animations too).
-  void Service();
+  void ServeNow();
 
   // A frame for every watcher whose screen differs from the console.
   void Present(const Console& con);
@@ -126,7 +126,7 @@ class MonitorServer {
   void Send(Peer& peer, const std::string& bytes);
   void Flush(Peer& peer);
   void Drop(Peer& peer);
-  void Sweep();
+  void DropLapsedPeers();  // finished and silent connections; the refusal count when due
 
   InfoSource info_;
   NowMs now_;

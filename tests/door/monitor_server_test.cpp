@@ -227,7 +227,7 @@ class Watcher {
   void Send(const Message& m) {
     std::string b = Encode(m);
     EXPECT_EQ(SendRaw(b), static_cast<ssize_t>(b.size()));
-    server_.Service();
+    server_.ServeNow();
   }
   ssize_t SendRaw(std::string_view bytes) { return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
   std::vector<Message> Read() {
@@ -305,7 +305,7 @@ TEST(MonitorWatchers, ListWatchReadOnlyAndRefused) {
   readOnly.Send(Hello{kProtocolVersion, HelloMode::ReadOnly});
   EXPECT_FALSE(Only<NodeInfo>(readOnly.Read())[0].keysTaken);
   EXPECT_LT(readOnly.SendRaw(Encode(monitor::Keys{"q"})), 0) << "a read-only monitor's socket takes no keys";
-  f.server.Service();
+  f.server.ServeNow();
   EXPECT_TRUE(f.server.Keys().empty()) << "a read-only monitor types nothing";
   EXPECT_EQ(f.server.Watchers(), 2u);
 
@@ -328,7 +328,7 @@ TEST(MonitorWatchers, ListWatchReadOnlyAndRefused) {
   Watcher garbage(f.server);
   std::string junk = "\xFF\xFF\xFF";
   ASSERT_EQ(write(garbage.fd(), junk.data(), junk.size()), 3);
-  f.server.Service();
+  f.server.ServeNow();
   EXPECT_TRUE(garbage.Closed());
 
   // The end of the visit: the last screen and the reason, then the connection goes.
@@ -457,7 +457,7 @@ TEST(MonitorFlood, ARoundReadsABoundedAmountAndAReadOnlyClientIsNeverRead) {
       sent += static_cast<size_t>(n);
     ASSERT_GT(sent, 8 * MonitorServer::kReadPerRound) << "the socket holds far more than a round's read";
     int before = Waiting(door);
-    f.server.Service();
+    f.server.ServeNow();
     const int firstRound = before - Waiting(door);
     EXPECT_GT(firstRound, 0);
     EXPECT_LE(firstRound, static_cast<int>(MonitorServer::kReadPerRound)) << "one round, one bounded read";
@@ -470,7 +470,7 @@ TEST(MonitorFlood, ARoundReadsABoundedAmountAndAReadOnlyClientIsNeverRead) {
       f.server.Keys().clear();
       f.nowMs += 1000;
       before = Waiting(door);
-      f.server.Service();
+      f.server.ServeNow();
       EXPECT_LE(before - Waiting(door), static_cast<int>(MonitorServer::kReadPerRound)) << "round " << round;
       keys += f.server.Keys().size();
     }
@@ -482,7 +482,7 @@ TEST(MonitorFlood, ARoundReadsABoundedAmountAndAReadOnlyClientIsNeverRead) {
       for (int round = 0; round < 20; ++round) {
         f.server.Keys().clear();
         before = Waiting(door);
-        f.server.Service();
+        f.server.ServeNow();
         taken += before - Waiting(door);
       }
       EXPECT_GT(taken, 0);
@@ -490,12 +490,12 @@ TEST(MonitorFlood, ARoundReadsABoundedAmountAndAReadOnlyClientIsNeverRead) {
       // Keys the game does not take: the door stops reading until the queue has room.
       for (int round = 0; round < 10; ++round) {
         f.nowMs += 1000;
-        f.server.Service();
+        f.server.ServeNow();
       }
       before = Waiting(door);
       for (int round = 0; round < 10; ++round) {
         f.nowMs += 1000;
-        f.server.Service();
+        f.server.ServeNow();
       }
       EXPECT_EQ(f.server.Keys().size(), MonitorServer::kKeyRoom);
       EXPECT_EQ(Waiting(door), before) << "a full queue reads nothing";
@@ -516,7 +516,7 @@ TEST(MonitorSlots, SilentConnectionsAreClosedAndOneBeyondTheSlotsIsToldBusy) {
   std::string error;
   ASSERT_TRUE(f.server.Listen(MonitorSocketName(2), "", &error)) << error;
   auto serve = [&] {
-    for (int i = 0; i < 5; ++i) f.server.Service();
+    for (int i = 0; i < 5; ++i) f.server.ServeNow();
   };
   std::vector<int> silent;
   for (size_t i = 0; i < f.server.maxPeers; ++i) silent.push_back(ConnectUnix(MonitorSocketName(2)));

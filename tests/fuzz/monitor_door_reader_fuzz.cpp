@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at < in.size(); at += piece) {
     std::string_view part = in.substr(at, piece);
     if (send(sv[0], part.data(), part.size(), MSG_NOSIGNAL) < 0) break;  // the door may have hung up
-    server.Service();
+    server.ServeNow();
     con.screen.At(1 + static_cast<int>(at % 25), 1 + static_cast<int>(at % 80)).glyph = static_cast<uint8_t>(at);
     server.Present(con);
     now += 10;
