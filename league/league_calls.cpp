@@ -23,23 +23,23 @@ constexpr size_t kWebTopPlaces = 10;  // as the page's local top ten
 // an earlier month has no places this month, and its leader won that month.
 void WebLeagueSection(const std::string& month, WebStandings& s) {
   WebLeague league;
-  league.Name = ShownText(Config().League);
+  league.Name = PrintableText(Config().League);
   league.Month = month;
   std::optional<LeagueTable> table = LoadLeagueTable();
   std::vector<LeagueStanding> rows = ThisMonthsLeague(table, league.Month);
   for (size_t i = 0; i < rows.size() && i < kWebTopPlaces; ++i) {
     const LeagueStanding& r = rows[i];
-    league.Top.push_back({static_cast<int>(i) + 1, WithoutTrailingBlanks(ShownText(r.Player.Name)),
-                          ShownText(r.Player.LastPlayed), r.Player.HighGame, r.Player.Average, r.Player.Games,
-                          r.Player.TotalPins, ShownText(r.Board)});
+    league.Top.push_back({static_cast<int>(i) + 1, WithoutTrailingBlanks(PrintableText(r.Player.Name)),
+                          PrintableText(r.Player.LastPlayed), r.Player.HighGame, r.Player.Average, r.Player.Games,
+                          r.Player.TotalPins, PrintableText(r.Board)});
   }
   if (table && table->File.Month < league.Month && !table->Rows.empty()) {
     const LeagueStanding& leader = table->Rows[0];
-    league.LastMonth = LeagueWinner{WithoutTrailingBlanks(ShownText(leader.Player.Name)), ShownText(leader.Board),
-                                    leader.Player.TotalPins};
+    league.LastMonth = LeagueWinner{WithoutTrailingBlanks(PrintableText(leader.Player.Name)),
+                                    PrintableText(leader.Board), leader.Player.TotalPins};
   } else if (table && table->File.Month >= league.Month && !table->File.LastWinner.Name.empty()) {
     const LeagueWinner& w = table->File.LastWinner;
-    league.LastMonth = LeagueWinner{WithoutTrailingBlanks(ShownText(w.Name)), ShownText(w.Board), w.TotalPins};
+    league.LastMonth = LeagueWinner{WithoutTrailingBlanks(PrintableText(w.Name)), PrintableText(w.Board), w.TotalPins};
   }
   s.League = league;
 }

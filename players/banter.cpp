@@ -181,15 +181,6 @@ std::string ComposeBanterLine(std::string_view name, std::string_view typed, cha
   return line.substr(0, kBanterLineLength);
 }
 
-std::string PrintableText(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    auto b = static_cast<unsigned char>(ch);
-    out.push_back((b < 32 || b == 127) ? '.' : ch);
-  }
-  return out;
-}
-
 std::vector<std::string> ParseCensorList(const std::vector<std::string>& fileLines) {
   std::vector<std::string> words;
   for (const std::string& l : fileLines) {

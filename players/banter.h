@@ -24,9 +24,6 @@ char BanterColourCode(int draw);  // draw 0-13
 // The line as stored: writer's name in white, remark in the chosen colour, cut to 80.
 std::string ComposeBanterLine(std::string_view name, std::string_view typed, char colourCode, Bystander bystander);
 
-// Keeps only printable characters of a caller's text, so no escape sequence reaches the wall.
-std::string PrintableText(std::string_view text);
-
 // Censor words as read from CENSOR.DAT: at most 20, each cut to its first 8 characters.
 std::vector<std::string> ParseCensorList(const std::vector<std::string>& fileLines);
 // True when any word (case-folded, a-z only) occurs anywhere in the text.

@@ -56,7 +56,7 @@ std::string GetText(std::string_view in, size_t at, size_t size) {
   size_t n = std::min<size_t>(ByteAt(in, at), size);
   std::string s;
   for (size_t i = 0; i < n; ++i) s.push_back(static_cast<char>(ByteAt(in, at + 1 + i)));
-  return ShownText(s);
+  return PrintableText(s);
 }
 
 int16_t GetInt16(std::string_view in, size_t at) {
@@ -100,7 +100,7 @@ std::string TwoDigits(int v) {
 
 }  // namespace
 
-std::string ShownText(std::string_view text) {
+std::string PrintableText(std::string_view text) {
   std::string s(text);
   for (char& c : s) {
     auto u = static_cast<unsigned char>(c);
@@ -238,8 +238,8 @@ void FormatCallerName() {
   // Control bytes from the drop file become dots here, as the record decoder shows them:
   // stored raw, they would never match the record again (a new one every visit) and would
   // reach other callers' screens on the boards.
-  Caller().FirstName = CapitalisedName(ShownText(Caller().FirstName));
-  Caller().LastName = CapitalisedName(ShownText(Caller().LastName));
+  Caller().FirstName = CapitalisedName(PrintableText(Caller().FirstName));
+  Caller().LastName = CapitalisedName(PrintableText(Caller().LastName));
 }
 
 std::string CallerFullName() {

@@ -24,9 +24,9 @@ extern const char kPlayerFile[];  // "PLAYER.DAT" in the game's working director
 std::string EncodePlayerRecord(const PlayerRecord& record);
 PlayerRecord DecodePlayerRecord(std::string_view bytes);
 
-// Text from a file made safe to show: control characters (an escape sequence in a garbled
-// record or a hand-edited file) become ".", CP437 glyphs stay.
-std::string ShownText(std::string_view text);
+// Text from a file or a caller made safe to show: control characters (an escape sequence in a
+// garbled record, a hand-edited file or a caller's line) become ".", CP437 glyphs stay.
+std::string PrintableText(std::string_view text);
 
 // Slots 1..n (slot 0 unused) for the standings, the bulletins and the month rollover: one
 // slot per record of the file, and never fewer than 100 (the ones past the file's records

@@ -377,7 +377,7 @@ WebStandings CurrentWebStandings() {
 
 FileStatus ReadWebStandings(WebStandings& s, std::string& failedFile) {
   s = WebStandings{};
-  s.BoardName = ShownText(Config().BbsName);
+  s.BoardName = PrintableText(Config().BbsName);
   s.Written = DoorClock().Now();
   StandingsTable players;
   int count = 0;

@@ -131,8 +131,8 @@ FileStatus ReadLastMonthWinner(int category, std::optional<MonthWinner>& winner)
   FileStatus read = ReadRegularFile(kWinnersFile, text);
   if (read.Error == ENOENT) return {};
   if (!read.Ok()) return read;
-  winner = MonthWinner{ShownText(NthLine(text, 2 * category - 1).substr(0, 40)),
-                       ShownText(NthLine(text, 2 * category).substr(0, 45))};
+  winner = MonthWinner{PrintableText(NthLine(text, 2 * category - 1).substr(0, 40)),
+                       PrintableText(NthLine(text, 2 * category).substr(0, 45))};
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "players/banter.h"
+#include "players/player_file.h"
 
 namespace lnr {
 namespace {
