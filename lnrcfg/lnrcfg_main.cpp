@@ -65,14 +65,14 @@ int main(int argc, char** argv) {
     sigaction(sig, &sa, nullptr);
   }
   lnr::AttachToolkit(lnr::LocalConsole(), *keyboard, lnr::LocalPresenter());
-  lnr::Platform().Exit = [](int code, const std::string& message) {
+  lnr::ExitAndShellHooks().Exit = [](int code, const std::string& message) {
     lnr::RestoreSysopTerminal();
     if (!message.empty()) std::fprintf(stderr, "lnrcfg: %s\n", message.c_str());
     std::exit(code);
   };
-  lnr::Tk().KeyboardGone = [] { lnr::Platform().Exit(1, "the terminal has gone"); };
-  lnr::Platform().SuspendTerminal = [] { lnr::SuspendSysopTerminal(); };
-  lnr::Platform().ResumeTerminal = [] { lnr::ResumeSysopTerminal(); };
+  lnr::Tk().KeyboardGone = [] { lnr::ExitAndShellHooks().Exit(1, "the terminal has gone"); };
+  lnr::ExitAndShellHooks().SuspendTerminal = [] { lnr::SuspendSysopTerminal(); };
+  lnr::ExitAndShellHooks().ResumeTerminal = [] { lnr::ResumeSysopTerminal(); };
   int code = lnr::RunUtility();
   lnr::RestoreSysopTerminal();
   return code;

@@ -72,13 +72,13 @@ std::string WebBulletinsShown(const UtilitySettings& s) {
 
 }  // namespace
 
-UtilityPlatform& Platform() {
-  static UtilityPlatform platform{
+UtilityHooks& ExitAndShellHooks() {
+  static UtilityHooks hooks{
       [](int code, const std::string&) { std::exit(code); },
       [] {},
       [] {},
   };
-  return platform;
+  return hooks;
 }
 
 void FailOnIoError(int error, const std::string& what) {
@@ -89,7 +89,7 @@ void FailOnIoError(int error, const std::string& what) {
   Bell();
   Bell();
   Pause(2000);
-  Platform().Exit(1, message);
+  ExitAndShellHooks().Exit(1, message);
 }
 
 void ShowSaveError(const FileResult& result) {
@@ -268,7 +268,7 @@ void ShellToDos() {
   const char* shell = std::getenv("COMSPEC");
   if (!shell || !*shell) shell = std::getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
-  Platform().SuspendTerminal();
+  ExitAndShellHooks().SuspendTerminal();
   // Ctrl-C in the shell is the shell's: the utility waits it out, as system() does.
   struct sigaction ignore {
   }, oldInt{}, oldQuit{};
@@ -290,7 +290,7 @@ void ShellToDos() {
   }
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
-  Platform().ResumeTerminal();
+  ExitAndShellHooks().ResumeTerminal();
 }
 
 // ---- the prompts ----

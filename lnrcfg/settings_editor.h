@@ -63,12 +63,12 @@ void ShowErrorBox(std::string_view validChoices, bool keepOpen = false);
 
 // How the utility ends on an I/O error and how it hands the terminal over to a shell;
 // lnrcfg_main sets these to the real terminal's procedures.
-struct UtilityPlatform {
+struct UtilityHooks {
   std::function<void(int code, const std::string& message)> Exit;  // does not return
   std::function<void()> SuspendTerminal;
   std::function<void()> ResumeTerminal;
 };
-UtilityPlatform& Platform();
+UtilityHooks& ExitAndShellHooks();
 
 // Reports an I/O error on screen and ends the program.
 void FailOnIoError(int error, const std::string& what);

@@ -469,7 +469,7 @@ TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
   ASSERT_TRUE(LoadSettings("LNROLL.CTL").Ok());
   Utility().EditedPath = dir.Path() + "/node/LNROLL.CTL";  // its directory is not there yet
   struct Ended {};
-  Platform().Exit = [](int, const std::string&) { throw Ended{}; };
+  ExitAndShellHooks().Exit = [](int, const std::string&) { throw Ended{}; };
   std::string box;
   Tk().KeysRanOut = [&] {
     if (!box.empty()) return false;
@@ -484,7 +484,7 @@ TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
   } catch (const Ended&) {
     ADD_FAILURE() << "the utility ended on the failed save";
   }
-  Platform().Exit = [](int code, const std::string&) { std::exit(code); };
+  ExitAndShellHooks().Exit = [](int code, const std::string&) { std::exit(code); };
   Tk().KeysRanOut = nullptr;
   EXPECT_NE(box.find("I/O error 2 (No such file or directory)"), std::string::npos) << box;
   EXPECT_NE(box.find("node/LNROLL.CTL"), std::string::npos) << box;
@@ -503,13 +503,13 @@ TEST_F(PromptTest, ShellRunsComspecWithTheTerminalHandedBack) {
   std::string script = dir.Path() + "/shell.sh";
   ::setenv("COMSPEC", script.c_str(), 1);
   int suspended = 0, resumed = 0;
-  Platform().SuspendTerminal = [&] { ++suspended; };
-  Platform().ResumeTerminal = [&] { ++resumed; };
+  ExitAndShellHooks().SuspendTerminal = [&] { ++suspended; };
+  ExitAndShellHooks().ResumeTerminal = [&] { ++resumed; };
   Keys("sX");
   EditSettings();
   ::unsetenv("COMSPEC");
-  Platform().SuspendTerminal = [] {};
-  Platform().ResumeTerminal = [] {};
+  ExitAndShellHooks().SuspendTerminal = [] {};
+  ExitAndShellHooks().ResumeTerminal = [] {};
   EXPECT_EQ(test::ReadBytes("ran.txt"), "ran\n");
   EXPECT_EQ(suspended, 1);
   EXPECT_EQ(resumed, 1);

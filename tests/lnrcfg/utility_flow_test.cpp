@@ -136,13 +136,13 @@ TEST_F(UtilityFlowTest, ADirectoryThatCannotBeListedStopsTheUtility) {
   EXPECT_TRUE(entries.empty());
   struct Ended {};
   std::string said;
-  Platform().Exit = [&](int, const std::string& message) {
+  ExitAndShellHooks().Exit = [&](int, const std::string& message) {
     said = message;
     throw Ended{};
   };
   Type(" ");
   EXPECT_THROW(RunUtility(), Ended);
-  Platform().Exit = [](int c, const std::string&) { std::exit(c); };
+  ExitAndShellHooks().Exit = [](int c, const std::string&) { std::exit(c); };
   EXPECT_NE(said.find("I/O error 75 (Value too large for defined data type) listing " + dir_.Path()), std::string::npos)
       << said;
   EXPECT_EQ(test::ReadBytes("lnroll.ctl"), "the sysop's\r\n");
@@ -154,7 +154,7 @@ TEST_F(UtilityFlowTest, ADirectoryThatCannotBeListedStopsTheUtility) {
 // for a full disk).
 TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
   struct Ended {};
-  Platform().Exit = [](int, const std::string&) { throw Ended{}; };
+  ExitAndShellHooks().Exit = [](int, const std::string&) { throw Ended{}; };
   struct sigaction ignore {
   }, oldXfsz{};
   ignore.sa_handler = SIG_IGN;
@@ -187,7 +187,7 @@ TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::sigaction(SIGXFSZ, &oldXfsz, nullptr);
-  Platform().Exit = [](int c, const std::string&) { std::exit(c); };
+  ExitAndShellHooks().Exit = [](int c, const std::string&) { std::exit(c); };
   Tk().KeysRanOut = nullptr;
   EXPECT_EQ(code, 0);
   EXPECT_NE(box.find("I/O error 27 (File too large)"), std::string::npos) << box;
