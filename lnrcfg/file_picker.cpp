@@ -90,7 +90,7 @@ PickFileResult PickFile(const std::string& pattern, const PickFileSettings& sett
   int n = static_cast<int>(entries.size());
   int rows = std::max(settings.Rows, 1);
   int current = 0, top = 0;
-  Console& con = TkConsole();
+  Console& con = ToolkitConsole();
   bool saveVisible = con.screen.cursorVisible;
   HideCursor();
   for (;;) {

@@ -13,17 +13,17 @@ namespace lnr {
 namespace {
 
 void DrawField(int x, int y, int width, const std::string& text, bool masked = false) {
-  Screen& s = TkConsole().screen;
+  Screen& s = ToolkitConsole().screen;
   for (int i = 0; i < width; ++i) {
     uint8_t g = i < static_cast<int>(text.size())
                     ? (masked ? uint8_t{'*'} : static_cast<uint8_t>(text[static_cast<size_t>(i)]))
-                    : Tk().FieldFill;
+                    : UtilityToolkit().FieldFill;
     if (x + i >= 1 && x + i <= kScreenCols) s.At(y, x + i) = Cell{g, kFieldAttr};
   }
 }
 
 std::string EditField(int x, int y, int width, std::string_view start, bool upper, bool masked = false) {
-  Console& con = TkConsole();
+  Console& con = ToolkitConsole();
   bool wasVisible = con.screen.cursorVisible;
   CursorShape oldShape = con.cursorShape;
   std::string text(start.substr(0, static_cast<size_t>(std::max(width, 0))));
@@ -97,7 +97,7 @@ std::string ReadFieldUpper(int x, int y, int width, std::string_view text) {
 std::string ReadSecretField(int x, int y, int width) { return EditField(x, y, width, "", false, true); }
 
 std::string ReadTextLine(int maxLength) {
-  Console& con = TkConsole();
+  Console& con = ToolkitConsole();
   bool wasVisible = con.screen.cursorVisible;
   ConsoleSetCursor(con, CursorShape::Underline);
   std::string text;
@@ -138,7 +138,7 @@ int PickItem(int x, int y, std::string_view prompt, std::string_view list, int c
   int n = static_cast<int>(words.size());
   int current = choice >= 1 && choice <= n ? choice : 1;
 
-  Console& con = TkConsole();
+  Console& con = ToolkitConsole();
   int saveCol = con.screen.cursorCol, saveRow = con.screen.cursorRow;
   bool saveVisible = con.screen.cursorVisible;
 

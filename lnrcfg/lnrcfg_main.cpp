@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     if (!message.empty()) std::fprintf(stderr, "lnrcfg: %s\n", message.c_str());
     std::exit(code);
   };
-  lnr::Tk().KeyboardGone = [] { lnr::ExitAndShellHooks().Exit(1, "the terminal has gone"); };
+  lnr::UtilityToolkit().KeyboardGone = [] { lnr::ExitAndShellHooks().Exit(1, "the terminal has gone"); };
   lnr::ExitAndShellHooks().SuspendTerminal = [] { lnr::SuspendSysopTerminal(); };
   lnr::ExitAndShellHooks().ResumeTerminal = [] { lnr::ResumeSysopTerminal(); };
   int code = lnr::RunUtility();

@@ -20,8 +20,8 @@ void PutMarkupAt(int x, int y, std::string_view text) {
 }
 
 void PutPanelMarkup(std::string_view text) {
-  Toolkit& tk = Tk();
-  Screen& s = TkConsole().screen;
+  Toolkit& tk = UtilityToolkit();
+  Screen& s = ToolkitConsole().screen;
   int col = s.cursorCol;
   // The limit is on what is written, so the codes do not eat into a full-width line.
   int room = 80;
@@ -33,11 +33,11 @@ void PutPanelMarkup(std::string_view text) {
     room -= static_cast<int>(part.size());
   }
   s.cursorCol = std::clamp(col, 1, kScreenCols);
-  TkConsole().wrapPending = false;
+  ToolkitConsole().wrapPending = false;
 }
 
 void PutPanelMarkupAt(int x, int y, std::string_view text) {
-  Screen& s = TkConsole().screen;
+  Screen& s = ToolkitConsole().screen;
   s.cursorCol = x;
   s.cursorRow = y;
   PutPanelMarkup(text);

@@ -148,7 +148,7 @@ void DrawEditor() {
   ClosePanel();
   FillBackdrop();
   Panel(5, 2, 75, 22, kWhite, kGrey);
-  Tk().PanelBackground = 7;
+  UtilityToolkit().PanelBackground = 7;
   PutCentred(2, kWhite, kBlue, "[ Now editing " + Utility().EditedPath + " ]");
 
   PutPanelMarkupAt(7, 3, "`4General Info:");

@@ -26,7 +26,7 @@ const FrameChars& FrameFor(int style) { return style == kPanelDoubleTop ? kDoubl
 
 void SetCell(int col, int row, uint8_t glyph, uint8_t attr) {
   if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return;
-  TkConsole().screen.At(row, col) = Cell{glyph, attr};
+  ToolkitConsole().screen.At(row, col) = Cell{glyph, attr};
 }
 
 void DrawFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
@@ -59,7 +59,7 @@ void DrawShadow(int x1, int y1, int x2, int y2) {
 }
 
 void SavePanel(int x1, int y1, int x2, int y2) {
-  const Screen& s = TkConsole().screen;
+  const Screen& s = ToolkitConsole().screen;
   OpenPanelRecord p;
   p.Left = std::max(x1 - 1, 1);
   p.Top = std::max(y1, 1);
@@ -70,7 +70,7 @@ void SavePanel(int x1, int y1, int x2, int y2) {
   p.CursorCol = s.cursorCol;
   p.CursorRow = s.cursorRow;
   p.CursorVisible = s.cursorVisible;
-  p.Shape = TkConsole().cursorShape;
+  p.Shape = ToolkitConsole().cursorShape;
   if (static_cast<int>(toolkit.Panels.size()) >= kMaxPanels) {
     toolkit.Error = kTkTooManyPanels;
     return;
@@ -87,7 +87,7 @@ bool SlotUsable(int slot) {
 }
 
 void Present() {
-  if (toolkit.Presenter) toolkit.Presenter->Present(TkConsole());
+  if (toolkit.Presenter) toolkit.Presenter->Present(ToolkitConsole());
 }
 
 int ReadByte() {
@@ -109,7 +109,7 @@ int ReadByte() {
 
 }  // namespace
 
-Toolkit& Tk() { return toolkit; }
+Toolkit& UtilityToolkit() { return toolkit; }
 
 void AttachToolkit(Console& con, LocalKeyboard& keyboard, ConsolePresenter* presenter) {
   toolkit = Toolkit{};
@@ -119,7 +119,7 @@ void AttachToolkit(Console& con, LocalKeyboard& keyboard, ConsolePresenter* pres
   ConsoleSetWindow(con, 1, kScreenRows);
 }
 
-Console& TkConsole() {
+Console& ToolkitConsole() {
   if (!toolkit.Con) {
     toolkit.Con = &fallbackConsole;
     toolkit.Keyboard = &fallbackKeyboard;
@@ -127,17 +127,17 @@ Console& TkConsole() {
   return *toolkit.Con;
 }
 
-void SetTextColour(int fore) { ConsoleSetColour(TkConsole(), fore); }
-void SetTextBackground(int back) { ConsoleSetBackground(TkConsole(), back); }
-void ClearScreen() { ConsoleClearScreen(TkConsole()); }
-void GotoXY(int col, int row) { ConsoleGotoXY(TkConsole(), col, row); }
-void WriteText(std::string_view text) { ConsolePutText(TkConsole(), text); }
+void SetTextColour(int fore) { ConsoleSetColour(ToolkitConsole(), fore); }
+void SetTextBackground(int back) { ConsoleSetBackground(ToolkitConsole(), back); }
+void ClearScreen() { ConsoleClearScreen(ToolkitConsole()); }
+void GotoXY(int col, int row) { ConsoleGotoXY(ToolkitConsole(), col, row); }
+void WriteText(std::string_view text) { ConsolePutText(ToolkitConsole(), text); }
 
 void FillBackdrop() {
   SetTextBackground(0);
   ClearScreen();
   std::string shade(79, static_cast<char>(177));
-  for (int row = 1; row <= 24; ++row) ConsolePutAt(TkConsole(), 1, row, shade, MakeAttr(0, 7));
+  for (int row = 1; row <= 24; ++row) ConsolePutAt(ToolkitConsole(), 1, row, shade, MakeAttr(0, 7));
 }
 
 void OpenPanel(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
@@ -167,7 +167,7 @@ void ClosePanel() {
   if (toolkit.Panels.empty()) return;
   OpenPanelRecord p = std::move(toolkit.Panels.back());
   toolkit.Panels.pop_back();
-  Console& con = TkConsole();
+  Console& con = ToolkitConsole();
   size_t i = 0;
   for (int y = p.Top; y <= p.Bottom; ++y)
     for (int x = p.Left; x <= p.Right; ++x) con.screen.At(y, x) = p.Saved[i++];
@@ -182,7 +182,7 @@ int OpenPanelCount() { return static_cast<int>(toolkit.Panels.size()); }
 
 void StoreScreen(int slot) {
   if (!SlotUsable(slot)) return;
-  toolkit.Slots[static_cast<size_t>(slot)] = StoredScreen{TkConsole().screen, TkConsole().cursorShape};
+  toolkit.Slots[static_cast<size_t>(slot)] = StoredScreen{ToolkitConsole().screen, ToolkitConsole().cursorShape};
 }
 
 namespace {
@@ -198,7 +198,7 @@ const StoredScreen* Stored(int slot) {
 }
 
 void RestoreCursorFrom(const StoredScreen& s) {
-  Console& con = TkConsole();
+  Console& con = ToolkitConsole();
   con.screen.cursorCol = s.Copy.cursorCol;
   con.screen.cursorRow = s.Copy.cursorRow;
   con.screen.cursorVisible = s.Copy.cursorVisible;
@@ -211,14 +211,14 @@ void RestoreCursorFrom(const StoredScreen& s) {
 void RecallScreen(int slot) {
   const StoredScreen* s = Stored(slot);
   if (!s) return;
-  TkConsole().screen = s->Copy;
+  ToolkitConsole().screen = s->Copy;
   RestoreCursorFrom(*s);
 }
 
 void SlideInScreen(int slot, int direction) {
   const StoredScreen* s = Stored(slot);
   if (!s) return;
-  Screen& screen = TkConsole().screen;
+  Screen& screen = ToolkitConsole().screen;
   for (int step = 1; step <= kScreenRows; ++step) {
     for (int i = 1; i <= step; ++i) {
       int from = direction == kSlideDown ? kScreenRows - step + i : i;
@@ -236,7 +236,7 @@ void DropScreen(int slot) {
 }
 
 void PutAt(int x, int y, int fg, int bg, std::string_view text) {
-  ConsolePutAt(TkConsole(), x, y, text.substr(0, 80), MakeAttr(fg, bg, fg > 15));
+  ConsolePutAt(ToolkitConsole(), x, y, text.substr(0, 80), MakeAttr(fg, bg, fg > 15));
 }
 
 void PutCentred(int row, int fg, int bg, std::string_view text) {
@@ -254,12 +254,12 @@ void ClearArea(int x1, int y1, int x2, int y2, int fg, int bg) {
     for (int x = x1; x <= x2; ++x) SetCell(x, y, ' ', MakeAttr(fg, bg));
 }
 
-void HideCursor() { ConsoleSetCursor(TkConsole(), CursorShape::Hidden); }
-void NormalCursor() { ConsoleSetCursor(TkConsole(), CursorShape::Underline); }
-void BlockCursor() { ConsoleSetCursor(TkConsole(), CursorShape::Block); }
+void HideCursor() { ConsoleSetCursor(ToolkitConsole(), CursorShape::Hidden); }
+void NormalCursor() { ConsoleSetCursor(ToolkitConsole(), CursorShape::Underline); }
+void BlockCursor() { ConsoleSetCursor(ToolkitConsole(), CursorShape::Block); }
 
 int WaitKey() {
-  TkConsole();
+  ToolkitConsole();
   Present();
   int k = ReadByte();
   if (k == 0) return 128 + ReadByte();
@@ -267,16 +267,16 @@ int WaitKey() {
 }
 
 bool KeyPressed() {
-  TkConsole();
+  ToolkitConsole();
   return toolkit.Keyboard->KeyWaiting();
 }
 
 void FlushKeyboard() {
-  TkConsole();
+  ToolkitConsole();
   while (toolkit.Keyboard->KeyWaiting()) toolkit.Keyboard->ReadKey();
 }
 
-void Bell() { ++TkConsole().bells; }
+void Bell() { ++ToolkitConsole().bells; }
 
 void Pause(int ms) {
   Present();

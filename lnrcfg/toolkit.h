@@ -81,9 +81,9 @@ struct Toolkit {
 
 // The toolkit the utility draws with.  Attach points it at a console and a keyboard (tests
 // attach their own) and clears the panels, slots and interpreter state.
-Toolkit& Tk();
+Toolkit& UtilityToolkit();
 void AttachToolkit(Console& con, LocalKeyboard& keyboard, ConsolePresenter* presenter = nullptr);
-Console& TkConsole();
+Console& ToolkitConsole();
 
 // Text output through the console's teletype (the "text colours" and the cursor).
 void SetTextColour(int fore);

@@ -47,7 +47,7 @@ void TitleSequence() {
 }
 
 int RunUtility() {
-  Toolkit& tk = Tk();
+  Toolkit& tk = UtilityToolkit();
   SetTextColour(kBlack);
   SetTextBackground(kBlack);
   ClearScreen();

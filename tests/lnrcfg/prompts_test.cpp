@@ -30,7 +30,7 @@ class PromptTest : public ToolkitTest {
     if (tilde == std::string::npos) return;
     Type("k");
     later_ = text.substr(tilde + 1);
-    Tk().KeysRanOut = [this] {
+    UtilityToolkit().KeysRanOut = [this] {
       if (later_.empty()) return false;
       std::string rest = later_;
       later_.clear();
@@ -471,7 +471,7 @@ TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
   struct Ended {};
   ExitAndShellHooks().Exit = [](int, const std::string&) { throw Ended{}; };
   std::string box;
-  Tk().KeysRanOut = [&] {
+  UtilityToolkit().KeysRanOut = [&] {
     if (!box.empty()) return false;
     for (int row = 9; row <= 15; ++row) box += Row(row) + "\n";
     ::mkdir("node", 0755);  // the sysop fixes the directory
@@ -485,7 +485,7 @@ TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
     ADD_FAILURE() << "the utility ended on the failed save";
   }
   ExitAndShellHooks().Exit = [](int code, const std::string&) { std::exit(code); };
-  Tk().KeysRanOut = nullptr;
+  UtilityToolkit().KeysRanOut = nullptr;
   EXPECT_NE(box.find("I/O error 2 (No such file or directory)"), std::string::npos) << box;
   EXPECT_NE(box.find("node/LNROLL.CTL"), std::string::npos) << box;
   EXPECT_NE(box.find("your changes are kept"), std::string::npos) << box;
@@ -565,9 +565,9 @@ TEST_F(PromptTest, EditorAndItsQuestionsMatchTheirGoldens) {
     SCOPED_TRACE(q.name);
     Screen asking;
     Keys(std::string(1, q.key));
-    Tk().KeysRanOut = [&] {
+    UtilityToolkit().KeysRanOut = [&] {
       asking = con.screen;
-      Tk().KeysRanOut = nullptr;
+      UtilityToolkit().KeysRanOut = nullptr;
       Keys("nX");
       return true;
     };
@@ -614,17 +614,17 @@ TEST_F(PromptTest, EachEditorKeyOpensItsQuestion) {
     con = Console{};
     AttachToolkit(con, keys);
     std::string shown;
-    Tk().KeysRanOut = [&] {
+    UtilityToolkit().KeysRanOut = [&] {
       shown = con.screen.Text();
       return false;
     };
-    Tk().KeyboardGone = [] { throw Asked{}; };
+    UtilityToolkit().KeyboardGone = [] { throw Asked{}; };
     Type(std::string(1, k.key));
     EXPECT_THROW(EditSettings(), Asked);
     EXPECT_NE(shown.find(k.shows), std::string::npos) << Cp437ToUtf8(shown);
   }
-  Tk().KeysRanOut = nullptr;
-  Tk().KeyboardGone = nullptr;
+  UtilityToolkit().KeysRanOut = nullptr;
+  UtilityToolkit().KeyboardGone = nullptr;
 }
 
 }  // namespace

@@ -93,9 +93,9 @@ TEST_F(UtilityFlowTest, PickerListsMatchingFilesOnly) {
     void Present(const Console& c) override { last = c.screen; }
     Screen last;
   } peek;
-  Tk().Presenter = &peek;
+  UtilityToolkit().Presenter = &peek;
   r = PickFile("LNROLL*.CTL", settings);
-  Tk().Presenter = nullptr;
+  UtilityToolkit().Presenter = nullptr;
   EXPECT_EQ(r.Code, kPickChosen);
   // The detail view was on screen: one row per file with its size.
   EXPECT_NE(peek.last.RowText(2).find("LNROLL.CTL"), std::string::npos);
@@ -165,12 +165,12 @@ TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
   none.rlim_cur = 0;
   ::setrlimit(RLIMIT_FSIZE, &none);
   std::string box, editor;
-  Tk().KeysRanOut = [&] {
+  UtilityToolkit().KeysRanOut = [&] {
     if (!box.empty()) return false;
     for (int row = 9; row <= 15; ++row) box += Row(row) + "\n";
     ::setrlimit(RLIMIT_FSIZE, &old);
     Type("k");
-    Tk().KeysRanOut = [&] {
+    UtilityToolkit().KeysRanOut = [&] {
       if (!editor.empty()) return false;
       editor = Row(22) + Utility().EditedPath;
       Type("Q");
@@ -188,7 +188,7 @@ TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::sigaction(SIGXFSZ, &oldXfsz, nullptr);
   ExitAndShellHooks().Exit = [](int c, const std::string&) { std::exit(c); };
-  Tk().KeysRanOut = nullptr;
+  UtilityToolkit().KeysRanOut = nullptr;
   EXPECT_EQ(code, 0);
   EXPECT_NE(box.find("I/O error 27 (File too large)"), std::string::npos) << box;
   EXPECT_NE(box.find("writing LNROLL.CTL"), std::string::npos) << box;
