@@ -9,6 +9,7 @@
 
 #include "door/door_config.h"
 #include "door/file_lookup.h"
+#include "door/local/unique_fd.h"
 #include "files/shared_file.h"
 
 namespace lnr {
@@ -38,7 +39,8 @@ std::vector<LeagueStanding> RankLeague(const LeagueFile& file) {
 LeagueRead<LeagueFile> StreamLeagueFile(const std::string& path, const LeagueSigner& reader,
                                         const LeagueFileStream::BoardSink& onBoard, int copyTo, int* openError) {
   if (openError) *openError = 0;
-  int fd = OpenRegularFile(path);
+  UniqueFd owned(OpenRegularFile(path));
+  const int fd = owned.Get();
   if (fd < 0) {
     if (openError) *openError = errno ? errno : EIO;
     return {std::nullopt, "cannot be opened"};
@@ -49,27 +51,21 @@ LeagueRead<LeagueFile> StreamLeagueFile(const std::string& path, const LeagueSig
   for (;;) {
     ssize_t r = read(fd, buf.data(), buf.size());
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      close(fd);
-      return {std::nullopt, "cannot be read"};
-    }
+    if (r < 0) return {std::nullopt, "cannot be read"};
     if (r == 0) break;
     total += static_cast<size_t>(r);
     if (copyTo >= 0) {
       for (ssize_t at = 0; at < r;) {
         ssize_t w = write(copyTo, buf.data() + at, static_cast<size_t>(r - at));
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-          close(fd);
-          return {std::nullopt, "cannot be copied"};
-        }
+        if (w <= 0) return {std::nullopt, "cannot be copied"};
         at += w;
       }
     }
     in.Feed(std::string_view(buf.data(), static_cast<size_t>(r)));
     if (total > kTableBytesMax) break;  // the stream says "too large"
   }
-  close(fd);
+  owned.Reset();
   return in.Finish();
 }
 
