@@ -197,5 +197,52 @@ TEST(UniqueFd, ClosesOnceWhereverItsOwnerGoes) {
   EXPECT_FALSE(IsOpen(readEnd));
 }
 
+// NextUtf8 decodes in place for speed; it must say what a fresh decoder fed the same bytes
+// says, on every sequence built from the bytes where the rules change.
+TEST(Utf8Decoder, NextUtf8AgreesWithTheDecoder) {
+  auto byDecoder = [](std::string_view s, size_t& i, char32_t& out) {
+    Utf8Decoder decoder;
+    char32_t got[2];
+    for (size_t k = i; k < s.size(); ++k) {
+      const int n = decoder.Feed(static_cast<uint8_t>(s[k]), got);
+      if (n == 0) continue;
+      if (n != 1 || !Utf8Decoder::IsCharacter(got[0])) return false;
+      out = got[0];
+      i = k + 1;
+      return true;
+    }
+    return false;
+  };
+  const uint8_t edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
+                           0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xF8, 0xFF};
+  int mismatches = 0;
+  std::string text;
+  auto check = [&](size_t from) {
+    size_t i = from, j = from;
+    char32_t a = 0, b = 0;
+    const bool fast = NextUtf8(text, i, a), slow = byDecoder(text, j, b);
+    if (fast != slow || i != j || (fast && a != b)) {
+      if (++mismatches <= 5) ADD_FAILURE() << "bytes of length " << text.size() << " from " << from;
+    }
+  };
+  for (uint8_t b0 : edges) {
+    for (uint8_t b1 : edges) {
+      for (uint8_t b2 : edges) {
+        for (uint8_t b3 : edges) {
+          const char bytes[] = {static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2),
+                                static_cast<char>(b3)};
+          for (size_t len = 1; len <= 4; ++len) {
+            text.assign(bytes, len);
+            check(0);
+            check(len - 1);
+            check(len);  // at the end: nothing to take
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace
 }  // namespace lnr
