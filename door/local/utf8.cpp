@@ -29,37 +29,4 @@ int Utf8Decoder::Feed(uint8_t b, char32_t (&out)[2]) {
   return n;
 }
 
-// Decodes in place rather than through Feed: every template is read this way at start-up, a
-// few tens of thousands of characters a visit.  The same rules as Feed's.
-bool NextUtf8(std::string_view s, size_t& i, char32_t& out) {
-  if (i >= s.size()) return false;
-  const auto b = static_cast<uint8_t>(s[i]);
-  if (b < 0x80) {
-    out = b;
-    ++i;
-    return true;
-  }
-  char32_t cp = 0, min = 0;
-  size_t need = 0;
-  if ((b & 0xE0) == 0xC0) {
-    cp = b & 0x1F, need = 1, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    cp = b & 0x0F, need = 2, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    cp = b & 0x07, need = 3, min = 0x10000;
-  } else {
-    return false;  // a continuation byte alone, or no UTF-8 byte at all
-  }
-  if (s.size() - i - 1 < need) return false;
-  for (size_t k = 1; k <= need; ++k) {
-    const auto c = static_cast<uint8_t>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  out = cp;
-  i += need + 1;
-  return true;
-}
-
 }  // namespace lnr
