@@ -149,7 +149,12 @@ void KeepReplay(const GameRecord& record) {
   SharedFileLock lock(kPlayerFile);
   if (lock.Abandoned()) return;
   const DateTime now = DoorClock().Now();
-  const std::string bytes = EncodeReplayFile(KeepReplays(ReadReplays(), record, now.year, now.month));
+  std::string before;
+  const bool read = ReadRegularFile(kReplayFile, before).Ok();
+  const std::vector<GameRecord> kept = read ? DecodeReplayFile(before) : std::vector<GameRecord>{};
+  const std::string bytes = EncodeReplayFile(KeepReplays(kept, record, now.year, now.month));
+  // A game that joins none of the kept places leaves the file as it is: no write, no flush.
+  if (read && bytes == before) return;
   const FileStatus written = ReplaceFile(kReplayFile, bytes);
   if (!written.Ok())
     LogEvent(LogLevel::Error, "error: the game's replay is not kept: writing " + std::string(kReplayFile) + ": " +

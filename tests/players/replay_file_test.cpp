@@ -1,6 +1,7 @@
 #include "players/replay_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -107,6 +108,27 @@ TEST(ReplayFileTest, KeepReplayWritesTheFileBesideThePlayerFile) {
   KeepReplay(Game("BOB", 140));
   SetDoorClock(nullptr);
   EXPECT_EQ(Scores(ReadReplays()), (std::vector<int>{140, 120}));
+}
+
+TEST(ReplayFileTest, AGameThatJoinsNoKeptPlaceLeavesTheFileUnwritten) {
+  test::ScratchDir dir;
+  test::FakeClock clock;
+  clock.now.year = 2027;
+  clock.now.month = 1;
+  SetDoorClock(&clock);
+  const char* owners[] = {"ANN", "BOB", "CAT", "DAN", "EVE", "FAY", "GUS", "HAL", "IDA", "JOE"};
+  for (int i = 0; i < 10; ++i) KeepReplay(Game(owners[i], 200 + i));
+  auto inode = [] {
+    struct stat st {};
+    return stat("REPLAYS.DAT", &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode();
+  KeepReplay(Game("ANN", 10));  // neither in the best ten nor ANN's best
+  EXPECT_EQ(inode(), before);
+  KeepReplay(Game("KIM", 10));  // a new bowler's first game is kept
+  EXPECT_NE(inode(), before);
+  SetDoorClock(nullptr);
+  EXPECT_EQ(ReadReplays().size(), 11u);
 }
 
 }  // namespace
