@@ -179,11 +179,6 @@ std::string_view CharsetName(CallerCharset charset) {
   return "detected";
 }
 
-CommandLine& DoorCommandLine() {
-  static CommandLine cmd;
-  return cmd;
-}
-
 std::string CommandLineHelp() {
   return "lnroll - a ten-pin bowling door for BBS nodes\n"
          "\n"

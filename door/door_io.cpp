@@ -86,11 +86,6 @@ std::string PopCommand(std::string& stack) {
 
 }  // namespace
 
-DoorSession& Session() {
-  static DoorSession session;
-  return session;
-}
-
 void SetDoorLine(Line* line) {
   doorLine = line;
   NoteCallerLineFd(line ? line->WaitFd() : -1);  // so no diagnostic goes there, even once it is closed

@@ -423,11 +423,6 @@ void FinishDropFile(DoorConfig& config, CallerInfo& caller) {
     caller.MinutesLeft = static_cast<int16_t>(config.MaxMinutes);
 }
 
-std::string& OpenedDropFile() {
-  static std::string path;
-  return path;
-}
-
 void ReadDropFile() {
   OpenedDropFile().clear();
   DoorConfig& config = Config();

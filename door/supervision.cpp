@@ -144,16 +144,6 @@ int MsToNextSecond() {
 void SetLocalKeyboard(LocalKeyboard* keyboard) { localKeyboard = keyboard; }
 LocalKeyboard* DoorLocalKeyboard() { return localKeyboard; }
 
-SupervisionState& Supervision() {
-  static SupervisionState state;
-  return state;
-}
-
-DoorHooks& Hooks() {
-  static DoorHooks hooks;
-  return hooks;
-}
-
 void NoteStartTime() {
   DateTime now = DoorClock().Now();
   SupervisionState& s = Supervision();

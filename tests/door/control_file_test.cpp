@@ -219,14 +219,6 @@ TEST(ReadDecimalTest, WholeWordOrZero) {
 
 class ControlFileReadTest : public DoorFixture {
  protected:
-  void SetUp() override {
-    DoorFixture::SetUp();
-    DoorCommandLine() = CommandLine{};
-  }
-  void TearDown() override {
-    DoorCommandLine() = CommandLine{};
-    DoorFixture::TearDown();
-  }
   ScratchDir dir;
 };
 

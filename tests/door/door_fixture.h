@@ -8,6 +8,7 @@
 
 #include "door/clock.h"
 #include "door/door_io.h"
+#include "door/door_state.h"
 #include "door/line/memory_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
@@ -20,20 +21,18 @@ namespace lnr::test {
 class DoorFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Session() = DoorSession{};
+    ResetDoorState();
     Session().LocalSession = false;
     Session().LocalAnsiActive = true;  // as after start-up
     SetDoorLine(&line);
     SetLocalKeyboard(&keyboard);
     SetDoorClock(&clock);
-    LocalConsole() = Console{};
-    LocalAnsiReset();
   }
   void TearDown() override {
     SetDoorLine(nullptr);
     SetLocalKeyboard(nullptr);
     SetDoorClock(nullptr);
-    Session() = DoorSession{};
+    ResetDoorState();
   }
   void SetColours(int fore, int back) {
     Session().CurrentFore = static_cast<uint8_t>(fore);

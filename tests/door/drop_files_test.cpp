@@ -612,18 +612,6 @@ TEST(PcboardTest, ShortRecordIsAnError) {
 
 class ReadDropFileTest : public DoorFixture {
  protected:
-  void SetUp() override {
-    DoorFixture::SetUp();
-    Config() = DoorConfig{};
-    Caller() = CallerInfo{};
-    DoorCommandLine() = CommandLine{};
-  }
-  void TearDown() override {
-    DoorCommandLine() = CommandLine{};
-    Config() = DoorConfig{};
-    Caller() = CallerInfo{};
-    DoorFixture::TearDown();
-  }
   ScratchDir dir;
 };
 

@@ -17,6 +17,7 @@
 
 #include "door/control_file.h"
 #include "door/door_config.h"
+#include "door/door_state.h"
 #include "door/local/keyboard.h"
 #include "door/monitor/monitor_server.h"
 #include "door/sysop_log.h"
@@ -604,7 +605,7 @@ TEST(MonitorRefusals, LoggedAsACountPerMinuteAndALoopOfThemRestsTheListener) {
                 "monitor: refused user " + who + " (pid 100)",
             }));
   ResetSysopLog();
-  Config() = DoorConfig{};
+  ResetDoorState();
 }
 
 TEST(MonitorKeyboard, KeysFromBothSourcesStayWhole) {

@@ -21,14 +21,6 @@ class DoorStartTest : public DoorFixture {
   void SetUp() override {
     DoorFixture::SetUp();
     SetSysopTerminalAllowed(false);  // the test's own terminal stays out of it
-    Config() = DoorConfig{};
-    Caller() = CallerInfo{};
-  }
-  void TearDown() override {
-    DoorCommandLine() = CommandLine{};
-    Config() = DoorConfig{};
-    Caller() = CallerInfo{};
-    DoorFixture::TearDown();
   }
   ScratchDir dir;
 };

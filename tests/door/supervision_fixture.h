@@ -13,6 +13,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/door_state.h"
 #include "door/line/fd_line.h"
 #include "door/line/memory_line.h"
 #include "door/local/ansi_screen.h"
@@ -81,16 +82,12 @@ struct DoorEnded {
 class SupervisionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Session() = DoorSession{};
+    ResetDoorState();
     Session().LocalSession = false;
     Session().LocalAnsiActive = true;
-    Config() = DoorConfig{};
-    Caller() = CallerInfo{};
     Caller().FirstName = "JOHN";
     Caller().LastName = "DOE";
     Caller().MinutesLeft = 60;
-    Supervision() = SupervisionState{};
-    Hooks() = DoorHooks{};
     events.clear();
     lastKey = -1;
     line = MemoryLine{};
@@ -100,8 +97,6 @@ class SupervisionFixture : public ::testing::Test {
     SetDoorLine(&line);
     SetLocalKeyboard(&keyboard);
     SetDoorClock(&clock);
-    LocalConsole() = Console{};
-    LocalAnsiReset();
     clock.SetTime(12, 0, 0);
     ResetExitSequence();
     ClearHangupSignal();
@@ -110,11 +105,10 @@ class SupervisionFixture : public ::testing::Test {
   }
   void TearDown() override {
     SetProcessEnd(nullptr);
-    Hooks() = DoorHooks{};
     SetDoorLine(nullptr);
     SetLocalKeyboard(nullptr);
     SetDoorClock(nullptr);
-    Session() = DoorSession{};
+    ResetDoorState();
   }
 
   // Starts the session clock at h:m:s with the time limit armed.

@@ -21,7 +21,6 @@ class SysopLogTest : public DoorFixture {
  protected:
   void SetUp() override {
     DoorFixture::SetUp();
-    Config() = DoorConfig{};
     ResetSysopLog();
     SetSyslogEnabled(false);
     clock.now = DateTime{2026, 12, 23, 4, 5, 6, 0, 3};
@@ -29,7 +28,6 @@ class SysopLogTest : public DoorFixture {
   void TearDown() override {
     ResetSysopLog();
     SetSyslogEnabled(true);
-    Config() = DoorConfig{};
     DoorFixture::TearDown();
   }
   std::vector<std::string> Lines(const std::string& name) {
