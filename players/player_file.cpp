@@ -143,10 +143,6 @@ PlayerRecord DecodePlayerRecord(std::string_view in) {
   return r;
 }
 
-StandingsTable& Standings() {
-  static StandingsTable table;
-  return table;
-}
 
 int16_t FieldValue(const PlayerRecord& r, StandingsField field) {
   switch (field) {
@@ -535,9 +531,5 @@ void TidyPlayerFile() {
   }
 }
 
-bool& NewPlayerFileCreated() {
-  static bool created = false;
-  return created;
-}
 
 }  // namespace lnr

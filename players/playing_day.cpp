@@ -4,26 +4,6 @@
 
 namespace lnr {
 
-int& TodayDay() {
-  static int day = 1;
-  return day;
-}
-int& PlayingDay() {
-  static int day = 1;
-  return day;
-}
-int& GamesLeftNow() {
-  static int games = 0;
-  return games;
-}
-bool& PlayedOutToday() {
-  static bool played = false;
-  return played;
-}
-bool& MakingUp() {
-  static bool making = false;
-  return making;
-}
 
 void CountDayGame() {
   int day = PlayingDay();

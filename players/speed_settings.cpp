@@ -73,10 +73,6 @@ const char kMessageDelayFileText[] =
     "Low  number - 0     = really fast, so fast you won't see it!!!\r\n"
     "High number - 65000 = really slow\r\n";
 
-SpeedSettings& Speed() {
-  static SpeedSettings speed;
-  return speed;
-}
 int MessageDelay() { return Speed().MessageDelay; }
 int BallDelay() { return Speed().BallDelay; }
 int CurveDelay() { return Speed().CurveDelay; }

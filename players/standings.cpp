@@ -290,10 +290,6 @@ std::string ZeroPadded(int value, size_t width) {
   return s.size() < width ? std::string(width - s.size(), '0') + s : s;
 }
 
-bool& StandingsBoardShown() {
-  static bool shown = false;
-  return shown;
-}
 
 void ShowStatistics() {
   DrawTemplate(TemplateId::StatisticsFrame);

@@ -17,6 +17,7 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/door_state.h"
 #include "door/line/memory_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
@@ -125,37 +126,28 @@ class ByteRandom final : public Random {
 class CallerSession {
  public:
   CallerSession() {
-    Session() = DoorSession{};
+    ResetDoorState();
     Session().LocalSession = false;
     Session().LocalAnsiActive = true;
     Session().AnsiCaller = true;
-    Config() = DoorConfig{};
-    Caller() = CallerInfo{};
     Caller().FirstName = "FUZZ";
     Caller().LastName = "CALLER";
     Caller().MinutesLeft = 60;
-    Supervision() = SupervisionState{};
-    Hooks() = DoorHooks{};
     clock.line = &line;
     SetDoorLine(&line);
     SetLocalKeyboard(&keyboard);
     SetDoorClock(&clock);
     SetDoorRandom(&random);
-    LocalConsole() = Console{};
-    LocalAnsiReset();
     ResetExitSequence();
     SetProcessEnd([](int code) { throw DoorEnded{code}; });
   }
   ~CallerSession() {
     SetProcessEnd(nullptr);
-    Hooks() = DoorHooks{};
     SetDoorLine(nullptr);
     SetLocalKeyboard(nullptr);
     SetDoorClock(nullptr);
     SetDoorRandom(nullptr);
-    Session() = DoorSession{};
-    Config() = DoorConfig{};
-    Caller() = CallerInfo{};
+    ResetDoorState();
   }
   CallerSession(const CallerSession&) = delete;
   CallerSession& operator=(const CallerSession&) = delete;

@@ -84,25 +84,17 @@ class ScriptLine final : public Line {
 class ProgramFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Session() = DoorSession{};
+    ResetDoorState();
+    ResetPlayersState();
     Session().LocalSession = false;
     Session().LocalAnsiActive = true;
-    Config() = DoorConfig{};
     Config().SysopFirst = "Big";
     Config().BbsName = "Lanes";
-    Caller() = CallerInfo{};
     Caller().FirstName = "Zed";
     Caller().LastName = "Lane";
     Caller().MinutesLeft = 60;
-    CurrentPlayer() = PlayerRecord{};
-    PlayerIndex() = 0;
     Game() = GameState{};
     Flags() = GameFlags{};
-    GamesLeftNow() = 0;
-    PlayedOutToday() = false;
-    Hooks() = DoorHooks{};
-    LocalConsole() = Console{};
-    LocalAnsiReset();
     SetDoorLine(&line);
     SetLocalKeyboard(&keyboard);
     SetDoorClock(&fakes.clock);
@@ -112,12 +104,11 @@ class ProgramFixture : public ::testing::Test {
   }
   void TearDown() override {
     SetProcessEnd(nullptr);
-    Hooks() = DoorHooks{};
     SetDoorLine(nullptr);
     SetLocalKeyboard(nullptr);
     SetDoorClock(nullptr);
     SetDoorRandom(nullptr);
-    Session() = DoorSession{};
+    ResetDoorState();
   }
 
   // Runs f; gives the exit code when the program ended, kReturned when f returned and

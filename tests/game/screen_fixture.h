@@ -22,22 +22,16 @@ namespace lnr::testing {
 class ScreenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Session() = DoorSession{};
+    ResetDoorState();
+    ResetPlayersState();
     Session().LocalSession = true;
     Session().LocalAnsiActive = true;
-    LocalConsole() = Console{};
-    LocalAnsiReset();
     Game() = GameState{};
     Flags() = GameFlags{};
-    CurrentPlayer() = PlayerRecord{};
-    Config() = DoorConfig{};
-    Caller() = CallerInfo{};
-    Speed() = SpeedSettings{};
   }
   void TearDown() override {
-    Session() = DoorSession{};
-    LocalConsole() = Console{};
-    Speed() = SpeedSettings{};
+    ResetDoorState();
+    ResetPlayersState();
   }
 
   const Cell& CellAt(int row, int col) const { return LocalConsole().screen.At(row, col); }

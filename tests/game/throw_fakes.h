@@ -12,12 +12,14 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
+#include "door/door_state.h"
 #include "door/line/memory_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
 #include "door/supervision.h"
 #include "game/game_state.h"
+#include "players/players_state.h"
 #include "players/speed_files.h"
 #include "support/fake_clock.h"
 
@@ -80,17 +82,14 @@ class ThrowFixture : public ::testing::Test {
   static constexpr int kCurveMs = 10;
 
   void SetUp() override {
-    Session() = DoorSession{};
+    ResetDoorState();
+    ResetPlayersState();
     Session().LocalSession = false;
     Session().LocalAnsiActive = true;
     SetDoorLine(&line);
     SetLocalKeyboard(&keyboard);
     SetDoorClock(&clock);
     SetDoorRandom(&random);
-    LocalConsole() = Console{};
-    LocalAnsiReset();
-    Config() = DoorConfig{};
-    Speed() = SpeedSettings{};
     Speed().CurveDelay = kCurveMs;
     Speed().BallDelay = 0;
     Speed().MessageDelay = 0;
@@ -102,8 +101,8 @@ class ThrowFixture : public ::testing::Test {
     SetLocalKeyboard(nullptr);
     SetDoorClock(nullptr);
     SetDoorRandom(nullptr);
-    Session() = DoorSession{};
-    Config() = DoorConfig{};
+    ResetDoorState();
+    ResetPlayersState();
     Game() = GameState{};
     Flags() = GameFlags{};
   }

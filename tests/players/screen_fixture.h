@@ -11,6 +11,7 @@
 
 #include "door/supervision_fixture.h"
 #include "players/player_file.h"
+#include "players/players_state.h"
 #include "players/playing_day.h"
 #include "players/speed_files.h"
 #include "players/standings.h"
@@ -25,15 +26,8 @@ class PlayersScreen : public SupervisionFixture {
   void SetUp() override {
     SupervisionFixture::SetUp();
     Hooks().SavePlayer = nullptr;
-    Speed() = SpeedSettings{};
+    ResetPlayersState();
     Speed().MessageDelay = 0;
-    CurrentPlayer() = PlayerRecord{};
-    PlayerIndex() = 0;
-    NewPlayerFileCreated() = false;
-    StandingsBoardShown() = false;
-    PlayingDay() = TodayDay() = 1;
-    GamesLeftNow() = 0;
-    PlayedOutToday() = MakingUp() = false;
     Caller().FirstName = "John";
     Caller().LastName = "Doe";
     clock.start.year = 2026;
@@ -51,9 +45,7 @@ class PlayersScreen : public SupervisionFixture {
   }
   void TearDown() override {
     clock.onSleep = nullptr;
-    Config() = DoorConfig{};
-    Caller() = CallerInfo{};
-    CurrentPlayer() = PlayerRecord{};
+    ResetPlayersState();
     SupervisionFixture::TearDown();
   }
   // Runs a screen; gives the exit code when it ended the program, -1 when it returned.
