@@ -24,7 +24,6 @@ class GameDriverTest : public testing::ThrowFixture {
   void SetUp() override {
     ThrowFixture::SetUp();
     Config().CommentaryOn = false;
-    CurrentPlayer() = PlayerRecord{};
     GamesLeftNow() = 3;
   }
 

@@ -21,7 +21,6 @@ class KeysTest : public test::DoorFixture {
   void SetUp() override {
     DoorFixture::SetUp();
     SetDoorRandom(&random);
-    Config() = DoorConfig{};
     Game() = GameState{};
     Flags() = GameFlags{};
     Flags().LaneScreenUp = true;

@@ -75,7 +75,6 @@ class ReplayTest : public testing::ThrowFixture {
  protected:
   void SetUp() override {
     ThrowFixture::SetUp();
-    Supervision() = SupervisionState{};
     Caller().FirstName = "Zed";
     Caller().MinutesLeft = 2000;
   }

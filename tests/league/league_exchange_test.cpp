@@ -14,6 +14,7 @@
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/door_state.h"
 #include "door/sysop_log.h"
 #include "league/league_exchange.h"
 #include "league/league_members.h"
@@ -85,7 +86,7 @@ class LeagueExchange : public ::testing::Test {
   void TearDown() override {
     SetDoorClock(nullptr);
     ResetSysopLog();
-    Config() = DoorConfig{};
+    ResetDoorState();
   }
   test::LeagueCallsLent lent;  // the turn of the month tells the league
   void UseBoard(const char* address, const char* name, const char* hub = "2:250/1") {

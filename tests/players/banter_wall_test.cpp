@@ -39,9 +39,6 @@ class BanterTest : public test::DoorFixture {
  protected:
   void SetUp() override {
     DoorFixture::SetUp();
-    // As a fresh process starts: the status row is drawn whatever an earlier test left.
-    Supervision() = SupervisionState{};
-    Config() = DoorConfig{};
     SetDoorRandom(&random);
     Caller().FirstName = "ZED";
     Config().AliasAllowed = false;

@@ -12,7 +12,9 @@
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/door_state.h"
 #include "players/player_file.h"
+#include "players/players_state.h"
 #include "players/playing_day.h"
 #include "players/winners.h"
 #include "support/scratch_dir.h"
@@ -111,9 +113,8 @@ class SaveAcrossNodes : public ::testing::Test {
   }
   void TearDown() override {
     SetDoorClock(nullptr);
-    Config() = DoorConfig{};
-    CurrentPlayer() = PlayerRecord{};
-    PlayerIndex() = 0;
+    ResetDoorState();
+    ResetPlayersState();
   }
   ScratchDir dir;
   TurnClock clock;

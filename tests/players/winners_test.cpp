@@ -11,6 +11,8 @@
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/door_state.h"
+#include "players/players_state.h"
 #include "players/playing_day.h"
 #include "players/speed_files.h"
 #include "support/scratch_dir.h"
@@ -66,7 +68,8 @@ class Winners : public ::testing::Test {
   }
   void TearDown() override {
     SetDoorClock(nullptr);
-    Config() = DoorConfig{};
+    ResetDoorState();
+    ResetPlayersState();
   }
   void WritePlayers(std::initializer_list<PlayerRecord> players) {
     std::string bytes;
