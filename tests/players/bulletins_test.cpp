@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "door/door_config.h"
+#include "door/door_state.h"
 #include "door/local/ansi_screen.h"
 #include "league/league_board.h"
 #include "players/speed_files.h"
@@ -143,7 +144,7 @@ TEST(Bulletins, WrittenOnlyWhenSwitchedOnAndOnlyOnConfiguredPaths) {
   WriteBytes("LNROLL.ANS", "old");
   WriteBulletins();  // the empty path is skipped, the other bulletin is still written
   EXPECT_NE(ReadBytes("LNROLL.ANS"), "old");
-  Config() = DoorConfig{};
+  ResetDoorState();
 }
 
 

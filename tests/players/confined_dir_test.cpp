@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "door/door_config.h"
+#include "door/door_state.h"
 #include "door/local/console.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
@@ -172,7 +173,7 @@ TEST(ConfinedDirectory, BanterPostsAndBulletinsAreRewrittenInPlace) {
     ASSERT_TRUE(ReadStandingsTable(table, count).Ok());
     EXPECT_EQ(ReadBytes("LNROLL.ANS"), AnsiBulletinText(table, false)) << NameOf(how);
   }
-  Config() = DoorConfig{};
+  ResetDoorState();
 }
 
 // A save that cannot land at all (a player file nobody may write, in a directory that takes

@@ -18,6 +18,7 @@
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/door_state.h"
 #include "door/file_lookup.h"
 #include "players/winners.h"
 #include "support/scratch_dir.h"
@@ -127,7 +128,7 @@ TEST(PlayerFile, NewRecordTakesNameAliasAndAllowance) {
     Config().GamesPerDay = c.setting;
     EXPECT_EQ(GamesPerDayValue(), c.value) << c.setting;
   }
-  Config() = DoorConfig{};
+  ResetDoorState();
 }
 
 PlayerRecord Scored(const char* name, int16_t pins) {

@@ -1,4 +1,5 @@
 #include "players/web_bulletin.h"
+#include "players/players_state.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "door/door_config.h"
+#include "door/door_state.h"
 #include "door/local/cp437.h"
 #include "door/sysop_log.h"
 #include "league/league_table.h"
@@ -291,7 +293,7 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   ScratchDir dir;
   DateClock clock;
   SetDoorClock(&clock);
-  Config() = DoorConfig{};
+  ResetDoorState();
   WebStandings s = CurrentWebStandings();
   EXPECT_FALSE(s.League);  // no league set
 
@@ -369,7 +371,7 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   s = CurrentWebStandings();
   ASSERT_TRUE(s.League);
   EXPECT_TRUE(s.League->Top.empty());
-  Config() = DoorConfig{};
+  ResetDoorState();
   SetDoorClock(nullptr);
 }
 
@@ -440,7 +442,7 @@ TEST(WebBulletin, TopTenIsTheBulletinsListing) {
 TEST(WebBulletin, WrittenWheneverConfiguredWithTheOtherBulletins) {
   ScratchDir dir;
   WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "<Annie>", 480)));
-  Config() = DoorConfig{};
+  ResetDoorState();
   Config().BbsName = "Pin Palace";
   Config().AnsiBulletin = "LNROLL.ANS";
   WriteBulletins();  // nothing switched on: no file touched, not even the lock
@@ -462,13 +464,13 @@ TEST(WebBulletin, WrittenWheneverConfiguredWithTheOtherBulletins) {
   WriteBulletins();
   EXPECT_NE(ReadBytes("LNROLL.ANS").find("<Annie>"), std::string::npos);
   EXPECT_EQ(ReadBytes("LNROLL.JSN"), "old");  // an empty path is skipped
-  Config() = DoorConfig{};
+  ResetDoorState();
 }
 
 TEST(WebBulletin, AnotherNodeWritingBulletinsHoldsThisOneBack) {
   ScratchDir dir;
   WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "", 480)));
-  Config() = DoorConfig{};
+  ResetDoorState();
   Config().HtmlBulletin = "LNROLL.HTM";
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -494,7 +496,7 @@ TEST(WebBulletin, AnotherNodeWritingBulletinsHoldsThisOneBack) {
   EXPECT_TRUE(Exists("LNROLL.HTM"));
   close(ready[0]);
   close(ready[1]);
-  Config() = DoorConfig{};
+  ResetDoorState();
 }
 
 // Names as the web files show them: the feed the whole standings name, the page the 20
@@ -504,7 +506,7 @@ TEST(WebBulletin, FeedCarriesWholeNamesThePageTwentyNeitherATrailingBlank) {
   ScratchDir dir;
   DateClock clock;
   SetDoorClock(&clock);
-  Config() = DoorConfig{};
+  ResetDoorState();
   Config().HtmlBulletin = "LNROLL.HTM";
   Config().JsonBulletin = "LNROLL.JSN";
   PlayerRecord oneWord = Bowler("Strike ", "", 500);
@@ -526,7 +528,7 @@ TEST(WebBulletin, FeedCarriesWholeNamesThePageTwentyNeitherATrailingBlank) {
   EXPECT_NE(feed.find("\"lastMonthWinner\": {\"name\": \"Champ\", \"totalPins\": 1234}"), std::string::npos);
   EXPECT_EQ(feed.find("0000-00-00"), std::string::npos);
   SetDoorClock(nullptr);
-  Config() = DoorConfig{};
+  ResetDoorState();
 }
 
 mode_t ModeAt(const std::string& path) {
@@ -545,7 +547,7 @@ TEST(WebFiles, ALinkAtTheNameIsReplacedNeverWrittenThrough) {
   std::filesystem::create_directory("web");
   ASSERT_EQ(::symlink("../PLAYER.DAT", "web/LNROLL.HTM"), 0);
   ASSERT_EQ(::symlink("../gone/scores.json", "web/LNROLL.JSN"), 0);
-  Config() = DoorConfig{};
+  ResetDoorState();
   Config().HtmlBulletin = "web/LNROLL.HTM";
   Config().JsonBulletin = "web/LNROLL.JSN";
   const mode_t mask = ::umask(077);
@@ -568,7 +570,7 @@ TEST(WebFiles, ALinkAtTheNameIsReplacedNeverWrittenThrough) {
   EXPECT_EQ(RemoveStaleTemporaries("web/LNROLL.HTM", kBulletinsLock, TemporaryPlace::Name), 1);
   EXPECT_FALSE(Exists("web/LNROLL.HTM.lnrtmp-AbC123"));
   EXPECT_TRUE(Exists("PLAYER.DAT.lnrtmp-AbC123"));
-  Config() = DoorConfig{};
+  ResetDoorState();
 }
 
 int CountOf(const std::string& text, const std::string& part) {
@@ -603,7 +605,7 @@ TEST(WebFiles, OneThatCannotBeWrittenIsLoggedOnceAndTheOtherIsStillWritten) {
     SetSyslogEnabled(false);
     StartSysopLog();
     WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "", 480)));
-    Config() = DoorConfig{};
+    ResetDoorState();
     Config().HtmlBulletin = c.page;
     Config().JsonBulletin = c.feed;
     const std::string good = c.bad == c.page ? c.feed : c.page;
@@ -633,7 +635,7 @@ TEST(WebFiles, OneThatCannotBeWrittenIsLoggedOnceAndTheOtherIsStillWritten) {
   StartSysopLog();
   WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "", 480)));
   std::filesystem::create_directory("LNRWIN.DAT");
-  Config() = DoorConfig{};
+  ResetDoorState();
   Config().HtmlBulletin = "LNROLL.HTM";
   WriteBytes("LNROLL.HTM", "yesterday's page");
   WriteWebBulletins();
@@ -642,7 +644,7 @@ TEST(WebFiles, OneThatCannotBeWrittenIsLoggedOnceAndTheOtherIsStillWritten) {
   EXPECT_EQ(CountOf(ReadBytes(SysopLogPath()), "web: cannot read LNRWIN.DAT for LNROLL.HTM: "), 1)
       << ReadBytes(SysopLogPath());
   ResetSysopLog();
-  Config() = DoorConfig{};
+  ResetDoorState();
 }
 
 // The web files follow the standings: a save that changes what they show rewrites them (a
@@ -650,7 +652,7 @@ TEST(WebFiles, OneThatCannotBeWrittenIsLoggedOnceAndTheOtherIsStillWritten) {
 TEST(WebFiles, RewrittenWhenASaveChangesTheStandings) {
   ScratchDir dir;
   SetDoorClock(nullptr);  // the file's date and the clock's agree: no turn of the month
-  Config() = DoorConfig{};
+  ResetDoorState();
   Config().HtmlBulletin = "LNROLL.HTM";
   Config().JsonBulletin = "LNROLL.JSN";
   PlayerRecord ann = Bowler("Ann Example", "", 0);
@@ -673,8 +675,8 @@ TEST(WebFiles, RewrittenWhenASaveChangesTheStandings) {
   SavePlayer();
   EXPECT_NE(ReadBytes("LNROLL.JSN").find("\"games\": 2"), std::string::npos);
   EXPECT_TRUE(Exists("LNROLL.HTM"));
-  CurrentPlayer() = PlayerRecord{};
-  Config() = DoorConfig{};
+  ResetDoorState();
+  ResetPlayersState();
 }
 
 }  // namespace
