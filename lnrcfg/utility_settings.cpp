@@ -16,6 +16,11 @@ UtilityState& Utility() {
   return state;
 }
 
+void ResetUtilityState() {
+  Settings() = UtilitySettings{};
+  Utility() = UtilityState{};
+}
+
 std::string LineWord(std::string_view line, int n) {
   size_t pos = 0;
   for (int w = 1;; ++w) {

@@ -66,6 +66,8 @@ struct UtilityState {
 
 UtilitySettings& Settings();
 UtilityState& Utility();
+// Both back as at the start of a run: what a test starts from.
+void ResetUtilityState();
 
 inline constexpr std::string_view kMainControlFile = "LNROLL.CTL";
 inline constexpr std::string_view kDefaultColours[4] = {"11", "15", "0", "4"};

@@ -8,14 +8,7 @@
 namespace lnr {
 namespace {
 
-class ComPortTest : public ToolkitTest {
- protected:
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    Settings() = UtilitySettings{};
-    Utility() = UtilityState{};
-  }
-};
+class ComPortTest : public ToolkitTest {};
 
 struct ComPortCase {
   const char* name;
@@ -39,7 +32,7 @@ TEST_F(ComPortTest, Answers) {
       {"Enter in the first port field", "ynnn\r\r\r", false, "", false, false, "", "", ""},
   };
   for (const ComPortCase& c : cases) {
-    Settings() = UtilitySettings{};
+    ResetUtilityState();
     for (char ch : std::string(c.keys)) {
       if (ch == 'v')
         Press(kKeyDown);

@@ -16,11 +16,6 @@ namespace {
 
 class PromptTest : public ToolkitTest {
  protected:
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    Settings() = UtilitySettings{};
-    Utility() = UtilityState{};
-  }
   // Keys as text: "\r" is Enter; "~" stands for the key that dismisses an error box.  The
   // keys after a "~" are typed only once the program waits again, so a flush of the
   // keyboard after the box cannot eat them.
@@ -607,8 +602,7 @@ TEST_F(PromptTest, EachEditorKeyOpensItsQuestion) {
   struct Asked {};
   for (const KeyQuestion& k : questions) {
     SCOPED_TRACE(std::string(1, k.key));
-    Settings() = UtilitySettings{};
-    Utility() = UtilityState{};
+    ResetUtilityState();
     Utility().EditedPath = "/bbs/LNROLL.CTL";
     Utility().EditMode = true;
     con = Console{};

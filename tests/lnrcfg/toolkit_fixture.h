@@ -12,6 +12,7 @@
 
 #include "door/clock.h"
 #include "lnrcfg/toolkit.h"
+#include "lnrcfg/utility_settings.h"
 #include "support/fake_clock.h"
 #include "support/scratch_dir.h"
 
@@ -20,6 +21,7 @@ namespace lnr {
 class ToolkitTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetUtilityState();
     SetDoorClock(&clock);
     AttachToolkit(con, keys);
   }

@@ -20,11 +20,6 @@ namespace {
 
 class UtilityFlowTest : public ToolkitTest {
  protected:
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    Settings() = UtilitySettings{};
-    Utility() = UtilityState{};
-  }
   test::ScratchDir dir_;
 };
 
