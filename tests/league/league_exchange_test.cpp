@@ -22,6 +22,7 @@
 #include "players/player_file.h"
 #include "players/winners.h"
 #include "support/failing_directory_reads.h"
+#include "support/fake_clock.h"
 #include "support/league_calls_lent.h"
 #include "support/scratch_dir.h"
 
@@ -41,13 +42,7 @@ std::string KeyOf(const FtnAddress& a) { return a.Node == 17 ? kKey : "key of no
 LeagueSigner SignerOf(const FtnAddress& a) { return {a, KeyOf(a)}; }
 const LeagueSigner kHubSigner{{2, 250, 1, 0}, kHubKey};
 
-class StepClock final : public Clock {
- public:
-  DateTime Now() override { return now; }
-  int64_t MonotonicMs() override { return 0; }
-  void SleepMs(int64_t) override {}
-  DateTime now{2026, 12, 24, 10, 15, 0, 0, 4};
-};
+const DateTime kChristmasEve{2026, 12, 24, 10, 15, 0, 0, 4};
 
 PlayerRecord Record(const char* name, int16_t pins, int16_t high) {
   PlayerRecord r = MakePlayerRecord(name, "", 3);
@@ -76,6 +71,7 @@ int CountLines(const std::string& text, const std::string& part) {
 class LeagueExchange : public ::testing::Test {
  protected:
   void SetUp() override {
+    clock.now = kChristmasEve;
     SetDoorClock(&clock);
     SetSyslogEnabled(false);
     StartSysopLog();
@@ -153,7 +149,7 @@ class LeagueExchange : public ::testing::Test {
   }
 
   test::ScratchDir dir;
-  StepClock clock;
+  test::FakeClock clock;
   LeagueSettings settings;
 };
 

@@ -21,6 +21,7 @@
 #include "door/door_state.h"
 #include "door/file_lookup.h"
 #include "players/winners.h"
+#include "support/fake_clock.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -30,14 +31,6 @@ using test::Exists;
 using test::ReadBytes;
 using test::ScratchDir;
 using test::WriteBytes;
-
-class DateClock final : public Clock {
- public:
-  DateTime Now() override { return now; }
-  int64_t MonotonicMs() override { return 0; }
-  void SleepMs(int64_t) override {}
-  DateTime now;
-};
 
 PlayerRecord Sample() {
   PlayerRecord r;
@@ -169,7 +162,7 @@ TEST(PlayerFile, SortPutsLargestFirstAndEqualValuesWhereTheQuicksortLeavesThem) 
 }
 
 TEST(PlayerFile, GameResultsAddUp) {
-  DateClock clock;
+  test::FakeClock clock;
   clock.now.year = 2026;
   clock.now.month = 3;
   clock.now.day = 7;

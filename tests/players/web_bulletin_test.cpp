@@ -22,6 +22,7 @@
 #include "door/sysop_log.h"
 #include "league/league_table.h"
 #include "players/bulletins.h"
+#include "support/fake_clock.h"
 #include "support/league_calls_lent.h"
 #include "support/scratch_dir.h"
 
@@ -280,18 +281,13 @@ TEST(WebBulletin, PageIsWellFormedAndShowsNamesAsText) {
   EXPECT_NE(page.find("Tri&lt;Board&gt; League"), std::string::npos);
 }
 
-class DateClock final : public Clock {
- public:
-  DateTime Now() override { return now; }
-  int64_t MonotonicMs() override { return 0; }
-  void SleepMs(int64_t) override {}
-  DateTime now{2026, 12, 25, 9, 30, 0, 0, 5};
-};
+const DateTime kChristmasMorning{2026, 12, 25, 9, 30, 0, 0, 5};
 
 TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   test::LeagueCallsLent lent;  // the page's league section is the league's
   ScratchDir dir;
-  DateClock clock;
+  test::FakeClock clock;
+  clock.now = kChristmasMorning;
   SetDoorClock(&clock);
   ResetDoorState();
   WebStandings s = CurrentWebStandings();
@@ -504,7 +500,8 @@ TEST(WebBulletin, AnotherNodeWritingBulletinsHoldsThisOneBack) {
 // row with no date has a null lastPlayed.
 TEST(WebBulletin, FeedCarriesWholeNamesThePageTwentyNeitherATrailingBlank) {
   ScratchDir dir;
-  DateClock clock;
+  test::FakeClock clock;
+  clock.now = kChristmasMorning;
   SetDoorClock(&clock);
   ResetDoorState();
   Config().HtmlBulletin = "LNROLL.HTM";
