@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/door_io.h"
+#include "door/door_state.h"
 #include "door/line/memory_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/console.h"
@@ -17,14 +18,12 @@ namespace {
 // the colour the door remembers.
 TEST(TemplateDrawing, DrawTemplateSendsTheBlocksThenTheRememberedColour) {
   MemoryLine line;
-  Session() = DoorSession{};
+  ResetDoorState();
   Session().LocalSession = false;
   Session().LocalAnsiActive = true;
   Session().CurrentFore = 14;
   Session().CurrentBack = 1;
   SetDoorLine(&line);
-  LocalConsole() = Console{};
-  LocalAnsiReset();
 
   DrawTemplate(TemplateId::MessageBox);
   DoorFlush();
@@ -37,8 +36,7 @@ TEST(TemplateDrawing, DrawTemplateSendsTheBlocksThenTheRememberedColour) {
   EXPECT_FALSE(LocalConsole().screen.cursorVisible);
 
   SetDoorLine(nullptr);
-  Session() = DoorSession{};
-  LocalConsole() = Console{};
+  ResetDoorState();
 }
 
 }  // namespace
