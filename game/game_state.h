@@ -47,5 +47,11 @@ inline GameFlags& Flags() {
   static GameFlags flags;
   return flags;
 }
+// The game and its flags back as before the first game: what a test starts from, beside
+// ResetDoorState and ResetPlayersState.
+inline void ResetGameState() {
+  Game() = GameState{};
+  Flags() = GameFlags{};
+}
 
 }  // namespace lnr

@@ -21,8 +21,7 @@ class KeysTest : public test::DoorFixture {
   void SetUp() override {
     DoorFixture::SetUp();
     SetDoorRandom(&random);
-    Game() = GameState{};
-    Flags() = GameFlags{};
+    ResetGameState();
     Flags().LaneScreenUp = true;
     Flags().InGame = true;
     RedrawGameScreen();

@@ -93,8 +93,7 @@ class ProgramFixture : public ::testing::Test {
     Caller().FirstName = "Zed";
     Caller().LastName = "Lane";
     Caller().MinutesLeft = 60;
-    Game() = GameState{};
-    Flags() = GameFlags{};
+    ResetGameState();
     SetDoorLine(&line);
     SetLocalKeyboard(&keyboard);
     SetDoorClock(&fakes.clock);

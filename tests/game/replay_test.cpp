@@ -121,8 +121,7 @@ TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
     SeededRandom bowled;
     ScreenAtEachBall original(bowled, clock, dice);
     SetDoorRandom(&original);
-    Game() = GameState{};
-    Flags() = GameFlags{};
+    ResetGameState();
     DrawFreshGameScreen();
     const auto record = PlayGameBalls();
     const GameState game = Game();

@@ -26,8 +26,7 @@ class ScreenFixture : public ::testing::Test {
     ResetPlayersState();
     Session().LocalSession = true;
     Session().LocalAnsiActive = true;
-    Game() = GameState{};
-    Flags() = GameFlags{};
+    ResetGameState();
   }
   void TearDown() override {
     ResetDoorState();

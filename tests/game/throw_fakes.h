@@ -93,8 +93,7 @@ class ThrowFixture : public ::testing::Test {
     Speed().CurveDelay = kCurveMs;
     Speed().BallDelay = 0;
     Speed().MessageDelay = 0;
-    Game() = GameState{};
-    Flags() = GameFlags{};
+    ResetGameState();
   }
   void TearDown() override {
     SetDoorLine(nullptr);
@@ -103,8 +102,7 @@ class ThrowFixture : public ::testing::Test {
     SetDoorRandom(nullptr);
     ResetDoorState();
     ResetPlayersState();
-    Game() = GameState{};
-    Flags() = GameFlags{};
+    ResetGameState();
   }
 
   // Stops the bar at `curve`: the space shows up while the block at that column is drawn.
