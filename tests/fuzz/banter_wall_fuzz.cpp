@@ -12,13 +12,14 @@
 #include "fuzz/fuzz_session.h"
 #include "players/banter.h"
 #include "players/player_record.h"
+#include "players/players_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lnr;
   const auto parts = fuzz::Pieces(fuzz::Bytes(data, size), fuzz::kFileBreak, 3);
   fuzz::ScratchCwd cwd;
   fuzz::CallerSession session;
-  CurrentPlayer() = PlayerRecord{};
+  ResetPlayersState();
   Config().AliasAllowed = !parts[2].empty() && (parts[2][0] & 1);
   CurrentPlayer().Alias = parts[1].substr(0, 15);
   fuzz::WriteFile("LNROLL.MSG", parts[0]);
@@ -42,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& l : lines)
       for (unsigned char c : l) fuzz::Require(c >= 32 && c != 127);
   }
-  CurrentPlayer() = PlayerRecord{};
+  ResetPlayersState();
   return 0;
 }
