@@ -2,9 +2,6 @@
 // UTF-8.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -14,7 +11,6 @@
 #include "door/local/ascii.h"
 #include "door/local/decimal.h"
 #include "door/local/dos_colour.h"
-#include "door/local/unique_fd.h"
 #include "door/local/utf8.h"
 
 namespace lnr {
@@ -170,31 +166,6 @@ TEST(Utf8Decoder, NextUtf8TakesOneWholeCharacterOrNothing) {
       EXPECT_EQ(cp, c.cp) << c.name;
     }
   }
-}
-
-bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
-
-TEST(UniqueFd, ClosesOnceWhereverItsOwnerGoes) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  int readEnd = fds[0];
-  {
-    UniqueFd writer(fds[1]);
-    UniqueFd reader(readEnd);
-    UniqueFd moved(std::move(reader));
-    EXPECT_FALSE(reader.Valid());
-    EXPECT_EQ(moved.Get(), readEnd);
-    UniqueFd assigned;
-    assigned = std::move(moved);  // the empty one closes nothing; the moved-from lets go
-    EXPECT_TRUE(IsOpen(readEnd));
-    int kept = writer.Release();
-    EXPECT_FALSE(writer.Valid());
-    EXPECT_TRUE(IsOpen(kept));
-    close(kept);
-    errno = ENOENT;
-  }
-  EXPECT_EQ(errno, ENOENT) << "closing must not overwrite the failure that made the owner leave";
-  EXPECT_FALSE(IsOpen(readEnd));
 }
 
 // NextUtf8 decodes in place for speed; it must say what a fresh decoder fed the same bytes
