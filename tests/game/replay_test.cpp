@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +96,17 @@ class ReplayTest : public testing::ThrowFixture {
     if (!straight && dice() % 4 != 0) keyboard.TypeAfter(static_cast<int64_t>(dice() % 17) * kCurveMs + 5, ' ');
   }
 
+  // Zed bowls a whole game drawing from `bowled`; what the game left typed is read away.
+  std::optional<GameRecord> BowlZedsGame(SeededRandom& bowled) {
+    CurrentPlayer().Name = "ZED LANE";
+    GamesLeftNow() = 3;
+    for (int ball = 0; ball < 21; ++ball) TypeBall();
+    SetDoorRandom(&bowled);
+    auto record = PlayGameBalls();
+    while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;
+    return record;
+  }
+
   std::mt19937 dice{20270104};
 };
 
@@ -157,14 +169,9 @@ TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
 // The watcher's key ends a replay at once; everything of theirs comes back.
 TEST_F(ReplayTest, AKeyLeavesTheReplay) {
   Config().CommentaryOn = true;
-  CurrentPlayer().Name = "ZED LANE";
-  GamesLeftNow() = 3;
-  for (int ball = 0; ball < 21; ++ball) TypeBall();
   SeededRandom bowled;
-  SetDoorRandom(&bowled);
-  const auto record = PlayGameBalls();
+  const auto record = BowlZedsGame(bowled);
   ASSERT_TRUE(record.has_value());
-  while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;
 
   CurrentPlayer().Name = "WATCHER";
   Config().CommentaryOn = false;
@@ -182,14 +189,9 @@ TEST_F(ReplayTest, AKeyLeavesTheReplay) {
 // the save hook gives back what the replay borrowed first.
 TEST_F(ReplayTest, TheDoorEndingInAReplaySavesTheWatchersRecord) {
   test::ScratchDir dir;
-  CurrentPlayer().Name = "ZED LANE";
-  GamesLeftNow() = 3;
-  for (int ball = 0; ball < 21; ++ball) TypeBall();
   SeededRandom bowled;
-  SetDoorRandom(&bowled);
-  const auto record = PlayGameBalls();
+  const auto record = BowlZedsGame(bowled);
   ASSERT_TRUE(record.has_value());
-  while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;
 
   CurrentPlayer().Name = "WATCHER";
   RegisterDoorHooks();
