@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "door/local/directory.h"
-#include "door/local/unique_fd.h"
+#include "door/platform/unique_fd.h"
 
 namespace lnr {
 

@@ -9,7 +9,7 @@
 
 #include "door/door_config.h"
 #include "door/file_lookup.h"
-#include "door/local/unique_fd.h"
+#include "door/platform/unique_fd.h"
 #include "files/shared_file.h"
 
 namespace lnr {

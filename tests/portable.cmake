@@ -26,7 +26,7 @@ endif()
 
 # One test program per layer as in the full build, from the layer's test files less those
 # of what is not built.
-set(lnr_tests_not_portable tests/local/terminal_test.cpp tests/local/unique_fd_test.cpp tests/screens/draw_template_test.cpp)
+set(lnr_tests_not_portable tests/local/terminal_test.cpp tests/screens/draw_template_test.cpp)
 function(lnr_portable_tests name libs)
   set(srcs)
   foreach(pattern ${ARGN})

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "door/line/serial_speed.h"
-#include "door/local/unique_fd.h"
+#include "door/platform/unique_fd.h"
 
 namespace lnr {
 

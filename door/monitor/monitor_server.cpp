@@ -17,7 +17,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/keyboard.h"
-#include "door/local/unique_fd.h"
+#include "door/platform/unique_fd.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 

@@ -8,11 +8,12 @@ cmake_minimum_required(VERSION 3.20)
 # Folder: the folders its code may include besides its own.  A layer sees its own folders and
 # those below it; door/line/ is the door's own (above it the caller is reached through
 # door/door_io.h).  docs/ARCHITECTURE.md shows the same table; CMakeLists.txt builds it.
-set(door_below "door/monitor/protocol door/local")
+set(door_below "door/monitor/protocol door/local door/platform")
 set(door_public "door door/monitor ${door_below}")
 set(table
-  "door/local:"
-  "door/monitor/protocol: door/local"
+  "door/platform:"
+  "door/local: door/platform"
+  "door/monitor/protocol: door/local door/platform"
   "door: door/line door/monitor ${door_below}"
   "door/line: door door/monitor ${door_below}"
   "door/monitor: door door/line ${door_below}"

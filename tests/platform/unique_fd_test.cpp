@@ -1,6 +1,6 @@
 // UniqueFd: a descriptor closed by its owner, once, wherever the owner goes.  POSIX descriptors,
 // so the Windows build of the portable layers leaves this file out.
-#include "door/local/unique_fd.h"
+#include "door/platform/unique_fd.h"
 
 #include <gtest/gtest.h>
 
