@@ -62,7 +62,7 @@ class SilentKeyboard final : public LocalKeyboard {
   explicit SilentKeyboard(int fd) : fd_(fd) {}
   bool KeyWaiting() override { return false; }
   int ReadKey() override { return -1; }
-  int WaitFd() const override { return fd_; }
+  WaitHandle InputHandle() const override { return fd_; }
 
  private:
   int fd_;

@@ -88,7 +88,7 @@ std::string PopCommand(std::string& stack) {
 
 void SetDoorLine(Line* line) {
   doorLine = line;
-  NoteCallerLineFd(line ? line->WaitFd() : -1);  // so no diagnostic goes there, even once it is closed
+  NoteCallerLineFd(line ? line->InputHandle() : -1);  // so no diagnostic goes there, even once it is closed
 }
 Line* DoorLine() { return doorLine; }
 Screen& LocalScreen() { return LocalConsole().screen; }

@@ -22,7 +22,7 @@ int NextLocalKey(LocalKeyboard* keyboard) {
       int k = keyboard->ReadKey();
       if (k >= 0) return k;
     }
-    int fd = keyboard->WaitFd();  // -1 once the terminal is gone
+    WaitHandle fd = keyboard->InputHandle();  // none once the terminal is gone
     if (fd < 0) return -1;
     pollfd p{fd, POLLIN, 0};
     poll(&p, 1, 200);

@@ -116,8 +116,8 @@ std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 void WaitForInput(Line* line, int timeoutMs) {
   pollfd fds[3 + kMonitorPollRoom];
   nfds_t n = 0;
-  if (line && line->WaitFd() >= 0) fds[n++] = {line->WaitFd(), POLLIN, 0};
-  if (localKeyboard && localKeyboard->WaitFd() >= 0) fds[n++] = {localKeyboard->WaitFd(), POLLIN, 0};
+  if (line && line->InputHandle() >= 0) fds[n++] = {line->InputHandle(), POLLIN, 0};
+  if (localKeyboard && localKeyboard->InputHandle() >= 0) fds[n++] = {localKeyboard->InputHandle(), POLLIN, 0};
   bool anyInput = n > 0;
   if (signalPipe[0] >= 0) fds[n++] = {signalPipe[0], POLLIN, 0};
   if (!anyInput) {

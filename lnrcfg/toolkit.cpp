@@ -93,7 +93,7 @@ void Present() {
 int ReadByte() {
   while (!toolkit.Keyboard->KeyWaiting()) {
     Present();
-    int fd = toolkit.Keyboard->WaitFd();
+    WaitHandle fd = toolkit.Keyboard->InputHandle();
     if (fd < 0 && toolkit.KeysRanOut && toolkit.KeysRanOut()) continue;
     if (fd < 0 && toolkit.KeyboardGone) toolkit.KeyboardGone();
     if (fd < 0) {

@@ -138,8 +138,8 @@ std::string Attach(TerminalKeyboard& keyboard, int node, bool readOnly) {
       said = nodeName + " does not answer (busy or hung); try again.";
       break;
     }
-    pollfd fds[2] = {{fd, POLLIN, 0}, {keyboard.WaitFd(), POLLIN, 0}};
-    poll(fds, keyboard.WaitFd() >= 0 ? 2 : 1, 200);
+    pollfd fds[2] = {{fd, POLLIN, 0}, {keyboard.InputHandle(), POLLIN, 0}};
+    poll(fds, keyboard.InputHandle() >= 0 ? 2 : 1, 200);
     if (fds[0].revents) {
       char buf[16384];
       ssize_t n = read(fd, buf, sizeof buf);
@@ -207,7 +207,7 @@ int RunList(TerminalKeyboard& keyboard, const Options& o, std::string message) {
     DrawNodeList(LocalConsole(), o.dir, nodes, chosen,
                  listError ? "Cannot list the directory: " + std::string(std::strerror(listError)) : message);
     LocalPresent();
-    pollfd p{keyboard.WaitFd(), POLLIN, 0};
+    pollfd p{keyboard.InputHandle(), POLLIN, 0};
     if (!keyboard.KeyWaiting()) poll(&p, 1, kListRefreshMs);
     if (stopRequested || keyboard.Gone()) return 0;
     while (keyboard.KeyWaiting()) {

@@ -43,7 +43,7 @@ class FdLine : public Line {
   bool Carrier() override;
   void Drain() override;
   void Flush() override;
-  int WaitFd() const override { return hungUp_ ? -1 : inFd_; }
+  WaitHandle InputHandle() const override { return hungUp_ ? -1 : inFd_; }
 
   void SetSys(const LineSys& sys) { sys_ = sys; }
   bool HungUp() const { return hungUp_; }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "door/platform/wait.h"
+
 namespace lnr {
 
 class Line {
@@ -20,8 +22,8 @@ class Line {
   virtual bool Carrier() = 0;
   virtual void Drain() = 0;  // flush and wait until output has left
   virtual void Close() = 0;
-  virtual void Flush() = 0;        // hand buffered output to the line now
-  virtual int WaitFd() const = 0;  // descriptor to poll for input (-1: none)
+  virtual void Flush() = 0;                    // hand buffered output to the line now
+  virtual WaitHandle InputHandle() const = 0;  // what to wait on for input (kNoWaitHandle: none)
 };
 
 }  // namespace lnr

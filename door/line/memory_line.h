@@ -30,7 +30,7 @@ class MemoryLine final : public Line {
     pending.clear();
     ++flushes;
   }
-  int WaitFd() const override { return -1; }
+  WaitHandle InputHandle() const override { return kNoWaitHandle; }
 
   void Type(const std::string& keys) { input.insert(input.end(), keys.begin(), keys.end()); }
   std::string TakeOutput() {

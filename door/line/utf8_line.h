@@ -45,7 +45,7 @@ class Utf8Line final : public Line {
   void Drain() override { inner_->Drain(); }
   void Close() override { inner_->Close(); }
   void Flush() override { inner_->Flush(); }
-  int WaitFd() const override { return inner_->WaitFd(); }
+  WaitHandle InputHandle() const override { return inner_->InputHandle(); }
 
   Line& Inner() { return *inner_; }
 

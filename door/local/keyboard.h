@@ -5,6 +5,8 @@
 
 #include <deque>
 
+#include "door/platform/wait.h"
+
 namespace lnr {
 
 class LocalKeyboard {
@@ -12,7 +14,7 @@ class LocalKeyboard {
   virtual ~LocalKeyboard() = default;
   virtual bool KeyWaiting() = 0;
   virtual int ReadKey() = 0;                   // next byte of the PC key form, or -1 when none is waiting
-  virtual int WaitFd() const = 0;              // descriptor to poll (-1: none)
+  virtual WaitHandle InputHandle() const = 0;  // what to wait on for keys (kNoWaitHandle: none)
   virtual bool Gone() const { return false; }  // the keyboard's terminal hung up
 };
 
@@ -26,7 +28,7 @@ class QueueKeyboard final : public LocalKeyboard {
     keys.pop_front();
     return k;
   }
-  int WaitFd() const override { return -1; }
+  WaitHandle InputHandle() const override { return kNoWaitHandle; }
   std::deque<int> keys;
 };
 

@@ -23,7 +23,7 @@ class TerminalKeyboard final : public LocalKeyboard {
   TerminalKeyboard(int fd, bool utf8, NowMs now = {});
   bool KeyWaiting() override;
   int ReadKey() override;
-  int WaitFd() const override { return gone_ ? -1 : fd_; }
+  WaitHandle InputHandle() const override { return gone_ ? -1 : fd_; }
   bool Gone() const override { return gone_; }  // the terminal hung up
 
  private:

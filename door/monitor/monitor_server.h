@@ -160,7 +160,7 @@ class SysopKeyboards final : public LocalKeyboard {
   SysopKeyboards(LocalKeyboard* inner, std::deque<int>& monitorKeys) : inner_(inner), monitor_(monitorKeys) {}
   bool KeyWaiting() override;
   int ReadKey() override;
-  int WaitFd() const override { return inner_ ? inner_->WaitFd() : -1; }
+  WaitHandle InputHandle() const override { return inner_ ? inner_->InputHandle() : kNoWaitHandle; }
   bool Gone() const override { return inner_ && inner_->Gone(); }
 
  private:

@@ -51,7 +51,7 @@ std::string ReceiveAll(Line& line, size_t want) {
   for (int i = 0; i < 100 && got.size() < want; ++i) {
     while (line.ByteWaiting()) got.push_back(static_cast<char>(line.Receive()));
     if (got.size() >= want) break;
-    pollfd p{line.WaitFd(), POLLIN, 0};
+    pollfd p{line.InputHandle(), POLLIN, 0};
     poll(&p, 1, 10);
   }
   return got;

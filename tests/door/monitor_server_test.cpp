@@ -625,7 +625,7 @@ TEST(MonitorKeyboard, KeysFromBothSourcesStayWhole) {
   EXPECT_EQ(keys.ReadKey(), 'z');
   SysopKeyboards none(nullptr, monitorKeys);
   EXPECT_FALSE(none.KeyWaiting());
-  EXPECT_EQ(none.WaitFd(), -1);
+  EXPECT_EQ(none.InputHandle(), kNoWaitHandle);
   EXPECT_FALSE(none.Gone());
 }
 

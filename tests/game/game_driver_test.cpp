@@ -161,7 +161,7 @@ class NotingKeyboard final : public LocalKeyboard {
     if (keys_.taken.size() == kKeysABall && keys_.KeyWaiting()) afterFirstBall = LocalConsole().screen;
     return keys_.ReadKey();
   }
-  int WaitFd() const override { return keys_.WaitFd(); }
+  WaitHandle InputHandle() const override { return keys_.InputHandle(); }
   static constexpr size_t kKeysABall = 8;  // six steps right, the space that rolls, the bar's stop
   Screen afterFirstBall;
 

@@ -64,7 +64,7 @@ class ScriptLine final : public Line {
   void Drain() override {}
   void Close() override {}
   void Flush() override {}
-  int WaitFd() const override { return -1; }
+  WaitHandle InputHandle() const override { return kNoWaitHandle; }
 
   // Keys typed one after another, each when the door waits; TypeAhead keys arrive together.
   void Type(const std::string& keys) {

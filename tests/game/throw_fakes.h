@@ -59,7 +59,7 @@ class TimedKeyboard final : public LocalKeyboard {
     taken.push_back(static_cast<char>(k));
     return k;
   }
-  int WaitFd() const override { return -1; }
+  WaitHandle InputHandle() const override { return kNoWaitHandle; }
   // Keys that are there at once (each right after the one before).
   void Type(const std::string& keys) {
     for (char c : keys) keys_.emplace_back(0, static_cast<unsigned char>(c));

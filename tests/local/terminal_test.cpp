@@ -82,12 +82,12 @@ TEST(TerminalKeyboard, DecodesWhatTheTerminalSends) {
   EXPECT_EQ(ReadAll(kb), (std::vector<int>{'a', 0, 59, 0, 68, 0xC4}));
   p.Write("\x1b");  // a lone ESC comes out once its moment has passed
   EXPECT_EQ(ReadAll(kb), (std::vector<int>{27}));
-  EXPECT_EQ(kb.WaitFd(), p.fd[0]);
+  EXPECT_EQ(kb.InputHandle(), p.fd[0]);
   close(p.fd[1]);
   p.fd[1] = -1;
   EXPECT_FALSE(kb.KeyWaiting());
   EXPECT_TRUE(kb.Gone());
-  EXPECT_EQ(kb.WaitFd(), -1);  // a hung-up terminal is not polled again
+  EXPECT_EQ(kb.InputHandle(), kNoWaitHandle);  // a hung-up terminal is not polled again
 }
 
 // Runs body in a child on a fresh pseudo-terminal and returns everything it wrote there.
