@@ -20,60 +20,9 @@
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
 #include "door/supervision.h"
+#include "support/fake_clock.h"
 
 namespace lnr::test {
-
-// Time of day = start + the milliseconds slept; `onSleep` may act at a given moment.
-class TickingClock final : public Clock {
- public:
-  DateTime Now() override {
-    DateTime t = start;
-    int64_t secs = start.hour * 3600 + start.minute * 60 + start.second + ms / 1000;
-    secs %= 24 * 3600;
-    t.hour = static_cast<int>(secs / 3600);
-    t.minute = static_cast<int>(secs / 60 % 60);
-    t.second = static_cast<int>(secs % 60);
-    t.hundredths = static_cast<int>(ms / 10 % 100);
-    return t;
-  }
-  int64_t MonotonicMs() override { return ms; }
-  // A file written while the test runs was written "now" on the test's calendar; one dated by
-  // the test (utime) keeps its date.
-  time_t FileMTime(const char* path) override {
-    time_t t = Clock::FileMTime(path);
-    if (t == 0 || t < made - 1) return t;
-    DateTime n = Now();
-    struct tm tm {};
-    tm.tm_year = n.year - 1900;
-    tm.tm_mon = n.month - 1;
-    tm.tm_mday = n.day;
-    tm.tm_hour = n.hour;
-    tm.tm_min = n.minute;
-    tm.tm_sec = n.second;
-    tm.tm_isdst = -1;
-    return mktime(&tm);
-  }
-  void SleepMs(int64_t d) override {
-    ms += d;
-    if (onSleep) onSleep(ms);
-  }
-  void SetTime(int h, int m, int s) {
-    start.hour = h;
-    start.minute = m;
-    start.second = s;
-    ms = 0;
-  }
-  std::string Hhmmss() {
-    DateTime t = Now();
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-    return buf;
-  }
-  DateTime start;
-  int64_t ms = 0;
-  std::function<void(int64_t)> onSleep;
-  time_t made = time(nullptr);
-};
 
 struct DoorEnded {
   int code;
@@ -93,11 +42,13 @@ class SupervisionFixture : public ::testing::Test {
     line = MemoryLine{};
     keyboard.keys.clear();
     clock.onSleep = nullptr;
+    clock.ticking = true;     // the time of day moves as the door sleeps
+    clock.writtenNow = true;  // a file the door writes is dated on the test's calendar
     Hooks().SavePlayer = [this] { events.push_back("save"); };
     SetDoorLine(&line);
     SetLocalKeyboard(&keyboard);
     SetDoorClock(&clock);
-    clock.SetTime(12, 0, 0);
+    SetClockTime(12, 0, 0);
     ResetExitSequence();
     ClearHangupSignal();
     ClearStopSignal();
@@ -111,9 +62,22 @@ class SupervisionFixture : public ::testing::Test {
     ResetDoorState();
   }
 
+  // The clock at h:m:s on the same day, no milliseconds slept.
+  void SetClockTime(int h, int m, int s) {
+    clock.now.hour = h;
+    clock.now.minute = m;
+    clock.now.second = s;
+    clock.ms = 0;
+  }
+  std::string Hhmmss() {
+    DateTime t = clock.Now();
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return buf;
+  }
   // Starts the session clock at h:m:s with the time limit armed.
   void StartAt(int h, int m, int s) {
-    clock.SetTime(h, m, s);
+    SetClockTime(h, m, s);
     NoteStartTime();
     Supervision().TimeLimitArmed = true;
   }
@@ -141,7 +105,7 @@ class SupervisionFixture : public ::testing::Test {
 
   MemoryLine line;
   QueueKeyboard keyboard;
-  TickingClock clock;
+  FakeClock clock;
   std::vector<std::string> events;
   int lastKey = -1;
 };

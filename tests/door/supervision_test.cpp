@@ -29,7 +29,7 @@ TEST_F(SupervisionFixture, MinutesLeftCountsAcrossMidnight) {
   };
   for (const auto& c : cases) {
     clock.ms = c.afterMs;
-    EXPECT_EQ(MinutesLeft(), c.left) << clock.Hhmmss();
+    EXPECT_EQ(MinutesLeft(), c.left) << Hhmmss();
   }
 }
 
@@ -37,7 +37,7 @@ TEST_F(SupervisionFixture, TimeLimitEndsTheSessionAfterMidnight) {
   Caller().MinutesLeft = 10;
   StartAt(23, 58, 0);
   EXPECT_TRUE(WaitEnds());
-  EXPECT_EQ(clock.Hhmmss(), "00:08:00");
+  EXPECT_EQ(Hhmmss(), "00:08:00");
   EXPECT_EQ(line.TakeOutput(), "\r\n\033[0;37;40m\033[1;1H\033[2J");  // the empty line, then the exit
   EXPECT_EQ(events, std::vector<std::string>{"save"});
   EXPECT_TRUE(line.closed);
@@ -202,8 +202,8 @@ TEST_F(SupervisionFixture, InactivityTimeOut) {
     Config().IdleMinutes = c.idleOut;
     Config().StatusLineOn = false;
     Hooks().DrawTimeoutFrame = [this] { events.push_back("frame"); };
-    Hooks().InactivityEnd = [this] { events.push_back("salvage@" + clock.Hhmmss()); };
-    clock.SetTime(c.startH, c.startM, c.startS);
+    Hooks().InactivityEnd = [this] { events.push_back("salvage@" + Hhmmss()); };
+    SetClockTime(c.startH, c.startM, c.startS);
     const int64_t keyAt = 3 * 3600 * 1000LL;
     clock.onSleep = [&](int64_t ms) {
       if (ms >= keyAt && keyboard.keys.empty()) keyboard.keys.push_back('k');
@@ -217,18 +217,18 @@ TEST_F(SupervisionFixture, InactivityTimeOut) {
     // The message stays two seconds, then the game scores the interrupted game.
     EXPECT_EQ(events.size(), 3u) << c.name;
     EXPECT_EQ(events[0], "frame") << c.name;
-    std::string at = clock.Hhmmss();
+    std::string at = Hhmmss();
     EXPECT_EQ(events[1].substr(0, 8), "salvage@") << c.name;
     EXPECT_EQ(events.back(), "save") << c.name;
     clock.ms -= 2000;
-    EXPECT_EQ(clock.Hhmmss(), c.endsAt) << c.name;
+    EXPECT_EQ(Hhmmss(), c.endsAt) << c.name;
   }
 }
 
 TEST_F(SupervisionFixture, InactivityScreenReachesTheCaller) {
   Config().IdleMinutes = "1";
   Config().StatusLineOn = false;
-  clock.SetTime(9, 0, 0);
+  SetClockTime(9, 0, 0);
   std::string sentAtSalvage;
   Hooks().InactivityEnd = [&] { sentAtSalvage = line.output; };
   ASSERT_TRUE(WaitEnds());

@@ -23,6 +23,7 @@
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
 #include "door/supervision.h"
+#include "support/fake_clock.h"
 
 namespace lnr::fuzz {
 
@@ -84,31 +85,6 @@ struct DoorEnded {
 };
 struct OutOfInput {};
 
-// Time stands still except when the door pauses; a pause with nothing left to read means the
-// door waits for a key the caller will never send.
-class FuzzClock final : public Clock {
- public:
-  DateTime Now() override {
-    DateTime t;
-    t.year = 2026;
-    t.month = 3;
-    t.day = 14;
-    t.hour = 12;
-    t.minute = static_cast<int>(ms / 60000 % 60);
-    t.second = static_cast<int>(ms / 1000 % 60);
-    return t;
-  }
-  int64_t MonotonicMs() override { return ms; }
-  void SleepMs(int64_t d) override {
-    ms += d;
-    if (line && line->input.empty() && ms - lastInputMs > 60000) throw OutOfInput{};
-    if (line && !line->input.empty()) lastInputMs = ms;
-  }
-  int64_t ms = 0;
-  int64_t lastInputMs = 0;
-  const MemoryLine* line = nullptr;
-};
-
 // Chance from the input's own bytes, so a run is reproducible from its input alone.
 class ByteRandom final : public Random {
  public:
@@ -133,7 +109,14 @@ class CallerSession {
     Caller().FirstName = "FUZZ";
     Caller().LastName = "CALLER";
     Caller().MinutesLeft = 60;
-    clock.line = &line;
+    // Time stands still except when the door pauses; a pause with nothing left to read means
+    // the door waits for a key the caller will never send.
+    clock.now = DateTime{2026, 3, 14, 12, 0, 0};
+    clock.ticking = true;
+    clock.onSleep = [this](int64_t ms) {
+      if (line.input.empty() && ms - lastInputMs > 60000) throw OutOfInput{};
+      if (!line.input.empty()) lastInputMs = ms;
+    };
     SetDoorLine(&line);
     SetLocalKeyboard(&keyboard);
     SetDoorClock(&clock);
@@ -154,8 +137,9 @@ class CallerSession {
 
   MemoryLine line;
   QueueKeyboard keyboard;
-  FuzzClock clock;
+  test::FakeClock clock;
   ByteRandom random;
+  int64_t lastInputMs = 0;
 };
 
 }  // namespace lnr::fuzz

@@ -169,32 +169,30 @@ class Commentary : public ScreenFixture {
 };
 
 // What the box shows while the comment pauses.
-class BoxClock final : public Clock {
- public:
-  DateTime Now() override { return {}; }
-  int64_t MonotonicMs() override { return 0; }
-  void SleepMs(int64_t ms) override {
-    std::vector<std::string> rows;
-    for (int row = 7; row <= 10; ++row) rows.push_back(LocalConsole().screen.RowText(row).substr(49, 30));
-    shown.push_back(rows);
-    slept += ms;
-    colour = LocalConsole().screen.At(7, 50).attr;
+struct BoxWatch {
+  BoxWatch() {
+    clock.onSleep = [this](int64_t) {
+      std::vector<std::string> rows;
+      for (int row = 7; row <= 10; ++row) rows.push_back(LocalConsole().screen.RowText(row).substr(49, 30));
+      shown.push_back(rows);
+      colour = LocalConsole().screen.At(7, 50).attr;
+    };
   }
+  FakeClock clock;
   std::vector<std::vector<std::string>> shown;
-  int64_t slept = 0;
   uint8_t colour = 0;
 };
 
 std::string Pad(const std::string& s) { return s + std::string(30 - s.size(), ' '); }
 
 TEST_F(Commentary, ShowsTheCommentForTheMessagePauseThenWipesIt) {
-  BoxClock box;
-  SetDoorClock(&box);
+  BoxWatch box;
+  SetDoorClock(&box.clock);
   Game() = FirstBall(2, {1, 2, 3, 4, 5});
   fakes.random.Queue({17, 3});  // odd wording, colour 4 (red)
   Comment();
   SetDoorClock(&fakes.clock);
-  EXPECT_EQ(box.slept, 1500);
+  EXPECT_EQ(box.clock.slept, 1500);
   ASSERT_FALSE(box.shown.empty());
   for (const auto& shown : box.shown)
     EXPECT_EQ(shown, (std::vector<std::string>{Pad("OK you got half of them"), Pad("down. Do that again for"),
@@ -209,8 +207,8 @@ TEST_F(Commentary, ShowsTheCommentForTheMessagePauseThenWipesIt) {
 
 TEST_F(Commentary, TheColourIsNeverTheBackgroundGrey) {
   for (int draw : {6, 0, 14}) {
-    BoxClock box;
-    SetDoorClock(&box);
+    BoxWatch box;
+    SetDoorClock(&box.clock);
     Game() = FirstBall(2, kAll);
     fakes.random.Queue({0, draw});
     Comment();
@@ -221,12 +219,12 @@ TEST_F(Commentary, TheColourIsNeverTheBackgroundGrey) {
 }
 
 TEST_F(Commentary, SpareAfterOneShowsAnEmptyBoxForTheWholePause) {
-  BoxClock box;
-  SetDoorClock(&box);
+  BoxWatch box;
+  SetDoorClock(&box.clock);
   Game() = SecondBall(4, 1, 10);
   Comment();
   SetDoorClock(&fakes.clock);
-  EXPECT_EQ(box.slept, 1500);
+  EXPECT_EQ(box.clock.slept, 1500);
   for (const auto& shown : box.shown) EXPECT_EQ(shown, std::vector<std::string>(4, std::string(30, ' ')));
 }
 

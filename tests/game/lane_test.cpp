@@ -116,23 +116,23 @@ TEST_F(LaneDrawing, RightGutterBallIsDrawnInTheGutterColumn) {
 }
 
 // Where the ball is seen at every pause of the roll.
-class TraceClock final : public Clock {
- public:
-  DateTime Now() override { return {}; }
-  int64_t MonotonicMs() override { return 0; }
-  void SleepMs(int64_t) override {
-    std::vector<std::pair<int, int>> seen;
-    for (int row = 2; row <= 22; ++row)
-      for (int col = 2; col <= 20; ++col)
-        if (LocalConsole().screen.At(row, col).glyph == 'O') seen.emplace_back(row, col);
-    pauses.push_back(seen);
+struct BallTrace {
+  BallTrace() {
+    clock.onSleep = [this](int64_t) {
+      std::vector<std::pair<int, int>> seen;
+      for (int row = 2; row <= 22; ++row)
+        for (int col = 2; col <= 20; ++col)
+          if (LocalConsole().screen.At(row, col).glyph == 'O') seen.emplace_back(row, col);
+      pauses.push_back(seen);
+    };
   }
+  FakeClock clock;
   std::vector<std::vector<std::pair<int, int>>> pauses;
 };
 
 TEST_F(LaneDrawing, BallDropsIntoTheGutterJustAfterItsStraightPart) {
-  TraceClock trace;
-  SetDoorClock(&trace);
+  BallTrace trace;
+  SetDoorClock(&trace.clock);
   Throw(3, 26);
   SetDoorClock(&fakes.clock);
   using Seen = std::vector<std::pair<int, int>>;

@@ -81,25 +81,22 @@ TEST_F(ToolkitTest, SlideDownShowsTheLastRowsAtTheTop) {
   StoreScreen(3);
   ClearArea(1, 1, 80, 25, 7, 0);
   // Stop after two steps by peeking through a clock that records the screen.
-  struct PeekClock final : Clock {
-    DateTime Now() override { return {}; }
-    int64_t MonotonicMs() override { return 0; }
-    void SleepMs(int64_t) override {
-      if (++steps == 2) seen = ToolkitConsole().screen;
-    }
-    int steps = 0;
-    Screen seen;
-  } peek;
+  test::FakeClock peek;
+  int steps = 0;
+  Screen seen;
+  peek.onSleep = [&](int64_t) {
+    if (++steps == 2) seen = ToolkitConsole().screen;
+  };
   SetDoorClock(&peek);
   SlideInScreen(3, kSlideDown);
-  EXPECT_EQ(peek.seen.RowText(1).substr(0, 7), "row 24 ");
-  EXPECT_EQ(peek.seen.RowText(2).substr(0, 7), "row 25 ");
-  EXPECT_EQ(peek.seen.RowText(3).substr(0, 7), "       ");
-  peek.steps = 0;
+  EXPECT_EQ(seen.RowText(1).substr(0, 7), "row 24 ");
+  EXPECT_EQ(seen.RowText(2).substr(0, 7), "row 25 ");
+  EXPECT_EQ(seen.RowText(3).substr(0, 7), "       ");
+  steps = 0;
   ClearArea(1, 1, 80, 25, 7, 0);
   SlideInScreen(3, kSlideUp);
-  EXPECT_EQ(peek.seen.RowText(24).substr(0, 7), "row 1  ");
-  EXPECT_EQ(peek.seen.RowText(25).substr(0, 7), "row 2  ");
+  EXPECT_EQ(seen.RowText(24).substr(0, 7), "row 1  ");
+  EXPECT_EQ(seen.RowText(25).substr(0, 7), "row 2  ");
 }
 
 TEST_F(ToolkitTest, SlotErrorsDoNothing) {

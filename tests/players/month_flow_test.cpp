@@ -20,7 +20,7 @@ class MonthFlow : public PlayersScreen {
     PlayersScreen::SetUp();
     Config().AliasAllowed = true;
     Config().GamesPerDay = "3";
-    clock.start.day = 31;
+    clock.now.day = 31;
   }
   // One run up to the main menu, as the program starts it.
   void StartRun(const char* first, const char* last) {
@@ -91,8 +91,8 @@ TEST_F(MonthFlow, NewCallerPlaysAndComesBackThenTheMonthTurns) {
 
   // The next day is in the next month: the winners are kept and everyone starts afresh.
   DatePlayerFile(3, 31);
-  clock.start.month = 4;
-  clock.start.day = 1;
+  clock.now.month = 4;
+  clock.now.day = 1;
   line.Type("n");
   pauseScreens.clear();
   StartRun("John", "Doe");

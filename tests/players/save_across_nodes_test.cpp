@@ -17,41 +17,16 @@
 #include "players/players_state.h"
 #include "players/playing_day.h"
 #include "players/winners.h"
+#include "support/fake_clock.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
 namespace {
 
+using test::LocalTime;
 using test::ReadBytes;
 using test::ScratchDir;
 using test::WriteBytes;
-
-time_t LocalTime(const DateTime& d) {
-  struct tm tm {};
-  tm.tm_year = d.year - 1900;
-  tm.tm_mon = d.month - 1;
-  tm.tm_mday = d.day;
-  tm.tm_hour = d.hour;
-  tm.tm_min = d.minute;
-  tm.tm_isdst = -1;
-  return mktime(&tm);
-}
-
-// The test's calendar: the player file as the test wrote it was last written on `dated`;
-// whatever the door writes is written now.
-class TurnClock final : public Clock {
- public:
-  DateTime Now() override { return now; }
-  int64_t MonotonicMs() override { return 0; }
-  void SleepMs(int64_t) override {}
-  time_t FileMTime(const char* path) override {
-    time_t t = Clock::FileMTime(path);
-    if (t == 0) return 0;
-    return t < since ? LocalTime(dated) : LocalTime(now);
-  }
-  DateTime now, dated;
-  time_t since = time(nullptr) - 1;
-};
 
 const DateTime kLastEvening{2026, 1, 31, 23, 50};
 const DateTime kNewMorning{2026, 2, 1, 0, 10};
@@ -67,7 +42,7 @@ PlayerRecord Bowler(const std::string& name, const std::string& alias, int pins,
   return r;
 }
 
-// Written by the test, long ago on the file system's clock (the TurnClock dates it).
+// Written by the test, long ago on the file system's clock (the fixture's clock dates it).
 void WritePlayers(const std::vector<PlayerRecord>& players) {
   std::string bytes;
   for (const PlayerRecord& p : players) bytes += EncodePlayerRecord(p);
@@ -107,7 +82,10 @@ class SaveAcrossNodes : public ::testing::Test {
     SetDoorClock(&clock);
     Config().GamesPerDay = "3";
     Config().AliasAllowed = true;
-    clock.dated = {2026, 1, 30, 20, 0};
+    // The test's calendar: the player file as the test wrote it was last written on the 30th;
+    // whatever the door writes is written now.
+    clock.writtenNow = true;
+    clock.before = LocalTime({2026, 1, 30, 20, 0});
     clock.now = kLastEvening;
     PlayingDay() = TodayDay() = 31;
   }
@@ -117,7 +95,7 @@ class SaveAcrossNodes : public ::testing::Test {
     ResetPlayersState();
   }
   ScratchDir dir;
-  TurnClock clock;
+  test::FakeClock clock;
 };
 
 // A game begun before midnight on the month's last day and ended after it: the month turns

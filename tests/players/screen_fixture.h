@@ -30,9 +30,9 @@ class PlayersScreen : public SupervisionFixture {
     Speed().MessageDelay = 0;
     Caller().FirstName = "John";
     Caller().LastName = "Doe";
-    clock.start.year = 2026;
-    clock.start.month = 3;
-    clock.start.day = 14;
+    clock.now.year = 2026;
+    clock.now.month = 3;
+    clock.now.day = 14;
     clock.onSleep = [this](int64_t) {
       std::string now = LocalConsole().screen.Text();
       if (pauseScreens.empty() || pauseScreens.back() != now) pauseScreens.push_back(now);

@@ -15,6 +15,7 @@
 #include "players/players_state.h"
 #include "players/playing_day.h"
 #include "players/speed_files.h"
+#include "support/fake_clock.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -34,16 +35,6 @@ time_t LocalTime(int year, int month, int day) {
   tm.tm_isdst = -1;
   return mktime(&tm);
 }
-
-class MonthClock final : public Clock {
- public:
-  DateTime Now() override { return now; }
-  int64_t MonotonicMs() override { return 0; }
-  void SleepMs(int64_t) override {}
-  time_t FileMTime(const char* path) override { return Clock::FileMTime(path) ? fileTime : 0; }
-  DateTime now;
-  time_t fileTime = 0;
-};
 
 PlayerRecord Player(const char* name, const char* alias, int16_t pins, int16_t high, int16_t strikes) {
   PlayerRecord r;
@@ -77,7 +68,7 @@ class Winners : public ::testing::Test {
     WriteBytes("PLAYER.DAT", bytes);
   }
   ScratchDir dir;
-  MonthClock clock;
+  test::FakeClock clock;  // its fileTime dates the player file
 };
 
 TEST(WinnersFormat, CommaGoesBeforeTheLastThreeDigitsOfFourOrFiveDigits) {
