@@ -6,6 +6,8 @@
 #include <random>
 #include <thread>
 
+#include "door/door_state.h"
+
 namespace lnr {
 
 time_t Clock::FileMTime(const char* path) {
@@ -67,14 +69,18 @@ class DefaultRandom final : public Random {
 
 SystemClock systemClock;
 DefaultRandom defaultRandom;
-Clock* currentClock = &systemClock;
-Random* currentRandom = &defaultRandom;
 
 }  // namespace
 
-Clock& DoorClock() { return *currentClock; }
-Random& DoorRandom() { return *currentRandom; }
-void SetDoorClock(Clock* clock) { currentClock = clock ? clock : &systemClock; }
-void SetDoorRandom(Random* random) { currentRandom = random ? random : &defaultRandom; }
+Clock& DoorClock() {
+  Clock* clock = TheDoorState().clock;
+  return clock ? *clock : systemClock;
+}
+Random& DoorRandom() {
+  Random* random = TheDoorState().random;
+  return random ? *random : defaultRandom;
+}
+void SetDoorClock(Clock* clock) { TheDoorState().clock = clock; }
+void SetDoorRandom(Random* random) { TheDoorState().random = random; }
 
 }  // namespace lnr

@@ -29,7 +29,8 @@ class Random {
   virtual int Next(int n) = 0;  // uniform on 0 .. n-1 (0 when n <= 0)
 };
 
-// The process-wide sources; tests may replace them.
+// The run's sources, kept in DoorState (ResetDoorState puts the system ones back); tests
+// may replace them.
 Clock& DoorClock();
 Random& DoorRandom();
 void SetDoorClock(Clock* clock);     // nullptr restores the system clock

@@ -23,6 +23,7 @@ class ScreenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDoorState();
+    fakes.Install();
     ResetPlayersState();
     Session().LocalSession = true;
     Session().LocalAnsiActive = true;

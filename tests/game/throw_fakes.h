@@ -119,7 +119,8 @@ class ThrowFixture : public ::testing::Test {
 
 // Installs fake clock and random source for one test without a door session.
 struct ScopedFakes {
-  ScopedFakes() {
+  ScopedFakes() { Install(); }
+  void Install() {  // again after a ResetDoorState
     SetDoorClock(&clock);
     SetDoorRandom(&random);
   }

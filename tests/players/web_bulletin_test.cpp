@@ -288,8 +288,8 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   ScratchDir dir;
   test::FakeClock clock;
   clock.now = kChristmasMorning;
-  SetDoorClock(&clock);
   ResetDoorState();
+  SetDoorClock(&clock);
   WebStandings s = CurrentWebStandings();
   EXPECT_FALSE(s.League);  // no league set
 
@@ -502,8 +502,8 @@ TEST(WebBulletin, FeedCarriesWholeNamesThePageTwentyNeitherATrailingBlank) {
   ScratchDir dir;
   test::FakeClock clock;
   clock.now = kChristmasMorning;
-  SetDoorClock(&clock);
   ResetDoorState();
+  SetDoorClock(&clock);
   Config().HtmlBulletin = "LNROLL.HTM";
   Config().JsonBulletin = "LNROLL.JSN";
   PlayerRecord oneWord = Bowler("Strike ", "", 500);
