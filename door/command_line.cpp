@@ -21,7 +21,7 @@ bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
   struct stat st {};
   if (stat(arg.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     cmd.DropFilePath = arg.back() == '/' ? arg : arg + "/";
-    cmd.PathReadings.push_back(arg + " read as the drop-file path (as /P" + arg + "), not as a switch");
+    cmd.pathReadings.push_back(arg + " read as the drop-file path (as /P" + arg + "), not as a switch");
     return true;
   }
   int error = 0;
@@ -32,13 +32,13 @@ bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
     const std::string why = error && error != ENOENT ? " cannot be looked up (" + ReadErrorText(error) + ")"
                                                      : " names no file or directory";
     if (letter != 'P' && letter != 'D')  // their values are paths
-      cmd.PathReadings.push_back(arg + why + ": read as the switch /" + letter);
+      cmd.pathReadings.push_back(arg + why + ": read as the switch /" + letter);
     return false;
   }
   const size_t slash = found->rfind('/');
   cmd.DropFilePath = found->substr(0, slash + 1);
-  cmd.DropFileName = found->substr(slash + 1);
-  cmd.PathReadings.push_back(arg + " read as the drop file " + *found + ", not as a switch");
+  cmd.dropFileName = found->substr(slash + 1);
+  cmd.pathReadings.push_back(arg + " read as the drop file " + *found + ", not as a switch");
   return true;
 }
 
@@ -63,10 +63,10 @@ constexpr SwitchRow kSwitches[] = {
        if (c.ComPort) d.ComPort = ClampedTo<uint8_t>(*c.ComPort);
      }},
     {'E', [](CommandLine&, const std::string&) {}},  // accepted, no effect
-    {'F', [](CommandLine& c, const std::string&) { c.Mode = SessionMode::Maintenance; }},
-    {'H', [](CommandLine& c, const std::string&) { c.Mode = SessionMode::Maintenance; }},
-    {'L', [](CommandLine& c, const std::string&) { c.Mode = SessionMode::Local; }},
-    {'M', [](CommandLine& c, const std::string& arg) { c.ControlSuffix = UpperAscii(Rest(arg).substr(0, 2)); }},
+    {'F', [](CommandLine& c, const std::string&) { c.mode = SessionMode::Maintenance; }},
+    {'H', [](CommandLine& c, const std::string&) { c.mode = SessionMode::Maintenance; }},
+    {'L', [](CommandLine& c, const std::string&) { c.mode = SessionMode::Local; }},
+    {'M', [](CommandLine& c, const std::string& arg) { c.controlSuffix = UpperAscii(Rest(arg).substr(0, 2)); }},
     {'N', [](CommandLine& c, const std::string& arg) { c.NodeNumber = ReadDecimal(UpperAscii(Rest(arg))); },
      [](const CommandLine& c, DoorConfig& d) {
        if (c.NodeNumber) d.NodeNumber = ClampedTo<uint8_t>(*c.NodeNumber);
@@ -91,28 +91,28 @@ constexpr SwitchRow kSwitches[] = {
     {'S',
      [](CommandLine& c, const std::string& arg) {
        if (const std::optional<long> fd = DecimalNumber(Rest(arg)))
-         c.SocketHandle = *fd;
+         c.socketHandle = *fd;
        else
-         c.InvalidSwitches.push_back(arg + " names no socket descriptor (/S takes a descriptor number)");
+         c.invalidSwitches.push_back(arg + " names no socket descriptor (/S takes a descriptor number)");
      },
      [](const CommandLine& c, DoorConfig& d) {
-       if (c.SocketHandle) d.SocketHandle = static_cast<int>(std::clamp<long>(*c.SocketHandle, 0, 65535));
+       if (c.socketHandle) d.SocketHandle = static_cast<int>(std::clamp<long>(*c.socketHandle, 0, 65535));
      }},
-    {'T', [](CommandLine& c, const std::string&) { c.TelnetOff = true; },
-     [](const CommandLine& c, DoorConfig& d) { d.TelnetOff = c.TelnetOff; }},
+    {'T', [](CommandLine& c, const std::string&) { c.telnetOff = true; },
+     [](const CommandLine& c, DoorConfig& d) { d.TelnetOff = c.telnetOff; }},
     {'D',
      [](CommandLine& c, const std::string& arg) {
-       if (arg.size() > 2) c.SerialDevice = Rest(arg);  // a device path keeps its case
+       if (arg.size() > 2) c.serialDevice = Rest(arg);  // a device path keeps its case
      },
      [](const CommandLine& c, DoorConfig& d) {
-       if (c.SerialDevice) d.SerialDevice = *c.SerialDevice;
+       if (c.serialDevice) d.SerialDevice = *c.serialDevice;
      }},
     {'U',
      [](CommandLine& c, const std::string& arg) {
        if (arg.size() == 2)
-         c.Charset = CallerCharset::Utf8;
+         c.charset = CallerCharset::Utf8;
        else if (auto set = CharsetNamed(Rest(arg)))
-         c.Charset = *set;
+         c.charset = *set;
      }},
 };
 
@@ -126,21 +126,21 @@ const SwitchRow* SwitchOf(char letter) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cmd;
-  if (!args.empty()) cmd.FirstNumber = ReadDecimal(args.front());
+  if (!args.empty()) cmd.firstNumber = ReadDecimal(args.front());
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "/?" || arg == "-?") {
-      cmd.Help = true;
+      cmd.help = true;
       continue;
     }
     if (arg == "--version") {
-      cmd.Version = true;
+      cmd.version = true;
       continue;
     }
     if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) continue;
     if (ReadPathParameter(arg, cmd)) continue;
     // A word switch, looked at before the one-letter /L it begins with.
     if (UpperAscii(arg.substr(1)) == "LEAGUE") {
-      cmd.LeagueRun = true;
+      cmd.leagueRun = true;
       continue;
     }
     if (const SwitchRow* row = SwitchOf(UpperAscii(arg[1]))) row->read(cmd, arg);

@@ -20,28 +20,28 @@ enum class SessionMode : uint8_t { Normal, Local, Maintenance };
 struct CommandLine {
   std::optional<long> LockedBaud;           // /B
   std::optional<long> ComPort;              // /C
-  SessionMode Mode = SessionMode::Normal;   // /L local, /F or /H maintenance
-  std::string ControlSuffix;                // /M, at most 2 characters, upper case
+  SessionMode mode = SessionMode::Normal;   // /L local, /F or /H maintenance
+  std::string controlSuffix;                // /M, at most 2 characters, upper case
   std::optional<long> NodeNumber;           // /N
   std::optional<std::string> DropFilePath;  // /P, ending in "/" (empty: current directory)
   bool ForceRip = false;                    // /R
   bool LocalDisplayOff = false;             // /V
   bool NetworkRelease = false;              // /W
-  long FirstNumber = 0;                     // the first parameter read as a number
-  bool Help = false;                        // --help, /? or -?
-  bool Version = false;                     // --version
-  std::optional<long> SocketHandle;         // /S: a socket descriptor handed over by the BBS
-  bool TelnetOff = false;                   // /T: that socket carries plain bytes, no telnet
-  std::optional<std::string> SerialDevice;  // /D: the serial device, named outright
-  std::optional<CallerCharset> Charset;     // /U (UTF-8) or /UCP437; wins over CHARSET
-  bool LeagueRun = false;                   // /LEAGUE: the league's exchange, no caller
+  long firstNumber = 0;                     // the first parameter read as a number
+  bool help = false;                        // --help, /? or -?
+  bool version = false;                     // --version
+  std::optional<long> socketHandle;         // /S: a socket descriptor handed over by the BBS
+  bool telnetOff = false;                   // /T: that socket carries plain bytes, no telnet
+  std::optional<std::string> serialDevice;  // /D: the serial device, named outright
+  std::optional<CallerCharset> charset;     // /U (UTF-8) or /UCP437; wins over CHARSET
+  bool leagueRun = false;                   // /LEAGUE: the league's exchange, no caller
   // A path parameter naming the drop file itself: its name as found on disk (its directory
   // goes to DropFilePath).
-  std::optional<std::string> DropFileName;
-  std::vector<std::string> PathReadings;  // how each path parameter was read, for the log
+  std::optional<std::string> dropFileName;
+  std::vector<std::string> pathReadings;  // how each path parameter was read, for the log
   // Switches whose value cannot be what the switch takes (a /S that is no descriptor number),
   // each as the log says it; the start-up ends on them with "Invalid parameter".
-  std::vector<std::string> InvalidSwitches;
+  std::vector<std::string> invalidSwitches;
 };
 
 // Looks at the file system only for a parameter that may be a path (see above).

@@ -51,7 +51,7 @@ void ReadControlFile(const std::string& name, const InvalidControlHook& beforeIn
   const CommandLine& cmd = DoorCommandLine();
   ApplyCommandLine(cmd, config);
 
-  const std::string fileName = ControlFileNameWith(name, cmd.ControlSuffix);
+  const std::string fileName = ControlFileNameWith(name, cmd.controlSuffix);
   std::vector<std::string> lines;
   const FileStatus read = ReadTextLines(fileName, lines);
   const int error = read.Error;
@@ -80,9 +80,9 @@ void ReadControlFile(const std::string& name, const InvalidControlHook& beforeIn
     DoorErrorReport("Invalid parameter");
     DoorExit(0);
   }
-  if (cmd.Charset) config.Charset = *cmd.Charset;  // one shared file, a node's own switch
-  if (cmd.Mode == SessionMode::Local) config.DropFileType = kDropLocal;
-  if (cmd.Mode == SessionMode::Maintenance) config.DropFileType = kDropMaintenance;
+  if (cmd.charset) config.Charset = *cmd.charset;  // one shared file, a node's own switch
+  if (cmd.mode == SessionMode::Local) config.DropFileType = kDropLocal;
+  if (cmd.mode == SessionMode::Maintenance) config.DropFileType = kDropMaintenance;
   config.ControlFileName = fileName.substr(0, 12);
 }
 

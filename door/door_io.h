@@ -15,7 +15,7 @@ class Screen;
 // Session flags.
 struct DoorSession {
   bool LocalSession = true;
-  bool CallerKnown = false;  // the drop file has been read: LocalSession tells a local caller
+  bool callerKnown = false;  // the drop file has been read: LocalSession tells a local caller
   bool LocalDisplayOff = false;
   bool LocalAnsiActive = false;
   bool AnsiCaller = true;

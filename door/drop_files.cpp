@@ -432,7 +432,7 @@ void ReadDropFile() {
   if (type == kDropMaintenance) {
     MaintenanceSession(caller);
   } else if (type == kDropLocal) {
-    LocalLogon(DoorCommandLine().FirstNumber, config, caller);
+    LocalLogon(DoorCommandLine().firstNumber, config, caller);
   } else if (type != 2) {
     std::string_view opening = DropFileOpeningText(type);
     if (!opening.empty()) {
@@ -440,7 +440,7 @@ void ReadDropFile() {
       LocalPutText("\r\n");
     }
     std::string bytes;
-    const std::optional<std::string>& named = DoorCommandLine().DropFileName;
+    const std::optional<std::string>& named = DoorCommandLine().dropFileName;
     const std::string path = config.DropFilePath + (named ? *named : DropFileName(type, config.NodeNumber));
     int error = 0;
     const std::optional<std::string> found = FindFile(path, &error);
@@ -458,7 +458,7 @@ void ReadDropFile() {
   }
   FinishDropFile(config, caller);
   Session().LocalSession = caller.LocalSession;
-  Session().CallerKnown = true;
+  Session().callerKnown = true;
   Session().AnsiCaller = caller.GraphicsMode >= 3;
 }
 

@@ -28,7 +28,7 @@ bool SameFile(const struct stat& a, int fd) {
 // Local by the command line, or by the drop file once read (until then the settings' default
 // says nothing about where the caller is).
 bool LocalRun() {
-  return DoorCommandLine().Mode != SessionMode::Normal || (Session().CallerKnown && Session().LocalSession);
+  return DoorCommandLine().mode != SessionMode::Normal || (Session().callerKnown && Session().LocalSession);
 }
 
 }  // namespace

@@ -121,16 +121,16 @@ namespace {
 
 // --help and --version: the text, and the program ends.
 void AnswerHelpOrVersion(const CommandLine& cmd) {
-  if (!cmd.Help && !cmd.Version) return;
-  ShowText(cmd.Help ? CommandLineHelp() : VersionText("lnroll"));
+  if (!cmd.help && !cmd.version) return;
+  ShowText(cmd.help ? CommandLineHelp() : VersionText("lnroll"));
   DoorExit(0);
 }
 
 void StartLogging(const CommandLine& cmd) {
   StartSysopLog();
-  for (const std::string& reading : cmd.PathReadings) LogEvent(LogLevel::Info, "command line: " + reading);
+  for (const std::string& reading : cmd.pathReadings) LogEvent(LogLevel::Info, "command line: " + reading);
   // What the PC did at load time: the delay method in use.
-  Supervision().AlternateDelay = FindFile("UseNew.Del").has_value();
+  Supervision().alternateDelay = FindFile("UseNew.Del").has_value();
 }
 
 // 1-2 and 4: a fresh interpreter, session and local screen; every way out from here on runs
@@ -154,8 +154,8 @@ void ResetSessionAndScreen() {
 // control-file value does.  Reported once the control file is read, so the log and the
 // sysop's terminal are the node's own.
 void EndForInvalidSwitches(const CommandLine& cmd) {
-  if (cmd.InvalidSwitches.empty()) return;
-  for (const std::string& reading : cmd.InvalidSwitches) LogEvent(LogLevel::Error, "command line: " + reading);
+  if (cmd.invalidSwitches.empty()) return;
+  for (const std::string& reading : cmd.invalidSwitches) LogEvent(LogLevel::Error, "command line: " + reading);
   StartSysopSideForInvalidSettings(Config());
   DoorErrorReport("Invalid parameter");
   DoorExit(0);
@@ -165,12 +165,12 @@ void EndForInvalidSwitches(const CommandLine& cmd) {
 // start time.  True when /S named the caller's socket.
 bool ReadSettings(const CommandLine& cmd, const std::string& controlFileName) {
   // A local session named on the command line shows its reports on the sysop's terminal.
-  if (cmd.Mode != SessionMode::Normal) StartSysopSide(true, -1, -1);
+  if (cmd.mode != SessionMode::Normal) StartSysopSide(true, -1, -1);
 
   // The caller on a socket from /S: this terminal is the sysop's, and a control file that is
   // missing or wrong is reported there.
   DoorConfig lineSettings;
-  const bool socketNamed = cmd.Mode == SessionMode::Normal && CommandLineNamesSocket(cmd, lineSettings);
+  const bool socketNamed = cmd.mode == SessionMode::Normal && CommandLineNamesSocket(cmd, lineSettings);
   if (socketNamed) StartSysopSideFor(LineKind::TelnetSocket, lineSettings);
 
   ReadControlFile(controlFileName, StartSysopSideForInvalidSettings);

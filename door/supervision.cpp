@@ -74,9 +74,9 @@ int ClockSeconds(const DateTime& t) { return t.hour * 3600 + t.minute * 60 + t.s
 int ElapsedSeconds() {
   const SupervisionState& s = Supervision();
   DateTime now = DoorClock().Now();
-  int start = s.StartHour * 3600 + s.StartMinute * 60 + s.StartSecond;
+  int start = s.startHour * 3600 + s.startMinute * 60 + s.startSecond;
   int elapsed = ClockSeconds(now) - start;
-  if (now.hour < s.StartHour) elapsed += 24 * 3600;
+  if (now.hour < s.startHour) elapsed += 24 * 3600;
   return elapsed;
 }
 
@@ -147,9 +147,9 @@ LocalKeyboard* DoorLocalKeyboard() { return localKeyboard; }
 void NoteStartTime() {
   DateTime now = DoorClock().Now();
   SupervisionState& s = Supervision();
-  s.StartHour = now.hour;
-  s.StartMinute = now.minute;
-  s.StartSecond = now.second;
+  s.startHour = now.hour;
+  s.startMinute = now.minute;
+  s.startSecond = now.second;
 }
 
 int16_t MinutesLeft() {

@@ -16,7 +16,7 @@ LocalKeyboard* DoorLocalKeyboard();
 
 // What the supervision keeps for one run.
 struct SupervisionState {
-  int StartHour = 0, StartMinute = 0, StartSecond = 0;  // clock time taken at start-up
+  int startHour = 0, startMinute = 0, startSecond = 0;  // clock time taken at start-up
   int16_t TimeAdjust = 0;                               // the sysop's F7/F8 minutes
   bool TimeLimitArmed = false;                          // set at the end of start-up
   bool StatusRedraw = true;                             // the next refresh draws the whole status line
@@ -29,9 +29,9 @@ struct SupervisionState {
   bool FromRemote = false;  // the last key came from the caller's line
   // For the sysop's F3 and F5 lines: what the speed tuning files gave, and whether the
   // alternate delay method (marker file UseNew.Del) is in use.
-  bool SpeedFileUsed = false;
-  std::string BallText, CurveText, SpeedText;
-  bool AlternateDelay = false;
+  bool speedFileUsed = false;
+  std::string ballText, curveText, SpeedText;
+  bool alternateDelay = false;
 };
 SupervisionState& Supervision();
 

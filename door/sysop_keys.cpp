@@ -139,9 +139,9 @@ void ChatKey(ChatCursor& c, uint8_t key, int colour) {
 
 std::string SpeedInfoText() {
   const SupervisionState& s = Supervision();
-  std::string text = s.SpeedFileUsed ? "BALLSPD.CTL used! \xB3 Ball = " + s.BallText + " \xB3 Curve = " + s.CurveText +
+  std::string text = s.speedFileUsed ? "BALLSPD.CTL used! \xB3 Ball = " + s.ballText + " \xB3 Curve = " + s.curveText +
                                            " \xB3 Baud = " + s.SpeedText
-                                     : "BALLSPD.CTL NOT used! <> Ball = " + s.BallText + " <> Curve = " + s.CurveText +
+                                     : "BALLSPD.CTL NOT used! <> Ball = " + s.ballText + " <> Curve = " + s.curveText +
                                            " <> Baud = " + s.SpeedText;
   if (text.size() > 80) text.resize(80);
   return text;
@@ -217,7 +217,7 @@ int RunSysopKey(int n) {
       return 3;
     case 3: ToggleInfoLine(SpeedInfoText()); break;
     case 4: ToggleInfoLine(Config().ControlFileName); break;
-    case 5: ToggleInfoLine(s.AlternateDelay ? "Using alternate delay method!" : "Using original delay method!"); break;
+    case 5: ToggleInfoLine(s.alternateDelay ? "Using alternate delay method!" : "Using original delay method!"); break;
     case 7: s.TimeAdjust = static_cast<int16_t>(s.TimeAdjust + 5); break;
     case 8: s.TimeAdjust = static_cast<int16_t>(s.TimeAdjust - 5); break;
     case 10: EjectCaller();

@@ -320,7 +320,7 @@ void RegisterDoorHooks() {
 void RunProgram(int argc, char** argv) {
   SetDoorArguments(argc, argv);
   RegisterLeagueCalls();  // the /LEAGUE run turns the month too
-  if (DoorCommandLine().LeagueRun) {
+  if (DoorCommandLine().leagueRun) {
     StartSysopLog();
     DoorExit(RunLeagueEvent());
   }

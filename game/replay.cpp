@@ -28,12 +28,12 @@ uint16_t Pace(int ms) { return static_cast<uint16_t>(std::clamp(ms, 0, 65535)); 
 
 GameRecorder::GameRecorder(ThrowKeys& keys, Random& inner) : keys_(keys), inner_(inner) {
   const DoorConfig& cfg = Config();
-  record_.Flags = static_cast<uint8_t>((cfg.StraightAllowed ? kRecordStraightAllowed : 0) |
+  record_.flags = static_cast<uint8_t>((cfg.StraightAllowed ? kRecordStraightAllowed : 0) |
                                        (cfg.CommentaryOn ? kRecordCommentaryOn : 0) |
                                        (cfg.PinStyleOne ? kRecordPinStyleOne : 0));
-  record_.CurveMs = Pace(CurveDelay());
-  record_.BallMs = Pace(BallDelay());
-  record_.MessageMs = Pace(MessageDelay());
+  record_.curveMs = Pace(CurveDelay());
+  record_.ballMs = Pace(BallDelay());
+  record_.messageMs = Pace(MessageDelay());
   lastMs_ = DoorClock().MonotonicMs();
 }
 
@@ -48,8 +48,8 @@ RecordedBall& GameRecorder::Open() {
 void GameRecorder::Note(uint8_t key) {
   const int64_t now = DoorClock().MonotonicMs();
   RecordedBall& ball = Open();
-  if (ball.Keys.size() == kRecordKeysMax) overflow_ = true;
-  if (!overflow_) ball.Keys.push_back({key, Tenths(now - lastMs_)});
+  if (ball.keys.size() == kRecordKeysMax) overflow_ = true;
+  if (!overflow_) ball.keys.push_back({key, Tenths(now - lastMs_)});
   lastMs_ = now;
 }
 
@@ -77,12 +77,12 @@ GameKeyOutcome GameRecorder::GameKeyPressed(uint8_t key) {
 
 bool GameRecorder::BarStops(int step) {
   const bool stops = keys_.BarStops(step);
-  if (stops || step + 1 == kRecordBarSteps) Open().BarStep = static_cast<uint8_t>(step);
+  if (stops || step + 1 == kRecordBarSteps) Open().barStep = static_cast<uint8_t>(step);
   return stops;
 }
 
 void GameRecorder::Seed(uint32_t seed) {
-  if (open_) record_.Balls.back().Seed = seed;
+  if (open_) record_.Balls.back().seed = seed;
   open_ = false;
   inner_.Seed(seed);
 }
@@ -90,18 +90,18 @@ void GameRecorder::Seed(uint32_t seed) {
 std::optional<GameRecord> GameRecorder::Finish(int score) const {
   if (overflow_) return std::nullopt;
   GameRecord r = record_;
-  r.Score = static_cast<int16_t>(score);
+  r.score = static_cast<int16_t>(score);
   const PlayerRecord& player = CurrentPlayer();
-  r.Owner = player.Name.substr(0, kRecordOwnerMax);
-  r.Shown = DisplayName().substr(0, kRecordShownMax);
+  r.owner = player.Name.substr(0, kRecordOwnerMax);
+  r.shown = DisplayName().substr(0, kRecordShownMax);
   r.HighGame = player.HighGame;
   r.Average = player.Average;
   const DateTime now = DoorClock().Now();
-  r.Year = static_cast<uint16_t>(now.year);
-  r.Month = static_cast<uint8_t>(now.month);
-  r.Day = static_cast<uint8_t>(now.day);
-  r.Hour = static_cast<uint8_t>(now.hour);
-  r.Minute = static_cast<uint8_t>(now.minute);
+  r.year = static_cast<uint16_t>(now.year);
+  r.month = static_cast<uint8_t>(now.month);
+  r.day = static_cast<uint8_t>(now.day);
+  r.hour = static_cast<uint8_t>(now.hour);
+  r.minute = static_cast<uint8_t>(now.minute);
   if (!GameRecordFits(r)) return std::nullopt;
   return r;
 }
@@ -116,12 +116,12 @@ const RecordedBall* ReplayKeys::Ball() const {
 uint8_t ReplayKeys::ApproachKey() {
   const RecordedBall* ball = Ball();
   // A record that ends before its game does rolls the rest down the middle.
-  RecordedKey key = ball && key_ < ball->Keys.size() ? ball->Keys[key_] : RecordedKey{' ', 0};
+  RecordedKey key = ball && key_ < ball->keys.size() ? ball->keys[key_] : RecordedKey{' ', 0};
   ++key_;
-  Wait(static_cast<int>(key.WaitTenths * kTenth / faster_));
-  GameKey() = key.Key;
-  GameKeyText().assign(1, static_cast<char>(key.Key));
-  return key.Key;
+  Wait(static_cast<int>(key.waitTenths * kTenth / faster_));
+  GameKey() = key.key;
+  GameKeyText().assign(1, static_cast<char>(key.key));
+  return key.key;
 }
 
 GameKeyOutcome ReplayKeys::GameKeyPressed(uint8_t key) {
@@ -150,14 +150,14 @@ void ReplayKeys::Wait(int ms) {
 bool ReplayKeys::BarStops(int step) {
   if (DoorKeyPressed()) Wait(0);
   const RecordedBall* ball = Ball();
-  const bool stops = !ball || step >= ball->BarStep;
+  const bool stops = !ball || step >= ball->barStep;
   if (stops) GameKeyText().assign(1, ' ');
   return stops;
 }
 
 void ReplayKeys::Seed(uint32_t seed) {
   // The ball's keys are over once its pin action seeds.
-  if (seedBall_ < record_.Balls.size()) seed = record_.Balls[seedBall_].Seed;
+  if (seedBall_ < record_.Balls.size()) seed = record_.Balls[seedBall_].seed;
   ++seedBall_;
   keyBall_ = seedBall_;
   key_ = 0;
@@ -210,19 +210,19 @@ bool BowlReplay(const GameRecord& record, int faster) {
   SetDoorRandom(&keys);
 
   PlayerRecord bowler;
-  bowler.Name = record.Owner;
-  bowler.Alias = record.Shown;
+  bowler.Name = record.owner;
+  bowler.Alias = record.shown;
   bowler.HighGame = record.HighGame;
   bowler.Average = record.Average;
   CurrentPlayer() = bowler;
   DoorConfig& cfg = Config();
   cfg.AliasAllowed = true;  // the panel and the comments name the bowler as the game did
-  cfg.StraightAllowed = (record.Flags & kRecordStraightAllowed) != 0;
-  cfg.CommentaryOn = (record.Flags & kRecordCommentaryOn) != 0;
-  cfg.PinStyleOne = (record.Flags & kRecordPinStyleOne) != 0;
-  Speed().CurveDelay = record.CurveMs / faster;
-  Speed().BallDelay = record.BallMs / faster;
-  Speed().MessageDelay = static_cast<uint16_t>(record.MessageMs / faster);
+  cfg.StraightAllowed = (record.flags & kRecordStraightAllowed) != 0;
+  cfg.CommentaryOn = (record.flags & kRecordCommentaryOn) != 0;
+  cfg.PinStyleOne = (record.flags & kRecordPinStyleOne) != 0;
+  Speed().CurveDelay = record.curveMs / faster;
+  Speed().BallDelay = record.ballMs / faster;
+  Speed().MessageDelay = static_cast<uint16_t>(record.messageMs / faster);
 
   Game() = GameState{};
   Flags() = GameFlags{};

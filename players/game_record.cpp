@@ -19,10 +19,10 @@ bool KnownKey(uint8_t key) {
 bool Release(uint8_t key) { return key == ' ' || key == '5'; }
 
 bool BallFits(const RecordedBall& ball) {
-  if (ball.Keys.empty() || ball.Keys.size() > kRecordKeysMax || ball.BarStep >= kRecordBarSteps) return false;
-  for (size_t i = 0; i < ball.Keys.size(); ++i) {
-    const uint8_t key = ball.Keys[i].Key;
-    if (!KnownKey(key) || Release(key) != (i + 1 == ball.Keys.size())) return false;
+  if (ball.keys.empty() || ball.keys.size() > kRecordKeysMax || ball.barStep >= kRecordBarSteps) return false;
+  for (size_t i = 0; i < ball.keys.size(); ++i) {
+    const uint8_t key = ball.keys[i].key;
+    if (!KnownKey(key) || Release(key) != (i + 1 == ball.keys.size())) return false;
   }
   return true;
 }
@@ -66,8 +66,8 @@ class Reader {
 }  // namespace
 
 bool GameRecordFits(const GameRecord& r) {
-  if (r.Owner.size() > kRecordOwnerMax || r.Shown.size() > kRecordShownMax) return false;
-  if (r.Balls.empty() || r.Balls.size() > kRecordBallsMax || (r.Flags & ~kRecordFlagsKnown) != 0) return false;
+  if (r.owner.size() > kRecordOwnerMax || r.shown.size() > kRecordShownMax) return false;
+  if (r.Balls.empty() || r.Balls.size() > kRecordBallsMax || (r.flags & ~kRecordFlagsKnown) != 0) return false;
   for (const RecordedBall& ball : r.Balls)
     if (!BallFits(ball)) return false;
   return true;
@@ -77,30 +77,30 @@ std::string EncodeGameRecord(const GameRecord& r) {
   if (!GameRecordFits(r)) return {};
   std::string out;
   Put8(out, kGameRecordVersion);
-  Put8(out, r.Flags);
-  Put16(out, static_cast<uint16_t>(r.Score));
+  Put8(out, r.flags);
+  Put16(out, static_cast<uint16_t>(r.score));
   Put16(out, static_cast<uint16_t>(r.HighGame));
   Put16(out, static_cast<uint16_t>(r.Average));
-  Put16(out, r.Year);
-  Put8(out, r.Month);
-  Put8(out, r.Day);
-  Put8(out, r.Hour);
-  Put8(out, r.Minute);
-  Put16(out, r.CurveMs);
-  Put16(out, r.BallMs);
-  Put16(out, r.MessageMs);
-  Put8(out, static_cast<uint32_t>(r.Owner.size()));
-  Put8(out, static_cast<uint32_t>(r.Shown.size()));
+  Put16(out, r.year);
+  Put8(out, r.month);
+  Put8(out, r.day);
+  Put8(out, r.hour);
+  Put8(out, r.minute);
+  Put16(out, r.curveMs);
+  Put16(out, r.ballMs);
+  Put16(out, r.messageMs);
+  Put8(out, static_cast<uint32_t>(r.owner.size()));
+  Put8(out, static_cast<uint32_t>(r.shown.size()));
   Put8(out, static_cast<uint32_t>(r.Balls.size()));
-  out += r.Owner;
-  out += r.Shown;
+  out += r.owner;
+  out += r.shown;
   for (const RecordedBall& ball : r.Balls) {
-    Put32(out, ball.Seed);
-    Put8(out, ball.BarStep);
-    Put8(out, static_cast<uint32_t>(ball.Keys.size()));
-    for (const RecordedKey& key : ball.Keys) {
-      Put8(out, key.Key);
-      Put8(out, key.WaitTenths);
+    Put32(out, ball.seed);
+    Put8(out, ball.barStep);
+    Put8(out, static_cast<uint32_t>(ball.keys.size()));
+    for (const RecordedKey& key : ball.keys) {
+      Put8(out, key.key);
+      Put8(out, key.waitTenths);
     }
   }
   return out;
@@ -111,34 +111,34 @@ std::optional<GameRecord> DecodeGameRecord(std::string_view bytes) {
   Reader in(bytes);
   if (!in.Has(kRecordNamesAt) || in.U8() != kGameRecordVersion) return std::nullopt;
   GameRecord r;
-  r.Flags = in.U8();
-  r.Score = static_cast<int16_t>(in.U16());
+  r.flags = in.U8();
+  r.score = static_cast<int16_t>(in.U16());
   r.HighGame = static_cast<int16_t>(in.U16());
   r.Average = static_cast<int16_t>(in.U16());
-  r.Year = in.U16();
-  r.Month = in.U8();
-  r.Day = in.U8();
-  r.Hour = in.U8();
-  r.Minute = in.U8();
-  r.CurveMs = in.U16();
-  r.BallMs = in.U16();
-  r.MessageMs = in.U16();
+  r.year = in.U16();
+  r.month = in.U8();
+  r.day = in.U8();
+  r.hour = in.U8();
+  r.minute = in.U8();
+  r.curveMs = in.U16();
+  r.ballMs = in.U16();
+  r.messageMs = in.U16();
   const size_t ownerLength = in.U8(), shownLength = in.U8(), balls = in.U8();
   if (ownerLength > kRecordOwnerMax || shownLength > kRecordShownMax || balls > kRecordBallsMax) return std::nullopt;
   if (!in.Has(ownerLength + shownLength)) return std::nullopt;
-  r.Owner = in.Text(ownerLength);
-  r.Shown = in.Text(shownLength);
+  r.owner = in.Text(ownerLength);
+  r.shown = in.Text(shownLength);
   for (size_t b = 0; b < balls; ++b) {
     if (!in.Has(kRecordBallHead)) return std::nullopt;
     RecordedBall ball;
-    ball.Seed = in.U32();
-    ball.BarStep = in.U8();
+    ball.seed = in.U32();
+    ball.barStep = in.U8();
     const size_t keys = in.U8();
     if (!in.Has(2 * keys)) return std::nullopt;
-    ball.Keys.resize(keys);
-    for (RecordedKey& key : ball.Keys) {
-      key.Key = in.U8();
-      key.WaitTenths = in.U8();
+    ball.keys.resize(keys);
+    for (RecordedKey& key : ball.keys) {
+      key.key = in.U8();
+      key.waitTenths = in.U8();
     }
     r.Balls.push_back(std::move(ball));
   }

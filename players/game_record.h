@@ -18,15 +18,15 @@ namespace lnr {
 // commentary, 'R' puts the lane back up (R, and H, O and V after their screens), 'Q' is a
 // quit the bowler refused.
 struct RecordedKey {
-  uint8_t Key = ' ';
-  uint8_t WaitTenths = 0;
+  uint8_t key = ' ';
+  uint8_t waitTenths = 0;
   friend bool operator==(const RecordedKey&, const RecordedKey&) = default;
 };
 
 struct RecordedBall {
-  uint32_t Seed = 0;              // the pin action's seed for this ball
-  uint8_t BarStep = 0;            // the curve bar's block the space stopped it on (0-16, 16 when it ran out)
-  std::vector<RecordedKey> Keys;  // the last is the release (' ' or '5')
+  uint32_t seed = 0;              // the pin action's seed for this ball
+  uint8_t barStep = 0;            // the curve bar's block the space stopped it on (0-16, 16 when it ran out)
+  std::vector<RecordedKey> keys;  // the last is the release (' ' or '5')
   friend bool operator==(const RecordedBall&, const RecordedBall&) = default;
 };
 
@@ -37,14 +37,14 @@ inline constexpr uint8_t kRecordPinStyleOne = 0x04;
 inline constexpr uint8_t kRecordFlagsKnown = 0x07;
 
 struct GameRecord {
-  uint8_t Flags = 0;
-  int16_t Score = 0;
+  uint8_t flags = 0;
+  int16_t score = 0;
   int16_t HighGame = 0, Average = 0;  // the bowler's, as the panel showed them
-  uint16_t Year = 2000;
-  uint8_t Month = 1, Day = 1, Hour = 0, Minute = 0;  // when the last ball fell
-  uint16_t CurveMs = 0, BallMs = 0, MessageMs = 0;   // the pace it was bowled at
-  std::string Owner;                                 // the player file's name, <= 30
-  std::string Shown;                                 // the name on the panel, <= 20
+  uint16_t year = 2000;
+  uint8_t month = 1, day = 1, hour = 0, minute = 0;  // when the last ball fell
+  uint16_t curveMs = 0, ballMs = 0, messageMs = 0;   // the pace it was bowled at
+  std::string owner;                                 // the player file's name, <= 30
+  std::string shown;                                 // the name on the panel, <= 20
   std::vector<RecordedBall> Balls;                   // 1-21
   friend bool operator==(const GameRecord&, const GameRecord&) = default;
 };

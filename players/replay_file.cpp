@@ -18,15 +18,15 @@ namespace {
 
 constexpr char kMagic[] = "LNRRPL";
 
-int MonthKey(const GameRecord& r) { return r.Year * 12 + (r.Month - 1); }
+int MonthKey(const GameRecord& r) { return r.year * 12 + (r.month - 1); }
 int64_t When(const GameRecord& r) {
-  return ((static_cast<int64_t>(MonthKey(r)) * 32 + r.Day) * 24 + r.Hour) * 60 + r.Minute;
+  return ((static_cast<int64_t>(MonthKey(r)) * 32 + r.day) * 24 + r.hour) * 60 + r.minute;
 }
 
 // Best first; of two equal scores the one bowled first.
 void SortBest(std::vector<GameRecord>& records) {
   std::stable_sort(records.begin(), records.end(), [](const GameRecord& a, const GameRecord& b) {
-    if (a.Score != b.Score) return a.Score > b.Score;
+    if (a.score != b.score) return a.score > b.score;
     return When(a) < When(b);
   });
 }
@@ -81,7 +81,7 @@ std::string EncodeReplayFile(const std::vector<GameRecord>& records) {
   return out;
 }
 
-bool InMonth(const GameRecord& r, int year, int month) { return r.Year == year && r.Month == month; }
+bool InMonth(const GameRecord& r, int year, int month) { return r.year == year && r.month == month; }
 
 std::vector<GameRecord> KeepReplays(std::vector<GameRecord> kept, const GameRecord& added, int year, int month) {
   kept.push_back(added);
@@ -97,8 +97,8 @@ std::vector<GameRecord> KeepReplays(std::vector<GameRecord> kept, const GameReco
   std::vector<GameRecord> out;
   std::map<std::string, bool> ownerSeen;
   for (GameRecord& r : current) {
-    const bool firstOfOwner = !ownerSeen[UpperAscii(r.Owner)];
-    ownerSeen[UpperAscii(r.Owner)] = true;
+    const bool firstOfOwner = !ownerSeen[UpperAscii(r.owner)];
+    ownerSeen[UpperAscii(r.owner)] = true;
     if ((out.size() < kReplayBestShown || firstOfOwner) && out.size() < kReplayKeptMax) out.push_back(std::move(r));
   }
   if (!earlier.empty()) {
@@ -126,7 +126,7 @@ ReplayChoices ChooseReplays(const std::vector<GameRecord>& kept, std::string_vie
   const std::string upperOwner = UpperAscii(std::string(owner));
   bool ownShown = false;
   for (const GameRecord& r : current) {
-    const bool own = !upperOwner.empty() && UpperAscii(r.Owner) == upperOwner;
+    const bool own = !upperOwner.empty() && UpperAscii(r.owner) == upperOwner;
     if (c.Best.size() < kReplayBestShown) {
       c.Best.push_back(r);
       ownShown = ownShown || own;

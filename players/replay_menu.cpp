@@ -39,10 +39,10 @@ void DrawList(const std::vector<Choice>& choices) {
     const GameRecord& g = *choices[i].game;
     DoorWriteAt(kBlack + 8, kBlack, {.row = row, .col = 5}, "[ ]");
     DoorWriteAt(kYellow, kBlack, {.row = row, .col = 6}, std::string(1, static_cast<char>('A' + i)));
-    DoorWriteAt(kWhite, kBlack, {.row = row, .col = 10}, Padded(std::to_string(g.Score), 7));
-    DoorWriteAt(kCyan, kBlack, {.row = row, .col = 17}, Padded(PrintableText(g.Shown), 22));
+    DoorWriteAt(kWhite, kBlack, {.row = row, .col = 10}, Padded(std::to_string(g.score), 7));
+    DoorWriteAt(kCyan, kBlack, {.row = row, .col = 17}, Padded(PrintableText(g.shown), 22));
     DoorWriteAt(kGrey, kBlack, {.row = row, .col = 39},
-                TwoDigits(g.Month) + "-" + TwoDigits(g.Day) + " " + TwoDigits(g.Hour) + ":" + TwoDigits(g.Minute));
+                TwoDigits(g.month) + "-" + TwoDigits(g.day) + " " + TwoDigits(g.hour) + ":" + TwoDigits(g.minute));
     DoorWriteAt(kGrey, kBlack, {.row = row, .col = 52}, choices[i].note);
   }
   if (choices.empty())

@@ -11,9 +11,9 @@ void LoadSpeedSettings() {
   if (!read.Ok()) StopOnFileError(kBallSpeedFile, "reading", read.Error);
   // What the sysop's F3 line shows.
   SupervisionState& shown = Supervision();
-  shown.SpeedFileUsed = Speed().BallSpeedFileUsed;
-  shown.BallText = Speed().BallDelayText;
-  shown.CurveText = Speed().CurveDelayText;
+  shown.speedFileUsed = Speed().ballSpeedFileUsed;
+  shown.ballText = Speed().ballDelayText;
+  shown.curveText = Speed().curveDelayText;
   shown.SpeedText = Speed().SpeedText;
 }
 

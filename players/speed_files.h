@@ -15,8 +15,8 @@ struct SpeedSettings {
   int BallDelay = 30;                         // ms per step of the ball's roll
   int CurveDelay = 70;                        // ms per step of the curve bar
   std::string SpeedText;                      // connect speed for the sysop's F3 line
-  std::string BallDelayText, CurveDelayText;  // the two pauses as text, <= 6 each
-  bool BallSpeedFileUsed = false;
+  std::string ballDelayText, curveDelayText;  // the two pauses as text, <= 6 each
+  bool ballSpeedFileUsed = false;
 };
 
 SpeedSettings& Speed();

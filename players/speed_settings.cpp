@@ -171,17 +171,17 @@ FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
     BallSpeedPair pair = ParseBallSpeedLine(NthLine(text, line));
     speed.BallDelay = pair.Ball;
     speed.CurveDelay = pair.Curve;
-    speed.BallSpeedFileUsed = true;
+    speed.ballSpeedFileUsed = true;
   } else if (opened) {
     return read;
   } else {
     BallSpeedPair pair = BuiltInBallSpeed(line);
     speed.BallDelay = pair.Ball;
     speed.CurveDelay = pair.Curve;
-    speed.BallSpeedFileUsed = false;
+    speed.ballSpeedFileUsed = false;
   }
-  speed.BallDelayText = LimitedText(speed.BallDelay);
-  speed.CurveDelayText = LimitedText(speed.CurveDelay);
+  speed.ballDelayText = LimitedText(speed.BallDelay);
+  speed.curveDelayText = LimitedText(speed.CurveDelay);
   return {};
 }
 

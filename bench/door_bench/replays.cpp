@@ -17,25 +17,25 @@ namespace {
 // somewhere, waits of a second or two.
 lnr::GameRecord BenchGame(std::mt19937& dice, int player) {
   lnr::GameRecord r;
-  r.Flags = lnr::kRecordCommentaryOn;
-  r.Owner = "Bench Player " + std::to_string(player);
-  r.Shown = "Player " + std::to_string(player);
-  r.Score = static_cast<int16_t>(60 + dice() % 200);
+  r.flags = lnr::kRecordCommentaryOn;
+  r.owner = "Bench Player " + std::to_string(player);
+  r.shown = "Player " + std::to_string(player);
+  r.score = static_cast<int16_t>(60 + dice() % 200);
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
-  r.Year = static_cast<uint16_t>(tm.tm_year + 1900);
-  r.Month = static_cast<uint8_t>(tm.tm_mon + 1);
-  r.Day = static_cast<uint8_t>(tm.tm_mday);
-  r.CurveMs = 70, r.BallMs = 30, r.MessageMs = 2000;
+  r.year = static_cast<uint16_t>(tm.tm_year + 1900);
+  r.month = static_cast<uint8_t>(tm.tm_mon + 1);
+  r.day = static_cast<uint8_t>(tm.tm_mday);
+  r.curveMs = 70, r.ballMs = 30, r.messageMs = 2000;
   for (int b = 0; b < 20; ++b) {
     lnr::RecordedBall ball;
-    ball.Seed = static_cast<uint32_t>(dice());
-    ball.BarStep = static_cast<uint8_t>(dice() % 17);
+    ball.seed = static_cast<uint32_t>(dice());
+    ball.barStep = static_cast<uint8_t>(dice() % 17);
     const int moves = static_cast<int>(dice() % 7);
     for (int k = 0; k < moves; ++k)
-      ball.Keys.push_back({static_cast<uint8_t>(dice() % 2 ? '4' : '6'), static_cast<uint8_t>(dice() % 8)});
-    ball.Keys.push_back({' ', static_cast<uint8_t>(5 + dice() % 20)});
+      ball.keys.push_back({static_cast<uint8_t>(dice() % 2 ? '4' : '6'), static_cast<uint8_t>(dice() % 8)});
+    ball.keys.push_back({' ', static_cast<uint8_t>(5 + dice() % 20)});
     r.Balls.push_back(ball);
   }
   return r;

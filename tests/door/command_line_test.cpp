@@ -21,9 +21,9 @@ namespace {
 
 TEST(CommandLineTest, SwitchesAreCaseInsensitiveWithEitherPrefix) {
   CommandLine c = ParseCommandLine({"/l"});
-  EXPECT_EQ(c.Mode, SessionMode::Local);
-  EXPECT_EQ(ParseCommandLine({"-F"}).Mode, SessionMode::Maintenance);
-  EXPECT_EQ(ParseCommandLine({"/h"}).Mode, SessionMode::Maintenance);
+  EXPECT_EQ(c.mode, SessionMode::Local);
+  EXPECT_EQ(ParseCommandLine({"-F"}).mode, SessionMode::Maintenance);
+  EXPECT_EQ(ParseCommandLine({"/h"}).mode, SessionMode::Maintenance);
   c = ParseCommandLine({"-n4", "/C2", "/b38400", "/r", "/v", "/W", "/E"});
   EXPECT_EQ(c.NodeNumber, 4);
   EXPECT_EQ(c.ComPort, 2);
@@ -33,16 +33,16 @@ TEST(CommandLineTest, SwitchesAreCaseInsensitiveWithEitherPrefix) {
 
 TEST(CommandLineTest, OtherParametersAreIgnoredButAFirstNumberIsKept) {
   CommandLine c = ParseCommandLine({"3", "/", "x", "/Nabc"});
-  EXPECT_EQ(c.FirstNumber, 3);
-  EXPECT_EQ(c.Mode, SessionMode::Normal);
+  EXPECT_EQ(c.firstNumber, 3);
+  EXPECT_EQ(c.mode, SessionMode::Normal);
   EXPECT_EQ(c.NodeNumber, 0);  // not a number
-  EXPECT_EQ(ParseCommandLine({"/L", "3"}).FirstNumber, 0);
+  EXPECT_EQ(ParseCommandLine({"/L", "3"}).firstNumber, 0);
 }
 
 TEST(CommandLineTest, ControlSuffixIsAtMostTwoCharacters) {
-  EXPECT_EQ(ParseCommandLine({"/M12"}).ControlSuffix, "12");
-  EXPECT_EQ(ParseCommandLine({"/M123"}).ControlSuffix, "12");
-  EXPECT_EQ(ParseCommandLine({"/ma"}).ControlSuffix, "A");
+  EXPECT_EQ(ParseCommandLine({"/M12"}).controlSuffix, "12");
+  EXPECT_EQ(ParseCommandLine({"/M123"}).controlSuffix, "12");
+  EXPECT_EQ(ParseCommandLine({"/ma"}).controlSuffix, "A");
 }
 
 TEST(CommandLineTest, DropFilePathKeepsItsCaseAndEndsInSlash) {
@@ -75,41 +75,41 @@ TEST(CommandLineTest, PathThatExistsIsNotASwitch) {
   for (const Case& c : cases) {
     const CommandLine cmd = ParseCommandLine({c.arg});
     EXPECT_EQ(cmd.DropFilePath, c.path) << c.name;
-    EXPECT_EQ(cmd.DropFileName, c.file) << c.name;
-    ASSERT_EQ(cmd.PathReadings.size(), 1u) << c.name;  // the log says which reading was taken
-    EXPECT_NE(cmd.PathReadings[0].find(c.arg), std::string::npos) << c.name;
+    EXPECT_EQ(cmd.dropFileName, c.file) << c.name;
+    ASSERT_EQ(cmd.pathReadings.size(), 1u) << c.name;  // the log says which reading was taken
+    EXPECT_NE(cmd.pathReadings[0].find(c.arg), std::string::npos) << c.name;
     if (!c.path) {
-      EXPECT_NE(cmd.PathReadings[0].find("read as the switch /"), std::string::npos) << c.name;
+      EXPECT_NE(cmd.pathReadings[0].find("read as the switch /"), std::string::npos) << c.name;
       continue;
     }
     // Read as no switch at all: not the letter after the first "/" (T of /tmp, H of /home).
-    EXPECT_EQ(cmd.Mode, SessionMode::Normal) << c.name;
-    EXPECT_FALSE(cmd.TelnetOff) << c.name;
+    EXPECT_EQ(cmd.mode, SessionMode::Normal) << c.name;
+    EXPECT_FALSE(cmd.telnetOff) << c.name;
   }
   // Real switches keep their rules, slashes and all.
   EXPECT_EQ(ParseCommandLine({"/P" + node}).DropFilePath, node + "/");
-  EXPECT_EQ(ParseCommandLine({"/D/dev/ttyUSB0"}).SerialDevice, "/dev/ttyUSB0");
-  EXPECT_EQ(ParseCommandLine({"/h"}).Mode, SessionMode::Maintenance);
-  EXPECT_TRUE(ParseCommandLine({"/P" + node}).PathReadings.empty());
-  EXPECT_TRUE(ParseCommandLine({"/D/dev/ttyUSB0", "/S3", "/h"}).PathReadings.empty());
+  EXPECT_EQ(ParseCommandLine({"/D/dev/ttyUSB0"}).serialDevice, "/dev/ttyUSB0");
+  EXPECT_EQ(ParseCommandLine({"/h"}).mode, SessionMode::Maintenance);
+  EXPECT_TRUE(ParseCommandLine({"/P" + node}).pathReadings.empty());
+  EXPECT_TRUE(ParseCommandLine({"/D/dev/ttyUSB0", "/S3", "/h"}).pathReadings.empty());
 }
 
 TEST(CommandLineTest, HelpIsNotTheMaintenanceSwitch) {
   CommandLine c = ParseCommandLine({"--help"});
-  EXPECT_TRUE(c.Help);
-  EXPECT_EQ(c.Mode, SessionMode::Normal);
-  EXPECT_TRUE(ParseCommandLine({"/?"}).Help);
+  EXPECT_TRUE(c.help);
+  EXPECT_EQ(c.mode, SessionMode::Normal);
+  EXPECT_TRUE(ParseCommandLine({"/?"}).help);
 }
 
 TEST(CommandLineTest, LeagueIsAWordSwitchNotTheLocalOne) {
   for (const char* arg : {"/LEAGUE", "-league", "/League"}) {
     CommandLine c = ParseCommandLine({arg});
-    EXPECT_TRUE(c.LeagueRun) << arg;
-    EXPECT_EQ(c.Mode, SessionMode::Normal) << arg;
+    EXPECT_TRUE(c.leagueRun) << arg;
+    EXPECT_EQ(c.mode, SessionMode::Normal) << arg;
   }
-  EXPECT_FALSE(ParseCommandLine({"/L"}).LeagueRun);
-  EXPECT_FALSE(ParseCommandLine({"/LEAGUES"}).LeagueRun);
-  EXPECT_EQ(ParseCommandLine({"/LEAGUES"}).Mode, SessionMode::Local);  // still the /L it always was
+  EXPECT_FALSE(ParseCommandLine({"/L"}).leagueRun);
+  EXPECT_FALSE(ParseCommandLine({"/LEAGUES"}).leagueRun);
+  EXPECT_EQ(ParseCommandLine({"/LEAGUES"}).mode, SessionMode::Local);  // still the /L it always was
 }
 
 // A switch in the door's table is one the sysop can read about in --help; letters outside
@@ -121,7 +121,7 @@ TEST(CommandLineTest, EverySwitchIsInTheHelp) {
   DoorConfig config, untouched;
   ApplyCommandLine(none, config);
   EXPECT_TRUE(config == untouched);
-  EXPECT_EQ(none.Mode, SessionMode::Normal);
+  EXPECT_EQ(none.mode, SessionMode::Normal);
 }
 
 TEST(CommandLineTest, AppliesToTheConfig) {
@@ -170,9 +170,9 @@ TEST(FileLookupTest, AFailedListingIsAnErrorNotAMissingFile) {
     std::string bytes;
     EXPECT_EQ(ReadFileBytes("DOOR.SYS", bytes).Error, EOVERFLOW);
     CommandLine cmd = ParseCommandLine({dir.Path() + "/DOOR.SYS"});
-    ASSERT_EQ(cmd.PathReadings.size(), 1u);
-    EXPECT_NE(cmd.PathReadings[0].find("cannot be looked up (Value too large"), std::string::npos)
-        << cmd.PathReadings[0];
+    ASSERT_EQ(cmd.pathReadings.size(), 1u);
+    EXPECT_NE(cmd.pathReadings[0].find("cannot be looked up (Value too large"), std::string::npos)
+        << cmd.pathReadings[0];
   }
 }
 

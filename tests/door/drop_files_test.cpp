@@ -646,7 +646,7 @@ void TypeLocally(QueueKeyboard& keyboard, const std::string& keys) {
 TEST_F(ReadDropFileTest, LocalLogonTakesATypedName) {
   SetControlDefaults(Config());
   Config().DropFileType = kDropLocal;
-  DoorCommandLine().FirstNumber = 3;
+  DoorCommandLine().firstNumber = 3;
   TypeLocally(keyboard, "jo\bohn q  public\r");
   ReadDropFile();
   EXPECT_EQ(Caller().FirstName, "JOHN");

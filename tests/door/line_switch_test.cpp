@@ -57,16 +57,16 @@ TEST(LineSwitches, SocketValueThatIsNoNumberIsInvalid) {
     ApplyCommandLine(cmd, config);
     EXPECT_EQ(config.SocketHandle, c.socket) << c.arg;
     if (c.valid) {
-      EXPECT_TRUE(cmd.InvalidSwitches.empty()) << c.arg;
+      EXPECT_TRUE(cmd.invalidSwitches.empty()) << c.arg;
       continue;
     }
-    ASSERT_EQ(cmd.InvalidSwitches.size(), 1u) << c.arg;
-    EXPECT_EQ(cmd.InvalidSwitches[0].find(c.arg), 0u) << cmd.InvalidSwitches[0];  // the log names the switch
+    ASSERT_EQ(cmd.invalidSwitches.size(), 1u) << c.arg;
+    EXPECT_EQ(cmd.invalidSwitches[0].find(c.arg), 0u) << cmd.invalidSwitches[0];  // the log names the switch
   }
   // A bad value does not undo a good one given before it, but the run still ends on it.
   const CommandLine both = ParseCommandLine({"/S4", "/Sx"});
-  EXPECT_EQ(both.SocketHandle, 4);
-  EXPECT_EQ(both.InvalidSwitches.size(), 1u);
+  EXPECT_EQ(both.socketHandle, 4);
+  EXPECT_EQ(both.invalidSwitches.size(), 1u);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(DoorStartTest, MaintenanceSessionFromTheCommandLine) {
   EXPECT_TRUE(Session().LocalSession);
   EXPECT_TRUE(Session().LocalDisplayOff);
   EXPECT_TRUE(Supervision().TimeLimitArmed);
-  EXPECT_TRUE(Supervision().AlternateDelay);  // the marker, in any letter case
+  EXPECT_TRUE(Supervision().alternateDelay);  // the marker, in any letter case
   EXPECT_EQ(Session().CurrentFore, 7);        // the multitasker line ends in grey on black
   EXPECT_EQ(LocalScreen().RowText(1).substr(0, 23), "No Multiplexer Detected");
   EXPECT_EQ(Sent(), "");

@@ -107,9 +107,9 @@ TEST_F(SupervisionFixture, HelpLineTogglesWithTheStatusLine) {
 
 TEST_F(SupervisionFixture, InformationLinesShowLocallyAndGoOnTheSecondPress) {
   Config().ControlFileName = "LNROLL2.CTL";
-  Supervision().SpeedFileUsed = false;
-  Supervision().BallText = "40";
-  Supervision().CurveText = "86";
+  Supervision().speedFileUsed = false;
+  Supervision().ballText = "40";
+  Supervision().curveText = "86";
   Supervision().SpeedText = "33600 or faster!!";
   struct Case {
     int key;
@@ -141,7 +141,7 @@ TEST_F(SupervisionFixture, InformationLinesShowLocallyAndGoOnTheSecondPress) {
     EXPECT_EQ(LocalWhereY(), 7);
     EXPECT_EQ(LocalWhereX(), 5);
   }
-  Supervision().SpeedFileUsed = true;
+  Supervision().speedFileUsed = true;
   EXPECT_EQ(SpeedInfoText(), "BALLSPD.CTL used! \xB3 Ball = 40 \xB3 Curve = 86 \xB3 Baud = 33600 or faster!!");
 }
 

@@ -61,8 +61,8 @@ TEST(ReplayE2e, AGameWatchedAgainEndsAsItWasBowled) {
   // The game held curves stopped on the bar and moves, not only balls run out to the end.
   int stopped = 0, moves = 0;
   for (const auto& ball : games[0].Balls) {
-    stopped += ball.BarStep < kRecordBarSteps - 1;
-    for (const auto& key : ball.Keys) moves += key.Key == '4' || key.Key == '6';
+    stopped += ball.barStep < kRecordBarSteps - 1;
+    for (const auto& key : ball.keys) moves += key.key == '4' || key.key == '6';
   }
   EXPECT_GT(stopped, 0);
   EXPECT_GT(moves, 0);

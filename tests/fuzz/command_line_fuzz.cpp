@@ -19,12 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.remove_prefix(std::min(end + 1, in.size()));
   }
   const CommandLine cmd = ParseCommandLine(args);
-  fuzz::Require(cmd.ControlSuffix.size() <= 2, "the /M suffix within two characters");
+  fuzz::Require(cmd.controlSuffix.size() <= 2, "the /M suffix within two characters");
   if (cmd.DropFilePath && !cmd.DropFilePath->empty())
     fuzz::Require(cmd.DropFilePath->back() == '/', "the /P path ending in a slash");
   DoorConfig config;
   SetControlDefaults(config);
   ApplyCommandLine(cmd, config);
-  (void)ControlFileNameWith("LNROLL.CTL", cmd.ControlSuffix);
+  (void)ControlFileNameWith("LNROLL.CTL", cmd.controlSuffix);
   return 0;
 }

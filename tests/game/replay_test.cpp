@@ -140,7 +140,7 @@ TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
     const std::string end = ScreenAtEachBall::Rows();
     ASSERT_TRUE(record.has_value());
     ASSERT_TRUE(game.GameOver);
-    ASSERT_EQ(record->Score, game.Total[10]);
+    ASSERT_EQ(record->score, game.Total[10]);
     ASSERT_LE(EncodeGameRecord(*record).size(), 500u);  // at most seven keys a ball here
 
     while (!keyboard.Empty()) keyboard.ReadKey(), clock.ms += 1000;  // the game's unused keys

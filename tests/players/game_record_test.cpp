@@ -11,20 +11,20 @@ namespace {
 // after the commentary key.
 GameRecord TwoBalls() {
   GameRecord r;
-  r.Flags = kRecordStraightAllowed | kRecordCommentaryOn;
-  r.Score = 0x0102;
+  r.flags = kRecordStraightAllowed | kRecordCommentaryOn;
+  r.score = 0x0102;
   r.HighGame = 187;
   r.Average = -2;
-  r.Year = 2027;
-  r.Month = 1;
-  r.Day = 4;
-  r.Hour = 5;
-  r.Minute = 6;
-  r.CurveMs = 70;
-  r.BallMs = 30;
-  r.MessageMs = 2000;
-  r.Owner = "ZED LANE";
-  r.Shown = "Zed";
+  r.year = 2027;
+  r.month = 1;
+  r.day = 4;
+  r.hour = 5;
+  r.minute = 6;
+  r.curveMs = 70;
+  r.ballMs = 30;
+  r.messageMs = 2000;
+  r.owner = "ZED LANE";
+  r.shown = "Zed";
   r.Balls = {{0x11223344, 3, {{'4', 2}, {' ', 255}}}, {0xA0B0C0D0, 0, {{'C', 0}, {'5', 1}}}};
   return r;
 }
@@ -83,18 +83,18 @@ TEST(GameRecordTest, RefusesWhatItDoesNotWrite) {
 
 TEST(GameRecordTest, RecordsPastTheirBoundsAreNotWritten) {
   GameRecord r = TwoBalls();
-  r.Balls[0].Keys.insert(r.Balls[0].Keys.begin(), kRecordKeysMax, RecordedKey{'6', 0});
+  r.Balls[0].keys.insert(r.Balls[0].keys.begin(), kRecordKeysMax, RecordedKey{'6', 0});
   EXPECT_EQ(EncodeGameRecord(r), "");
   r = TwoBalls();
-  r.Owner = std::string(31, 'A');
+  r.owner = std::string(31, 'A');
   EXPECT_EQ(EncodeGameRecord(r), "");
   r = TwoBalls();
   r.Balls.assign(22, r.Balls[0]);
   EXPECT_EQ(EncodeGameRecord(r), "");
   r.Balls.resize(21);
-  for (auto& ball : r.Balls) ball.Keys.assign(kRecordKeysMax - 1, RecordedKey{'4', 9}), ball.Keys.push_back({' ', 0});
-  r.Owner = std::string(30, 'A');
-  r.Shown = std::string(20, 'a');
+  for (auto& ball : r.Balls) ball.keys.assign(kRecordKeysMax - 1, RecordedKey{'4', 9}), ball.keys.push_back({' ', 0});
+  r.owner = std::string(30, 'A');
+  r.shown = std::string(20, 'a');
   const std::string biggest = EncodeGameRecord(r);
   EXPECT_EQ(biggest.size(), kGameRecordMaxBytes);
   EXPECT_EQ(DecodeGameRecord(biggest), r);

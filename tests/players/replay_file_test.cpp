@@ -15,19 +15,19 @@ namespace {
 
 GameRecord Game(const char* owner, int score, int year = 2027, int month = 1, int day = 4) {
   GameRecord r;
-  r.Owner = owner;
-  r.Shown = owner;
-  r.Score = static_cast<int16_t>(score);
-  r.Year = static_cast<uint16_t>(year);
-  r.Month = static_cast<uint8_t>(month);
-  r.Day = static_cast<uint8_t>(day);
+  r.owner = owner;
+  r.shown = owner;
+  r.score = static_cast<int16_t>(score);
+  r.year = static_cast<uint16_t>(year);
+  r.month = static_cast<uint8_t>(month);
+  r.day = static_cast<uint8_t>(day);
   r.Balls = {{0x01020304, 5, {{'6', 1}, {' ', 3}}}};
   return r;
 }
 
 std::vector<int> Scores(const std::vector<GameRecord>& records) {
   std::vector<int> out;
-  for (const auto& r : records) out.push_back(r.Score);
+  for (const auto& r : records) out.push_back(r.score);
   return out;
 }
 
@@ -90,7 +90,7 @@ TEST(ReplayFileTest, TheMonthTurnKeepsLastMonthsHighGame) {
   const ReplayChoices feb = ChooseReplays(kept, "ANN", 2027, 2);
   EXPECT_EQ(Scores(feb.Best), (std::vector<int>{130}));
   ASSERT_EQ(feb.LastMonth.size(), 1u);
-  EXPECT_EQ(feb.LastMonth[0].Owner, "BOB");
+  EXPECT_EQ(feb.LastMonth[0].owner, "BOB");
   kept = KeepReplays(kept, Game("CY", 70, 2027, 3, 2), 2027, 3);
   EXPECT_EQ(Scores(kept), (std::vector<int>{70, 130}));
   // Over the year's end too.

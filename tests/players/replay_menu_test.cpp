@@ -15,14 +15,14 @@ namespace {
 
 GameRecord Kept(const char* owner, int score, int month) {
   GameRecord r;
-  r.Owner = owner;
-  r.Shown = owner;
-  r.Score = static_cast<int16_t>(score);
-  r.Year = 2026;
-  r.Month = static_cast<uint8_t>(month);
-  r.Day = 2;
-  r.Hour = 21;
-  r.Minute = 5;
+  r.owner = owner;
+  r.shown = owner;
+  r.score = static_cast<int16_t>(score);
+  r.year = 2026;
+  r.month = static_cast<uint8_t>(month);
+  r.day = 2;
+  r.hour = 21;
+  r.minute = 5;
   r.Balls = {{7, 3, {{' ', 0}}}};
   return r;
 }
@@ -33,7 +33,7 @@ struct Asked {
 };
 std::vector<Asked> asked;
 bool FakeBowler(const GameRecord& r, int faster) {
-  asked.push_back({r.Owner, faster});
+  asked.push_back({r.owner, faster});
   return true;
 }
 

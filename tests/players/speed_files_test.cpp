@@ -76,10 +76,10 @@ TEST(SpeedFiles, MissingFilesGiveDefaultsAndMessageDelayFileIsCreated) {
   EXPECT_EQ(s.MessageDelay, 2000);
   EXPECT_EQ(s.BallDelay, 35);
   EXPECT_EQ(s.CurveDelay, 85);
-  EXPECT_FALSE(s.BallSpeedFileUsed);
+  EXPECT_FALSE(s.ballSpeedFileUsed);
   EXPECT_EQ(s.SpeedText, "2400");
-  EXPECT_EQ(s.BallDelayText, "35");
-  EXPECT_EQ(s.CurveDelayText, "85");
+  EXPECT_EQ(s.ballDelayText, "35");
+  EXPECT_EQ(s.curveDelayText, "85");
   EXPECT_EQ(ReadBytes("MSGDELAY.CTL"),
             "2000\r\n\r\nDefault without this file is 2000.\r\n"
             "Low  number - 0     = really fast, so fast you won't see it!!!\r\n"
@@ -94,12 +94,12 @@ TEST(SpeedFiles, FilesPresentAreRead) {
   ASSERT_TRUE(ReadSpeedSettings(s, 0).Ok());
   EXPECT_EQ(s.MessageDelay, 500);
   EXPECT_EQ((BallSpeedPair{s.BallDelay, s.CurveDelay}), (BallSpeedPair{11, 22}));
-  EXPECT_TRUE(s.BallSpeedFileUsed);
+  EXPECT_TRUE(s.ballSpeedFileUsed);
 
   // A 14400 caller wants line 8 of a five-line file: no pauses at all.
   ASSERT_TRUE(ReadSpeedSettings(s, 14400).Ok());
   EXPECT_EQ((BallSpeedPair{s.BallDelay, s.CurveDelay}), (BallSpeedPair{0, 0}));
-  EXPECT_TRUE(s.BallSpeedFileUsed);
+  EXPECT_TRUE(s.ballSpeedFileUsed);
 
   // LF-only line ends are read too, and a name in small letters is found.
   std::filesystem::remove("BALLSPD.CTL");
