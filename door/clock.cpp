@@ -1,19 +1,19 @@
 #include "door/clock.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <random>
 #include <thread>
 
 #include "door/door_state.h"
+#include "door/platform/files.h"
+#include "door/platform/time.h"
 
 namespace lnr {
 
 time_t Clock::FileMTime(const char* path) {
-  struct stat st {};
-  if (stat(path, &st) != 0) return 0;
-  return st.st_mtime;
+  FileInfo st;
+  if (StatPath(path, st) != 0) return 0;
+  return st.Modified;
 }
 
 namespace {
@@ -27,7 +27,7 @@ class SystemClock final : public Clock {
     // The calendar fields are worked out once a second: the door asks for the time on every
     // key it reads, and a caller pasting or flooding sends thousands a second.
     if (t != lastSecond_) {
-      localtime_r(&t, &tm_);
+      LocalTime(t, tm_);
       lastSecond_ = t;
     }
     const struct tm& tm = tm_;

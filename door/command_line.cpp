@@ -1,13 +1,12 @@
 #include "door/command_line.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "door/control_syntax.h"
 #include "door/file_lookup.h"
 #include "door/local/ascii.h"
+#include "door/platform/files.h"
 
 namespace lnr {
 
@@ -18,15 +17,15 @@ namespace {
 // False when the parameter names neither, so it is read as a switch.
 bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
   if (arg.size() < 2 || arg[0] != '/' || arg.find('/', 1) == std::string::npos) return false;
-  struct stat st {};
-  if (stat(arg.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  FileInfo st;
+  if (StatPath(arg, st) == 0 && st.Kind == FileKind::Directory) {
     cmd.DropFilePath = arg.back() == '/' ? arg : arg + "/";
     cmd.pathReadings.push_back(arg + " read as the drop-file path (as /P" + arg + "), not as a switch");
     return true;
   }
   int error = 0;
   const std::optional<std::string> found = FindFile(arg, &error);
-  if (!found || stat(found->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!found || StatPath(*found, st) != 0 || st.Kind != FileKind::Regular) {
     // Said in the log, as a path taken for /H starts a maintenance session instead of the caller's.
     const char letter = UpperAscii(arg[1]);
     const std::string why = error && error != ENOENT ? " cannot be looked up (" + ReadErrorText(error) + ")"

@@ -1,7 +1,5 @@
 #include "door/control_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <optional>
 
@@ -10,6 +8,7 @@
 #include "door/error_report.h"
 #include "door/file_lookup.h"
 #include "door/local/ascii.h"
+#include "door/platform/files.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 
@@ -59,8 +58,7 @@ void ReadControlFile(const std::string& name, const InvalidControlHook& beforeIn
     if (error != ENOENT)
       LogEvent(LogLevel::Error, "control file: cannot read " + fileName + ": " + ReadErrorText(error));
     const std::string upper = UpperAscii(fileName);
-    char cwd[4096];
-    std::string dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    const std::string dir = CurrentDirectory();
     DoorErrorReport("Configuration file, " + upper + ", is missing!");
     DoorErrorReport("Expecting it in: " + dir);
     DoorExit(1);

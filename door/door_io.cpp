@@ -3,9 +3,6 @@
 // the sysop's local console.
 #include "door/door_io.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +18,7 @@
 #include "door/local/console.h"
 #include "door/local/dos_colour.h"
 #include "door/local/keyboard.h"
+#include "door/platform/files.h"
 #include "door/supervision.h"
 
 namespace lnr {
@@ -88,7 +86,8 @@ std::string PopCommand(std::string& stack) {
 
 void SetDoorLine(Line* line) {
   doorLine = line;
-  NoteCallerLineFd(line ? line->InputHandle() : -1);  // so no diagnostic goes there, even once it is closed
+  NoteCallerLineFd(line ? HandleNumber(line->InputHandle())
+                        : File::kNone);  // so no diagnostic goes there, even once it is closed
 }
 Line* DoorLine() { return doorLine; }
 Screen& LocalScreen() { return LocalConsole().screen; }
@@ -333,13 +332,12 @@ void DoorDelay(int ms) {
 bool FileExists(const std::string& name) {
   // Something other than a regular file counts as there without being opened (a FIFO would
   // hold the open); reading it then gives the file's error.
-  struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return false;
-  if (!S_ISREG(st.st_mode)) return true;
-  int fd = OpenRegularFile(name);
-  if (fd < 0) return errno == EISDIR || errno == kNotRegularFile;
-  ::close(fd);
-  return true;
+  FileInfo st;
+  if (StatPath(name, st) != 0) return false;
+  if (st.Kind != FileKind::Regular) return true;
+  int error = 0;
+  File f = OpenRegularFile(name, error);
+  return f.Valid() || error == EISDIR || error == kNotRegularFile;
 }
 
 void DoorFlush() {

@@ -1,14 +1,12 @@
 #include "door/error_report.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "door/command_line.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/console.h"
+#include "door/platform/files.h"
 #include "door/sysop_log.h"
 
 namespace lnr {
@@ -17,12 +15,12 @@ namespace {
 
 // The caller's line as it was when set: the exit sequence closes it before the last reports.
 bool lineNoted = false;
-dev_t lineDevice = 0;
-ino_t lineInode = 0;
+uint64_t lineDevice = 0;
+uint64_t lineInode = 0;
 
-bool SameFile(const struct stat& a, int fd) {
-  struct stat b {};
-  return fd >= 0 && ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+bool SameFile(const FileInfo& a, intptr_t handle) {
+  FileInfo b;
+  return handle >= 0 && HandleIdentity(handle, b) && a.Device == b.Device && a.Index == b.Index;
 }
 
 // Local by the command line, or by the drop file once read (until then the settings' default
@@ -33,19 +31,19 @@ bool LocalRun() {
 
 }  // namespace
 
-bool IsCallersLine(int fd) {
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0) return false;
-  if (lineNoted && st.st_dev == lineDevice && st.st_ino == lineInode) return true;
+bool IsCallersLine(intptr_t handle) {
+  FileInfo st;
+  if (handle < 0 || !HandleIdentity(handle, st)) return false;
+  if (lineNoted && st.Device == lineDevice && st.Index == lineInode) return true;
   if (SameFile(st, Config().SocketHandle) || SameFile(st, Config().SerialHandle)) return true;
-  return !LocalRun() && (SameFile(st, STDIN_FILENO) || SameFile(st, STDOUT_FILENO));
+  return !LocalRun() && (SameFile(st, kStandardInput) || SameFile(st, kStandardOutput));
 }
 
-void NoteCallerLineFd(int fd) {
-  struct stat st {};
-  lineNoted = fd >= 0 && ::fstat(fd, &st) == 0;
-  lineDevice = st.st_dev;
-  lineInode = st.st_ino;
+void NoteCallerLineFd(intptr_t handle) {
+  FileInfo st;
+  lineNoted = handle >= 0 && HandleIdentity(handle, st);
+  lineDevice = st.Device;
+  lineInode = st.Index;
 }
 
 void DoorErrorReport(std::string_view message) {
@@ -56,11 +54,8 @@ void DoorErrorReport(std::string_view message) {
   LocalPutText(line);
   LocalPutText("\r\n");
   LocalPutText("\a\a");
-  if (!LocalPresenter() && !isatty(STDERR_FILENO) && !IsCallersLine(STDERR_FILENO)) {
-    std::string out = "lnroll: " + line + "\n";
-    ssize_t ignored = write(STDERR_FILENO, out.data(), out.size());
-    (void)ignored;
-  }
+  if (!LocalPresenter() && !IsTerminal(kStandardError) && !IsCallersLine(kStandardError))
+    WriteStandardError("lnroll: " + line + "\n");
   DoorDelay(2000);
 }
 

@@ -1,6 +1,7 @@
 // Set-up errors of the door: reported on the sysop's local screen only, never to the caller.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace lnr {
@@ -14,9 +15,9 @@ void DoorErrorReport(std::string_view message);
 // it: the line's descriptor, the socket or serial handle the board passed, and, unless the
 // session is known to be local, stdin and stdout, where boards put a caller.  A board may give
 // the door the caller's socket as stderr too; no diagnostic may go there.
-bool IsCallersLine(int fd);
+bool IsCallersLine(intptr_t handle);
 
 // The descriptor the caller's line reads (-1: none), noted when the door's line is set.
-void NoteCallerLineFd(int fd);
+void NoteCallerLineFd(intptr_t handle);
 
 }  // namespace lnr

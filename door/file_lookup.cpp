@@ -1,24 +1,19 @@
 #include "door/file_lookup.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <memory>
 
-#include "door/local/directory.h"
-#include "door/platform/unique_fd.h"
+#include "door/platform/directory.h"
 
 namespace lnr {
 
 namespace {
 
 bool IsFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  FileInfo st;
+  return StatPath(path, st) == 0 && st.Kind != FileKind::Directory;
 }
 
 std::optional<std::string> FindFileSpelling(const std::string& name, int& error) {
@@ -28,13 +23,14 @@ std::optional<std::string> FindFileSpelling(const std::string& name, int& error)
   std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
   if (base.empty()) return std::nullopt;
-  std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
-  if (!d) return std::nullopt;
+  DirectoryListing d(dir);
+  if (!d.Opened()) return std::nullopt;
   std::optional<std::string> found;
   int listError = 0;
-  while (dirent* e = NextDirectoryEntry(d.get(), listError)) {
-    if (strcasecmp(e->d_name, base.c_str()) != 0) continue;
-    std::string path = slash == std::string::npos ? std::string(e->d_name) : dir + e->d_name;
+  std::string entry;
+  while (d.Next(entry, listError)) {
+    if (strcasecmp(entry.c_str(), base.c_str()) != 0) continue;
+    std::string path = slash == std::string::npos ? entry : dir + entry;
     if (!IsFile(path)) continue;
     // Several spellings: take the first in name order, so every node picks the same one.
     if (!found || path < *found) found = path;
@@ -55,49 +51,44 @@ std::optional<std::string> FindFile(const std::string& name, int* error) {
   return found;
 }
 
-int OpenRegularFile(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return -1;
-  if (!S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
-    return -1;
+File OpenRegularFile(const std::string& path, int& error) {
+  FileInfo st;
+  error = StatPath(path, st);
+  if (error != 0) return {};
+  if (st.Kind != FileKind::Regular) {
+    error = st.Kind == FileKind::Directory ? EISDIR : kNotRegularFile;
+    return {};
   }
   // Non-blocking, so that a FIFO put in the file's place after the look cannot hold the open.
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return -1;
-  UniqueFd owned(fd);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
-    return -1;
+  File f = OpenFile(path, kOpenRead | kOpenNonBlocking, 0, error);
+  if (!f.Valid()) return f;
+  st = FileInfo{};
+  if (StatOpenFile(f, st) != 0 || st.Kind != FileKind::Regular) {
+    error = st.Kind == FileKind::Directory ? EISDIR : kNotRegularFile;
+    return {};
   }
-  return owned.Release();
+  return f;
 }
 
 FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* opened) {
   bytes.clear();
   if (opened) *opened = false;
-  UniqueFd owned(OpenRegularFile(path));
-  int fd = owned.Get();
-  if (fd < 0) {
-    int error = errno ? errno : EIO;
-    struct stat st {};
+  int error = 0;
+  File f = OpenRegularFile(path, error);
+  if (!f.Valid()) {
+    if (error == 0) error = EIO;
+    FileInfo st;
     // There but not readable as a file: a read error, as a directory always was.
-    if (opened && (error == EISDIR || error == kNotRegularFile) && ::stat(path.c_str(), &st) == 0) *opened = true;
+    if (opened && (error == EISDIR || error == kNotRegularFile) && StatPath(path, st) == 0) *opened = true;
     errno = error;
     return {error};
   }
   if (opened) *opened = true;
-  int error = 0;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kLargestFileRead)) error = EFBIG;
+  FileInfo st;
+  if (StatOpenFile(f, st) == 0 && st.Size > static_cast<int64_t>(kLargestFileRead)) error = EFBIG;
   char buf[8192];
   while (error == 0) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) error = errno ? errno : EIO;
+    int64_t r = ReadSome(f, buf, sizeof buf, error);
     if (r <= 0) break;
     // The size can change under the read: the cap holds whatever the file does meanwhile.
     if (bytes.size() + static_cast<size_t>(r) > kLargestFileRead)
@@ -105,7 +96,7 @@ FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* op
     else
       bytes.append(buf, static_cast<size_t>(r));
   }
-  owned.Reset();
+  f.Close();
   if (error != 0) {
     bytes.clear();
     errno = error;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "door/file_status.h"
+#include "door/platform/files.h"
 
 namespace lnr {
 
@@ -24,9 +25,9 @@ inline constexpr int kNotRegularFile = ENOTSUP;
 // Far above any real file of the game: a month's PLAYER.DAT at its 32767 records is 3.4 MB.
 inline constexpr size_t kLargestFileRead = size_t{16} << 20;
 
-// A descriptor open for reading on path when it is a regular file, else -1 with errno set.
+// path open for reading when it is a regular file, else not Valid() with error set.
 // Anything else is looked at with stat() only, so a serial device or a FIFO is never opened.
-int OpenRegularFile(const std::string& path);
+File OpenRegularFile(const std::string& path, int& error);
 
 // The whole of a regular file into bytes (ENOENT when missing); opened tells
 // a path that could not be opened (missing, not allowed) from one that is there but could not

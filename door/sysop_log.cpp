@@ -1,14 +1,13 @@
 #include "door/sysop_log.h"
 
-#include <fcntl.h>
-#include <syslog.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "door/clock.h"
 #include "door/door_config.h"
+#include "door/platform/files.h"
+#include "door/platform/process.h"
+#include "door/platform/system_log.h"
 
 namespace lnr {
 
@@ -18,7 +17,6 @@ std::string endReason;
 bool endLogged = false;
 bool active = false;
 bool syslogOn = true;
-bool syslogOpen = false;
 
 std::string OneLine(std::string_view text) {
   std::string s(text);
@@ -34,13 +32,13 @@ std::string Stamp() {
   return buf;
 }
 
-int SyslogPriority(LogLevel level) {
+SystemLogLevel SyslogPriority(LogLevel level) {
   switch (level) {
-    case LogLevel::Error: return LOG_ERR;
-    case LogLevel::Notice: return LOG_NOTICE;
+    case LogLevel::Error: return SystemLogLevel::Error;
+    case LogLevel::Notice: return SystemLogLevel::Notice;
     case LogLevel::Info: break;
   }
-  return LOG_INFO;
+  return SystemLogLevel::Info;
 }
 
 }  // namespace
@@ -60,31 +58,19 @@ void StartSysopLog() { active = true; }
 void LogEvent(LogLevel level, std::string_view text) {
   if (!active) return;
   const int node = Config().NodeNumber == 0 ? 1 : Config().NodeNumber;
-  const std::string line = SysopLogLine(Stamp(), node, static_cast<long>(getpid()), text) + "\n";
+  const std::string line = SysopLogLine(Stamp(), node, ProcessId(), text) + "\n";
   // One write() on an O_APPEND descriptor: nodes sharing a file never split each other's lines.
   // Non-blocking: a FIFO in the log's place with nobody reading it must not hold the door.
   // Links are followed to an existing log; a link that leads nowhere is not created through
   // (the rule of every file the door writes).
   const std::string path = SysopLogPath();
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0 && errno == ENOENT)
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-  if (fd >= 0 && isatty(fd)) {  // a log file named after a terminal could be the caller's
-    ::close(fd);
-    fd = -1;
-  }
-  if (fd >= 0) {
-    ssize_t ignored = ::write(fd, line.data(), line.size());
-    (void)ignored;
-    ::close(fd);
-  }
-  if (syslogOn) {
-    if (!syslogOpen) {
-      openlog("lnroll", LOG_PID, LOG_USER);
-      syslogOpen = true;
-    }
-    syslog(SyslogPriority(level), "node %d: %s", node, OneLine(text).c_str());
-  }
+  int error = 0;
+  File log = OpenFile(path, kOpenWrite | kOpenAppend | kOpenNonBlocking, 0, error);
+  if (!log.Valid() && error == ENOENT)
+    log = OpenFile(path, kOpenWrite | kOpenAppend | kOpenCreate | kOpenNoFollow | kOpenNonBlocking, 0644, error);
+  if (log.Valid() && IsTerminal(log.Native())) log.Close();  // a log named after a terminal could be the caller's
+  if (log.Valid()) WriteSome(log, line, error);
+  if (syslogOn) SystemLog(SyslogPriority(level), "node " + std::to_string(node) + ": " + OneLine(text));
 }
 
 void NoteEndReason(std::string_view reason) {

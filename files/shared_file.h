@@ -7,14 +7,14 @@
 // one whole version, at worst with a torn record at its end, which every reader skips.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "door/file_status.h"
+#include "door/platform/files.h"
+#include "door/platform/lock.h"
 
 namespace lnr {
 
@@ -48,7 +48,7 @@ class SharedFileLock {
   int Error() const { return error_; }
 
  private:
-  bool Wait(int fd, short type, const std::string& name);
+  bool Wait(const File& f, LockKind kind, const std::string& name);
   std::string lockPath_;
   bool held_ = false;
   bool abandoned_ = false;
@@ -73,8 +73,8 @@ enum class DirectorySync { Now, Later };
 // through.  The file a write to path goes to:
 FileStatus WriteTarget(const std::string& path, std::string& target);
 // Opens a file for writing by that rule, creating it with mode (less the umask) when missing;
-// flags without O_CREAT.  -1 with errno as open(2) gives.
-int OpenToWrite(const char* path, int flags, mode_t mode = 0666);
+// flags (door/platform/files.h) without kOpenCreate.  Not Valid() with error set on failure.
+File OpenToWrite(const std::string& path, unsigned flags, unsigned mode, int& error);
 
 // Replaces the file with bytes: written to a fresh temporary file beside it, flushed to
 // disk, then renamed over the old one.  On failure the old file is untouched.  Where no
@@ -88,7 +88,7 @@ FileStatus ReplaceFile(const std::string& path, std::string_view bytes, Director
 // file gets mode whatever the umask.  For files in a directory others share (the web root),
 // which no link planted there may turn into a write to another file.  No rewrite in place: a
 // directory that takes no new file fails with its errno and the old file stays as it was.
-FileStatus ReplaceAtName(const std::string& path, std::string_view bytes, mode_t mode);
+FileStatus ReplaceAtName(const std::string& path, std::string_view bytes, unsigned mode);
 
 // Which temporaries RemoveStaleTemporaries looks for: those of the file a link at path leads
 // to (ReplaceFile's), or those beside the name itself (ReplaceAtName's).
@@ -100,7 +100,7 @@ enum class TemporaryPlace { LinkTarget, Name };
 int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy,
                            TemporaryPlace which = TemporaryPlace::LinkTarget);
 
-// The temporary file name a replace of path uses, before mkostemp fills in the X's.
+// The temporary file name a replace of path uses, before its six X's are filled in.
 std::string TemporaryPattern(const std::string& path);
 
 // Flushes the directory holding path to disk, so that a rename in it outlives a crash.

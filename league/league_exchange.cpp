@@ -1,13 +1,7 @@
 #include "league/league_exchange.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,7 +10,11 @@
 #include "door/control_file.h"
 #include "door/file_lookup.h"
 #include "door/local/ascii.h"
-#include "door/local/directory.h"
+#include "door/platform/directory.h"
+#include "door/platform/files.h"
+#include "door/platform/lock.h"
+#include "door/platform/process.h"
+#include "door/platform/time.h"
 #include "door/sysop_log.h"
 #include "files/shared_file.h"
 #include "league/league_members.h"
@@ -68,10 +66,10 @@ constexpr char kExportLockFile[] = "LGEXPORT.LCK";
 constexpr int kEventLockWaitMs = 5000;
 
 void MarkPending() {
-  int fd = OpenToWrite(kPendingFlag, O_WRONLY | O_NOCTTY, 0664);
-  if (fd >= 0) close(fd);
+  int error = 0;
+  File flag = OpenToWrite(kPendingFlag, kOpenWrite, 0664, error);
 }
-bool IsPending() { return access(kPendingFlag, F_OK) == 0; }
+bool IsPending() { return PathExists(kPendingFlag); }
 
 // The lock of the one node making a packet.  After a game it is only tried: a node that finds
 // it held leaves its game to the packet being made or, failing that, to the next (its flag is
@@ -79,30 +77,26 @@ bool IsPending() { return access(kPendingFlag, F_OK) == 0; }
 class ExportLock {
  public:
   explicit ExportLock(int waitMs) {
-    fd_ = OpenToWrite(kExportLockFile, O_RDWR | O_NOCTTY, 0664);
-    if (fd_ < 0) return;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
+    int error = 0;
+    file_ = OpenToWrite(kExportLockFile, kOpenReadWrite, 0664, error);
+    if (!file_.Valid()) return;
     for (int waited = 0;; waited += 10) {
-      if (fcntl(fd_, F_OFD_SETLK, &fl) == 0) {
+      const int tried = TryLock(file_, LockKind::Exclusive);
+      if (tried == 0) {
         held_ = true;
         return;
       }
-      if (errno == EINTR) continue;
-      if ((errno != EAGAIN && errno != EACCES) || waited >= waitMs) return;
+      if (tried != EAGAIN || waited >= waitMs) return;
       DoorClock().SleepMs(10);
     }
   }
-  ~ExportLock() {
-    if (fd_ >= 0) close(fd_);  // closing the description lets the lock go
-  }
+  ~ExportLock() = default;  // closing the file lets the lock go
   ExportLock(const ExportLock&) = delete;
   ExportLock& operator=(const ExportLock&) = delete;
   bool Held() const { return held_; }
 
  private:
-  int fd_ = -1;
+  File file_;
   bool held_ = false;
 };
 
@@ -152,7 +146,7 @@ std::string PlayerFileMonth() {
   time_t written = DoorClock().FileMTime(kPlayerFile);
   if (written == 0) return now;
   struct tm t {};
-  localtime_r(&written, &t);
+  LocalTime(written, t);
   return std::min(now, MonthText(t.tm_year + 1900, t.tm_mon + 1));
 }
 
@@ -190,12 +184,12 @@ std::string AddressPart(const FtnAddress& a) {
          std::to_string(a.Point);
 }
 
-std::string CurrentDirectory() {
-  char buf[4096];
-  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+// errno is the failure's for the caller's report.
+bool MakeDirectoryOf(const std::string& path) {
+  const int error = MakeDirectory(path, 0775);
+  errno = error;
+  return error == 0 || error == EEXIST;
 }
-
-bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0775) == 0 || errno == EEXIST; }
 
 // The packet of this board's player file: its first 100 players by total pins with pins.
 LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint64_t sequence) {
@@ -232,21 +226,13 @@ LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint
 // A flag whose writer (mailers put their process id in it) is no longer running was left
 // by a crash: it is taken away, as the mailer's own stale-flag rule would.
 // A process that has ended but is not yet reaped (a zombie) counts as gone.
-bool ProcessRuns(long pid) {
-  if (kill(static_cast<pid_t>(pid), 0) != 0) return errno != ESRCH;
-  std::string stat;
-  if (!ReadRegularFile("/proc/" + std::to_string(pid) + "/stat", stat).Ok()) return true;
-  size_t paren = stat.rfind(')');
-  return paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'Z';
-}
-
 bool TakeAwayDeadFlag(const std::string& path) {
   std::string text;
   if (!ReadRegularFile(path, text).Ok()) return false;
   long pid = std::strtol(text.c_str(), nullptr, 10);
-  if (pid <= 0 || ProcessRuns(pid)) return false;
+  if (pid <= 0 || ProcessAlive(pid)) return false;
   LogEvent(LogLevel::Notice, "league: " + path + " was left by process " + std::to_string(pid) + ", which is gone");
-  return unlink(path.c_str()) == 0;
+  return RemoveFile(path) == 0;
 }
 
 // Holds a receiver's .bsy file (created exclusively, as every BSO mailer does) while the
@@ -257,16 +243,16 @@ class BusyFlag {
     bool cleared = false;
     for (int i = 0; i < busyTries; ++i) {
       if (i > 0) DoorClock().SleepMs(50);
-      int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
-      if (fd >= 0) {
-        std::string pid = std::to_string(getpid()) + "\n";
-        (void)!write(fd, pid.data(), pid.size());
-        close(fd);
+      int error = 0;
+      File flag = OpenFile(path_, kOpenWrite | kOpenCreate | kOpenExclusive, 0664, error);
+      if (flag.Valid()) {
+        const std::string pid = std::to_string(ProcessId()) + "\n";
+        WriteSome(flag, pid, error);
         held_ = true;
         return;
       }
-      if (errno != EEXIST) {
-        LogEvent(LogLevel::Error, "league: cannot make " + path_ + ": " + FileErrorText(errno));
+      if (error != EEXIST) {
+        LogEvent(LogLevel::Error, "league: cannot make " + path_ + ": " + FileErrorText(error));
         return;
       }
       if (!cleared && LeftByTheDead()) {
@@ -276,7 +262,7 @@ class BusyFlag {
     }
   }
   ~BusyFlag() {
-    if (held_) unlink(path_.c_str());
+    if (held_) RemoveFile(path_);
   }
   BusyFlag(const BusyFlag&) = delete;
   BusyFlag& operator=(const BusyFlag&) = delete;
@@ -303,16 +289,15 @@ bool HasExtension(const std::string& name, std::string_view ext) {
 template <typename Keep>
 std::vector<std::string> FilesIn(const std::string& dir, Keep keep) {
   std::vector<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return names;
+  DirectoryListing d(dir);
+  if (!d.Opened()) return names;
   int listError = 0;
-  while (dirent* e = NextDirectoryEntry(d, listError)) {
-    std::string name = e->d_name;
+  std::string name;
+  while (d.Next(name, listError)) {
     if (name.empty() || name[0] == '.' || !keep(name)) continue;
-    struct stat st {};
-    if (lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    FileInfo st;
+    if (StatName(dir + "/" + name, st) == 0 && st.Kind == FileKind::Regular) names.push_back(name);
   }
-  closedir(d);
   if (listError) {
     LogEvent(LogLevel::Error, "league: cannot list " + dir + ": " + FileErrorText(listError));
     return {};
@@ -343,21 +328,13 @@ std::string FloPath(std::string line) {
 void SweepSent(const std::string& receiver, const std::string& flo) {
   const std::string spool = CurrentDirectory() + "/" + kLeagueSpoolDir + "/";
   for (const std::string& name : FilesStartingWith(kLeagueSpoolDir, receiver))
-    if (flo.find(spool + name + "\n") == std::string::npos) unlink(SpoolPath(name).c_str());
+    if (flo.find(spool + name + "\n") == std::string::npos) RemoveFile(SpoolPath(name));
 }
 
 // The mailer rewrites a .flo after its session: in an outbound its group may write (binkd's
 // user and the door's sharing a group, as the guide sets it up on Debian) the .flo gets that
 // group and its write, whatever the door's umask.
-void ShareWithMailer(const std::string& dir, const std::string& flo) {
-  struct stat d {
-  }, f{};
-  if (stat(dir.c_str(), &d) != 0 || !(d.st_mode & S_IWGRP) || lstat(flo.c_str(), &f) != 0 || !S_ISREG(f.st_mode))
-    return;
-  if (f.st_gid != d.st_gid && lchown(flo.c_str(), static_cast<uid_t>(-1), d.st_gid) != 0) return;
-  if ((f.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
-    (void)!chmod(flo.c_str(), (f.st_mode & 07777) | S_IRGRP | S_IWGRP);
-}
+void ShareWithMailer(const std::string& dir, const std::string& flo) { ShareWithDirectoryGroup(dir, flo); }
 
 // Attaches spoolFile to the receiver's .flo with binkd's delete-after-send mark.  A file of
 // ours whose name starts with `replaces` still waiting there is superseded and dropped; a
@@ -371,7 +348,7 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   std::string zoneDir = OutboundBase(s, FtnAddress{to.Zone, 0, 0, 0});
   zoneDir = zoneDir.substr(0, zoneDir.rfind('/'));
   for (const std::string& d : {zoneDir, dir}) {
-    if (!MakeDirectory(d)) {
+    if (!MakeDirectoryOf(d)) {
       LogEvent(LogLevel::Error, "league: cannot make the outbound " + d + ": " + FileErrorText(errno));
       return false;
     }
@@ -382,17 +359,15 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   // A .flo that is there but cannot be read may hold the mailer's own mail: it is never
   // written over from an empty guess.  Nor is one that is no plain file: the outbound is the
   // mailer's ground, and a link there is never read or written through.
-  struct stat was {};
-  FileStatus read = lstat(flo.c_str(), &was) == 0 && !S_ISREG(was.st_mode) ? FileStatus{kNotRegularFile}
-                                                                           : ReadRegularFile(flo, old);
+  FileInfo was;
+  FileStatus read = StatName(flo, was) == 0 && was.Kind != FileKind::Regular ? FileStatus{kNotRegularFile}
+                                                                             : ReadRegularFile(flo, old);
   if (!read.Ok() && read.Error != ENOENT) {
     LogEvent(LogLevel::Error, "league: cannot read " + flo + ": " + ReadErrorText(read.Error) + "; the file waits in " +
                                   kLeagueSpoolDir + " for the next try");
     return false;
   }
-  mode_t mask = umask(0);
-  umask(mask);
-  const mode_t mode = read.Ok() ? (was.st_mode & 07777) : (0666 & ~mask);
+  const unsigned mode = read.Ok() ? was.Mode : DefaultFileMode();
   const std::string spool = CurrentDirectory() + "/" + kLeagueSpoolDir + "/";
   size_t at = 0;
   while (at < old.size()) {
@@ -401,7 +376,7 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
     at = end == std::string::npos ? old.size() : end + 1;
     std::string path = FloPath(line);
     if (path.starts_with(spool + replaces)) {
-      unlink(path.c_str());  // superseded and not yet sent
+      RemoveFile(path);  // superseded and not yet sent
       continue;
     }
     kept += line;
@@ -427,8 +402,8 @@ void SweepSentTo(const LeagueSettings& s, const FtnAddress& to, const std::strin
   std::string base = OutboundBase(s, to), flo;
   BusyFlag busy(base + ".bsy");
   if (!busy.Held()) return;
-  struct stat was {};
-  if (lstat((base + ".flo").c_str(), &was) == 0 && !S_ISREG(was.st_mode)) return;
+  FileInfo was;
+  if (StatName(base + ".flo", was) == 0 && was.Kind != FileKind::Regular) return;
   FileStatus read = ReadRegularFile(base + ".flo", flo);
   if (!read.Ok() && read.Error != ENOENT) return;
   SweepSent(receiver, flo);
@@ -436,7 +411,7 @@ void SweepSentTo(const LeagueSettings& s, const FtnAddress& to, const std::strin
 
 // Writes bytes as spool/name (temporary file and rename), so the mailer never sends half.
 bool Spool(const std::string& name, const std::string& bytes) {
-  if (!MakeDirectory(kLeagueSpoolDir)) {
+  if (!MakeDirectoryOf(kLeagueSpoolDir)) {
     LogEvent(LogLevel::Error, "league: cannot make " + std::string(kLeagueSpoolDir) + ": " + FileErrorText(errno));
     return false;
   }
@@ -621,8 +596,8 @@ void QueueForMembers(const LeagueSettings& s, Hub& h) {
     if (bytes.empty()) bytes = EncodeLeagueFile(h.Table, Signers(s, h));
     std::string prefix = "LNRT" + AddressPart(m.Address) + "_";
     std::string name = prefix + std::to_string(h.Table.Sequence) + std::string(kTableExt);
-    unlink(SpoolPath(name).c_str());  // a copy of the same sequence left from an earlier try
-    bool spooled = !first.empty() && link(first.c_str(), SpoolPath(name).c_str()) == 0;
+    RemoveFile(SpoolPath(name));  // a copy of the same sequence left from an earlier try
+    bool spooled = !first.empty() && MakeHardLink(first, SpoolPath(name)) == 0;
     if (!spooled && Spool(name, bytes)) {
       spooled = true;
       first = SpoolPath(name);
@@ -654,9 +629,8 @@ std::optional<Hub> LoadHub(const LeagueSettings& s) {
   // A table that is there but cannot be read now is never rebuilt over (one that does not
   // verify, as after a change of the hub's key or version, is).
   for (const char* kept : {kLeagueTableFile, kLastMonthFile}) {
-    int fd = OpenRegularFile(kept);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) close(fd);
+    int error = 0;
+    File f = OpenRegularFile(kept, error);
     if (error != 0 && error != ENOENT) {
       LogEvent(LogLevel::Error,
                "league: cannot read " + std::string(kept) + ": " + ReadErrorText(error) + "; nothing is merged");
@@ -680,18 +654,19 @@ void MoveToBad(const LeagueSettings& s, const std::string& name, const std::stri
   std::string bad = s.InDir + "/bad";
   std::string from = s.InDir + "/" + name;
   std::string to = bad + "/" + name;
-  if (!MakeDirectory(bad)) {
+  if (!MakeDirectoryOf(bad)) {
     to.clear();
   } else {
-    for (int n = 1; access(to.c_str(), F_OK) == 0 && n < 1000; ++n) to = bad + "/" + name + "." + std::to_string(n);
+    for (int n = 1; PathExists(to) && n < 1000; ++n) to = bad + "/" + name + "." + std::to_string(n);
   }
-  if (!to.empty() && rename(from.c_str(), to.c_str()) == 0) {
+  int removed = 0;
+  if (!to.empty() && RenameFile(from, to) == 0) {
     LogEvent(LogLevel::Notice, "league: " + name + " refused (" + why + "), moved to bad/");
-  } else if (unlink(from.c_str()) == 0) {
+  } else if ((removed = RemoveFile(from)) == 0) {
     LogEvent(LogLevel::Notice, "league: " + name + " refused (" + why + "), removed (bad/ cannot be written)");
   } else {
     LogEvent(LogLevel::Error, "league: " + name + " refused (" + why +
-                                  "), but it can be neither moved to bad/ nor removed: " + FileErrorText(errno));
+                                  "), but it can be neither moved to bad/ nor removed: " + FileErrorText(removed));
   }
 }
 
@@ -702,9 +677,9 @@ std::vector<Arrived> ReadArrived(const LeagueSettings& s, const std::vector<std:
   std::vector<Arrived> out;
   for (const std::string& name : names) {
     std::string path = s.InDir + "/" + name;
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) continue;  // another node took it
-    if (static_cast<size_t>(st.st_size) > maxBytes) {
+    FileInfo st;
+    if (StatPath(path, st) != 0) continue;  // another node took it
+    if (static_cast<uint64_t>(st.Size) > maxBytes) {
       MoveToBad(s, name, "too large");
       continue;
     }
@@ -725,9 +700,9 @@ std::vector<Arrived> ReadArrived(const LeagueSettings& s, const std::vector<std:
 bool FinishHub(const LeagueSettings& s, Hub& h, const std::vector<std::string>& taken) {
   if (h.Changed) {
     if (!WriteHub(s, h)) return false;  // the taken files stay for the next run
-    if (!h.Last) unlink(kLastMonthFile);
+    if (!h.Last) RemoveFile(kLastMonthFile);
   }
-  for (const std::string& name : taken) unlink((s.InDir + "/" + name).c_str());
+  for (const std::string& name : taken) RemoveFile(s.InDir + "/" + name);
   QueueForMembers(s, h);
   return true;
 }
@@ -817,7 +792,7 @@ int ImportAtMember(const LeagueSettings& s) {
   const LeagueSigner self{s.Self, s.Key};
   auto dropBoards = [](LeagueBoardEntry&&) {};
   int openError = 0;
-  LeagueRead<LeagueFile> kept = StreamLeagueFile(kLeagueTableFile, self, dropBoards, -1, &openError);
+  LeagueRead<LeagueFile> kept = StreamLeagueFile(kLeagueTableFile, self, dropBoards, nullptr, &openError);
   if ((openError != 0 && openError != ENOENT) || kept.Error == "cannot be read") {
     // Taking a file now could put an older table over the kept one: everything waits.
     LogEvent(LogLevel::Error, "league: cannot read " + std::string(kLeagueTableFile) + ": " +
@@ -835,10 +810,11 @@ int ImportAtMember(const LeagueSettings& s) {
   uint64_t held = 0;
   for (const std::string& name : names) {
     const std::string path = s.InDir + "/" + name;
-    unlink(kImportTemp);
-    int fd = open(kImportTemp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664);
-    if (fd < 0) {
-      LogEvent(LogLevel::Error, "league: cannot write " + std::string(kImportTemp) + ": " + FileErrorText(errno));
+    RemoveFile(kImportTemp);
+    int made = 0;
+    File copy = OpenFile(kImportTemp, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow, 0664, made);
+    if (!copy.Valid()) {
+      LogEvent(LogLevel::Error, "league: cannot write " + std::string(kImportTemp) + ": " + FileErrorText(made));
       break;  // left in the inbound for the next try
     }
     bool thisListed = false;
@@ -850,11 +826,11 @@ int ImportAtMember(const LeagueSettings& s) {
           thisListed = true;
           thisHeld = b.Sequence;
         },
-        fd, &openError);
-    bool written = fsync(fd) == 0;
-    written = close(fd) == 0 && written;
+        &copy, &openError);
+    bool written = SyncFile(copy) == 0;
+    written = copy.Close() == 0 && written;
     if (openError != 0 || r.Error == "cannot be read" || r.Error == "cannot be copied" || !written) {
-      unlink(kImportTemp);
+      RemoveFile(kImportTemp);
       if (openError == ENOENT) continue;  // another node took it
       LogEvent(LogLevel::Error, "league: " + name +
                                     (openError ? " cannot be read: " + ReadErrorText(openError)
@@ -879,19 +855,19 @@ int ImportAtMember(const LeagueSettings& s) {
         refused = "sequence " + std::to_string(f.Sequence) + " too far ahead of this board's clock";
     }
     if (!refused.empty()) {
-      unlink(kImportTemp);
+      RemoveFile(kImportTemp);
       MoveToBad(s, name, refused);
       continue;
     }
-    if (rename(kImportTemp, kLeagueTableFile) != 0) {
-      LogEvent(LogLevel::Error, "league: cannot keep the league table: " + FileErrorText(errno));
-      unlink(kImportTemp);
+    if (const int moved = RenameFile(kImportTemp, kLeagueTableFile); moved != 0) {
+      LogEvent(LogLevel::Error, "league: cannot keep the league table: " + FileErrorText(moved));
+      RemoveFile(kImportTemp);
       break;  // left in the inbound for the next try
     }
     SyncDirectoryOf(kLeagueTableFile);
     keptSeq = r.Value->Sequence;
     keptMonth = r.Value->Month;
-    unlink(path.c_str());
+    RemoveFile(path);
     answered = true;
     listed = thisListed;
     held = thisHeld;
@@ -947,7 +923,7 @@ bool LeagueExportLocked(const LeagueSettings& s, ExportReason reason) {
   }
   if (!make) return false;
   // Cleared before the player file is read: a game saved from here on marks it again.
-  unlink(kPendingFlag);
+  RemoveFile(kPendingFlag);
   if (!MakePacket(s, state, month)) {
     MarkPending();
     return false;
@@ -970,7 +946,7 @@ void TidyOutbound(const LeagueSettings& s) {
   for (const FtnAddress& to : receivers) {
     for (const char* ext : {".bsy", ".csy"}) {
       std::string flag = OutboundBase(s, to) + ext;
-      if (access(flag.c_str(), F_OK) == 0) TakeAwayDeadFlag(flag);
+      if (PathExists(flag)) TakeAwayDeadFlag(flag);
     }
     SweepSentTo(s, to, (s.IsHub() ? "LNRT" : "LNRP") + AddressPart(s.IsHub() ? to : s.Self) + "_");
   }
@@ -1034,7 +1010,7 @@ void LeagueExportClosing(const LeagueSettings& s, int year, int month) {
   ExportLock lock(kEventLockWaitMs);
   if (!lock.Held()) return;
   ExchangeState state = ReadState();
-  unlink(kPendingFlag);
+  RemoveFile(kPendingFlag);
   if (!MakePacket(s, state, MonthText(year, month))) return;
   state.Exported = EpochOf(DoorClock().Now());
   WriteState(state);

@@ -1,11 +1,10 @@
 #include "league/league_format.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <charconv>
 
 #include "door/local/decimal.h"
+#include "door/platform/hmac.h"
 
 namespace lnr {
 
@@ -74,7 +73,7 @@ std::optional<std::string_view> NextLine(std::string_view& text) {
 bool MacMatches(std::string_view key, std::string_view body, std::string_view mac) {
   if (mac.size() != 64 || key.empty()) return false;
   std::string want = LeagueHmac(key, body);
-  return sodium_memcmp(want.data(), mac.data(), want.size()) == 0;
+  return SameSecretBytes(want, mac);
 }
 
 // The one signature line of a packet: "HMAC <hex>".
@@ -255,24 +254,7 @@ std::optional<FtnAddress> LeaguePacketSender(std::string_view bytes) {
   return std::nullopt;
 }
 
-std::string LeagueHmac(std::string_view key, std::string_view bytes) {
-  // The library asks to be set up once before use; it is idempotent and cheap.
-  static const bool ready = sodium_init() >= 0;
-  (void)ready;
-  unsigned char mac[crypto_auth_hmacsha256_BYTES];
-  crypto_auth_hmacsha256_state state;
-  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()), key.size());
-  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  crypto_auth_hmacsha256_final(&state, mac);
-  const size_t length = sizeof mac;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (size_t i = 0; i < length; ++i) {
-    hex += kHex[mac[i] >> 4];
-    hex += kHex[mac[i] & 15];
-  }
-  return hex;
-}
+std::string LeagueHmac(std::string_view key, std::string_view bytes) { return HmacSha256::Hex(key, bytes); }
 
 std::string EncodeLeaguePacket(const LeaguePacket& p, std::string_view key) {
   std::string body = std::string(kPacketMagic) + "\r\n";
@@ -374,7 +356,7 @@ struct LeagueFileStream::State {
   };
   LeagueSigner Reader;
   BoardSink OnBoard;
-  crypto_auth_hmacsha256_state Mac{};
+  std::unique_ptr<HmacSha256> Mac;
   std::string Want;  // the body's HMAC under the reader's key, once END is read
   std::string Partial;
   size_t Total = 0;
@@ -515,8 +497,8 @@ struct LeagueFileStream::State {
     if (blank == std::string_view::npos) return;
     auto address = ParseFtnAddress(value.substr(0, blank));
     std::string_view mac = value.substr(blank + 1);
-    if (address && *address == Reader.Address && mac.size() == Want.size() && !Reader.Key.empty())
-      Matched = sodium_memcmp(Want.data(), mac.data(), Want.size()) == 0;
+    if (address && *address == Reader.Address && !Want.empty() && mac.size() == Want.size() && !Reader.Key.empty())
+      Matched = SameSecretBytes(Want, mac);
   }
 
   // One whole line with its end.
@@ -525,16 +507,10 @@ struct LeagueFileStream::State {
     if (line.ends_with('\n')) line.remove_suffix(1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (At == Stage::Signatures) return SignatureLine(line);
-    crypto_auth_hmacsha256_update(&Mac, reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
+    Mac->Update(raw);
     if (line == "END" && At != Stage::Magic && raw.ends_with('\n')) {
       if (At != Stage::End) Fail(At == Stage::Player ? "bad player line" : "bad board line");
-      unsigned char mac[crypto_auth_hmacsha256_BYTES];
-      crypto_auth_hmacsha256_final(&Mac, mac);
-      static constexpr char kHex[] = "0123456789abcdef";
-      for (unsigned char c : mac) {
-        Want += kHex[c >> 4];
-        Want += kHex[c & 15];
-      }
+      Want = Mac->FinalHex();
       At = Stage::Signatures;
       return;
     }
@@ -544,11 +520,9 @@ struct LeagueFileStream::State {
 };
 
 LeagueFileStream::LeagueFileStream(const LeagueSigner& reader, BoardSink onBoard) : s_(std::make_unique<State>()) {
-  static const bool ready = sodium_init() >= 0;
-  (void)ready;
   s_->Reader = reader;
   s_->OnBoard = std::move(onBoard);
-  crypto_auth_hmacsha256_init(&s_->Mac, reinterpret_cast<const unsigned char*>(reader.Key.data()), reader.Key.size());
+  s_->Mac = std::make_unique<HmacSha256>(reader.Key);
 }
 
 LeagueFileStream::~LeagueFileStream() = default;

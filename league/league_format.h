@@ -89,7 +89,7 @@ struct LeagueFile {
   friend bool operator==(const LeagueFile&, const LeagueFile&) = default;
 };
 
-// HMAC-SHA256 of bytes under key, as 64 lower-case hex digits (libsodium).
+// HMAC-SHA256 of bytes under key, as 64 lower-case hex digits ("" when the system cannot).
 std::string LeagueHmac(std::string_view key, std::string_view bytes);
 
 // A board that signs or reads a league file: its address and its key.

@@ -1,15 +1,10 @@
 #include "league/league_table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
 #include "door/door_config.h"
 #include "door/file_lookup.h"
-#include "door/platform/unique_fd.h"
 #include "files/shared_file.h"
 
 namespace lnr {
@@ -37,35 +32,29 @@ std::vector<LeagueStanding> RankLeague(const LeagueFile& file) {
 }
 
 LeagueRead<LeagueFile> StreamLeagueFile(const std::string& path, const LeagueSigner& reader,
-                                        const LeagueFileStream::BoardSink& onBoard, int copyTo, int* openError) {
+                                        const LeagueFileStream::BoardSink& onBoard, const File* copyTo,
+                                        int* openError) {
   if (openError) *openError = 0;
-  UniqueFd owned(OpenRegularFile(path));
-  const int fd = owned.Get();
-  if (fd < 0) {
-    if (openError) *openError = errno ? errno : EIO;
+  int error = 0;
+  File f = OpenRegularFile(path, error);
+  if (!f.Valid()) {
+    if (openError) *openError = error ? error : EIO;
     return {std::nullopt, "cannot be opened"};
   }
   LeagueFileStream in(reader, onBoard);
   std::vector<char> buf(64 * 1024);
   size_t total = 0;
   for (;;) {
-    ssize_t r = read(fd, buf.data(), buf.size());
-    if (r < 0 && errno == EINTR) continue;
+    const int64_t r = ReadSome(f, buf.data(), buf.size(), error);
     if (r < 0) return {std::nullopt, "cannot be read"};
     if (r == 0) break;
     total += static_cast<size_t>(r);
-    if (copyTo >= 0) {
-      for (ssize_t at = 0; at < r;) {
-        ssize_t w = write(copyTo, buf.data() + at, static_cast<size_t>(r - at));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return {std::nullopt, "cannot be copied"};
-        at += w;
-      }
-    }
+    if (copyTo && WriteAll(*copyTo, std::string_view(buf.data(), static_cast<size_t>(r))) != 0)
+      return {std::nullopt, "cannot be copied"};
     in.Feed(std::string_view(buf.data(), static_cast<size_t>(r)));
     if (total > kTableBytesMax) break;  // the stream says "too large"
   }
-  owned.Reset();
+  f.Close();
   return in.Finish();
 }
 

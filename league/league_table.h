@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "door/platform/files.h"
 #include "league/league_format.h"
 
 namespace lnr {
@@ -39,7 +40,7 @@ std::vector<LeagueStanding> RankLeague(const LeagueFile& file);
 // written to copyTo when that is an open file.  openError: the errno when it cannot be
 // opened (ENOENT: there is none), else 0.
 LeagueRead<LeagueFile> StreamLeagueFile(const std::string& path, const LeagueSigner& reader,
-                                        const LeagueFileStream::BoardSink& onBoard, int copyTo = -1,
+                                        const LeagueFileStream::BoardSink& onBoard, const File* copyTo = nullptr,
                                         int* openError = nullptr);
 
 // The kept table as a board shows it, never held whole: its first `places` places and the

@@ -1,44 +1,40 @@
 #include "lnrcfg/file_picker.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "door/local/directory.h"
+#include "door/local/name_pattern.h"
+#include "door/platform/directory.h"
+#include "door/platform/files.h"
+#include "door/platform/time.h"
 #include "lnrcfg/node_files.h"
 #include "lnrcfg/toolkit.h"
 
 namespace lnr {
 
-bool NameMatches(const std::string& pattern, const std::string& name) {
-  return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0;
-}
+bool NameMatches(const std::string& pattern, const std::string& name) { return MatchesNamePattern(pattern, name); }
 
 bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::vector<PickEntry>& out) {
   out.clear();
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return false;
+  DirectoryListing d(dir);
+  if (!d.Opened()) return false;
   int listError = 0;
-  while (dirent* e = NextDirectoryEntry(d, listError)) {
-    std::string name = e->d_name;
+  std::string name;
+  while (d.Next(name, listError)) {
     if (!NameMatches(pattern, name)) continue;
-    struct stat st {};
+    FileInfo st;
     std::string path = PathInDirectory(dir, name);
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (StatPath(path, st) != 0 || st.Kind != FileKind::Regular) continue;
     PickEntry p;
     p.Name = name;
-    p.Size = st.st_size;
-    p.Modified = st.st_mtime;
-    p.ReadOnly = ::access(path.c_str(), W_OK) != 0;
+    p.Size = st.Size;
+    p.Modified = st.Modified;
+    p.ReadOnly = !CanWrite(path);
     p.Hidden = !name.empty() && name[0] == '.';
     out.push_back(p);
   }
-  ::closedir(d);
   if (listError) {  // a listing cut short is no list: the picker says the directory failed
     out.clear();
     return false;
@@ -50,7 +46,7 @@ bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::
 
 std::string DetailRow(const PickEntry& e, int nameWidth) {
   struct tm tm {};
-  localtime_r(&e.Modified, &tm);
+  LocalTime(e.Modified, tm);
   char buf[160];
   int hour = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
   std::snprintf(buf, sizeof buf, "%-*.*s %9lld  %02d-%02d-%02d  %2d:%02d%c  %c%c-a", nameWidth, nameWidth,

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "door/platform/files.h"
+
 namespace lnr {
 
 // True when a directory entry of that name exists, of any kind (hidden and read-only files
@@ -28,8 +30,7 @@ int CopyFile(const std::string& source, const std::string& target);
 // "LNROLL" + the node digits as typed + ".CTL".
 std::string NodeFileName(const std::string& nodeText);
 
-// The current directory, without a trailing slash (except for the root).
-std::string CurrentDirectory();
+// The current directory is CurrentDirectory() of door/platform/files.h.
 // The directory + "/" + name.
 std::string PathInDirectory(const std::string& dir, const std::string& name);
 

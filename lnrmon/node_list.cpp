@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "door/local/decimal.h"
-#include "door/local/directory.h"
+#include "door/platform/directory.h"
 #include "lnrmon/monitor_view.h"
 
 namespace lnr::monitor {
@@ -115,18 +115,18 @@ int ConnectNode(const std::string& socketName, int timeoutMs) {
 std::vector<NodeEntry> ListNodes(int timeoutMs, int* listError) {
   if (listError) *listError = 0;
   std::vector<NodeEntry> nodes;
-  DIR* dir = opendir(".");
-  if (!dir) return nodes;
+  DirectoryListing dir(".");
+  if (!dir.Opened()) return nodes;
   int error = 0;
-  while (dirent* e = NextDirectoryEntry(dir, error)) {
-    int node = NodeOfSocketName(e->d_name);
+  std::string name;
+  while (dir.Next(name, error)) {
+    int node = NodeOfSocketName(name);
     if (node < 0) continue;
     NodeEntry entry;
     entry.node = node;
-    entry.socketName = e->d_name;
+    entry.socketName = name;
     nodes.push_back(entry);
   }
-  closedir(dir);
   if (error) {  // the nodes not listed would look stopped
     if (listError) *listError = error;
     return {};

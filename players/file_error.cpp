@@ -1,11 +1,10 @@
 #include "players/file_error.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "door/door_io.h"
 #include "door/error_report.h"
+#include "door/platform/files.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "files/shared_file.h"
@@ -20,7 +19,7 @@ void StopOnFileError(const std::string& path, const char* action, int error) {
   // On a remote session a terminal on stderr may well be the caller's line, and a board may
   // pass the caller's socket as stderr; the log has the message, so only a local sysop's
   // terminal or a stderr that is not the caller's line gets it.
-  if ((Session().LocalSession || !isatty(STDERR_FILENO)) && !IsCallersLine(STDERR_FILENO)) {
+  if ((Session().LocalSession || !IsTerminal(kStandardError)) && !IsCallersLine(kStandardError)) {
     std::fprintf(stderr, "lnroll: I/O error %s %s: %s\n", action, path.c_str(), FileErrorText(error).c_str());
     std::fflush(stderr);
   }

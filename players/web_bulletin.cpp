@@ -1,7 +1,5 @@
 #include "players/web_bulletin.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -20,8 +18,8 @@ namespace lnr {
 namespace {
 
 constexpr int kTopPlaces = 10;
-constexpr size_t kPageNameWidth = 20;  // as the boards and bulletins show a name
-constexpr mode_t kWebFileMode = 0644;  // the page is public
+constexpr size_t kPageNameWidth = 20;    // as the boards and bulletins show a name
+constexpr unsigned kWebFileMode = 0644;  // the page is public
 
 // A name on the page: 20 characters, as the bulletins show it, without a trailing blank.
 std::string PageName(const std::string& name) {

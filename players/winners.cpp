@@ -1,8 +1,5 @@
 #include "players/winners.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +8,8 @@
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/file_lookup.h"
+#include "door/platform/files.h"
+#include "door/platform/time.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 #include "players/file_error.h"
@@ -28,7 +27,7 @@ bool UsesComma(int category) { return category == 1 || category == 2 || category
 
 int MonthOf(time_t t) {
   struct tm tm {};
-  localtime_r(&t, &tm);
+  LocalTime(t, tm);
   return tm.tm_mon + 1;
 }
 
@@ -42,8 +41,8 @@ void SetToday() {
 bool PlayerFileFromAnotherMonth(int month) {
   if (!PlayerFileExists()) return false;
   // An emptied file (a rollover in a directory that lets no file go) holds no month.
-  struct stat st {};
-  if (::stat(kPlayerFile, &st) == 0 && st.st_size < static_cast<off_t>(kPlayerRecordSize)) return false;
+  FileInfo st;
+  if (StatPath(kPlayerFile, st) == 0 && st.Size < static_cast<int64_t>(kPlayerRecordSize)) return false;
   return MonthOf(DoorClock().FileMTime(kPlayerFile)) != month;
 }
 
@@ -80,7 +79,7 @@ FileStatus RollOverIfNewMonth(bool& rolled, std::string& failedFile, const char*
   {
     struct tm last {};
     time_t writtenAt = DoorClock().FileMTime(kPlayerFile);
-    localtime_r(&writtenAt, &last);
+    LocalTime(writtenAt, last);
     if (LeagueCalls().AtMonthEnd) LeagueCalls().AtMonthEnd(last.tm_year + 1900, last.tm_mon + 1);
   }
   auto table = std::make_unique<StandingsTable>();
@@ -99,7 +98,7 @@ FileStatus RollOverIfNewMonth(bool& rolled, std::string& failedFile, const char*
   FileStatus deleted = DeleteFile(kPlayerFile);
   if (deleted.Error == EACCES || deleted.Error == EPERM) {
     // A directory that lets no file go: the month starts again in the emptied file.
-    if (::truncate(kPlayerFile, 0) == 0) deleted = {};
+    if (TruncatePath(kPlayerFile, 0) == 0) deleted = {};
   }
   if (!deleted.Ok()) {
     failedFile = kPlayerFile;

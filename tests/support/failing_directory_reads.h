@@ -3,34 +3,16 @@
 // 64-bit entries.  The tests' own listings (std::filesystem) are not touched.
 #pragma once
 
-#include <cerrno>
-
-#include "door/local/directory.h"
+#include "door/platform/directory.h"
 
 namespace lnr::test {
 
 class FailingDirectoryReads {
  public:
-  explicit FailingDirectoryReads(int after = 0) {
-    Left() = after;
-    SetReadDirectoryForTests([](DIR* d) -> dirent* {
-      if (Left() > 0) {
-        --Left();
-        return ::readdir(d);
-      }
-      errno = EOVERFLOW;
-      return nullptr;
-    });
-  }
-  ~FailingDirectoryReads() { SetReadDirectoryForTests(nullptr); }
+  explicit FailingDirectoryReads(int after = 0) { SetDirectoryReadsFailAfterForTests(after); }
+  ~FailingDirectoryReads() { SetDirectoryReadsFailAfterForTests(-1); }
   FailingDirectoryReads(const FailingDirectoryReads&) = delete;
   FailingDirectoryReads& operator=(const FailingDirectoryReads&) = delete;
-
- private:
-  static int& Left() {
-    static int left = 0;
-    return left;
-  }
 };
 
 }  // namespace lnr::test

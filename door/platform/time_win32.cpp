@@ -1,0 +1,9 @@
+#include "door/platform/time.h"
+
+#include <time.h>
+
+namespace lnr {
+
+bool LocalTime(std::time_t t, std::tm& out) { return ::localtime_s(&out, &t) == 0; }
+
+}  // namespace lnr
