@@ -233,7 +233,9 @@ SharedFileLock::~SharedFileLock() {
   auto it = locks.find(lockPath_);
   if (it == locks.end()) return;
   if (--it->second.Depth > 0) return;
+  Unlock(it->second.Data);
   it->second.Data.Close();
+  Unlock(it->second.Lock);
   it->second.Lock.Close();  // closing the only descriptor of the description drops the lock
   locks.erase(it);
 }

@@ -90,7 +90,9 @@ class ExportLock {
       DoorClock().SleepMs(10);
     }
   }
-  ~ExportLock() = default;  // closing the file lets the lock go
+  ~ExportLock() {
+    if (held_) Unlock(file_);
+  }
   ExportLock(const ExportLock&) = delete;
   ExportLock& operator=(const ExportLock&) = delete;
   bool Held() const { return held_; }

@@ -76,7 +76,11 @@ int CopyFile(const std::string& source, const std::string& target) {
   const FileStatus put = ReplaceFile(target, bytes);
   if (put.Ok()) return kCopyDone;
   const int e = put.Error;
-  return e == ENOSPC || e == EDQUOT || e == EIO || e == EFBIG ? kCopyShortWrite : kCopyTargetUncreatable;
+  bool full = e == ENOSPC || e == EIO || e == EFBIG;
+#ifdef EDQUOT  // a quota: not every system has them
+  full = full || e == EDQUOT;
+#endif
+  return full ? kCopyShortWrite : kCopyTargetUncreatable;
 }
 
 std::string NodeFileName(const std::string& nodeText) { return "LNROLL" + nodeText + ".CTL"; }

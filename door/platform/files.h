@@ -111,8 +111,8 @@ int RemoveFile(const std::string& path);  // unlink; ENOENT when missing
 // A second name for a file; where the system has no links for it, a copy.
 int MakeHardLink(const std::string& existing, const std::string& link);
 int MakeDirectory(const std::string& path, unsigned mode);  // EEXIST when there
-bool PathExists(const std::string& path);                    // access F_OK
-bool CanWrite(const std::string& path);                      // access W_OK
+bool PathExists(const std::string& path);                   // access F_OK
+bool CanWrite(const std::string& path);                     // access W_OK
 // The absolute path without links; error as realpath gives it (ENOENT: a link leading nowhere).
 int RealPath(const std::string& path, std::string& real);
 // The working directory, "." when it cannot be told.

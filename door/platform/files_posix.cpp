@@ -111,7 +111,8 @@ size_t ReadAt(const File& f, char* buf, size_t n, int64_t at, int& error) {
 int WriteAt(const File& f, std::string_view bytes, int64_t at) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t r = ::pwrite(Fd(f), bytes.data() + done, bytes.size() - done, static_cast<off_t>(at) + static_cast<off_t>(done));
+    ssize_t r = ::pwrite(Fd(f), bytes.data() + done, bytes.size() - done,
+                         static_cast<off_t>(at) + static_cast<off_t>(done));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return Errno();
     if (r == 0) return EIO;

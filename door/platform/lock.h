@@ -11,6 +11,9 @@ enum class LockKind { Shared, Exclusive };
 
 // Takes the lock at once when it is free: 0, EAGAIN when another holds it, else the errno.
 int TryLock(const File& f, LockKind kind);
+// Lets a lock go before its File is closed (closing lets it go too; on Windows not always at
+// once).
+void Unlock(const File& f);
 
 // A wait for a lock in slices: while this lives, Wait blocks in the system at most about
 // kSliceMs and returns EINTR when the slice ran out, so the waiter can look around between

@@ -41,6 +41,8 @@ int TryLock(const File& f, LockKind kind) {
   return r == EACCES ? EAGAIN : r;
 }
 
+void Unlock(const File&) {}  // the close that follows lets the lock go
+
 LockWait::LockWait() {
   const int sig = WaitSliceSignal();
   static bool handled = false;  // once per process; a fork keeps it
