@@ -26,7 +26,8 @@ endif()
 
 # One test program per layer as in the full build, from the layer's test files less those
 # of what is not built.
-set(lnr_tests_not_portable tests/local/terminal_test.cpp tests/screens/draw_template_test.cpp)
+set(lnr_tests_not_portable tests/local/terminal_test.cpp tests/local/name_pattern_fnmatch_test.cpp
+    tests/screens/draw_template_test.cpp tests/platform/unique_fd_test.cpp)
 function(lnr_portable_tests name libs)
   set(srcs)
   foreach(pattern ${ARGN})
@@ -41,6 +42,7 @@ function(lnr_portable_tests name libs)
   target_compile_definitions(${name} PRIVATE LNR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LNR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 ${lnr_fixture})
 endfunction()
+lnr_portable_tests(tests_platform lnr_platform tests/platform/*.cpp)
 lnr_portable_tests(tests_local lnr_local tests/local/*.cpp)
 lnr_portable_tests(tests_monitor_protocol lnr_monitor_protocol tests/door/monitor_protocol_test.cpp)
 lnr_portable_tests(tests_screens lnr_screens tests/screens/*.cpp)

@@ -19,8 +19,9 @@ bool InClass(std::string_view name, char ch) {
   if (name == "alpha") return alpha;
   if (name == "digit") return digit;
   if (name == "alnum") return alpha || digit;
-  // Letters match in either case, so a letter of the other case is in these too.
-  if (name == "upper" || name == "lower") return alpha;
+  // A class is of the name's character as it is, letter case and all (as fnmatch has it).
+  if (name == "upper") return upper;
+  if (name == "lower") return lower;
   if (name == "space") return c == ' ' || (c >= '\t' && c <= '\r');
   if (name == "blank") return c == ' ' || c == '\t';
   if (name == "punct") return print && c != ' ' && !alpha && !digit;

@@ -54,8 +54,8 @@ int Stat(const std::string& path, FileInfo& info, bool nameItself) {
   // Which file it is needs a handle; one that asks for no access opens even a file others
   // hold open.
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (nameItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  HANDLE h = ::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, flags, nullptr);
+  HANDLE h = ::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           flags, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     BY_HANDLE_FILE_INFORMATION bh{};
     if (::GetFileInformationByHandle(h, &bh)) {
@@ -285,8 +285,8 @@ bool CanWrite(const std::string& path) {
 
 int RealPath(const std::string& path, std::string& real) {
   const std::wstring w = WidePath(path);
-  HANDLE h = ::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = ::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastErrno();
   std::vector<wchar_t> buf(MAX_PATH + 1);
   DWORD n = ::GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
@@ -331,8 +331,7 @@ bool HandleIdentity(intptr_t handle, FileInfo& info) {
 bool IsTerminal(intptr_t handle) {
   HANDLE h = HandleOf(handle);
   DWORD mode = 0;
-  return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetFileType(h) == FILE_TYPE_CHAR &&
-         ::GetConsoleMode(h, &mode);
+  return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetFileType(h) == FILE_TYPE_CHAR && ::GetConsoleMode(h, &mode);
 }
 
 void WriteStandardError(std::string_view text) {

@@ -1,0 +1,28 @@
+#include "door/platform/time.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <vector>
+
+namespace lnr {
+namespace {
+
+// The local calendar of a moment gives that moment back through mktime, in winter and summer
+// and, with a 64-bit time_t, past 2038.
+TEST(LocalTime, GivesTheCalendarOfTheMoment) {
+  std::vector<std::time_t> moments = {86400, 1767225600, 1782864000};
+  if constexpr (sizeof(std::time_t) >= 8) moments.push_back(static_cast<std::time_t>(4102444800LL));
+  for (std::time_t t : moments) {
+    std::tm tm{};
+    ASSERT_TRUE(LocalTime(t, tm)) << t;
+    EXPECT_GE(tm.tm_mon, 0);
+    EXPECT_LE(tm.tm_mon, 11);
+    EXPECT_GE(tm.tm_mday, 1);
+    std::tm back = tm;
+    EXPECT_EQ(std::mktime(&back), t) << t;
+  }
+}
+
+}  // namespace
+}  // namespace lnr
