@@ -18,7 +18,7 @@ struct FileInfo {
   int64_t Size = 0;
   std::time_t Modified = 0;
   uint64_t Device = 0, Index = 0;  // together they name the file (a link's names share them)
-  unsigned Mode = 0;               // permission bits (07777); 0666 less the umask on Windows
+  unsigned Mode = 0;               // permission bits (07777); Windows: 0444 read-only, else 0666
 };
 
 // The file at path, through links (stat), or the name itself (lstat; a link is Kind Link).
@@ -65,8 +65,8 @@ enum OpenFlag : unsigned {
   kOpenAppend = 4,        // every write at the end, in one piece
   kOpenCreate = 8,        // made with mode (less the umask) when missing
   kOpenExclusive = 16,    // with kOpenCreate: fails with EEXIST when there
-  kOpenNoFollow = 32,     // a link at the name is not opened through (ELOOP)
-  kOpenNonBlocking = 64,  // a FIFO in a file's place cannot hold the open or a write
+  kOpenNoFollow = 32,     // POSIX: a link at the name is not opened through (ELOOP)
+  kOpenNonBlocking = 64,  // POSIX: a FIFO in a file's place cannot hold the open or a write
 };
 
 // Opens path (never as the process's controlling terminal, never inherited by a child);
