@@ -13,7 +13,7 @@ namespace lnr {
 time_t Clock::FileMTime(const char* path) {
   FileInfo st;
   if (StatPath(path, st) != 0) return 0;
-  return st.Modified;
+  return st.modified;
 }
 
 namespace {

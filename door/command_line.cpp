@@ -18,14 +18,14 @@ namespace {
 bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
   if (arg.size() < 2 || arg[0] != '/' || arg.find('/', 1) == std::string::npos) return false;
   FileInfo st;
-  if (StatPath(arg, st) == 0 && st.Kind == FileKind::Directory) {
+  if (StatPath(arg, st) == 0 && st.kind == FileKind::Directory) {
     cmd.DropFilePath = arg.back() == '/' ? arg : arg + "/";
     cmd.pathReadings.push_back(arg + " read as the drop-file path (as /P" + arg + "), not as a switch");
     return true;
   }
   int error = 0;
   const std::optional<std::string> found = FindFile(arg, &error);
-  if (!found || StatPath(*found, st) != 0 || st.Kind != FileKind::Regular) {
+  if (!found || StatPath(*found, st) != 0 || st.kind != FileKind::Regular) {
     // Said in the log, as a path taken for /H starts a maintenance session instead of the caller's.
     const char letter = UpperAscii(arg[1]);
     const std::string why = error && error != ENOENT ? " cannot be looked up (" + ReadErrorText(error) + ")"

@@ -334,7 +334,7 @@ bool FileExists(const std::string& name) {
   // hold the open); reading it then gives the file's error.
   FileInfo st;
   if (StatPath(name, st) != 0) return false;
-  if (st.Kind != FileKind::Regular) return true;
+  if (st.kind != FileKind::Regular) return true;
   int error = 0;
   File f = OpenRegularFile(name, error);
   return f.Valid() || error == EISDIR || error == kNotRegularFile;

@@ -20,7 +20,7 @@ uint64_t lineInode = 0;
 
 bool SameFile(const FileInfo& a, intptr_t handle) {
   FileInfo b;
-  return handle >= 0 && HandleIdentity(handle, b) && a.Device == b.Device && a.Index == b.Index;
+  return handle >= 0 && HandleIdentity(handle, b) && a.device == b.device && a.index == b.index;
 }
 
 // Local by the command line, or by the drop file once read (until then the settings' default
@@ -34,7 +34,7 @@ bool LocalRun() {
 bool IsCallersLine(intptr_t handle) {
   FileInfo st;
   if (handle < 0 || !HandleIdentity(handle, st)) return false;
-  if (lineNoted && st.Device == lineDevice && st.Index == lineInode) return true;
+  if (lineNoted && st.device == lineDevice && st.index == lineInode) return true;
   if (SameFile(st, Config().SocketHandle) || SameFile(st, Config().SerialHandle)) return true;
   return !LocalRun() && (SameFile(st, kStandardInput) || SameFile(st, kStandardOutput));
 }
@@ -42,8 +42,8 @@ bool IsCallersLine(intptr_t handle) {
 void NoteCallerLineFd(intptr_t handle) {
   FileInfo st;
   lineNoted = handle >= 0 && HandleIdentity(handle, st);
-  lineDevice = st.Device;
-  lineInode = st.Index;
+  lineDevice = st.device;
+  lineInode = st.index;
 }
 
 void DoorErrorReport(std::string_view message) {

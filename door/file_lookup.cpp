@@ -13,7 +13,7 @@ namespace {
 
 bool IsFile(const std::string& path) {
   FileInfo st;
-  return StatPath(path, st) == 0 && st.Kind != FileKind::Directory;
+  return StatPath(path, st) == 0 && st.kind != FileKind::Directory;
 }
 
 std::optional<std::string> FindFileSpelling(const std::string& name, int& error) {
@@ -55,16 +55,16 @@ File OpenRegularFile(const std::string& path, int& error) {
   FileInfo st;
   error = StatPath(path, st);
   if (error != 0) return {};
-  if (st.Kind != FileKind::Regular) {
-    error = st.Kind == FileKind::Directory ? EISDIR : kNotRegularFile;
+  if (st.kind != FileKind::Regular) {
+    error = st.kind == FileKind::Directory ? EISDIR : kNotRegularFile;
     return {};
   }
   // Non-blocking, so that a FIFO put in the file's place after the look cannot hold the open.
   File f = OpenFile(path, kOpenRead | kOpenNonBlocking, 0, error);
   if (!f.Valid()) return f;
   st = FileInfo{};
-  if (StatOpenFile(f, st) != 0 || st.Kind != FileKind::Regular) {
-    error = st.Kind == FileKind::Directory ? EISDIR : kNotRegularFile;
+  if (StatOpenFile(f, st) != 0 || st.kind != FileKind::Regular) {
+    error = st.kind == FileKind::Directory ? EISDIR : kNotRegularFile;
     return {};
   }
   return f;
@@ -85,7 +85,7 @@ FileStatus ReadRegularFile(const std::string& path, std::string& bytes, bool* op
   }
   if (opened) *opened = true;
   FileInfo st;
-  if (StatOpenFile(f, st) == 0 && st.Size > static_cast<int64_t>(kLargestFileRead)) error = EFBIG;
+  if (StatOpenFile(f, st) == 0 && st.size > static_cast<int64_t>(kLargestFileRead)) error = EFBIG;
   char buf[8192];
   while (error == 0) {
     int64_t r = ReadSome(f, buf, sizeof buf, error);

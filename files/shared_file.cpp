@@ -21,10 +21,10 @@ namespace lnr {
 namespace {
 
 struct HeldLock {
-  File Lock;
-  File Data;  // the data file, when the lock file could only be share-locked
-  int Depth = 0;
-  long Owner = 0;  // a child after fork must take its own lock, not share the parent's
+  File lock;
+  File data;  // the data file, when the lock file could only be share-locked
+  int depth = 0;
+  long owner = 0;  // a child after fork must take its own lock, not share the parent's
 };
 
 std::map<std::string, HeldLock>& HeldLocks() {
@@ -71,8 +71,8 @@ int RewriteInPlace(const std::string& target, std::string_view bytes) {
   if (!f.Valid()) return error;
   FileInfo st;
   error = StatOpenFile(f, st);
-  if (error || st.Kind != FileKind::Regular) return error ? error : EINVAL;
-  std::string old(static_cast<size_t>(st.Size), '\0');
+  if (error || st.kind != FileKind::Regular) return error ? error : EINVAL;
+  std::string old(static_cast<size_t>(st.size), '\0');
   if (ReadAt(f, old.data(), old.size(), 0, error) != old.size()) return error ? error : EIO;
   error = WriteAt(f, bytes, 0);
   if (!error && bytes.size() < old.size()) error = Truncate(f, static_cast<int64_t>(bytes.size()));
@@ -151,13 +151,13 @@ std::string LockPathFor(const std::string& dataPath) {
 SharedFileLock::SharedFileLock(const std::string& dataPath) : lockPath_(LockPathFor(dataPath)) {
   auto& locks = HeldLocks();
   auto it = locks.find(lockPath_);
-  if (it != locks.end() && it->second.Owner != ProcessId()) {
+  if (it != locks.end() && it->second.owner != ProcessId()) {
     // Inherited across fork: the description (and so the lock) is the parent's.
     locks.erase(it);
     it = locks.end();
   }
   if (it != locks.end()) {
-    ++it->second.Depth;
+    ++it->second.depth;
     held_ = true;
     return;
   }
@@ -232,11 +232,11 @@ SharedFileLock::~SharedFileLock() {
   auto& locks = HeldLocks();
   auto it = locks.find(lockPath_);
   if (it == locks.end()) return;
-  if (--it->second.Depth > 0) return;
-  Unlock(it->second.Data);
-  it->second.Data.Close();
-  Unlock(it->second.Lock);
-  it->second.Lock.Close();  // closing the only descriptor of the description drops the lock
+  if (--it->second.depth > 0) return;
+  Unlock(it->second.data);
+  it->second.data.Close();
+  Unlock(it->second.lock);
+  it->second.lock.Close();  // closing the only descriptor of the description drops the lock
   locks.erase(it);
 }
 
@@ -245,7 +245,7 @@ FileStatus WriteTarget(const std::string& path, std::string& target) {
   FileInfo st;
   const int looked = StatName(path, st);
   if (looked != 0) return looked == ENOENT ? FileStatus{} : Failed(looked);
-  if (st.Kind != FileKind::Link) return {};
+  if (st.kind != FileKind::Link) return {};
   std::string real;
   const int resolved = RealPath(path, real);
   if (resolved != 0) return Failed(resolved);  // ENOENT: a link that leads nowhere
@@ -320,7 +320,7 @@ int RemoveStaleTemporaries(const std::string& path, const std::string& guardedBy
   for (const std::string& name : stale) {
     const std::string full = DirectoryOf(target) + "/" + name;
     FileInfo st;
-    if (StatName(full, st) != 0 || st.Kind != FileKind::Regular) continue;
+    if (StatName(full, st) != 0 || st.kind != FileKind::Regular) continue;
     if (RemoveFile(full) != 0) continue;
     ++removed;
     LogEvent(LogLevel::Notice, "note: removed " + full + ", left by a node that ended during a save");
@@ -341,8 +341,8 @@ FileStatus CountRecords(const std::string& path, size_t recordSize, int64_t& cou
   FileInfo st;
   const int error = StatPath(path, st);
   if (error != 0) return Failed(error);
-  if (st.Kind != FileKind::Regular) return Failed(st.Kind == FileKind::Directory ? EISDIR : kNotRegularFile);
-  count = st.Size / static_cast<int64_t>(recordSize);
+  if (st.kind != FileKind::Regular) return Failed(st.kind == FileKind::Directory ? EISDIR : kNotRegularFile);
+  count = st.size / static_cast<int64_t>(recordSize);
   return {};
 }
 
@@ -395,12 +395,12 @@ FileStatus AppendRecord(const std::string& path, std::string_view bytes, int64_t
   FileInfo st;
   error = StatOpenFile(f, st);
   if (error != 0) return Failed(error);
-  int64_t whole = st.Size / static_cast<int64_t>(bytes.size());
+  int64_t whole = st.size / static_cast<int64_t>(bytes.size());
   const int64_t at = whole * static_cast<int64_t>(bytes.size());
   error = WriteAt(f, bytes, at);
   if (error != 0) {
     // Take back a partly written record so that the file ends where it did.
-    Truncate(f, st.Size);
+    Truncate(f, st.size);
     return Failed(error);
   }
   error = f.Close();

@@ -298,7 +298,7 @@ std::vector<std::string> FilesIn(const std::string& dir, Keep keep) {
   while (d.Next(name, listError)) {
     if (name.empty() || name[0] == '.' || !keep(name)) continue;
     FileInfo st;
-    if (StatName(dir + "/" + name, st) == 0 && st.Kind == FileKind::Regular) names.push_back(name);
+    if (StatName(dir + "/" + name, st) == 0 && st.kind == FileKind::Regular) names.push_back(name);
   }
   if (listError) {
     LogEvent(LogLevel::Error, "league: cannot list " + dir + ": " + FileErrorText(listError));
@@ -362,14 +362,14 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   // written over from an empty guess.  Nor is one that is no plain file: the outbound is the
   // mailer's ground, and a link there is never read or written through.
   FileInfo was;
-  FileStatus read = StatName(flo, was) == 0 && was.Kind != FileKind::Regular ? FileStatus{kNotRegularFile}
+  FileStatus read = StatName(flo, was) == 0 && was.kind != FileKind::Regular ? FileStatus{kNotRegularFile}
                                                                              : ReadRegularFile(flo, old);
   if (!read.Ok() && read.Error != ENOENT) {
     LogEvent(LogLevel::Error, "league: cannot read " + flo + ": " + ReadErrorText(read.Error) + "; the file waits in " +
                                   kLeagueSpoolDir + " for the next try");
     return false;
   }
-  const unsigned mode = read.Ok() ? was.Mode : DefaultFileMode();
+  const unsigned mode = read.Ok() ? was.mode : DefaultFileMode();
   const std::string spool = CurrentDirectory() + "/" + kLeagueSpoolDir + "/";
   size_t at = 0;
   while (at < old.size()) {
@@ -405,7 +405,7 @@ void SweepSentTo(const LeagueSettings& s, const FtnAddress& to, const std::strin
   BusyFlag busy(base + ".bsy");
   if (!busy.Held()) return;
   FileInfo was;
-  if (StatName(base + ".flo", was) == 0 && was.Kind != FileKind::Regular) return;
+  if (StatName(base + ".flo", was) == 0 && was.kind != FileKind::Regular) return;
   FileStatus read = ReadRegularFile(base + ".flo", flo);
   if (!read.Ok() && read.Error != ENOENT) return;
   SweepSent(receiver, flo);
@@ -681,7 +681,7 @@ std::vector<Arrived> ReadArrived(const LeagueSettings& s, const std::vector<std:
     std::string path = s.InDir + "/" + name;
     FileInfo st;
     if (StatPath(path, st) != 0) continue;  // another node took it
-    if (static_cast<uint64_t>(st.Size) > maxBytes) {
+    if (static_cast<uint64_t>(st.size) > maxBytes) {
       MoveToBad(s, name, "too large");
       continue;
     }

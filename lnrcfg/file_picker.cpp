@@ -26,11 +26,11 @@ bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::
     if (!NameMatches(pattern, name)) continue;
     FileInfo st;
     std::string path = PathInDirectory(dir, name);
-    if (StatPath(path, st) != 0 || st.Kind != FileKind::Regular) continue;
+    if (StatPath(path, st) != 0 || st.kind != FileKind::Regular) continue;
     PickEntry p;
     p.Name = name;
-    p.Size = st.Size;
-    p.Modified = st.Modified;
+    p.Size = st.size;
+    p.Modified = st.modified;
     p.ReadOnly = !CanWrite(path);
     p.Hidden = !name.empty() && name[0] == '.';
     out.push_back(p);

@@ -59,7 +59,7 @@ int CopyFile(const std::string& source, const std::string& target) {
   File in = OpenRegularFile(from, error);  // never a FIFO or a device, which could hang the copy
   if (!in.Valid()) return kCopySourceUnreadable;
   FileInfo src, dst;
-  if (StatOpenFile(in, src) == 0 && StatPath(target, dst) == 0 && src.Device == dst.Device && src.Index == dst.Index)
+  if (StatOpenFile(in, src) == 0 && StatPath(target, dst) == 0 && src.device == dst.device && src.index == dst.index)
     return kCopySameFile;
 
   std::string bytes;

@@ -42,7 +42,7 @@ bool PlayerFileFromAnotherMonth(int month) {
   if (!PlayerFileExists()) return false;
   // An emptied file (a rollover in a directory that lets no file go) holds no month.
   FileInfo st;
-  if (StatPath(kPlayerFile, st) == 0 && st.Size < static_cast<int64_t>(kPlayerRecordSize)) return false;
+  if (StatPath(kPlayerFile, st) == 0 && st.size < static_cast<int64_t>(kPlayerRecordSize)) return false;
   return MonthOf(DoorClock().FileMTime(kPlayerFile)) != month;
 }
 

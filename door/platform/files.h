@@ -14,14 +14,14 @@ namespace lnr {
 enum class FileKind { Regular, Directory, Link, Other };
 
 struct FileInfo {
-  FileKind Kind = FileKind::Other;
-  int64_t Size = 0;
-  std::time_t Modified = 0;
-  uint64_t Device = 0, Index = 0;  // together they name the file (a link's names share them)
-  unsigned Mode = 0;               // permission bits (07777); Windows: 0444 read-only, else 0666
+  FileKind kind = FileKind::Other;
+  int64_t size = 0;
+  std::time_t modified = 0;
+  uint64_t device = 0, index = 0;  // together they name the file (a link's names share them)
+  unsigned mode = 0;               // permission bits (07777); Windows: 0444 read-only, else 0666
 };
 
-// The file at path, through links (stat), or the name itself (lstat; a link is Kind Link).
+// The file at path, through links (stat), or the name itself (lstat; a link is of kind Link).
 int StatPath(const std::string& path, FileInfo& info);
 int StatName(const std::string& path, FileInfo& info);
 

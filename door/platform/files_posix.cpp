@@ -21,18 +21,18 @@ int Errno() { return errno ? errno : EIO; }
 
 void Fill(const struct stat& st, FileInfo& info) {
   if (S_ISREG(st.st_mode))
-    info.Kind = FileKind::Regular;
+    info.kind = FileKind::Regular;
   else if (S_ISDIR(st.st_mode))
-    info.Kind = FileKind::Directory;
+    info.kind = FileKind::Directory;
   else if (S_ISLNK(st.st_mode))
-    info.Kind = FileKind::Link;
+    info.kind = FileKind::Link;
   else
-    info.Kind = FileKind::Other;
-  info.Size = static_cast<int64_t>(st.st_size);
-  info.Modified = st.st_mtime;
-  info.Device = static_cast<uint64_t>(st.st_dev);
-  info.Index = static_cast<uint64_t>(st.st_ino);
-  info.Mode = static_cast<unsigned>(st.st_mode & 07777);
+    info.kind = FileKind::Other;
+  info.size = static_cast<int64_t>(st.st_size);
+  info.modified = st.st_mtime;
+  info.device = static_cast<uint64_t>(st.st_dev);
+  info.index = static_cast<uint64_t>(st.st_ino);
+  info.mode = static_cast<unsigned>(st.st_mode & 07777);
 }
 
 int OpenFlags(unsigned flags) {

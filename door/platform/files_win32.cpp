@@ -24,22 +24,22 @@ std::time_t TimeOf(const FILETIME& ft) {
 
 void FillFromAttributes(DWORD attributes, bool nameItself, FileInfo& info) {
   if (nameItself && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    info.Kind = FileKind::Link;
+    info.kind = FileKind::Link;
   else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    info.Kind = FileKind::Directory;
+    info.kind = FileKind::Directory;
   else
-    info.Kind = FileKind::Regular;
-  info.Mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    info.kind = FileKind::Regular;
+  info.mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
 }
 
 bool FillFromHandle(HANDLE h, FileInfo& info) {
   BY_HANDLE_FILE_INFORMATION bh{};
   if (!::GetFileInformationByHandle(h, &bh)) return false;
   FillFromAttributes(bh.dwFileAttributes, false, info);
-  info.Size = static_cast<int64_t>((static_cast<uint64_t>(bh.nFileSizeHigh) << 32) | bh.nFileSizeLow);
-  info.Modified = TimeOf(bh.ftLastWriteTime);
-  info.Device = bh.dwVolumeSerialNumber;
-  info.Index = (static_cast<uint64_t>(bh.nFileIndexHigh) << 32) | bh.nFileIndexLow;
+  info.size = static_cast<int64_t>((static_cast<uint64_t>(bh.nFileSizeHigh) << 32) | bh.nFileSizeLow);
+  info.modified = TimeOf(bh.ftLastWriteTime);
+  info.device = bh.dwVolumeSerialNumber;
+  info.index = (static_cast<uint64_t>(bh.nFileIndexHigh) << 32) | bh.nFileIndexLow;
   return true;
 }
 
@@ -49,8 +49,8 @@ int Stat(const std::string& path, FileInfo& info, bool nameItself) {
   if (w.empty() || !::GetFileAttributesExW(w.c_str(), GetFileExInfoStandard, &a))
     return w.empty() ? ENOENT : LastErrno();
   FillFromAttributes(a.dwFileAttributes, nameItself, info);
-  info.Size = static_cast<int64_t>((static_cast<uint64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow);
-  info.Modified = TimeOf(a.ftLastWriteTime);
+  info.size = static_cast<int64_t>((static_cast<uint64_t>(a.nFileSizeHigh) << 32) | a.nFileSizeLow);
+  info.modified = TimeOf(a.ftLastWriteTime);
   // Which file it is needs a handle; one that asks for no access opens even a file others
   // hold open.
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (nameItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
@@ -59,8 +59,8 @@ int Stat(const std::string& path, FileInfo& info, bool nameItself) {
   if (h != INVALID_HANDLE_VALUE) {
     BY_HANDLE_FILE_INFORMATION bh{};
     if (::GetFileInformationByHandle(h, &bh)) {
-      info.Device = bh.dwVolumeSerialNumber;
-      info.Index = (static_cast<uint64_t>(bh.nFileIndexHigh) << 32) | bh.nFileIndexLow;
+      info.device = bh.dwVolumeSerialNumber;
+      info.index = (static_cast<uint64_t>(bh.nFileIndexHigh) << 32) | bh.nFileIndexLow;
     }
     ::CloseHandle(h);
   }
@@ -128,7 +128,7 @@ int StatOpenFile(const File& f, FileInfo& info) {
   const DWORD type = ::GetFileType(H(f));
   if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return LastErrno();
   if (type != FILE_TYPE_DISK) {
-    info.Kind = FileKind::Other;
+    info.kind = FileKind::Other;
     return 0;
   }
   return FillFromHandle(H(f), info) ? 0 : LastErrno();
@@ -322,9 +322,9 @@ bool HandleIdentity(intptr_t handle, FileInfo& info) {
   if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return false;
   if (type == FILE_TYPE_DISK && FillFromHandle(h, info)) return true;
   // A console, a pipe or a socket has no file index: the handle itself names it.
-  info.Kind = FileKind::Other;
-  info.Device = ~uint64_t{0};
-  info.Index = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h));
+  info.kind = FileKind::Other;
+  info.device = ~uint64_t{0};
+  info.index = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(h));
   return true;
 }
 

@@ -38,8 +38,8 @@ TEST(PlatformFiles, WritesAndReadsEveryByteAsItIs) {
 
   FileInfo info;
   ASSERT_EQ(StatPath("DATA.DAT", info), 0);
-  EXPECT_EQ(info.Kind, FileKind::Regular);
-  EXPECT_EQ(info.Size, static_cast<int64_t>(EveryByte().size()));
+  EXPECT_EQ(info.kind, FileKind::Regular);
+  EXPECT_EQ(info.size, static_cast<int64_t>(EveryByte().size()));
 
   File in = OpenFile("DATA.DAT", kOpenRead | kOpenNonBlocking, 0, error);
   ASSERT_TRUE(in.Valid());
@@ -76,7 +76,7 @@ TEST(PlatformFiles, ReadsAndWritesAtOffsetsAndTruncates) {
   EXPECT_EQ(Truncate(f, 6), 0);
   FileInfo info;
   ASSERT_EQ(StatOpenFile(f, info), 0);
-  EXPECT_EQ(info.Size, 6);
+  EXPECT_EQ(info.size, 6);
   EXPECT_EQ(SyncFile(f), 0);
   f.Close();
   EXPECT_EQ(Got("REC.DAT"), "AAAAbb");
@@ -142,12 +142,12 @@ TEST(PlatformFiles, TellsKindsNamesAndIdentities) {
   ASSERT_EQ(StatPath("B.DAT", b), 0);
   ASSERT_EQ(StatName("SPOOL/A.LNK", link), 0);
   ASSERT_EQ(StatPath("SPOOL", spool), 0);
-  EXPECT_EQ(spool.Kind, FileKind::Directory);
-  EXPECT_EQ(link.Kind, FileKind::Regular);
-  EXPECT_FALSE(a.Device == b.Device && a.Index == b.Index);
+  EXPECT_EQ(spool.kind, FileKind::Directory);
+  EXPECT_EQ(link.kind, FileKind::Regular);
+  EXPECT_FALSE(a.device == b.device && a.index == b.index);
   // A hard link is the same file.
-  EXPECT_EQ(link.Device, a.Device);
-  EXPECT_EQ(link.Index, a.Index);
+  EXPECT_EQ(link.device, a.device);
+  EXPECT_EQ(link.index, a.index);
 
   EXPECT_TRUE(PathExists("A.DAT"));
   EXPECT_TRUE(PathExists("SPOOL"));
@@ -163,13 +163,13 @@ TEST(PlatformFiles, TellsKindsNamesAndIdentities) {
   FileInfo here, there;
   ASSERT_EQ(StatPath(CurrentDirectory(), here), 0);
   ASSERT_EQ(StatPath(std::filesystem::current_path().string(), there), 0);
-  EXPECT_EQ(here.Index, there.Index);
+  EXPECT_EQ(here.index, there.index);
   std::string real;
   ASSERT_EQ(RealPath("A.DAT", real), 0);
   EXPECT_TRUE(std::filesystem::path(real).is_absolute()) << real;
   FileInfo viaReal;
   ASSERT_EQ(StatPath(real, viaReal), 0);
-  EXPECT_EQ(viaReal.Index, a.Index);
+  EXPECT_EQ(viaReal.index, a.index);
   EXPECT_EQ(RealPath("C.DAT", real), ENOENT);
 }
 
@@ -182,8 +182,8 @@ TEST(PlatformFiles, KnowsWhatAHandleIs) {
   FileInfo byHandle, byName;
   ASSERT_TRUE(HandleIdentity(f.Native(), byHandle));
   ASSERT_EQ(StatPath("A.DAT", byName), 0);
-  EXPECT_EQ(byHandle.Device, byName.Device);
-  EXPECT_EQ(byHandle.Index, byName.Index);
+  EXPECT_EQ(byHandle.device, byName.device);
+  EXPECT_EQ(byHandle.index, byName.index);
   EXPECT_FALSE(IsTerminal(f.Native()));
   EXPECT_FALSE(HandleIdentity(File::kNone, byHandle));
   EXPECT_FALSE(IsTerminal(File::kNone));
