@@ -1,7 +1,5 @@
 #include "door/local_logon.h"
 
-#include <poll.h>
-
 #include <cctype>
 
 #include "door/door_io.h"
@@ -9,6 +7,7 @@
 #include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
+#include "door/platform/key_wait.h"
 #include "door/supervision.h"
 
 namespace lnr {
@@ -22,10 +21,9 @@ int NextLocalKey(LocalKeyboard* keyboard) {
       int k = keyboard->ReadKey();
       if (k >= 0) return k;
     }
-    WaitHandle fd = keyboard->InputHandle();  // none once the terminal is gone
-    if (fd < 0) return -1;
-    pollfd p{fd, POLLIN, 0};
-    poll(&p, 1, 200);
+    WaitEntry keys{.handle = keyboard->InputHandle()};  // none once the terminal is gone
+    if (keys.handle == kNoWaitHandle) return -1;
+    KeyWait(&keys, 1, 200);
     ServicePendingSignal();  // SIGTERM or SIGHUP during the logon still ends the door
   }
 }

@@ -1,15 +1,9 @@
-// The supervised wait blocks in poll() on the caller's line, the sysop's keyboard and the
-// signal pipe, waking at least every second for the status line, the time limit and the
+// The supervised wait blocks in the key wait on the caller's line, the sysop's keyboard, the
+// monitor and the stop requests, waking at least every second for the status line, the time limit and the
 // inactivity time-out; an idle door uses no measurable processor time.
 #include "door/supervision.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
+#include <atomic>
 #include <cstdlib>
 
 #include "door/clock.h"
@@ -23,6 +17,8 @@
 #include "door/local/terminal.h"
 #include "door/local/version.h"
 #include "door/monitor/monitor_server.h"
+#include "door/platform/key_wait.h"
+#include "door/platform/stop_requests.h"
 #include "door/sysop_keys.h"
 #include "door/sysop_log.h"
 
@@ -35,30 +31,19 @@ bool exitStarted = false;
 std::function<void(int)> processEnd;
 std::string sysopWarning;  // the last warning for the sysop, shown again at the end
 
-int signalPipe[2] = {-1, -1};
-volatile sig_atomic_t pendingSignal = 0;
+// The first stop request not yet served (the platform's code; 0: none).  Set from a signal
+// handler or the console's handler thread: a lock-free atomic serves both.
+std::atomic<int> pendingStop{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 constexpr int kSliceMs = 100;            // longest sleep between checks in a pause
 constexpr size_t kMonitorPollRoom = 10;  // the monitor's socket and its watchers
+static_assert(3 + kMonitorPollRoom <= kMaxWaitEntries);
 
-void OnSignal(int sig) {
-  int savedErrno = errno;
-  if (sig == SIGHUP) NoteHangupSignal();
+void OnStopRequest(int request) {
+  if (StopRequestIsHangUp(request)) NoteHangupSignal();
   NoteStopSignal();
-  if (pendingSignal == 0) pendingSignal = sig;
-  if (signalPipe[1] >= 0) {
-    char b = 1;
-    ssize_t ignored = write(signalPipe[1], &b, 1);
-    (void)ignored;
-  }
-  errno = savedErrno;
-}
-
-void DrainSignalPipe() {
-  if (signalPipe[0] < 0) return;
-  char buf[64];
-  while (read(signalPipe[0], buf, sizeof buf) > 0) {
-  }
+  if (pendingStop.load() == 0) pendingStop.store(request);
 }
 
 Line* RemoteLine() { return Session().LocalSession ? nullptr : DoorLine(); }
@@ -111,24 +96,36 @@ int IdleMinutesPassed(const DateTime& idleStart) {
 
 std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-// Waits for input on the line, the keyboard or the signal pipe, at most timeoutMs.  With no
-// descriptor to wait on (test back ends) the time passes through the clock.
+// Waits for input on the line, the keyboard or a stop request, at most timeoutMs.  With no
+// handle to wait on (test back ends) the time passes through the clock.
 void WaitForInput(Line* line, int timeoutMs) {
-  pollfd fds[3 + kMonitorPollRoom];
-  nfds_t n = 0;
-  if (line && line->InputHandle() >= 0) fds[n++] = {line->InputHandle(), POLLIN, 0};
-  if (localKeyboard && localKeyboard->InputHandle() >= 0) fds[n++] = {localKeyboard->InputHandle(), POLLIN, 0};
+  WaitEntry entries[3 + kMonitorPollRoom];
+  size_t n = 0;
+  if (line && line->InputHandle() != kNoWaitHandle) entries[n++].handle = line->InputHandle();
+  if (localKeyboard && localKeyboard->InputHandle() != kNoWaitHandle)
+    entries[n++].handle = localKeyboard->InputHandle();
   bool anyInput = n > 0;
-  if (signalPipe[0] >= 0) fds[n++] = {signalPipe[0], POLLIN, 0};
+  if (StopRequestHandle() != kNoWaitHandle) entries[n++].handle = StopRequestHandle();
   if (!anyInput) {
     DoorClock().SleepMs(timeoutMs);
     return;
   }
-  // The sysop's monitor: its socket and watchers wait in the same poll.
+  // The sysop's monitor: its socket and watchers wait in the same wait.
   MonitorServer* monitor = DoorMonitor();
-  const nfds_t monitorFirst = n;
-  if (monitor) n += monitor->PollFds(fds + n, kMonitorPollRoom);
-  if (poll(fds, n, timeoutMs) > 0 && monitor) monitor->ServeReady(fds + monitorFirst, n - monitorFirst);
+  pollfd monitorFds[kMonitorPollRoom];
+  const size_t monitorFirst = n;
+  const size_t monitorCount = monitor ? monitor->PollFds(monitorFds, kMonitorPollRoom) : 0;
+  for (size_t i = 0; i < monitorCount; ++i)
+    entries[n++] = {monitorFds[i].fd, static_cast<uint8_t>(((monitorFds[i].events & POLLIN) ? kWaitInput : 0) |
+                                                           ((monitorFds[i].events & POLLOUT) ? kWaitOutput : 0))};
+  if (KeyWait(entries, n, timeoutMs) <= 0 || !monitor) return;
+  for (size_t i = 0; i < monitorCount; ++i) {
+    const uint8_t ready = entries[monitorFirst + i].ready;
+    monitorFds[i].revents = static_cast<short>(
+        ((ready & kWaitInput) ? POLLIN : 0) | ((ready & kWaitOutput) ? POLLOUT : 0) |
+        ((ready & kWaitHangUp) ? POLLHUP : 0) | ((ready & kWaitError) ? POLLERR : 0));
+  }
+  monitor->ServeReady(monitorFds, monitorCount);
 }
 
 // Milliseconds to the next change of the clock second, so the countdown moves on time.
@@ -294,33 +291,26 @@ void InstallExitSequence() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  if (pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0) signalPipe[0] = signalPipe[1] = -1;
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  InstallStopRequests(OnStopRequest);
+  IgnoreBrokenPipe();
   std::atexit(ExitSequenceAtExit);
   Supervision().StatusRedraw = true;
 }
 
 void ServicePendingSignal() {
-  int sig = pendingSignal;
-  if (sig == 0) return;
-  pendingSignal = 0;
-  DrainSignalPipe();
-  if (sig == SIGHUP) CarrierLossEnd();  // the caller's line is gone
-  const std::string name = sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "signal " + std::to_string(sig);
+  const int request = pendingStop.load();
+  if (request == 0) return;
+  pendingStop.store(0);
+  DrainStopRequests();
+  if (StopRequestIsHangUp(request)) CarrierLossEnd();  // the caller's line is gone
+  const std::string name = StopRequestName(request);
   LogEvent(LogLevel::Notice, "signal: " + name);
   NoteEndReason(name);
   DoorExit(0);
 }
 
 bool DoorEnding() {
-  if (pendingSignal != 0 || StopSignalled() || HangupSignalled() || Supervision().CarrierLost) return true;
+  if (pendingStop.load() != 0 || StopSignalled() || HangupSignalled() || Supervision().CarrierLost) return true;
   Line* line = RemoteLine();
   return line && !line->Carrier();
 }
@@ -354,7 +344,7 @@ void SupervisedSleep(int ms) {
   ServicePendingSignal();
 }
 
-void ReleaseTimeSlice() { sched_yield(); }
+void ReleaseTimeSlice() { YieldTimeSlice(); }
 
 void ResetExitSequence() {
   exitStarted = false;

@@ -44,9 +44,10 @@ int16_t MinutesLeft();
 void ExitSequence();
 [[noreturn]] void DoorExit(int code);  // runs the exit sequence once, then ends the process
 
-// Installs the exit sequence for every way out: at process exit, and for SIGTERM, SIGHUP and
-// SIGINT (their handlers only note the signal; the waits run the exit from normal context).
-// SIGPIPE is ignored, so a write to a gone caller reports EPIPE.
+// Installs the exit sequence for every way out: at process exit, and for the stop requests
+// (SIGTERM, SIGHUP and SIGINT; on Windows the console's close, log-off, shut-down, Ctrl-C and
+// Ctrl-Break): their handlers only note the request; the waits run the exit from normal
+// context.  SIGPIPE is ignored, so a write to a gone caller reports EPIPE.
 void InstallExitSequence();
 // Runs the exit for a signal that has arrived (the waits and pauses call this).
 void ServicePendingSignal();
