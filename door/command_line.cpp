@@ -7,6 +7,7 @@
 #include "door/file_lookup.h"
 #include "door/local/ascii.h"
 #include "door/platform/files.h"
+#include "door/platform/socket.h"
 
 namespace lnr {
 
@@ -95,7 +96,8 @@ constexpr SwitchRow kSwitches[] = {
          c.invalidSwitches.push_back(arg + " names no socket descriptor (/S takes a descriptor number)");
      },
      [](const CommandLine& c, DoorConfig& d) {
-       if (c.socketHandle) d.SocketHandle = static_cast<int>(std::clamp<long>(*c.socketHandle, 0, 65535));
+       if (c.socketHandle)
+         d.SocketHandle = static_cast<int>(std::clamp<long>(*c.socketHandle, 0, kLargestSocketHandle));
      }},
     {'T', [](CommandLine& c, const std::string&) { c.telnetOff = true; },
      [](const CommandLine& c, DoorConfig& d) { d.TelnetOff = c.telnetOff; }},

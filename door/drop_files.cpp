@@ -7,17 +7,16 @@
 #include <limits>
 #include <optional>
 
-#include <unistd.h>
-
 #include "door/command_line.h"
 #include "door/control_syntax.h"
 #include "door/door_io.h"
 #include "door/error_report.h"
 #include "door/file_lookup.h"
-#include "door/line/telnet_socket_line.h"
 #include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/local_logon.h"
+#include "door/platform/serial.h"
+#include "door/platform/socket.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 
@@ -206,9 +205,7 @@ void ReadTribbsSys(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
   if (locked == 0) caller.LocalSession = true;
 }
 
-HandleProbe SystemHandleProbe() {
-  return HandleProbe{IsSocket, [](int fd) { return fd >= 0 && isatty(fd) == 1; }};
-}
+HandleProbe SystemHandleProbe() { return HandleProbe{IsSocket, IsTerminalHandle}; }
 
 namespace {
 

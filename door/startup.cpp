@@ -1,8 +1,5 @@
 #include "door/startup.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -18,12 +15,13 @@
 #include "door/file_lookup.h"
 #include "door/line/caller_line.h"
 #include "door/line/line.h"
-#include "door/line/telnet_socket_line.h"
 #include "door/line/utf8_line.h"
 #include "door/local/ansi_screen.h"
 #include "door/local/ascii.h"
 #include "door/local/console.h"
 #include "door/local/terminal.h"
+#include "door/platform/socket.h"
+#include "door/platform/std_streams.h"
 #include "door/rip_detect.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
@@ -36,8 +34,6 @@ std::unique_ptr<Line> callerLine;
 std::string lineIdent;  // what the FOSSIL or DigiBoard back end calls itself
 bool sysopTerminalStarted = false;
 bool sysopTerminalAllowed = true;
-
-bool IsControllingTerminal(int fd) { return fd >= 0 && isatty(fd) && tcgetsid(fd) != -1; }
 
 // Puts the local console on the sysop's terminal (when there is one) and takes its keys.
 void StartSysopSide(bool localSession, int callerIn, int callerOut) {
@@ -62,7 +58,7 @@ void StartSysopSide(bool localSession, int callerIn, int callerOut) {
 void StartSysopSideFor(LineKind kind, const DoorConfig& config) {
   switch (kind) {
     case LineKind::Fossil:
-    case LineKind::ExtendedFossil: StartSysopSide(false, STDIN_FILENO, STDOUT_FILENO); break;
+    case LineKind::ExtendedFossil: StartSysopSide(false, kStandardInput, kStandardOutput); break;
     case LineKind::TelnetSocket: StartSysopSide(false, config.SocketHandle, config.SocketHandle); break;
     // The BBS's serial descriptor may be this process's terminal: never the sysop's screen too.
     case LineKind::SerialHandle: StartSysopSide(false, config.SerialHandle, config.SerialHandle); break;
@@ -100,10 +96,7 @@ void LogStart(const DoorConfig& config, const CallerInfo& caller, const std::str
 }
 
 // --help and --version answer the shell that asked, before any caller's line is opened.
-void ShowText(const std::string& text) {
-  ssize_t ignored = write(STDOUT_FILENO, text.data(), text.size());
-  (void)ignored;
-}
+void ShowText(const std::string& text) { WriteStandardOutput(text); }
 
 }  // namespace
 

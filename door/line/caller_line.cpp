@@ -1,10 +1,10 @@
 #include "door/line/caller_line.h"
 
-#include <csignal>
-
 #include "door/line/serial_line.h"
 #include "door/line/stdio_line.h"
 #include "door/line/telnet_socket_line.h"
+#include "door/platform/socket.h"
+#include "door/platform/stop_requests.h"
 
 namespace lnr {
 
@@ -31,7 +31,7 @@ std::unique_ptr<Line> MakeLine(LineKind kind, const DoorConfig& config) {
 }
 
 OpenedLine OpenCallerLine(const DoorConfig& config, const CallerInfo& caller) {
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipe();
   OpenedLine r;
   r.kind = ChooseLineKind(config);
   r.line = MakeLine(r.kind, config);

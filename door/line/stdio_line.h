@@ -1,18 +1,18 @@
 // The line the BBS hands the door on stdin/stdout (FOSSIL).  A tty is put into raw mode
 // while the door runs and restored when the line is closed.  Extended mode (XFOSSIL) leaves
-// the line exactly as the BBS set it up and never closes it.  Output never blocks: a caller
-// who stops reading is waited for in poll(), where a signal or the stall limit ends the wait.
+// the line exactly as the BBS set it up and never closes it.  Output never blocks where the
+// platform allows: a caller who stops reading is waited for, and a signal or the stall limit
+// ends the wait.
 #pragma once
 
-#include <termios.h>
-
-#include "door/line/fd_line.h"
+#include "door/line/stream_line.h"
+#include "door/platform/std_streams.h"
 
 namespace lnr {
 
-class StdioLine final : public FdLine {
+class StdioLine final : public StreamLine {
  public:
-  explicit StdioLine(bool extended, int inFd = 0, int outFd = 1);
+  explicit StdioLine(bool extended, int in = kStandardInput, int out = kStandardOutput);
   ~StdioLine() override;
 
   std::string Description() override;
@@ -22,13 +22,10 @@ class StdioLine final : public FdLine {
   void Close() override;
 
  private:
-  void UseNonBlockingOutput();
+  StdStreamsIo* Streams() const;
 
   bool extended_;
   bool rawSet_ = false;
-  int bbsOutFd_;       // the descriptor as the BBS handed it; its flags are never changed
-  int ownOutFd_ = -1;  // our own non-blocking description of the same pipe or terminal
-  termios saved_{};
 };
 
 }  // namespace lnr

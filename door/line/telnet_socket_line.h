@@ -3,18 +3,19 @@
 // carries plain bytes turn that layer off.
 #pragma once
 
-#include "door/line/fd_line.h"
+#include "door/line/stream_line.h"
 #include "door/line/telnet_filter.h"
 
 namespace lnr {
 
-class TelnetSocketLine final : public FdLine {
+class TelnetSocketLine final : public StreamLine {
  public:
-  TelnetSocketLine(int fd, bool telnetLayer);
-  ~TelnetSocketLine() override;
+  // The line owns the handle from here on: closing the line closes the door's copy (the BBS
+  // keeps its own).
+  TelnetSocketLine(int handle, bool telnetLayer);
 
   std::string Description() override;
-  bool Open(int port) override;  // the descriptor must be an open socket
+  bool Open(int port) override;  // the handle must be an open socket
   void SetSpeed(int32_t) override {}
   void Close() override;
 
@@ -23,16 +24,10 @@ class TelnetSocketLine final : public FdLine {
   void QueueOutput(const char* data, size_t len) override;
 
  private:
+  int handle_;
   bool telnet_;
   TelnetFilter filter_;
   std::string scratch_;
 };
-
-// True when fd is an open socket descriptor.
-bool IsSocket(int fd);
-
-// TCP_NODELAY on a TCP caller: each animation step leaves at once instead of waiting, under
-// Nagle's rule, for the caller's (delayed) ACK of the step before.  Ignored by other sockets.
-void SendSmallWritesAtOnce(int fd);
 
 }  // namespace lnr

@@ -9,8 +9,8 @@ int KeyWait(WaitEntry* entries, size_t n, int timeoutMs) {
   pollfd fds[kMaxWaitEntries];
   for (size_t i = 0; i < n; ++i) {
     const uint8_t wants = entries[i].wants;
-    fds[i] = {entries[i].handle, static_cast<short>(((wants & kWaitInput) ? POLLIN : 0) | ((wants & kWaitOutput) ? POLLOUT : 0)),
-              0};
+    fds[i] = {entries[i].handle,
+              static_cast<short>(((wants & kWaitInput) ? POLLIN : 0) | ((wants & kWaitOutput) ? POLLOUT : 0)), 0};
     entries[i].ready = 0;
   }
   const int r = poll(fds, static_cast<nfds_t>(n), timeoutMs);

@@ -23,6 +23,8 @@
 #include "door/line/stdio_line.h"
 #include "door/line/telnet_filter.h"
 #include "door/line/telnet_socket_line.h"
+#include "door/platform/fd_io_posix.h"
+#include "door/platform/socket.h"
 
 namespace lnr {
 namespace {
@@ -504,49 +506,71 @@ TEST(StdioLine, EndingDoorGivesUpOnAPipeNobodyReads) {
   for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
 }
 
-// A write seam that hands out short writes and interruptions.
-struct ScriptedWrites {
-  static inline std::vector<ssize_t> script;  // >0: bytes to take, -1: EINTR, -2: EPIPE
-  static inline std::string written;
-  static ssize_t Write(int, const void* buf, size_t len) {
+// A transport that hands out short writes and interruptions.
+struct ScriptedWrites final : LineIo {
+  std::vector<ssize_t> script;  // >0: bytes to take, -1: interrupted, -2: gone (EPIPE)
+  std::string written;
+  IoResult Read(char*, size_t) override { return {IoStatus::Again}; }
+  IoResult Write(const char* data, size_t len) override {
     ssize_t step = script.empty() ? static_cast<ssize_t>(len) : script.front();
     if (!script.empty()) script.erase(script.begin());
-    if (step == -1) {
-      errno = EINTR;
-      return -1;
-    }
-    if (step == -2) {
-      errno = EPIPE;
-      return -1;
-    }
+    if (step == -1) return {IoStatus::Interrupted};
+    if (step == -2) return {IoStatus::Gone};
     size_t n = std::min(len, static_cast<size_t>(step));
-    written.append(static_cast<const char*>(buf), n);
-    return static_cast<ssize_t>(n);
+    written.append(data, n);
+    return {IoStatus::Done, n};
   }
+  IoStatus WaitWritable(int) override { return IoStatus::Done; }
+  bool PeerGone() override { return false; }
+  WaitHandle InputHandle() const override { return kNoWaitHandle; }
 };
 
-TEST(FdLine, FlushSurvivesShortWritesAndInterruptions) {
+TEST(StreamLine, FlushSurvivesShortWritesAndInterruptions) {
   StdioLine line(false, -1, 99);
-  LineSys sys = SystemLineSys();
-  sys.Write = ScriptedWrites::Write;
-  line.SetSys(sys);
-  ScriptedWrites::script = {3, -1, 1, -1, 100};
-  ScriptedWrites::written.clear();
+  auto owned = std::make_unique<ScriptedWrites>();
+  ScriptedWrites& io = *owned;
+  line.SetIo(std::move(owned));
+  io.script = {3, -1, 1, -1, 100};
   line.Send("hello, ", 7);
   line.Send("bowler", 6);
   line.Flush();
-  EXPECT_EQ(ScriptedWrites::written, "hello, bowler");
+  EXPECT_EQ(io.written, "hello, bowler");
   EXPECT_TRUE(line.Carrier());
 
-  ScriptedWrites::script = {2, -2};
-  ScriptedWrites::written.clear();
+  io.script = {2, -2};
+  io.written.clear();
   line.Send("gone", 4);
   line.Flush();
-  EXPECT_EQ(ScriptedWrites::written, "go");
+  EXPECT_EQ(io.written, "go");
   EXPECT_FALSE(line.Carrier());  // EPIPE: the caller hung up
 }
 
-TEST(FdLine, HangupSignalDropsTheCarrier) {
+// The descriptor transport's own reading of write(): a short write, EINTR, EAGAIN and EPIPE.
+TEST(StreamLine, DescriptorWritesReadAsTheLineExpects) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_EQ(fcntl(p[1], F_SETFL, O_NONBLOCK), 0);
+  FdIo io(p[0], p[1]);
+  IoResult r = io.Write("abc", 3);
+  EXPECT_EQ(r.status, IoStatus::Done);
+  EXPECT_EQ(r.bytes, 3u);
+  char buf[8];
+  r = io.Read(buf, sizeof buf);
+  EXPECT_EQ(r.status, IoStatus::Done);
+  EXPECT_EQ(std::string(buf, r.bytes), "abc");
+  EXPECT_EQ(io.Read(buf, sizeof buf).status, IoStatus::Again);  // nothing waiting
+  std::string flood(1 << 20, 'x');
+  while (io.Write(flood.data(), flood.size()).status == IoStatus::Done) {
+  }
+  EXPECT_EQ(io.Write("y", 1).status, IoStatus::Again);  // the pipe is full
+  EXPECT_EQ(io.WaitWritable(10), IoStatus::Gone);       // and stays so: the stall limit
+  close(p[0]);
+  EXPECT_EQ(io.Write("y", 1).status, IoStatus::Gone);  // EPIPE
+  close(p[1]);
+}
+
+TEST(StreamLine, HangupSignalDropsTheCarrier) {
   int p[2];
   ASSERT_EQ(pipe(p), 0);
   StdioLine line(false, p[0], p[1]);

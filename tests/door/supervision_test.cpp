@@ -9,7 +9,7 @@
 
 #include "door/local/terminal.h"
 
-#include "door/line/fd_line.h"
+#include "door/line/stream_line.h"
 #include "door/rip_detect.h"
 #include "door/sysop_keys.h"
 #include "supervision_fixture.h"

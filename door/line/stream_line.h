@@ -1,29 +1,22 @@
-// Shared machinery of the descriptor transports: buffered output flushed with one write(),
-// input read only after poll() says it is there, and the hang-up rules (EOF, EIO, POLLHUP,
-// POLLERR, EPIPE, a SIGHUP noted by the signal handler).
+// Shared machinery of the byte transports: buffered output flushed in as few writes as the
+// line takes, input read only when it is there and at most so much ahead, and the hang-up
+// rules (end of input, a failed read or write, a hang-up seen by the transport, a line that
+// takes no output for too long, a SIGHUP noted by the signal handler).  The bytes move
+// through the platform's transport (door/platform/line_io.h).
 #pragma once
-
-#include <poll.h>
-#include <sys/types.h>
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "door/line/line.h"
 #include "door/line/line_end_fold.h"
+#include "door/platform/line_io.h"
 
 namespace lnr {
 
-// The system calls the transports make, behind a seam so tests can make them fail.
-struct LineSys {
-  ssize_t (*Read)(int fd, void* buf, size_t len);
-  ssize_t (*Write)(int fd, const void* buf, size_t len);
-  int (*Poll)(pollfd* fds, nfds_t n, int timeoutMs);
-};
-LineSys SystemLineSys();
-
-// Set from a SIGHUP handler (async-signal-safe); every descriptor line then reports no carrier.
+// Set from a SIGHUP handler (async-signal-safe); every line then reports no carrier.
 void NoteHangupSignal();
 bool HangupSignalled();
 void ClearHangupSignal();  // tests
@@ -33,24 +26,23 @@ void NoteStopSignal();
 bool StopSignalled();
 void ClearStopSignal();  // tests
 
-class FdLine : public Line {
+class StreamLine : public Line {
  public:
-  FdLine(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {}
-
   void Send(const char* data, size_t len) override;
   bool ByteWaiting() override;
   int Receive() override;
   bool Carrier() override;
   void Drain() override;
   void Flush() override;
-  WaitHandle InputHandle() const override { return hungUp_ ? -1 : inFd_; }
+  WaitHandle InputHandle() const override { return hungUp_ || !io_ ? kNoWaitHandle : io_->InputHandle(); }
 
-  void SetSys(const LineSys& sys) { sys_ = sys; }
+  // Tests: a transport of their own.
+  void SetIo(std::unique_ptr<LineIo> io) { io_ = std::move(io); }
   bool HungUp() const { return hungUp_; }
 
  protected:
-  // Bytes as read from the descriptor go through here; a transport with a protocol layer
-  // (telnet) filters them.  With foldLineEnds_ a CR LF or CR NUL is taken as one CR.
+  // Bytes as read go through here; a transport with a protocol layer (telnet) filters them.
+  // With foldLineEnds_ a CR LF or CR NUL is taken as one CR.
   virtual void TakeInput(const char* data, size_t len);
   // Bytes handed to Send() go through here on their way to the output buffer.
   virtual void QueueOutput(const char* data, size_t len) { pending_.append(data, len); }
@@ -63,9 +55,7 @@ class FdLine : public Line {
   }
   void PollInput();  // read whatever is waiting, without blocking
 
-  int inFd_;
-  int outFd_;
-  LineSys sys_ = SystemLineSys();
+  std::unique_ptr<LineIo> io_;  // none: closed
   std::deque<char> input_;
   std::string pending_;
   bool hungUp_ = false;
