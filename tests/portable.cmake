@@ -27,7 +27,7 @@ endif()
 # One test program per layer as in the full build, from the layer's test files less those
 # of what is not built.
 set(lnr_tests_not_portable tests/local/terminal_test.cpp tests/local/name_pattern_fnmatch_test.cpp
-    tests/screens/draw_template_test.cpp tests/platform/unique_fd_test.cpp)
+    tests/screens/draw_template_test.cpp tests/platform/unique_fd_test.cpp tests/platform/stop_requests_test.cpp)
 function(lnr_portable_tests name libs)
   set(srcs)
   foreach(pattern ${ARGN})

@@ -78,8 +78,8 @@ class FdStreams final : public StdStreamsIo {
 
   FdIo& Current() { return own_ ? *own_ : fd_; }
 
-  FdIo fd_;                     // the board's descriptors, used as they are
-  std::unique_ptr<FdIo> own_;   // the same input, and our own non-blocking output
+  FdIo fd_;                    // the board's descriptors, used as they are
+  std::unique_ptr<FdIo> own_;  // the same input, and our own non-blocking output
   int bbsOut_;
   bool rawSet_ = false;
   termios saved_{};
