@@ -90,7 +90,7 @@ class CommIo final : public SerialIo {
     return {IoStatus::Done, n};
   }
   IoStatus WaitWritable(int) override { return IoStatus::Done; }  // a write waits for its end itself
-  bool PeerGone() override { return false; }                       // the carrier says it
+  bool PeerGone() override { return false; }                      // the carrier says it
   WaitHandle InputHandle() const override { return commEvent_ ? commEvent_ : kNoWaitHandle; }
 
   void SetSpeed(int32_t standardBps) override {

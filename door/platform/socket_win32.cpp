@@ -168,7 +168,7 @@ class WinsockIo final : public LineIo {
   SOCKET inherited_;
   SOCKET socket_ = INVALID_SOCKET;
   WSAEVENT event_ = WSA_INVALID_EVENT;
-  bool closed_ = false;   // FD_CLOSE seen: once the input is read, the caller is gone
+  bool closed_ = false;    // FD_CLOSE seen: once the input is read, the caller is gone
   bool writable_ = false;  // FD_WRITE seen while waiting for room
 };
 

@@ -21,8 +21,8 @@ struct Reader {
   std::mutex m;
   std::condition_variable room;
   std::string data;
-  bool ended = false;    // end of input or an error: the caller is gone
-  bool stopped = false;  // the line has gone
+  bool ended = false;      // end of input or an error: the caller is gone
+  bool stopped = false;    // the line has gone
   HANDLE event = nullptr;  // manual-reset: set while data waits or the input has ended
 
   ~Reader() {

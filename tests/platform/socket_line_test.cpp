@@ -132,8 +132,9 @@ TEST(KeyWait, SaysWhichHandleIsReady) {
   Ends quiet = Connected(), busy = Connected();
   ASSERT_TRUE(quiet.door && busy.door);
   WriteAll(*busy.caller, "k");
-  WaitEntry entries[3] = {
-      {.handle = quiet.door->InputHandle()}, {.handle = kNoWaitHandle}, {.handle = busy.door->InputHandle()}};
+  WaitEntry entries[3] = {{.handle = quiet.door->InputHandle()},
+                          {.handle = kNoWaitHandle},
+                          {.handle = busy.door->InputHandle()}};
   const auto start = Clock::now();
   ASSERT_EQ(KeyWait(entries, 3, 5000), 1);
   EXPECT_LT(MsSince(start), 2000);  // woken by the key, not by the time-out
