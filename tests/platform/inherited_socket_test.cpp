@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <gtest/gtest.h>
 #include <winsock2.h>
+// winsock2.h first: windows.h alone brings the old winsock.h in
 #include <windows.h>
 
 #include <cstdlib>
