@@ -15,7 +15,7 @@
 
 #include "door/platform/key_wait.h"
 #include "door/platform/socket.h"
-#include "platform/loopback_pair.h"
+#include "platform/test_handles.h"
 
 namespace lnr {
 namespace {

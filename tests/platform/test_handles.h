@@ -1,9 +1,11 @@
-// A connected TCP pair on 127.0.0.1 for the tests of the socket transport and the key wait:
-// the door's end (as accepted) and the caller's, as handle numbers.  The test's own platform
-// code, so it is the one test file with both halves.
+// Handles for the tests of the line's transports and the key wait: a connected TCP pair on
+// 127.0.0.1 and a pipe.  The tests' own platform code, so this is the one test file with both
+// halves.
 #pragma once
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
@@ -14,9 +16,11 @@
 #endif
 
 #include <cstdint>
+#include <string>
 
 namespace lnr {
 
+// The door's end (as accepted) and the caller's, as handle numbers.
 struct LoopbackPair {
   int door = -1;
   int caller = -1;
@@ -60,6 +64,42 @@ inline bool MakeLoopbackPair(LoopbackPair& pair) {
   pair.door = static_cast<int>(static_cast<intptr_t>(door));
   pair.caller = static_cast<int>(static_cast<intptr_t>(caller));
   return true;
+}
+
+// A pipe as C runtime descriptors (binary on Windows): fds[0] reads, fds[1] writes.
+inline bool MakePipe(int fds[2]) {
+#ifdef _WIN32
+  return _pipe(fds, 65536, _O_BINARY) == 0;
+#else
+  return pipe(fds) == 0;
+#endif
+}
+
+inline void WriteDescriptor(int fd, const std::string& bytes) {
+#ifdef _WIN32
+  (void)_write(fd, bytes.data(), static_cast<unsigned>(bytes.size()));
+#else
+  (void)!write(fd, bytes.data(), bytes.size());
+#endif
+}
+
+// What one read gives (it blocks until something or the end comes).
+inline std::string ReadDescriptor(int fd) {
+  char buf[4096];
+#ifdef _WIN32
+  const int n = _read(fd, buf, sizeof buf);
+#else
+  const ssize_t n = read(fd, buf, sizeof buf);
+#endif
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+inline void CloseDescriptor(int fd) {
+#ifdef _WIN32
+  _close(fd);
+#else
+  close(fd);
+#endif
 }
 
 }  // namespace lnr
