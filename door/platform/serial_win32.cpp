@@ -116,12 +116,17 @@ class CommIo final : public SerialIo {
     ResetEvent(commEvent_);
     waitOv_ = OVERLAPPED{};
     waitOv_.hEvent = commEvent_;
-    if (WaitCommEvent(h_, &mask_, &waitOv_))
+    if (WaitCommEvent(h_, &mask_, &waitOv_)) {
       SetEvent(commEvent_);
-    else if (GetLastError() == ERROR_IO_PENDING)
+    } else if (GetLastError() == ERROR_IO_PENDING) {
       waitPending_ = true;
-    else
-      SetEvent(commEvent_);  // the port failed: the next read says so
+    } else {
+      // A port that cannot wait (Wine's COM port on a pty): a key then waits for the key wait's
+      // next wake, at least once a second, rather than the door spinning on a set event.
+      CloseHandle(commEvent_);
+      commEvent_ = nullptr;
+      return;
+    }
     DWORD errors = 0;
     COMSTAT stat{};
     if (ClearCommError(h_, &errors, &stat) && stat.cbInQue > 0) SetEvent(commEvent_);
@@ -133,7 +138,7 @@ class CommIo final : public SerialIo {
   bool overlapped_;
   bool modemLines_ = false;
   HANDLE readEvent_ = nullptr, writeEvent_ = nullptr;
-  HANDLE commEvent_ = nullptr;  // what the key wait waits on (none on a synchronous handle)
+  HANDLE commEvent_ = nullptr;  // what the key wait waits on (none: a synchronous handle, or no wait)
   OVERLAPPED waitOv_{};
   DWORD mask_ = 0;
   bool waitPending_ = false;
