@@ -106,6 +106,7 @@ BENCH_ARGS ?=
 .PHONY: bench
 bench: build
 	$(BUILD)/bench/idle_wait_bench 5
+	$(BUILD)/bench/key_wait_idle_bench 5
 	$(BUILD)/bench/door_bench --out bench/RESULTS.md $(BENCH_ARGS)
 
 # Windows, cross-built with Debian's mingw-w64 and run under Wine (tools/cross/): for now the
