@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     const auto sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     int ms = static_cast<int>(1000 - sinceStart % 1000);
     if (ms < 20) ms = 20;
-    WaitEntry entries[3] = {
-        {.handle = socket->InputHandle()}, {.handle = streams->InputHandle()}, {.handle = StopRequestHandle()}};
+    WaitEntry entries[3] = {{.handle = socket->InputHandle()},
+                            {.handle = streams->InputHandle()},
+                            {.handle = StopRequestHandle()}};
     KeyWait(entries, 3, ms);
     ++wakes;
   }

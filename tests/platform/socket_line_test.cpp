@@ -106,11 +106,14 @@ TEST(SocketLine, AFullSocketWaitsForRoom) {
   ASSERT_TRUE(ends.door && ends.caller);
   const std::string chunk(65536, 'x');
   size_t sent = 0;
-  IoResult r;
-  while ((r = ends.door->Write(chunk.data(), chunk.size())).status == IoStatus::Done && sent < (64u << 20))
-    sent += r.bytes;
-  ASSERT_EQ(r.status, IoStatus::Again);
-  EXPECT_EQ(ends.door->WaitWritable(100), IoStatus::Gone);
+  IoStatus waited = IoStatus::Done;
+  while (waited == IoStatus::Done && sent < (64u << 20)) {  // room that comes back is taken
+    IoResult r;
+    while ((r = ends.door->Write(chunk.data(), chunk.size())).status == IoStatus::Done) sent += r.bytes;
+    ASSERT_EQ(r.status, IoStatus::Again);
+    waited = ends.door->WaitWritable(100);
+  }
+  EXPECT_EQ(waited, IoStatus::Gone);
   EXPECT_EQ(ReadFor(*ends.caller, sent, 5000).size(), sent);
   EXPECT_EQ(ends.door->WaitWritable(2000), IoStatus::Done);
   WaitEntry e{.handle = ends.door->InputHandle()};

@@ -82,5 +82,37 @@ TEST(StdStreams, PipesBothWaysAndTheEndOfInputWithinASecond) {
   for (int fd : {in[0], out[0], out[1]}) CloseDescriptor(fd);
 }
 
+// A board that stops taking output: the door's writes stop at what the pipe and the line
+// hold, the wait for room ends at its limit, and the board's descriptors stay as they were.
+TEST(StdStreams, ABoardThatTakesNoOutputDoesNotHoldTheDoor) {
+  int in[2], out[2];
+  ASSERT_TRUE(MakePipe(in));
+  ASSERT_TRUE(MakePipe(out));
+  {
+    auto io = StdStreams(in[0], out[1]);
+    io->UseNonBlockingOutput();
+    const std::string chunk(65536, 'x');
+    size_t sent = 0;
+    IoStatus waited = IoStatus::Done;
+    while (waited == IoStatus::Done && sent < (64u << 20)) {  // room that comes back is taken
+      IoResult r;
+      while ((r = io->Write(chunk.data(), chunk.size())).status == IoStatus::Done) sent += r.bytes;
+      ASSERT_EQ(r.status, IoStatus::Again);
+      waited = io->WaitWritable(100);
+    }
+    EXPECT_EQ(waited, IoStatus::Gone);
+    size_t taken = 0;
+    while (taken < sent) {
+      std::string got = ReadDescriptor(out[0]);
+      if (got.empty()) break;
+      taken += got.size();
+    }
+    EXPECT_EQ(taken, sent);  // what was taken arrives whole once the board reads again
+    EXPECT_EQ(io->WaitWritable(2000), IoStatus::Done);
+    io->Restore();
+  }
+  for (int fd : {in[0], in[1], out[0], out[1]}) CloseDescriptor(fd);
+}
+
 }  // namespace
 }  // namespace lnr
