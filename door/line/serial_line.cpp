@@ -18,8 +18,8 @@ std::string SerialLine::Description() {
   return family_ == SerialFamily::DigiBoard ? "Multiport serial board" : "Serial port";
 }
 
-// The transport is always the serial one here.
-SerialIo* SerialLine::Serial() const { return static_cast<SerialIo*>(io_.get()); }
+// The serial port's own calls (none for a transport a test set).
+SerialIo* SerialLine::Serial() const { return dynamic_cast<SerialIo*>(io_.get()); }
 
 bool SerialLine::Open(int port) {
   if (io_) return false;  // already open
@@ -39,14 +39,17 @@ bool SerialLine::Open(int port) {
 }
 
 void SerialLine::SetSpeed(int32_t bps) {
-  if (io_) Serial()->SetSpeed(NearestStandardSpeed(bps));
+  if (SerialIo* s = Serial()) s->SetSpeed(NearestStandardSpeed(bps));
 }
 
-bool SerialLine::ModemCarrier() { return !io_ || Serial()->Carrier(); }
+bool SerialLine::ModemCarrier() {
+  SerialIo* s = Serial();
+  return !s || s->Carrier();
+}
 
 void SerialLine::Drain() {
   Flush();
-  if (io_ && !HungUp()) Serial()->Drain();
+  if (SerialIo* s = Serial(); s && !HungUp()) s->Drain();
 }
 
 void SerialLine::Close() { io_.reset(); }

@@ -6,15 +6,20 @@ namespace lnr {
 
 int KeyWait(WaitEntry* entries, size_t n, int timeoutMs) {
   if (n > kMaxWaitEntries) n = kMaxWaitEntries;
+  // WaitForMultipleObjects takes each handle once: entries that share one share its slot.
   HANDLE handles[kMaxWaitEntries];
-  size_t index[kMaxWaitEntries];  // the entry of each handle
+  size_t slot[kMaxWaitEntries];  // each entry's handle in handles[], or n for none
   DWORD count = 0;
   for (size_t i = 0; i < n; ++i) {
     entries[i].ready = 0;
+    slot[i] = n;
     if (entries[i].handle == kNoWaitHandle) continue;
-    handles[count] = entries[i].handle;
-    index[count] = i;
-    ++count;
+    for (DWORD k = 0; k < count && slot[i] == n; ++k)
+      if (handles[k] == entries[i].handle) slot[i] = k;
+    if (slot[i] == n) {
+      slot[i] = count;
+      handles[count++] = entries[i].handle;
+    }
   }
   const DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
   if (count == 0) {
@@ -25,11 +30,14 @@ int KeyWait(WaitEntry* entries, size_t n, int timeoutMs) {
   if (r == WAIT_TIMEOUT) return 0;
   if (r >= WAIT_OBJECT_0 + count) return -1;  // WAIT_FAILED, or an abandoned mutex (none is waited on)
   // The wait names the first one signalled; the later ones are asked without waiting.
+  bool signalled[kMaxWaitEntries] = {};
+  const DWORD first = r - WAIT_OBJECT_0;
+  signalled[first] = true;
+  for (DWORD k = first + 1; k < count; ++k) signalled[k] = WaitForSingleObject(handles[k], 0) == WAIT_OBJECT_0;
   int ready = 0;
-  for (DWORD k = r - WAIT_OBJECT_0; k < count; ++k) {
-    if (k != r - WAIT_OBJECT_0 && WaitForSingleObject(handles[k], 0) != WAIT_OBJECT_0) continue;
-    WaitEntry& e = entries[index[k]];
-    e.ready = e.wants != 0 ? e.wants : static_cast<uint8_t>(kWaitInput);
+  for (size_t i = 0; i < n; ++i) {
+    if (slot[i] == n || !signalled[slot[i]]) continue;
+    entries[i].ready = entries[i].wants != 0 ? entries[i].wants : static_cast<uint8_t>(kWaitInput);
     ++ready;
   }
   return ready;

@@ -150,6 +150,13 @@ TEST(KeyWait, SaysWhichHandleIsReady) {
   EXPECT_EQ(std::string(buf, r.bytes), "k");
   // Read, the input is no longer ready: the wait sleeps again.
   EXPECT_EQ(KeyWait(entries, 3, 100), 0);
+
+  // One handle in two entries (a line and a keyboard on the same one): both see it.
+  WriteAll(*busy.caller, "j");
+  WaitEntry twice[2] = {{.handle = busy.door->InputHandle()}, {.handle = busy.door->InputHandle()}};
+  ASSERT_EQ(KeyWait(twice, 2, 5000), 2);
+  EXPECT_TRUE(twice[0].ready & kWaitInput);
+  EXPECT_TRUE(twice[1].ready & kWaitInput);
 }
 
 }  // namespace
