@@ -1,7 +1,10 @@
 // The switches that name the caller's line: a socket handed over, telnet off, a serial device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "door/command_line.h"
+#include "door/platform/socket.h"
 
 namespace lnr {
 namespace {
@@ -67,6 +70,14 @@ TEST(LineSwitches, SocketValueThatIsNoNumberIsInvalid) {
   const CommandLine both = ParseCommandLine({"/S4", "/Sx"});
   EXPECT_EQ(both.socketHandle, 4);
   EXPECT_EQ(both.invalidSwitches.size(), 1u);
+}
+
+// A socket handle above 65535: beyond any descriptor on POSIX (kept at 65535, as always), a
+// SOCKET value as Windows gives it (kept as it is).
+TEST(LineSwitches, LargeSocketHandleKeepsThePlatformsRange) {
+  DoorConfig config;
+  ApplyCommandLine(ParseCommandLine({"/S70000"}), config);
+  EXPECT_EQ(config.SocketHandle, static_cast<int>(std::min(70000L, kLargestSocketHandle)));
 }
 
 }  // namespace
