@@ -145,7 +145,7 @@ class CommIo final : public SerialIo {
 };
 
 // 8N1, no flow control, DTR and RTS up; reads return what is there at once.
-std::unique_ptr<SerialIo> SetUp(HANDLE h, bool purge) {
+std::unique_ptr<SerialIo> SetUp(HANDLE h, bool purge, bool overlapped) {
   DCB saved{};
   saved.DCBlength = sizeof saved;
   COMMTIMEOUTS savedTimeouts{};
@@ -173,7 +173,7 @@ std::unique_ptr<SerialIo> SetUp(HANDLE h, bool purge) {
   EscapeCommFunction(h, SETDTR);
   EscapeCommFunction(h, SETRTS);
   if (purge) PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);
-  return std::make_unique<CommIo>(h, saved, savedTimeouts, OpenedForOverlappedIo(h));
+  return std::make_unique<CommIo>(h, saved, savedTimeouts, overlapped);
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ std::unique_ptr<SerialIo> OpenSerialPort(const std::string& path) {
   HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
                          nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  auto io = SetUp(h, true);
+  auto io = SetUp(h, true, true);
   if (!io) CloseHandle(h);
   return io;
 }
@@ -201,7 +201,7 @@ std::unique_ptr<SerialIo> OpenSerialPort(const std::string& path) {
 std::unique_ptr<SerialIo> TakeSerialHandle(int handle) {
   // The board's: what is under way stays.
   if (handle < 0) return nullptr;
-  return SetUp(AsHandle(handle), false);
+  return SetUp(AsHandle(handle), false, OpenedForOverlappedIo(AsHandle(handle)));
 }
 
 }  // namespace lnr
