@@ -28,7 +28,12 @@ int KeyWait(WaitEntry* entries, size_t n, int timeoutMs) {
   }
   const DWORD r = WaitForMultipleObjects(count, handles, FALSE, ms);
   if (r == WAIT_TIMEOUT) return 0;
-  if (r >= WAIT_OBJECT_0 + count) return -1;  // WAIT_FAILED, or an abandoned mutex (none is waited on)
+  if (r >= WAIT_OBJECT_0 + count) {
+    // WAIT_FAILED (a handle closed under the wait), or an abandoned mutex (none is waited on):
+    // the time still passes, so a caller's loop does not spin on the failure.
+    Sleep(ms == INFINITE ? 1000 : ms);
+    return -1;
+  }
   // The wait names the first one signalled; the later ones are asked without waiting.
   bool signalled[kMaxWaitEntries] = {};
   const DWORD first = r - WAIT_OBJECT_0;
