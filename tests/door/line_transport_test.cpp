@@ -545,7 +545,36 @@ TEST(StreamLine, FlushSurvivesShortWritesAndInterruptions) {
   EXPECT_FALSE(line.Carrier());  // EPIPE: the caller hung up
 }
 
-// The descriptor transport's own reading of write(): a short write, EINTR, EAGAIN and EPIPE.
+// The descriptor transport's reading of what write() gives: each errno as the line needs it.
+TEST(StreamLine, DescriptorWriteResultsByErrno) {
+  struct Case {
+    const char* name;
+    ssize_t result;
+    int error;
+    IoStatus status;
+    size_t bytes;
+  };
+  static const Case* current = nullptr;
+  const Case cases[] = {
+      {"short write", 2, 0, IoStatus::Done, 2},    {"interrupted", -1, EINTR, IoStatus::Interrupted, 0},
+      {"full", -1, EAGAIN, IoStatus::Again, 0},    {"hung up", -1, EPIPE, IoStatus::Gone, 0},
+      {"device gone", -1, EIO, IoStatus::Gone, 0}, {"nothing taken", 0, 0, IoStatus::Gone, 0},
+  };
+  for (const Case& c : cases) {
+    current = &c;
+    FdIo io(-1, 99);
+    io.SetWrite([](int, const void*, size_t) -> ssize_t {
+      errno = current->error;
+      return current->result;
+    });
+    IoResult r = io.Write("abcd", 4);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.bytes, c.bytes) << c.name;
+  }
+}
+
+// The same over a real pipe: bytes through, nothing waiting, a full pipe and its stall limit,
+// the reader gone.
 TEST(StreamLine, DescriptorWritesReadAsTheLineExpects) {
   int p[2];
   ASSERT_EQ(pipe(p), 0);
