@@ -36,9 +36,8 @@ std::string sysopWarning;  // the last warning for the sysop, shown again at the
 std::atomic<int> pendingStop{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-constexpr int kSliceMs = 100;            // longest sleep between checks in a pause
-constexpr size_t kMonitorPollRoom = 10;  // the monitor's socket and its watchers
-static_assert(3 + kMonitorPollRoom <= kMaxWaitEntries);
+constexpr int kSliceMs = 100;                            // longest sleep between checks in a pause
+static_assert(3 + kMonitorWaitRoom <= kMaxWaitEntries);  // the line, the keyboard, the stop requests
 
 void OnStopRequest(int request) {
   if (StopRequestIsHangUp(request)) NoteHangupSignal();
@@ -99,7 +98,7 @@ std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 // Waits for input on the line, the keyboard or a stop request, at most timeoutMs.  With no
 // handle to wait on (test back ends) the time passes through the clock.
 void WaitForInput(Line* line, int timeoutMs) {
-  WaitEntry entries[3 + kMonitorPollRoom];
+  WaitEntry entries[3 + kMonitorWaitRoom];
   size_t n = 0;
   if (line && line->InputHandle() != kNoWaitHandle) entries[n++].handle = line->InputHandle();
   if (localKeyboard && localKeyboard->InputHandle() != kNoWaitHandle)
@@ -110,22 +109,11 @@ void WaitForInput(Line* line, int timeoutMs) {
     DoorClock().SleepMs(timeoutMs);
     return;
   }
-  // The sysop's monitor: its socket and watchers wait in the same wait.
+  // The sysop's monitor: its endpoint and watchers wait in the same wait.
   MonitorServer* monitor = DoorMonitor();
-  pollfd monitorFds[kMonitorPollRoom];
   const size_t monitorFirst = n;
-  const size_t monitorCount = monitor ? monitor->PollFds(monitorFds, kMonitorPollRoom) : 0;
-  for (size_t i = 0; i < monitorCount; ++i)
-    entries[n++] = {monitorFds[i].fd, static_cast<uint8_t>(((monitorFds[i].events & POLLIN) ? kWaitInput : 0) |
-                                                           ((monitorFds[i].events & POLLOUT) ? kWaitOutput : 0))};
-  if (KeyWait(entries, n, timeoutMs) <= 0 || !monitor) return;
-  for (size_t i = 0; i < monitorCount; ++i) {
-    const uint8_t ready = entries[monitorFirst + i].ready;
-    monitorFds[i].revents = static_cast<short>(
-        ((ready & kWaitInput) ? POLLIN : 0) | ((ready & kWaitOutput) ? POLLOUT : 0) |
-        ((ready & kWaitHangUp) ? POLLHUP : 0) | ((ready & kWaitError) ? POLLERR : 0));
-  }
-  monitor->ServeReady(monitorFds, monitorCount);
+  if (monitor) n += monitor->WaitEntries(entries + n, kMonitorWaitRoom);
+  if (KeyWait(entries, n, timeoutMs) > 0 && monitor) monitor->ServeReady(entries + monitorFirst, n - monitorFirst);
 }
 
 // Milliseconds to the next change of the clock second, so the countdown moves on time.

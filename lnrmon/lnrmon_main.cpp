@@ -2,9 +2,9 @@
 // one: while attached this terminal is that node's local screen and keyboard.
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,6 +18,8 @@
 #include "door/local/console.h"
 #include "door/local/key_decoder.h"
 #include "door/local/terminal.h"
+#include "door/platform/key_wait.h"
+#include "door/platform/monitor_endpoint.h"
 #include "lnrmon/monitor_view.h"
 #include "lnrmon/node_list.h"
 
@@ -104,28 +106,19 @@ std::string TimeNow() {
   return buf;
 }
 
-bool SendAll(int fd, const std::string& bytes) {
-  size_t at = 0;
-  while (at < bytes.size()) {
-    ssize_t n = send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Watches a node until the visit ends, the sysop leaves or the door goes; says which.
 std::string Attach(TerminalKeyboard& keyboard, int node, bool readOnly) {
   const std::string nodeName = "Node " + std::to_string(node);
-  int fd = ConnectNode("LNROLL" + std::to_string(node) + ".MON", kAskTimeoutMs);
-  if (fd < 0) {
-    return nodeName + (errno == ENOENT         ? " is not running here."
-                       : errno == ECONNREFUSED ? " is not running (its socket was left behind)."
-                       : errno == ETIMEDOUT    ? " takes no connection (busy or hung); try again."
-                                               : ": " + std::string(std::strerror(errno)));
+  MonitorConnectFailure why;
+  MonitorConnection connection = ConnectMonitor(MonitorEndpointName(node), kAskTimeoutMs, &why);
+  if (!connection.Valid()) {
+    return nodeName + (why.kind == MonitorConnectFailure::kNotRunning ? " is not running here."
+                       : why.kind == MonitorConnectFailure::kLeftBehind
+                           ? " is not running (its socket was left behind)."
+                       : why.kind == MonitorConnectFailure::kBusy ? " takes no connection (busy or hung); try again."
+                                                                  : ": " + why.text);
   }
-  SendAll(fd, Encode(Hello{kProtocolVersion, readOnly ? HelloMode::ReadOnly : HelloMode::Watch}));
+  connection.SendAll(Encode(Hello{kProtocolVersion, readOnly ? HelloMode::ReadOnly : HelloMode::Watch}));
   MonitorView view;
   std::string said;
   const auto askedAt = std::chrono::steady_clock::now();
@@ -138,17 +131,20 @@ std::string Attach(TerminalKeyboard& keyboard, int node, bool readOnly) {
       said = nodeName + " does not answer (busy or hung); try again.";
       break;
     }
-    pollfd fds[2] = {{fd, POLLIN, 0}, {keyboard.InputHandle(), POLLIN, 0}};
-    poll(fds, keyboard.InputHandle() >= 0 ? 2 : 1, 200);
-    if (fds[0].revents) {
+    WaitEntry waits[3];
+    size_t count = connection.Waits(waits, 2, true, false);
+    const size_t connectionWaits = count;
+    if (keyboard.InputHandle() != kNoWaitHandle) waits[count++] = {keyboard.InputHandle(), kWaitInput, 0};
+    KeyWait(waits, count, 200);
+    if (std::any_of(waits, waits + connectionWaits, [](const WaitEntry& w) { return w.ready != 0; })) {
       char buf[16384];
-      ssize_t n = read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
+      const ptrdiff_t got = connection.Receive(buf, sizeof buf);
+      if (got == MonitorConnection::kNothingYet) continue;
+      if (got <= 0) {
         said = nodeName + ": the door went away without a word (killed?).";
         break;
       }
-      bool ok = view.Feed(std::string_view(buf, static_cast<size_t>(n)));
+      bool ok = view.Feed(std::string_view(buf, static_cast<size_t>(got)));
       LocalConsole() = view.console();
       LocalPresent();
       if (view.Refused()) {
@@ -185,7 +181,7 @@ std::string Attach(TerminalKeyboard& keyboard, int node, bool readOnly) {
       while (at < keys.size()) {
         size_t n = std::min(kMaxKeys, keys.size() - at);
         if (n > 1 && keys[at + n - 1] == 0 && at + n < keys.size()) --n;  // a 0 stays with its scan code
-        SendAll(fd, Encode(monitor::Keys{keys.substr(at, n)}));
+        connection.SendAll(Encode(monitor::Keys{keys.substr(at, n)}));
         at += n;
       }
     }
@@ -194,7 +190,6 @@ std::string Attach(TerminalKeyboard& keyboard, int node, bool readOnly) {
       break;
     }
   }
-  close(fd);
   return said;
 }
 

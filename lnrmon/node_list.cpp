@@ -1,21 +1,11 @@
 #include "lnrmon/node_list.h"
 
-#include <dirent.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
-#include "door/local/decimal.h"
 #include "door/platform/directory.h"
+#include "door/platform/monitor_endpoint.h"
 #include "lnrmon/monitor_view.h"
 
 namespace lnr::monitor {
@@ -36,31 +26,32 @@ std::string TwoDigits(int v) {
 
 // Asks one node for its information.
 void AskNode(NodeEntry& entry, int timeoutMs) {
-  int fd = ConnectNode(entry.socketName, timeoutMs);
-  if (fd < 0) {
-    entry.problem = errno == ECONNREFUSED ? "not running (a socket left behind)"
-                    : errno == ETIMEDOUT  ? "busy (takes no connection)"
-                                          : std::strerror(errno);
+  MonitorConnectFailure why;
+  MonitorConnection connection = ConnectMonitor(entry.socketName, timeoutMs, &why);
+  if (!connection.Valid()) {
+    entry.problem = why.kind == MonitorConnectFailure::kLeftBehind ? "not running (a socket left behind)"
+                    : why.kind == MonitorConnectFailure::kBusy     ? "busy (takes no connection)"
+                                                                   : why.text;
     return;
   }
   // A door that turns the connection away (busy, another user) may have answered and closed
   // before the hello is sent: the answer is read even when the send fails.
-  std::string hello = Encode(Hello{kProtocolVersion, HelloMode::List});
-  ssize_t sent = send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
-  (void)sent;
+  connection.SendAll(Encode(Hello{kProtocolVersion, HelloMode::List}));
   MonitorView view;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    pollfd p{fd, POLLIN, 0};
+    WaitEntry wait[2];
+    const size_t waits = connection.Waits(wait, 2, true, false);
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
+    if (left <= 0 || KeyWait(wait, waits, static_cast<int>(left)) <= 0) {
       entry.problem = "busy (no answer yet)";
       break;
     }
     char buf[1024];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0 || !view.Feed(std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0))) {
+    const ptrdiff_t n = connection.Receive(buf, sizeof buf);
+    if (n == MonitorConnection::kNothingYet) continue;
+    if (n <= 0 || !view.Feed(std::string_view(buf, static_cast<size_t>(n)))) {
       entry.problem = "hung up without an answer";
       break;
     }
@@ -74,43 +65,11 @@ void AskNode(NodeEntry& entry, int timeoutMs) {
       break;
     }
   }
-  close(fd);
 }
 
 }  // namespace
 
-int NodeOfSocketName(const std::string& name) {
-  constexpr std::string_view kHead = "LNROLL", kTail = ".MON";
-  if (name.size() <= kHead.size() + kTail.size() || name.size() > kHead.size() + kTail.size() + 3) return -1;
-  if (name.compare(0, kHead.size(), kHead) != 0 || name.compare(name.size() - kTail.size(), kTail.size(), kTail) != 0)
-    return -1;
-  const std::optional<uint64_t> node = DecimalDigits(
-      std::string_view(name).substr(kHead.size(), name.size() - kHead.size() - kTail.size()));
-  return node ? static_cast<int>(*node) : -1;
-}
-
-int ConnectNode(const std::string& socketName, int timeoutMs) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (socketName.size() >= sizeof addr.sun_path) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  std::memcpy(addr.sun_path, socketName.data(), socketName.size());
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  // A door that takes nobody from its full queue makes a connect wait; the send timeout bounds
-  // that wait (and every send after it: a door that stops reading cannot hold the monitor).
-  timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    int saved = errno;
-    close(fd);
-    errno = saved == EAGAIN || saved == EINPROGRESS ? ETIMEDOUT : saved;
-    return -1;
-  }
-  return fd;
-}
+int NodeOfSocketName(const std::string& name) { return MonitorEndpointNode(name); }
 
 std::vector<NodeEntry> ListNodes(int timeoutMs, int* listError) {
   if (listError) *listError = 0;

@@ -1,5 +1,6 @@
-// The running nodes of a game directory, as `lnrmon` lists them: the socket files the doors
-// made (LNROLL<node>.MON), each asked for its node's information; and the list's screen.
+// The running nodes of a game directory, as `lnrmon` lists them: the endpoints the doors made
+// (on POSIX the socket files LNROLL<node>.MON), each asked for its node's information; and the
+// list's screen.
 #pragma once
 
 #include <string>
@@ -12,20 +13,16 @@ namespace lnr::monitor {
 
 struct NodeEntry {
   int node = 0;
-  std::string socketName;  // in the game directory
+  std::string socketName;  // the endpoint (MonitorEndpointName)
   bool running = false;
   NodeInfo info;
   std::string problem;  // why it could not be asked (a stale socket, a refusal)
 };
 
-// Node number of a door's socket file name ("LNROLL12.MON" -> 12), or -1.
+// Node number of a door's endpoint as the listing names it ("LNROLL12.MON" -> 12), or -1.
 int NodeOfSocketName(const std::string& name);
 
-// Connects to a node's socket in the working directory, waiting at most timeoutMs for a door
-// whose queue is full; -1 with errno set on failure (ETIMEDOUT when the wait ran out).
-int ConnectNode(const std::string& socketName, int timeoutMs);
-
-// Every node socket in the working directory, asked in turn (each answer waited for at most
+// Every node's endpoint of the working directory, asked in turn (each answer waited for at most
 // timeoutMs); sorted by node number.  A listing of the directory that fails gives no nodes
 // and its errno in listError (0 otherwise).
 std::vector<NodeEntry> ListNodes(int timeoutMs, int* listError = nullptr);

@@ -1,23 +1,12 @@
 #include "door/monitor/monitor_server.h"
 
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "door/clock.h"
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/keyboard.h"
-#include "door/platform/unique_fd.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 
@@ -25,163 +14,30 @@ namespace lnr {
 
 using namespace monitor;
 
-namespace {
 
-bool FillAddress(const std::string& path, sockaddr_un& addr) {
-  addr = sockaddr_un{};
-  addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
-  std::memcpy(addr.sun_path, path.data(), path.size());
-  return true;
-}
+std::string MonitorSocketName(int node) { return MonitorEndpointName(node); }
 
-// A socket file with a door behind it answers a connect; one left by a killed door refuses.
-// The connect never waits: a door that takes nobody from its queue (a full queue says EAGAIN)
-// is alive too.
-bool SocketAlive(const sockaddr_un& addr) {
-  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!fd.Valid()) return false;
-  return connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 || errno == EAGAIN;
-}
+MonitorServer::MonitorServer(InfoSource info, NowMs now) : info_(std::move(info)), now_(std::move(now)) {}
 
-void SendAndClose(int fd, const std::string& bytes) {
-  ssize_t ignored = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  (void)ignored;
-  close(fd);
-}
-
-bool UserInGroup(uid_t uid, gid_t gid) {
-  const passwd* pw = getpwuid(uid);
-  if (!pw) return false;
-  if (pw->pw_gid == gid) return true;
-  const group* gr = getgrgid(gid);
-  if (!gr) return false;
-  for (char** m = gr->gr_mem; m && *m; ++m)
-    if (std::strcmp(*m, pw->pw_name) == 0) return true;
-  return false;
-}
-
-}  // namespace
-
-std::string MonitorSocketName(int node) { return "LNROLL" + std::to_string(node) + ".MON"; }
-
-bool PeerAllowed(const PeerCredentials& peer, const PeerPolicy& policy) {
-  if (peer.uid == policy.ownUid || peer.uid == 0) return true;
-  if (!policy.group) return false;
-  if (peer.gid == *policy.group) return true;
-  return policy.inGroup && policy.inGroup(peer.uid, *policy.group);
-}
-
-MonitorServer::MonitorServer(InfoSource info, NowMs now) : info_(std::move(info)), now_(std::move(now)) {
-  policy.ownUid = geteuid();
-  policy.inGroup = UserInGroup;
-}
-
-MonitorServer::~MonitorServer() {
-  for (Peer& p : peers_)
-    if (p.fd >= 0) close(p.fd);
-  if (listenFd_ >= 0) close(listenFd_);
-}
+MonitorServer::~MonitorServer() = default;
 
 bool MonitorServer::Listen(const std::string& path, const std::string& groupName, std::string* error) {
-  auto fail = [error](std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-  };
-  sockaddr_un addr;
-  if (!FillAddress(path, addr)) return fail("socket name too long: " + path);
-  std::optional<gid_t> gid;
-  if (!groupName.empty()) {
-    const group* gr = getgrnam(groupName.c_str());
-    if (!gr) return fail("no group named " + groupName);
-    gid = gr->gr_gid;
-  }
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) return fail(path + " is there and is no socket; left alone");
-    if (SocketAlive(addr)) return fail("another door serves " + path);
-    if (unlink(path.c_str()) != 0) return fail("cannot replace the stale " + path + ": " + std::strerror(errno));
-  }
-  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!fd.Valid()) return fail(std::string("socket: ") + std::strerror(errno));
-  std::string why;
-  if (!BindNamed(fd.Get(), path, gid.value_or(static_cast<gid_t>(-1)), st, &why)) return fail(why);
-  listenFd_ = fd.Release();
-  path_ = path;
-  dev_ = st.st_dev;
-  ino_ = st.st_ino;
-  policy.group = gid;
-  return true;
+  listener_.beforeNaming = beforeNaming;
+  return listener_.Listen(path, groupName, error);
 }
 
-// The socket file is born with its final mode, and a grouped one gets its group while it is
-// still in a private directory (0700, the door's user's): nobody can reach it, swap it or put a
-// link in its place before it takes its name, and nothing at the name is changed after.  The
-// name is taken with link(), which never replaces or follows what is there.  Without a group
-// the socket is simply bound at its name, born 0600.
-bool MonitorServer::BindNamed(int fd, const std::string& path, gid_t gid, struct stat& st, std::string* why) {
-  auto bindAt = [fd, &st](const std::string& at, mode_t mask) {
-    sockaddr_un addr;
-    if (!FillAddress(at, addr)) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    const mode_t oldMask = umask(mask);
-    bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
-    int saved = errno;
-    umask(oldMask);
-    if (bound && (listen(fd, 8) != 0 || lstat(at.c_str(), &st) != 0)) {
-      saved = errno;
-      unlink(at.c_str());
-      bound = false;
-    }
-    errno = saved;
-    return bound;
-  };
-  if (gid == static_cast<gid_t>(-1)) {
-    if (bindAt(path, 0177)) return true;
-    *why = "cannot listen on " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string privateDir = folder + "." + base + ".XXXXXX";
-  if (!mkdtemp(privateDir.data())) {
-    *why = "cannot make a private directory beside " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  const std::string bound = privateDir + "/s";
-  bool ok = bindAt(bound, 0117);
-  if (!ok) *why = "cannot listen on " + bound + ": " + std::strerror(errno);
-  if (ok && fchownat(AT_FDCWD, bound.c_str(), static_cast<uid_t>(-1), gid, AT_SYMLINK_NOFOLLOW) != 0) {
-    *why = "cannot give " + path + " to its group: " + std::strerror(errno);
-    ok = false;
-  }
-  if (ok && beforeNaming) beforeNaming(bound);
-  if (ok && link(bound.c_str(), path.c_str()) != 0) {
-    *why = errno == EEXIST ? path + " was taken while the socket was made; left alone"
-                           : "cannot name the socket " + path + ": " + std::strerror(errno);
-    ok = false;
-  }
-  unlink(bound.c_str());
-  rmdir(privateDir.c_str());
-  return ok;
-}
-
-void MonitorServer::Adopt(int fd, const PeerCredentials& peer) {
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  if (!PeerAllowed(peer, policy)) {
+void MonitorServer::Adopt(MonitorConnection connection, const MonitorPeer& peer) {
+  if (!peer.allowed) {
     NoteRefusal(peer);
-    TurnAway(fd, "not allowed: this node belongs to another user");
+    TurnAway(connection, "not allowed: this node belongs to another user");
     return;
   }
   if (peers_.size() >= maxPeers) {
-    TurnAway(fd, "busy: too many monitors on this node");
+    TurnAway(connection, "busy: too many monitors on this node");
     return;
   }
   Peer p;
-  p.fd = fd;
+  p.conn = std::move(connection);
   p.since = now_();
   peers_.push_back(std::move(p));
 }
@@ -189,8 +45,9 @@ void MonitorServer::Adopt(int fd, const PeerCredentials& peer) {
 // One answer, never waited for, and the connection is closed.  Too many in a second and the
 // listener rests until the second is over: a loop of connections costs the door a bounded
 // share of a poll round, whoever makes it.
-void MonitorServer::TurnAway(int fd, std::string_view reason) {
-  SendAndClose(fd, Encode(Refused{std::string(reason)}));
+void MonitorServer::TurnAway(MonitorConnection& connection, std::string_view reason) {
+  connection.Send(Encode(Refused{std::string(reason)}));
+  connection.Close();
   const int64_t now = now_();
   if (now - turnedAwaySince_ >= 1000) {
     turnedAwaySince_ = now;
@@ -201,16 +58,15 @@ void MonitorServer::TurnAway(int fd, std::string_view reason) {
 
 // The first refusal is logged at once; those that follow within refusalLogMs are counted and
 // logged as one line when that time is over.
-void MonitorServer::NoteRefusal(const PeerCredentials& peer) {
+void MonitorServer::NoteRefusal(const MonitorPeer& peer) {
   const int64_t now = now_();
   if (refusalWindow_ && now - refusalWindowSince_ < refusalLogMs) {
     ++refusalsUnlogged_;
-    lastRefusedUid_ = peer.uid;
+    lastRefusedUser_ = peer.user;
     return;
   }
   FlushRefusals();
-  LogEvent(LogLevel::Notice,
-           "monitor: refused user " + std::to_string(peer.uid) + " (pid " + std::to_string(peer.pid) + ")");
+  LogEvent(LogLevel::Notice, "monitor: refused user " + peer.user + " (pid " + std::to_string(peer.pid) + ")");
   refusalWindow_ = true;
   refusalWindowSince_ = now;
 }
@@ -219,32 +75,27 @@ void MonitorServer::FlushRefusals() {
   if (refusalsUnlogged_ > 0)
     LogEvent(LogLevel::Notice, "monitor: refused " + std::to_string(refusalsUnlogged_) + " more connection" +
                                    (refusalsUnlogged_ == 1 ? "" : "s") + " of other users in " +
-                                   std::to_string(refusalLogMs / 1000) + " s (the last of user " +
-                                   std::to_string(lastRefusedUid_) + ")");
+                                   std::to_string(refusalLogMs / 1000) + " s (the last of user " + lastRefusedUser_ +
+                                   ")");
   refusalsUnlogged_ = 0;
   refusalWindow_ = false;
 }
 
 void MonitorServer::Accept() {
   for (int taken = 0; taken < kAcceptsPerRound; ++taken) {
-    UniqueFd fd(accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd.Valid()) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    // A peer that cannot be named is no one's: its descriptor goes with this round.
-    if (getsockopt(fd.Get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) continue;
-    Adopt(fd.Release(), PeerCredentials{cred.pid, cred.uid, cred.gid});
+    MonitorConnection connection;
+    MonitorPeer peer;
+    const MonitorListener::Taken got = listener_.Accept(connection, peer);
+    if (got == MonitorListener::Taken::kNone) return;
+    if (got == MonitorListener::Taken::kConnection) Adopt(std::move(connection), peer);
   }
 }
 
 // A peer is read until it has said Hello, and after it only when it watches with the keys
 // and the key queue has room: a read-only or listing peer is never read again, so whatever it
-// sends costs nothing; a hang-up still shows in the poll.
+// sends costs nothing; a hang-up still shows in the wait (on POSIX).
 bool MonitorServer::Reads(const Peer& p) const {
-  if (p.fd < 0 || p.closing) return false;
+  if (!p.conn.Valid() || p.closing) return false;
   if (!p.hello) return true;
   return p.mode == HelloMode::Watch && keys_.size() < kKeyRoom && KeyBytesLeft() > 0;
 }
@@ -254,35 +105,35 @@ size_t MonitorServer::KeyBytesLeft() const {
   return kKeyBytesPerSecond - std::min(kKeyBytesPerSecond, keyBytes_);
 }
 
-size_t MonitorServer::PollFds(pollfd* fds, size_t room) const {
+size_t MonitorServer::WaitEntries(WaitEntry* entries, size_t room) const {
   size_t n = 0;
-  // The listener is polled with every slot taken too, so that a connection beyond them is
+  // The listener is waited on with every slot taken too, so that a connection beyond them is
   // told "busy"; it rests for the rest of a second in which too many were turned away.
   const bool resting = turnedAway_ >= kTurnedAwayPerSecond && now_() - turnedAwaySince_ < 1000;
-  if (listenFd_ >= 0 && n < room && !resting) fds[n++] = {listenFd_, POLLIN, 0};
+  if (!resting) n += listener_.Waits(entries, room);
   for (const Peer& p : peers_) {
     if (n >= room) break;
-    if (p.fd >= 0)
-      fds[n++] = {p.fd, static_cast<short>((Reads(p) ? POLLIN : 0) | (p.pending.empty() ? 0 : POLLOUT)), 0};
+    n += p.conn.Waits(entries + n, room - n, Reads(p), !p.pending.empty());
   }
   return n;
 }
 
-void MonitorServer::ServeReady(const pollfd* fds, size_t n) {
+void MonitorServer::ServeReady(const WaitEntry* entries, size_t n) {
   bool accept = false;
   for (size_t i = 0; i < n; ++i) {
-    if (fds[i].revents == 0) continue;
-    if (fds[i].fd == listenFd_) {
-      accept = true;  // after the peers: a descriptor closed here may be a new peer's number
+    const uint8_t ready = entries[i].ready;
+    if (ready == 0) continue;
+    if (listener_.Owns(entries[i].handle)) {
+      accept = true;  // after the peers: a handle closed here may be a new peer's number
       continue;
     }
     for (Peer& p : peers_) {
-      if (p.fd != fds[i].fd) continue;
-      if (fds[i].revents & POLLOUT) Flush(p);
-      if (p.fd < 0) break;
-      if (Reads(p) && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+      if (!p.conn.Owns(entries[i].handle)) continue;
+      if (ready & kWaitOutput) Flush(p);
+      if (!p.conn.Valid()) break;
+      if (Reads(p) && (ready & (kWaitInput | kWaitHangUp | kWaitError)))
         ReadFrom(p);
-      else if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL))
+      else if (ready & (kWaitHangUp | kWaitError))
         Drop(p);
       break;
     }
@@ -295,11 +146,11 @@ void MonitorServer::ServeReady(const pollfd* fds, size_t n) {
 }
 
 void MonitorServer::ServeNow() {
-  if (listenFd_ < 0 && peers_.empty()) return;
-  pollfd fds[16];
-  size_t n = PollFds(fds, std::size(fds));
-  if (n == 0 || poll(fds, n, 0) <= 0) return;
-  ServeReady(fds, n);
+  if (!listener_.Listening() && peers_.empty()) return;
+  WaitEntry entries[kMonitorWaitRoom];
+  size_t n = WaitEntries(entries, std::size(entries));
+  if (n == 0 || KeyWait(entries, n, 0) <= 0) return;
+  ServeReady(entries, n);
 }
 
 // One read a round, so that a peer that sends without end cannot keep the door here.
@@ -316,11 +167,8 @@ void MonitorServer::ReadFrom(Peer& p) {
   }
   if (want == 0) return;
   char buf[kReadPerRound];
-  ssize_t n;
-  do {
-    n = read(p.fd, buf, want);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+  const ptrdiff_t n = p.conn.Receive(buf, want);
+  if (n == MonitorConnection::kNothingYet) return;
   if (n <= 0) {
     Drop(p);
     return;
@@ -329,7 +177,7 @@ void MonitorServer::ReadFrom(Peer& p) {
   p.reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
   while (auto message = p.reader.Next()) {
     Handle(p, *message);
-    if (p.fd < 0) return;
+    if (!p.conn.Valid()) return;
   }
   if (p.reader.Broken()) {
     LogEvent(LogLevel::Notice, "monitor: dropped a monitor that sent a malformed message");
@@ -350,7 +198,7 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
     p.mode = hello->mode;
     // A read-only or listing monitor has nothing more to say: it is not read again, and what
     // it sends anyway is refused by its own socket.
-    if (p.mode != HelloMode::Watch) shutdown(p.fd, SHUT_RD);
+    if (p.mode != HelloMode::Watch) p.conn.StopReading();
     NodeInfo info = info_ ? info_() : NodeInfo{};
     info.keysTaken = p.mode == HelloMode::Watch;
     if (p.mode != HelloMode::List) info.watchers = static_cast<uint8_t>(Watchers());
@@ -366,7 +214,7 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
       // screen the watchers in step hold (the next frame brings it up to date), or with none in
       // step the screen as it is.
       const bool othersInStep = std::any_of(peers_.begin(), peers_.end(),
-                                            [&p](const Peer& q) { return &q != &p && q.fd >= 0 && q.inStep; });
+                                            [&p](const Peer& q) { return &q != &p && q.conn.Valid() && q.inStep; });
       if (!othersInStep) {
         shared_ = console_->screen;
         sharedCursor_ = CursorOf(*console_);
@@ -407,13 +255,12 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
 }
 
 void MonitorServer::Send(Peer& p, const std::string& bytes) {
-  if (p.fd < 0) return;
+  if (!p.conn.Valid()) return;
   if (!p.pending.empty()) {
     p.pending += bytes;
     return;
   }
-  ssize_t n = send(p.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) n = 0;
+  const ptrdiff_t n = p.conn.Send(bytes);
   if (n < 0) {
     Drop(p);
     return;
@@ -425,9 +272,8 @@ void MonitorServer::Send(Peer& p, const std::string& bytes) {
 }
 
 void MonitorServer::Flush(Peer& p) {
-  if (p.fd < 0 || p.pending.empty()) return;
-  ssize_t n = send(p.fd, p.pending.data(), p.pending.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) n = 0;
+  if (!p.conn.Valid() || p.pending.empty()) return;
+  const ptrdiff_t n = p.conn.Send(p.pending);
   if (n < 0) {
     Drop(p);
     return;
@@ -438,10 +284,7 @@ void MonitorServer::Flush(Peer& p) {
   }
 }
 
-void MonitorServer::Drop(Peer& p) {
-  if (p.fd >= 0) close(p.fd);
-  p.fd = -1;
-}
+void MonitorServer::Drop(Peer& p) { p.conn.Close(); }
 
 void MonitorServer::DropLapsedPeers() {
   const int64_t now = now_();
@@ -449,13 +292,13 @@ void MonitorServer::DropLapsedPeers() {
     if (p.closing && p.pending.empty()) Drop(p);
     if (!p.hello && now - p.since >= helloMs) Drop(p);  // a silent connection holds no slot
   }
-  std::erase_if(peers_, [](const Peer& p) { return p.fd < 0; });
+  std::erase_if(peers_, [](const Peer& p) { return !p.conn.Valid(); });
   if (refusalWindow_ && now - refusalWindowSince_ >= refusalLogMs) FlushRefusals();
 }
 
 size_t MonitorServer::Watchers() const {
   return static_cast<size_t>(std::count_if(peers_.begin(), peers_.end(), [](const Peer& p) {
-    return p.fd >= 0 && p.hello && !p.closing && p.mode != HelloMode::List;
+    return p.conn.Valid() && p.hello && !p.closing && p.mode != HelloMode::List;
   }));
 }
 
@@ -468,10 +311,10 @@ void MonitorServer::Present(const Console& con) {
   std::optional<std::optional<std::string>> change;
   std::optional<std::string> whole;
   for (Peer& p : peers_) {
-    if (p.fd < 0 || !p.hello || p.closing || p.mode == HelloMode::List) continue;
+    if (!p.conn.Valid() || !p.hello || p.closing || p.mode == HelloMode::List) continue;
     if (!p.pending.empty()) {
       Flush(p);
-      if (p.fd < 0) continue;
+      if (!p.conn.Valid()) continue;
       if (!p.pending.empty()) {
         // Behind: this frame is skipped, and the next one it gets is the whole screen.
         p.inStep = false;
@@ -499,7 +342,7 @@ void MonitorServer::Present(const Console& con) {
 void MonitorServer::Close(std::string_view reason) {
   const std::string end = Encode(End{std::string(reason)});
   for (Peer& p : peers_) {
-    if (p.fd < 0) continue;
+    if (!p.conn.Valid()) continue;
     if (p.hello && p.mode != HelloMode::List) {
       // The last frame and the end: a watcher that cannot take them now loses them, the door
       // does not wait.
@@ -508,23 +351,16 @@ void MonitorServer::Close(std::string_view reason) {
         if (frame) Send(p, *frame);
       }
       Send(p, end);
-      if (p.fd >= 0 && !p.pending.empty()) {
+      if (p.conn.Valid() && !p.pending.empty()) {
         // A short grace for a watcher whose socket is merely full.
-        pollfd w{p.fd, POLLOUT, 0};
-        if (poll(&w, 1, 50) > 0) Flush(p);
+        if (p.conn.WaitWritable(50)) Flush(p);
       }
     }
     Drop(p);
   }
   peers_.clear();
   FlushRefusals();
-  if (listenFd_ >= 0) {
-    close(listenFd_);
-    listenFd_ = -1;
-    // Only our own socket file goes: another door may have taken the name since.
-    struct stat st {};
-    if (lstat(path_.c_str(), &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) unlink(path_.c_str());
-  }
+  listener_.Close();
 }
 
 
@@ -597,7 +433,7 @@ NodeInfo DoorNodeInfo() {
   info.sinceMinute = static_cast<uint8_t>(activitySince.minute);
   info.sinceSecond = static_cast<uint8_t>(activitySince.second);
   info.watchers = doorMonitor ? static_cast<uint8_t>(doorMonitor->Watchers()) : 0;
-  info.pid = static_cast<uint32_t>(getpid());
+  info.pid = MonitorProcessId();
   info.caller = Caller().FirstName + " " + Caller().LastName;
   info.activity = activity;
   return info;

@@ -1,14 +1,10 @@
-// The door's side of the sysop's monitor: the node's Unix socket in the game directory, the
-// watchers attached to it, and the frames and keys that pass.  Nobody watching costs nothing:
-// the listening socket is one more descriptor in the key wait's poll.  A watcher is sent the
+// The door's side of the sysop's monitor: the node's endpoint (door/platform/monitor_endpoint.h),
+// the watchers attached to it, and the frames and keys that pass.  Nobody watching costs nothing:
+// the listening endpoint is one more handle in the key wait.  A watcher is sent the
 // cells that changed since its last frame, in one non-blocking write per frame; one that falls
 // behind is sent the whole screen once it reads again, and one that reads nothing for a while
 // is dropped.  The caller is never kept waiting for a watcher.
 #pragma once
-
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/types.h>
 
 #include <cstdint>
 #include <deque>
@@ -21,25 +17,16 @@
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
 #include "door/monitor/protocol/monitor_protocol.h"
+#include "door/platform/monitor_endpoint.h"
 
 namespace lnr {
 
-// The node's socket file, in the game directory: LNROLL<node>.MON.
+// The node's endpoint: on POSIX the socket file in the game directory, LNROLL<node>.MON.
 std::string MonitorSocketName(int node);
 
-// Who may connect: the door's own user (and root, who can read the door's memory anyway),
-// and, when the control file names a MONITORGROUP, members of that group.
-struct PeerCredentials {
-  pid_t pid = 0;
-  uid_t uid = 0;
-  gid_t gid = 0;
-};
-struct PeerPolicy {
-  uid_t ownUid = 0;
-  std::optional<gid_t> group;
-  std::function<bool(uid_t, gid_t)> inGroup;  // the user's supplementary groups hold the group
-};
-bool PeerAllowed(const PeerCredentials& peer, const PeerPolicy& policy);
+// Who may connect is the endpoint's check (door/platform/monitor_endpoint.h): the door's own
+// user (and root or an administrator, who can read the door's memory anyway), and, when the
+// control file names a MONITORGROUP, members of that group.
 
 class MonitorServer {
  public:
@@ -51,21 +38,19 @@ class MonitorServer {
   MonitorServer(const MonitorServer&) = delete;
   MonitorServer& operator=(const MonitorServer&) = delete;
 
-  // Listens on the socket at path (relative to the working directory).  A socket file left by a
-  // door that is gone is replaced; a live door's socket, or a file that is no socket, is left
-  // alone and the monitor stays off.  The file is born mode 0600, or 0660 and the group's with
-  // the group's name; nothing at the path is ever changed after it is made.
+  // Listens on the endpoint (MonitorListener::Listen says what is left alone); the monitor
+  // stays off when it cannot.
   bool Listen(const std::string& path, const std::string& group, std::string* error);
-  bool Listening() const { return listenFd_ >= 0; }
+  bool Listening() const { return listener_.Listening(); }
 
-  // Takes a connected socket as the listener would, with these credentials (tests hand in one
-  // end of a socketpair).
-  void Adopt(int fd, const PeerCredentials& peer);
+  // Takes a connection as the listener would, from this peer (tests hand in one end of a
+  // socketpair).
+  void Adopt(MonitorConnection connection, const MonitorPeer& peer);
 
-  // The key wait's poll: the descriptors to wait on, then serving what the poll found ready.
-  size_t PollFds(pollfd* fds, size_t room) const;
-  void ServeReady(const pollfd* fds, size_t n);
-  // A poll of its own, without waiting (from the frames, so that a monitor is served during
+  // The key wait: what to wait on (at most kMonitorWaitRoom), then serving what it found ready.
+  size_t WaitEntries(WaitEntry* entries, size_t room) const;
+  void ServeReady(const WaitEntry* entries, size_t n);
+  // A look of its own, without waiting (from the frames, so that a monitor is served during
   // the animations too).
   void ServeNow();
 
@@ -95,15 +80,14 @@ class MonitorServer {
   int stuckMs = 5000;        // a watcher whose frame has not left for this long is dropped
   int helloMs = 3000;        // a connection that has not said Hello by then is closed
   int refusalLogMs = 60000;  // refusals after the first are logged as a count per this long
-  size_t maxPeers = 8;
-  PeerPolicy policy;
+  size_t maxPeers = 8;       // each waits on at most two handles: kMonitorWaitRoom holds them all
   // Tests only: runs when a grouped socket is bound in its private directory (the path given),
   // before it takes its name.
   std::function<void(const std::string&)> beforeNaming;
 
  private:
   struct Peer {
-    int fd = -1;
+    MonitorConnection conn;
     int64_t since = 0;  // connected
     bool hello = false;
     monitor::HelloMode mode = monitor::HelloMode::List;
@@ -114,10 +98,9 @@ class MonitorServer {
     bool closing = false;  // drop after the pending bytes
   };
 
-  bool BindNamed(int fd, const std::string& path, gid_t gid, struct stat& st, std::string* why);
   void Accept();
-  void TurnAway(int fd, std::string_view reason);
-  void NoteRefusal(const PeerCredentials& peer);
+  void TurnAway(MonitorConnection& connection, std::string_view reason);
+  void NoteRefusal(const MonitorPeer& peer);
   void FlushRefusals();
   size_t KeyBytesLeft() const;  // of this second's
   bool Reads(const Peer& peer) const;
@@ -130,10 +113,7 @@ class MonitorServer {
 
   InfoSource info_;
   NowMs now_;
-  int listenFd_ = -1;
-  std::string path_;
-  dev_t dev_ = 0;
-  ino_t ino_ = 0;
+  MonitorListener listener_;
   std::vector<Peer> peers_;
   std::deque<int> keys_;
   int64_t keyBytesSince_ = 0;  // the second whose key bytes are counted
@@ -145,7 +125,7 @@ class MonitorServer {
   bool refusalWindow_ = false;
   int64_t refusalWindowSince_ = 0;
   size_t refusalsUnlogged_ = 0;
-  uid_t lastRefusedUid_ = 0;
+  std::string lastRefusedUser_;
   const Console* console_ = nullptr;  // the console last presented
   // The screen as the watchers in step hold it: one change from it serves them all.
   Screen shared_;

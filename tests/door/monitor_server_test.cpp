@@ -66,6 +66,10 @@ TEST(MonitorControlFile, MonitorKeys) {
 
 using test::ConnectUnix;
 
+// Peers as the endpoint names them: the door's own user, and another user it refused.
+MonitorPeer OwnUser(uint32_t pid = 1) { return {pid, std::to_string(geteuid()), true}; }
+MonitorPeer OtherUser(uint32_t pid = 1) { return {pid, std::to_string(geteuid() + 1), false}; }
+
 struct Fixture {
   int64_t nowMs = 0;
   MonitorServer server{[] {
@@ -214,12 +218,12 @@ TEST(MonitorSocketFile, AGroupedSocketIsBornWholeAndALinkAtItsNameIsNeverFollowe
 // One end of a socketpair as a monitor; the test reads what the door sends.
 class Watcher {
  public:
-  explicit Watcher(MonitorServer& server, PeerCredentials cred = {1, geteuid(), getegid()}) : server_(server) {
+  explicit Watcher(MonitorServer& server, MonitorPeer peer = OwnUser()) : server_(server) {
     int sv[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
     fd_ = sv[0];
     fcntl(fd_, F_SETFL, O_NONBLOCK);
-    server.Adopt(sv[1], cred);
+    server.Adopt(MonitorConnection::FromNative(sv[1]), peer);
   }
   ~Watcher() {
     if (fd_ >= 0) close(fd_);
@@ -310,7 +314,7 @@ TEST(MonitorWatchers, ListWatchReadOnlyAndRefused) {
   EXPECT_TRUE(f.server.Keys().empty()) << "a read-only monitor types nothing";
   EXPECT_EQ(f.server.Watchers(), 2u);
 
-  Watcher stranger(f.server, {1, geteuid() + 1, getegid() + 1});
+  Watcher stranger(f.server, OtherUser());
   auto refused = Only<Refused>(stranger.Read());
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_NE(refused[0].reason.find("not allowed"), std::string::npos);
@@ -445,7 +449,7 @@ TEST(MonitorFlood, ARoundReadsABoundedAmountAndAReadOnlyClientIsNeverRead) {
     int sv[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
     const int door = dup(sv[1]);  // the door's end, to see what it has left unread
-    f.server.Adopt(sv[1], {1, geteuid(), getegid()});
+    f.server.Adopt(MonitorConnection::FromNative(sv[1]), OwnUser());
     // A megabyte of keys behind the hello, in the socket before the door reads any of it.
     int big = 4 << 20;
     if (setsockopt(sv[0], SOL_SOCKET, SO_SNDBUFFORCE, &big, sizeof big) != 0)
@@ -564,14 +568,14 @@ TEST(MonitorRefusals, LoggedAsACountPerMinuteAndALoopOfThemRestsTheListener) {
   std::string error;
   ASSERT_TRUE(f.server.Listen(MonitorSocketName(2), "", &error)) << error;
   auto listenerPolled = [&] {  // nobody is connected: the listener is all there is to poll
-    pollfd fds[16];
-    return f.server.PollFds(fds, 16) == 1;
+    WaitEntry entries[kMonitorWaitRoom];
+    return f.server.WaitEntries(entries, kMonitorWaitRoom) == 1;
   };
   auto refuse = [&](int times) {
     for (int i = 0; i < times; ++i) {
       int sv[2];
       ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-      f.server.Adopt(sv[1], {100 + i, geteuid() + 1, getegid() + 1});
+      f.server.Adopt(MonitorConnection::FromNative(sv[1]), OtherUser(static_cast<uint32_t>(100 + i)));
       close(sv[0]);
     }
   };

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int big = 1 << 20;
   setsockopt(sv[0], SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
   setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
-  server.Adopt(sv[1], PeerCredentials{1, geteuid(), getegid()});
+  server.Adopt(MonitorConnection::FromNative(sv[1]), MonitorPeer{1, std::to_string(geteuid()), true});
   Console con;
   monitor::FrameReader back;
   std::string received;
