@@ -1,0 +1,537 @@
+// The monitor on a named pipe per node: \\.\pipe\lnroll-<hash>-<node>, where the hash is of the
+// game directory's full path (upper case, long names), so that lnrmon run on the same
+// directory finds the same names.  The pipe's DACL lets in only the door's own user, the
+// administrators and the monitor group; the client's process token is checked again at the
+// accept.  Every handle is overlapped: the waits block on the operations' events.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// After windows.h:
+#include <sddl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "door/platform/monitor_endpoint.h"
+
+namespace lnr {
+
+namespace {
+
+constexpr DWORD kOutBuffer = 65536;  // the door's frames waiting for a watcher, in the pipe
+constexpr DWORD kInBuffer = 4096;    // a watcher's keys waiting for the door
+constexpr size_t kReadChunk = 512;   // what one read takes from the pipe into the door
+constexpr size_t kWriteChunk = 65536;
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int n =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// The system's words for an error, without the line break it ends with.
+std::string SystemText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring said = n > 0 && text ? std::wstring(text, n) : std::wstring();
+  if (text) LocalFree(text);
+  while (!said.empty() && (said.back() == L'\n' || said.back() == L'\r' || said.back() == L' ')) said.pop_back();
+  if (said.empty()) return "error " + std::to_string(error);
+  return Narrow(said);
+}
+
+// The game directory as both sides name it: the working directory's full, long path in upper
+// case, without a closing backslash.
+std::string DirectoryHash() {
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD n = GetFullPathNameW(L".", static_cast<DWORD>(path.size()), path.data(), nullptr);
+  if (n >= path.size()) {
+    path.resize(n + 1);
+    n = GetFullPathNameW(L".", static_cast<DWORD>(path.size()), path.data(), nullptr);
+  }
+  path.resize(n < path.size() ? n : 0);
+  std::wstring longPath(path.size() + MAX_PATH, L'\0');
+  const DWORD l = GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
+  if (l > 0 && l < longPath.size()) path.assign(longPath.data(), l);
+  if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 units
+  for (wchar_t c : path) {
+    hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+std::string PipePrefix() { return "lnroll-" + DirectoryHash() + "-"; }
+
+struct OwnedHandle {
+  HANDLE h = nullptr;
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE handle) : h(handle) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  ~OwnedHandle() { Reset(); }
+  void Reset(HANDLE handle = nullptr) {
+    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    h = handle;
+  }
+  bool Valid() const { return h && h != INVALID_HANDLE_VALUE; }
+};
+
+HANDLE NewEvent() { return CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+
+// A token's user, copied out.
+std::vector<BYTE> TokenUserSid(HANDLE token) {
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<BYTE> buf(size);
+  if (size == 0 || !GetTokenInformation(token, TokenUser, buf.data(), size, &size)) return {};
+  const PSID sid = reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid;
+  std::vector<BYTE> out(GetLengthSid(sid));
+  if (!CopySid(static_cast<DWORD>(out.size()), out.data(), sid)) return {};
+  return out;
+}
+
+std::string SidText(PSID sid) {
+  wchar_t* text = nullptr;
+  if (!ConvertSidToStringSidW(sid, &text)) return "?";
+  std::string out = Narrow(text);
+  LocalFree(text);
+  return out;
+}
+
+}  // namespace
+
+std::string MonitorEndpointName(int node) { return "\\\\.\\pipe\\" + PipePrefix() + std::to_string(node); }
+
+std::string MonitorEndpointFolder() { return "\\\\.\\pipe\\"; }
+
+int MonitorEndpointNode(std::string_view entry) {
+  const std::string prefix = PipePrefix();
+  if (entry.size() <= prefix.size() || entry.size() > prefix.size() + 3) return -1;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = entry[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // pipe names know no case
+    if (c != prefix[i]) return -1;
+  }
+  int node = 0;
+  for (char c : entry.substr(prefix.size())) {
+    if (c < '0' || c > '9') return -1;
+    node = node * 10 + (c - '0');
+  }
+  return node;
+}
+
+uint32_t MonitorProcessId() { return static_cast<uint32_t>(GetCurrentProcessId()); }
+
+// Connections: one read and one write at most in flight, each with its event.  A read takes
+// into a small buffer of the connection's own, which Receive hands out; a send is copied and
+// counted as taken, and the next one takes nothing until it has left.
+
+struct MonitorConnection::State {
+  OwnedHandle pipe;
+  OwnedHandle readEvent{NewEvent()}, writeEvent{NewEvent()};
+  OVERLAPPED readOv{}, writeOv{};
+  char readBuf[kReadChunk];
+  size_t readLen = 0, readAt = 0;
+  bool reading = false, stopped = false, broken = false;
+  std::string writeBuf;
+  bool writing = false;
+  int sendTimeoutMs = 0;
+
+  ~State() { Shut(); }
+
+  void StartRead() {
+    if (!pipe.Valid() || reading || stopped || broken || readAt < readLen) return;
+    readLen = readAt = 0;
+    readOv = OVERLAPPED{};
+    readOv.hEvent = readEvent.h;
+    if (ReadFile(pipe.h, readBuf, sizeof readBuf, nullptr, &readOv) || GetLastError() == ERROR_IO_PENDING) {
+      reading = true;
+      return;
+    }
+    broken = true;  // the peer is gone: the event says so to the wait
+    SetEvent(readEvent.h);
+  }
+
+  void CollectRead() {
+    if (!reading) return;
+    DWORD n = 0;
+    if (GetOverlappedResult(pipe.h, &readOv, &n, FALSE)) {
+      reading = false;
+      readLen = n;
+      readAt = 0;
+      return;
+    }
+    if (GetLastError() == ERROR_IO_INCOMPLETE) return;
+    reading = false;
+    broken = true;
+    SetEvent(readEvent.h);
+  }
+
+  // False while the last write is still under way; broken once it failed.
+  bool CollectWrite() {
+    if (!writing) return true;
+    DWORD n = 0;
+    if (GetOverlappedResult(pipe.h, &writeOv, &n, FALSE)) {
+      writing = false;
+      return true;
+    }
+    if (GetLastError() == ERROR_IO_INCOMPLETE) return false;
+    writing = false;
+    broken = true;
+    return true;
+  }
+
+  void Cancel(OVERLAPPED& ov, bool& inFlight) {
+    if (!inFlight) return;
+    DWORD n = 0;
+    CancelIoEx(pipe.h, &ov);
+    GetOverlappedResult(pipe.h, &ov, &n, TRUE);  // the buffer is the system's until then
+    inFlight = false;
+  }
+
+  void Shut() {
+    if (!pipe.Valid()) return;
+    Cancel(readOv, reading);
+    Cancel(writeOv, writing);
+    pipe.Reset();
+  }
+};
+
+MonitorConnection::MonitorConnection() = default;
+MonitorConnection::MonitorConnection(std::unique_ptr<State> state) : state_(std::move(state)) {
+  if (state_) state_->StartRead();
+}
+MonitorConnection::MonitorConnection(MonitorConnection&&) noexcept = default;
+MonitorConnection& MonitorConnection::operator=(MonitorConnection&&) noexcept = default;
+MonitorConnection::~MonitorConnection() = default;
+
+MonitorConnection MonitorConnection::FromNative(intptr_t native) {
+  auto state = std::make_unique<State>();
+  state->pipe.Reset(reinterpret_cast<HANDLE>(native));
+  return MonitorConnection(std::move(state));
+}
+
+bool MonitorConnection::Valid() const { return state_ && state_->pipe.Valid(); }
+
+ptrdiff_t MonitorConnection::Send(std::string_view bytes) {
+  if (!Valid()) return -1;
+  State& s = *state_;
+  if (!s.CollectWrite()) return 0;
+  if (s.broken) return -1;
+  if (bytes.empty()) return 0;
+  const size_t take = std::min(bytes.size(), kWriteChunk);
+  s.writeBuf.assign(bytes.data(), take);
+  s.writeOv = OVERLAPPED{};
+  s.writeOv.hEvent = s.writeEvent.h;
+  if (WriteFile(s.pipe.h, s.writeBuf.data(), static_cast<DWORD>(take), nullptr, &s.writeOv) ||
+      GetLastError() == ERROR_IO_PENDING) {
+    s.writing = true;
+    return static_cast<ptrdiff_t>(take);
+  }
+  s.broken = true;
+  return -1;
+}
+
+bool MonitorConnection::SendAll(std::string_view bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ptrdiff_t n = Send(bytes.substr(at));
+    if (n < 0) return false;
+    if (n == 0 && !WaitWritable(state_->sendTimeoutMs)) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+ptrdiff_t MonitorConnection::Receive(char* buf, size_t n) {
+  if (!Valid()) return 0;
+  State& s = *state_;
+  if (s.stopped) return kNothingYet;
+  for (int round = 0; round < 2; ++round) {
+    s.CollectRead();
+    if (s.readAt < s.readLen) {
+      const size_t k = std::min(n, s.readLen - s.readAt);
+      std::copy_n(s.readBuf + s.readAt, k, buf);
+      s.readAt += k;
+      s.StartRead();  // once the buffer is empty
+      return static_cast<ptrdiff_t>(k);
+    }
+    if (s.broken) return 0;
+    s.StartRead();  // a read that took nothing, or none under way
+  }
+  return kNothingYet;
+}
+
+void MonitorConnection::StopReading() {
+  if (!Valid()) return;
+  state_->stopped = true;
+  state_->Cancel(state_->readOv, state_->reading);
+  state_->readLen = state_->readAt = 0;
+}
+
+size_t MonitorConnection::Waits(WaitEntry* entries, size_t room, bool read, bool write) const {
+  if (!Valid()) return 0;
+  size_t n = 0;
+  if (read && !state_->stopped && n < room) entries[n++] = {state_->readEvent.h, kWaitInput, 0};
+  if (write && state_->writing && n < room) entries[n++] = {state_->writeEvent.h, kWaitOutput, 0};
+  return n;
+}
+
+bool MonitorConnection::Owns(WaitHandle handle) const {
+  return Valid() && handle != nullptr && (handle == state_->readEvent.h || handle == state_->writeEvent.h);
+}
+
+bool MonitorConnection::WaitWritable(int timeoutMs) {
+  if (!Valid()) return false;
+  if (!state_->writing) return !state_->broken;
+  const DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
+  return WaitForSingleObject(state_->writeEvent.h, ms) == WAIT_OBJECT_0 && state_->CollectWrite() &&
+         !state_->broken;
+}
+
+void MonitorConnection::Close() {
+  if (state_) state_->Shut();
+}
+
+MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, MonitorConnectFailure* why) {
+  auto fail = [why](MonitorConnectFailure::Kind kind, DWORD error) {
+    if (why) {
+      why->kind = kind;
+      why->text = SystemText(error);
+    }
+    return MonitorConnection();
+  };
+  const std::wstring name = Wide(endpoint);
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs > 0 ? timeoutMs : 0);
+  for (;;) {
+    // Identification only: the door may learn who connects, never act as them.
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ | FILE_WRITE_DATA, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      auto state = std::make_unique<MonitorConnection::State>();
+      state->pipe.Reset(h);
+      state->sendTimeoutMs = timeoutMs;
+      return MonitorConnection(std::move(state));
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return fail(MonitorConnectFailure::kNotRunning, error);
+    if (error != ERROR_PIPE_BUSY) return fail(MonitorConnectFailure::kOther, error);
+    // Every instance taken: the door has not come back for the next connection yet.
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline || !WaitNamedPipeW(name.c_str(), static_cast<DWORD>(deadline - now))) {
+      if (GetLastError() == ERROR_FILE_NOT_FOUND) return fail(MonitorConnectFailure::kNotRunning, ERROR_FILE_NOT_FOUND);
+      return fail(MonitorConnectFailure::kBusy, ERROR_SEM_TIMEOUT);
+    }
+  }
+}
+
+// The listener: one instance of the pipe waits for a client at a time; once one is taken the
+// next is made at once.
+
+struct MonitorListener::State {
+  std::wstring name;
+  std::vector<BYTE> ownSid, adminsSid, groupSid, acl;
+  SECURITY_DESCRIPTOR sd{};
+  SECURITY_ATTRIBUTES sa{};
+  OwnedHandle pending;  // the instance waiting for a client
+  OwnedHandle event{NewEvent()};
+  OVERLAPPED ov{};
+  bool waiting = false;    // a connect under way
+  bool connected = false;  // a client came
+  bool listening = false;
+
+  // A new instance, waiting for its client; the first one fails when the name is taken.
+  DWORD NewInstance(bool first) {
+    pending.Reset();
+    waiting = connected = false;
+    HANDLE h = CreateNamedPipeW(name.c_str(),
+                                PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+                                PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                                PIPE_UNLIMITED_INSTANCES, kOutBuffer, kInBuffer, 0, &sa);
+    if (h == INVALID_HANDLE_VALUE) return GetLastError();
+    pending.Reset(h);
+    ResetEvent(event.h);
+    ov = OVERLAPPED{};
+    ov.hEvent = event.h;
+    if (ConnectNamedPipe(h, &ov)) {
+      connected = true;
+      SetEvent(event.h);
+      return 0;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_IO_PENDING) {
+      waiting = true;
+    } else if (error == ERROR_PIPE_CONNECTED) {
+      connected = true;
+      SetEvent(event.h);
+    } else {
+      // ERROR_NO_DATA: a client came and went already; the instance is taken and dropped.
+      connected = true;
+      SetEvent(event.h);
+    }
+    return 0;
+  }
+
+  // Who the client is: its process's token, the user and the groups it holds.
+  MonitorPeer PeerOf(HANDLE pipe) {
+    MonitorPeer peer;
+    peer.user = "?";
+    ULONG pid = 0;
+    if (!GetNamedPipeClientProcessId(pipe, &pid)) return peer;
+    peer.pid = pid;
+    OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    HANDLE rawToken = nullptr;
+    if (!process.Valid() || !OpenProcessToken(process.h, TOKEN_QUERY | TOKEN_DUPLICATE, &rawToken)) return peer;
+    OwnedHandle token(rawToken);
+    std::vector<BYTE> user = TokenUserSid(token.h);
+    if (user.empty()) return peer;
+    peer.user = SidText(user.data());
+    if (EqualSid(user.data(), ownSid.data())) {
+      peer.allowed = true;
+      return peer;
+    }
+    HANDLE rawCheck = nullptr;
+    if (!DuplicateToken(token.h, SecurityIdentification, &rawCheck)) return peer;
+    OwnedHandle check(rawCheck);
+    BOOL member = FALSE;
+    if (CheckTokenMembership(check.h, adminsSid.data(), &member) && member) peer.allowed = true;
+    if (!peer.allowed && !groupSid.empty() && CheckTokenMembership(check.h, groupSid.data(), &member) && member)
+      peer.allowed = true;
+    return peer;
+  }
+};
+
+MonitorListener::MonitorListener() : state_(std::make_unique<State>()) {}
+
+MonitorListener::~MonitorListener() { Close(); }
+
+bool MonitorListener::Listen(const std::string& name, const std::string& group, std::string* error) {
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  State& s = *state_;
+  s.name = Wide(name);
+  // Who may open the pipe: the door's own user (who may also make its instances), the
+  // administrators and the group, who may only read and write.
+  HANDLE rawToken = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken))
+    return fail("cannot read the door's own user: " + SystemText(GetLastError()));
+  OwnedHandle token(rawToken);
+  s.ownSid = TokenUserSid(token.h);
+  if (s.ownSid.empty()) return fail("cannot read the door's own user: " + SystemText(GetLastError()));
+  DWORD size = SECURITY_MAX_SID_SIZE;
+  s.adminsSid.resize(size);
+  if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, s.adminsSid.data(), &size))
+    return fail("cannot name the administrators: " + SystemText(GetLastError()));
+  s.groupSid.clear();
+  if (!group.empty()) {
+    const std::wstring groupName = Wide(group);
+    DWORD sidSize = 0, domainSize = 0;
+    SID_NAME_USE use{};
+    LookupAccountNameW(nullptr, groupName.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use);
+    std::vector<BYTE> sid(sidSize ? sidSize : 1);
+    std::wstring domain(domainSize ? domainSize : 1, L'\0');
+    if (sidSize == 0 ||
+        !LookupAccountNameW(nullptr, groupName.c_str(), sid.data(), &sidSize, domain.data(), &domainSize, &use))
+      return fail("no group named " + group);
+    if (use != SidTypeGroup && use != SidTypeAlias && use != SidTypeWellKnownGroup)
+      return fail(group + " names no group");
+    s.groupSid = std::move(sid);
+  }
+  const DWORD others = FILE_GENERIC_READ | FILE_WRITE_DATA;
+  std::vector<std::pair<PSID, DWORD>> aces = {{s.ownSid.data(), FILE_ALL_ACCESS}, {s.adminsSid.data(), others}};
+  if (!s.groupSid.empty()) aces.push_back({s.groupSid.data(), others});
+  DWORD aclSize = sizeof(ACL);
+  for (const auto& ace : aces) aclSize += sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(ace.first);
+  s.acl.assign(aclSize, 0);
+  PACL acl = reinterpret_cast<PACL>(s.acl.data());
+  bool built = InitializeAcl(acl, aclSize, ACL_REVISION);
+  for (const auto& ace : aces) built = built && AddAccessAllowedAce(acl, ACL_REVISION, ace.second, ace.first);
+  built = built && InitializeSecurityDescriptor(&s.sd, SECURITY_DESCRIPTOR_REVISION) &&
+          SetSecurityDescriptorDacl(&s.sd, TRUE, acl, FALSE);
+  if (!built) return fail("cannot make the pipe's access list: " + SystemText(GetLastError()));
+  s.sa = SECURITY_ATTRIBUTES{sizeof(SECURITY_ATTRIBUTES), &s.sd, FALSE};
+  // A pipe of the name has a door behind it (an instance free, or all taken): the first-
+  // instance flag says so too, but Wine does not honour it.
+  if (WaitNamedPipeW(s.name.c_str(), 1) || GetLastError() == ERROR_SEM_TIMEOUT) return fail("another door serves " + name);
+  const DWORD made = s.NewInstance(true);
+  if (made == ERROR_ACCESS_DENIED || made == ERROR_PIPE_BUSY) return fail("another door serves " + name);
+  if (made != 0) return fail("cannot listen on " + name + ": " + SystemText(made));
+  s.listening = true;
+  return true;
+}
+
+bool MonitorListener::Listening() const { return state_->listening; }
+
+size_t MonitorListener::Waits(WaitEntry* entries, size_t room) const {
+  if (!Listening() || !state_->pending.Valid() || room == 0) return 0;
+  entries[0] = {state_->event.h, kWaitInput, 0};
+  return 1;
+}
+
+bool MonitorListener::Owns(WaitHandle handle) const { return Listening() && handle == state_->event.h; }
+
+MonitorListener::Taken MonitorListener::Accept(MonitorConnection& connection, MonitorPeer& peer) {
+  State& s = *state_;
+  if (!s.listening || !s.pending.Valid()) return Taken::kNone;
+  if (!s.connected) {
+    DWORD n = 0;
+    if (!GetOverlappedResult(s.pending.h, &s.ov, &n, FALSE)) {
+      if (GetLastError() == ERROR_IO_INCOMPLETE) return Taken::kNone;
+      s.NewInstance(false);  // a client that came and went
+      return Taken::kDropped;
+    }
+    s.connected = true;
+  }
+  // The instance becomes the connection; a new one waits for the next client.
+  HANDLE taken = s.pending.h;
+  s.pending.h = nullptr;
+  s.NewInstance(false);
+  peer = s.PeerOf(taken);
+  if (peer.pid == 0) {
+    CloseHandle(taken);  // a client that cannot be named is no one's
+    return Taken::kDropped;
+  }
+  auto state = std::make_unique<MonitorConnection::State>();
+  state->pipe.Reset(taken);
+  connection = MonitorConnection(std::move(state));
+  return Taken::kConnection;
+}
+
+void MonitorListener::Close() {
+  State& s = *state_;
+  if (s.pending.Valid() && s.waiting) {
+    DWORD n = 0;
+    CancelIoEx(s.pending.h, &s.ov);
+    GetOverlappedResult(s.pending.h, &s.ov, &n, TRUE);
+  }
+  s.pending.Reset();
+  s.waiting = s.connected = false;
+  s.listening = false;  // the pipe's name goes with its last instance
+}
+
+}  // namespace lnr
