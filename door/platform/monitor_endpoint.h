@@ -1,8 +1,8 @@
 // The monitor's transport: the endpoint a door listens on for its node, the connections on it
 // (the door's and lnrmon's), their sends and receives that never wait, and what a wait blocks
 // on for them.  POSIX: a Unix socket file in the game directory, LNROLL<node>.MON.  Windows: a
-// named pipe per node, \\.\pipe\lnroll-<the game directory's hash>-<node>, listed from the
-// pipe folder.  Who may connect is checked here, where the peer's identity is known.
+// named pipe per node, marked by a file of that name in the game directory, where lnrmon lists
+// the nodes as on POSIX.  Who may connect is checked here, where the peer's identity is known.
 #pragma once
 
 #include <cstddef>
@@ -21,13 +21,13 @@ namespace lnr {
 // key wait, which leaves room for the caller's line, the console and the stop requests.
 inline constexpr size_t kMonitorWaitRoom = 17;  // the listener and two for each of 8 watchers
 
-// The node's endpoint, as Listen and ConnectMonitor take it (POSIX: relative to the working
-// directory, the game directory; Windows: that directory is in the name).
+// The node's endpoint as Listen and ConnectMonitor take it and the game directory shows it:
+// LNROLL<node>.MON, relative to the working directory, the game directory.  On POSIX it is the
+// socket file; on Windows a file that marks the node's pipe (it goes with the door, even a
+// killed one) and names it: \\.\pipe\lnroll-<hash of the directory>-<node>.
 std::string MonitorEndpointName(int node);
-// Where the nodes' endpoints are listed ("." or the pipe folder), and the node of an entry of
-// that listing, -1 for any other entry.
-std::string MonitorEndpointFolder();
-int MonitorEndpointNode(std::string_view entry);
+// The node of a file name of the game directory ("LNROLL12.MON" -> 12), -1 for any other.
+int MonitorEndpointNode(std::string_view name);
 
 // The process that listens (for the monitor's list).
 uint32_t MonitorProcessId();

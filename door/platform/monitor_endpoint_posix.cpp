@@ -49,22 +49,6 @@ bool UserInGroup(uint32_t uid, uint32_t gid) {
 
 }  // namespace
 
-std::string MonitorEndpointName(int node) { return "LNROLL" + std::to_string(node) + ".MON"; }
-
-std::string MonitorEndpointFolder() { return "."; }
-
-int MonitorEndpointNode(std::string_view name) {
-  constexpr std::string_view kHead = "LNROLL", kTail = ".MON";
-  if (name.size() <= kHead.size() + kTail.size() || name.size() > kHead.size() + kTail.size() + 3) return -1;
-  if (!name.starts_with(kHead) || !name.ends_with(kTail)) return -1;
-  int node = 0;
-  for (char c : name.substr(kHead.size(), name.size() - kHead.size() - kTail.size())) {
-    if (c < '0' || c > '9') return -1;
-    node = node * 10 + (c - '0');
-  }
-  return node;
-}
-
 uint32_t MonitorProcessId() { return static_cast<uint32_t>(getpid()); }
 
 // Connections.

@@ -1,8 +1,11 @@
 // The monitor on a named pipe per node: \\.\pipe\lnroll-<hash>-<node>, where the hash is of the
 // game directory's full path (upper case, long names), so that lnrmon run on the same
-// directory finds the same names.  The pipe's DACL lets in only the door's own user, the
-// administrators and the monitor group; the client's process token is checked again at the
-// accept.  Every handle is overlapped: the waits block on the operations' events.
+// directory finds the same names.  A file of the endpoint's name in the game directory
+// (LNROLL<node>.MON, empty, deleted when its handle closes: with the door, even a killed one)
+// is how lnrmon lists the nodes: the pipe folder cannot be listed everywhere (Wine).  The
+// pipe's DACL lets in only the door's own user, the administrators and the monitor group; the
+// client's process token is checked again at the accept.  Every handle is overlapped: the
+// waits block on the operations' events.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -38,8 +41,8 @@ std::wstring Wide(const std::string& text) {
 
 std::string Narrow(const std::wstring& text) {
   if (text.empty()) return {};
-  const int n =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                    nullptr);
   std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
   if (n > 0)
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
@@ -59,31 +62,38 @@ std::string SystemText(DWORD error) {
   return Narrow(said);
 }
 
-// The game directory as both sides name it: the working directory's full, long path in upper
-// case, without a closing backslash.
-std::string DirectoryHash() {
+// The pipe of an endpoint file: the hash of the file's folder as both sides name it (the full,
+// long path in upper case, without a closing backslash) and the node.
+std::string PipeName(const std::string& endpoint) {
+  const std::wstring file = Wide(endpoint);
   std::wstring path(MAX_PATH, L'\0');
-  DWORD n = GetFullPathNameW(L".", static_cast<DWORD>(path.size()), path.data(), nullptr);
+  wchar_t* base = nullptr;
+  DWORD n = GetFullPathNameW(file.c_str(), static_cast<DWORD>(path.size()), path.data(), &base);
   if (n >= path.size()) {
     path.resize(n + 1);
-    n = GetFullPathNameW(L".", static_cast<DWORD>(path.size()), path.data(), nullptr);
+    n = GetFullPathNameW(file.c_str(), static_cast<DWORD>(path.size()), path.data(), &base);
   }
-  path.resize(n < path.size() ? n : 0);
+  std::wstring name;
+  if (n > 0 && n < path.size() && base) {
+    name = base;
+    path.resize(static_cast<size_t>(base - path.data()));
+  } else {
+    name = file;
+    path.clear();
+  }
   std::wstring longPath(path.size() + MAX_PATH, L'\0');
   const DWORD l = GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
   if (l > 0 && l < longPath.size()) path.assign(longPath.data(), l);
   if (!path.empty()) CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
   while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   uint64_t hash = 14695981039346656037ull;  // FNV-1a over the UTF-16 units
-  for (wchar_t c : path) {
-    hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
-  }
+  for (wchar_t c : path) hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return hex;
+  const std::string fileName = Narrow(name);
+  const int node = MonitorEndpointNode(fileName);
+  return std::string("\\\\.\\pipe\\lnroll-") + hex + "-" + (node >= 0 ? std::to_string(node) : fileName);
 }
-
-std::string PipePrefix() { return "lnroll-" + DirectoryHash() + "-"; }
 
 struct OwnedHandle {
   HANDLE h = nullptr;
@@ -122,26 +132,6 @@ std::string SidText(PSID sid) {
 }
 
 }  // namespace
-
-std::string MonitorEndpointName(int node) { return "\\\\.\\pipe\\" + PipePrefix() + std::to_string(node); }
-
-std::string MonitorEndpointFolder() { return "\\\\.\\pipe\\"; }
-
-int MonitorEndpointNode(std::string_view entry) {
-  const std::string prefix = PipePrefix();
-  if (entry.size() <= prefix.size() || entry.size() > prefix.size() + 3) return -1;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = entry[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');  // pipe names know no case
-    if (c != prefix[i]) return -1;
-  }
-  int node = 0;
-  for (char c : entry.substr(prefix.size())) {
-    if (c < '0' || c > '9') return -1;
-    node = node * 10 + (c - '0');
-  }
-  return node;
-}
 
 uint32_t MonitorProcessId() { return static_cast<uint32_t>(GetCurrentProcessId()); }
 
@@ -308,13 +298,22 @@ bool MonitorConnection::WaitWritable(int timeoutMs) {
   if (!Valid()) return false;
   if (!state_->writing) return !state_->broken;
   const DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
-  return WaitForSingleObject(state_->writeEvent.h, ms) == WAIT_OBJECT_0 && state_->CollectWrite() &&
-         !state_->broken;
+  return WaitForSingleObject(state_->writeEvent.h, ms) == WAIT_OBJECT_0 && state_->CollectWrite() && !state_->broken;
 }
 
 void MonitorConnection::Close() {
   if (state_) state_->Shut();
 }
+
+namespace {
+
+// No pipe: a door that is gone, and one that left its file behind (the machine went down).
+MonitorConnectFailure::Kind NoPipe(const std::string& endpoint) {
+  return GetFileAttributesW(Wide(endpoint).c_str()) != INVALID_FILE_ATTRIBUTES ? MonitorConnectFailure::kLeftBehind
+                                                                               : MonitorConnectFailure::kNotRunning;
+}
+
+}  // namespace
 
 MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, MonitorConnectFailure* why) {
   auto fail = [why](MonitorConnectFailure::Kind kind, DWORD error) {
@@ -324,7 +323,7 @@ MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, Mon
     }
     return MonitorConnection();
   };
-  const std::wstring name = Wide(endpoint);
+  const std::wstring name = Wide(PipeName(endpoint));
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
     // Identification only: the door may learn who connects, never act as them.
@@ -337,12 +336,12 @@ MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, Mon
       return MonitorConnection(std::move(state));
     }
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return fail(MonitorConnectFailure::kNotRunning, error);
+    if (error == ERROR_FILE_NOT_FOUND) return fail(NoPipe(endpoint), error);
     if (error != ERROR_PIPE_BUSY) return fail(MonitorConnectFailure::kOther, error);
     // Every instance taken: the door has not come back for the next connection yet.
     const ULONGLONG now = GetTickCount64();
     if (now >= deadline || !WaitNamedPipeW(name.c_str(), static_cast<DWORD>(deadline - now))) {
-      if (GetLastError() == ERROR_FILE_NOT_FOUND) return fail(MonitorConnectFailure::kNotRunning, ERROR_FILE_NOT_FOUND);
+      if (GetLastError() == ERROR_FILE_NOT_FOUND) return fail(NoPipe(endpoint), ERROR_FILE_NOT_FOUND);
       return fail(MonitorConnectFailure::kBusy, ERROR_SEM_TIMEOUT);
     }
   }
@@ -356,6 +355,7 @@ struct MonitorListener::State {
   std::vector<BYTE> ownSid, adminsSid, groupSid, acl;
   SECURITY_DESCRIPTOR sd{};
   SECURITY_ATTRIBUTES sa{};
+  OwnedHandle marker;   // the endpoint's file, deleted when it closes
   OwnedHandle pending;  // the instance waiting for a client
   OwnedHandle event{NewEvent()};
   OVERLAPPED ov{};
@@ -393,6 +393,33 @@ struct MonitorListener::State {
       SetEvent(event.h);
     }
     return 0;
+  }
+
+  // The endpoint's file, made new; one left by a door that never closed it (the machine went
+  // down) is replaced: an empty file, no folder, no link.  Anything else is left alone.  The
+  // error's text, or nothing.
+  std::string Mark(const std::string& endpoint) {
+    const std::wstring file = Wide(endpoint);
+    for (int attempt = 0;; ++attempt) {
+      HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        marker.Reset(h);
+        return {};
+      }
+      const DWORD error = GetLastError();
+      if (error != ERROR_FILE_EXISTS || attempt > 0) return "cannot make " + endpoint + ": " + SystemText(error);
+      OwnedHandle old(CreateFileW(file.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (!old.Valid() || !GetFileInformationByHandle(old.h, &info) ||
+          (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+          info.nFileSizeHigh != 0 || info.nFileSizeLow != 0)
+        return endpoint + " is there and marks no monitor; left alone";
+      FILE_DISPOSITION_INFO gone{TRUE};  // deleted as `old` closes, before the next try
+      if (!SetFileInformationByHandle(old.h, FileDispositionInfo, &gone, sizeof gone))
+        return "cannot replace the stale " + endpoint + ": " + SystemText(GetLastError());
+    }
   }
 
   // Who the client is: its process's token, the user and the groups it holds.
@@ -434,7 +461,7 @@ bool MonitorListener::Listen(const std::string& name, const std::string& group, 
     return false;
   };
   State& s = *state_;
-  s.name = Wide(name);
+  s.name = Wide(PipeName(name));
   // Who may open the pipe: the door's own user (who may also make its instances), the
   // administrators and the group, who may only read and write.
   HANDLE rawToken = nullptr;
@@ -477,10 +504,16 @@ bool MonitorListener::Listen(const std::string& name, const std::string& group, 
   s.sa = SECURITY_ATTRIBUTES{sizeof(SECURITY_ATTRIBUTES), &s.sd, FALSE};
   // A pipe of the name has a door behind it (an instance free, or all taken): the first-
   // instance flag says so too, but Wine does not honour it.
-  if (WaitNamedPipeW(s.name.c_str(), 1) || GetLastError() == ERROR_SEM_TIMEOUT) return fail("another door serves " + name);
+  if (WaitNamedPipeW(s.name.c_str(), 1) || GetLastError() == ERROR_SEM_TIMEOUT)
+    return fail("another door serves " + name);
+  const std::string unmarked = s.Mark(name);
+  if (!unmarked.empty()) return fail(unmarked);
   const DWORD made = s.NewInstance(true);
-  if (made == ERROR_ACCESS_DENIED || made == ERROR_PIPE_BUSY) return fail("another door serves " + name);
-  if (made != 0) return fail("cannot listen on " + name + ": " + SystemText(made));
+  if (made != 0) {
+    s.marker.Reset();
+    if (made == ERROR_ACCESS_DENIED || made == ERROR_PIPE_BUSY) return fail("another door serves " + name);
+    return fail("cannot listen on " + name + ": " + SystemText(made));
+  }
   s.listening = true;
   return true;
 }
@@ -530,6 +563,7 @@ void MonitorListener::Close() {
     GetOverlappedResult(s.pending.h, &s.ov, &n, TRUE);
   }
   s.pending.Reset();
+  s.marker.Reset();
   s.waiting = s.connected = false;
   s.listening = false;  // the pipe's name goes with its last instance
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "door/platform/key_wait.h"
@@ -75,15 +76,13 @@ std::string ReceiveSome(MonitorConnection& from, size_t want, bool* hungUp = nul
 TEST(MonitorEndpoint, ADoorAndItsMonitorTalkAndSeeEachOtherGo) {
   InScratchDirectory dir;
   const std::string name = MonitorEndpointName(7);
-  const std::string folder = MonitorEndpointFolder();
-  EXPECT_EQ(MonitorEndpointNode(name.starts_with(folder) ? name.substr(folder.size()) : name), 7)
-      << "the listing names the node: " << name;
-  EXPECT_EQ(MonitorEndpointNode(MonitorEndpointName(1) + "0000"), -1);
-  EXPECT_EQ(MonitorEndpointNode("LNROLL7.LOG"), -1);
+  EXPECT_EQ(name, "LNROLL7.MON");
+  EXPECT_EQ(MonitorEndpointNode(name), 7);
 
   MonitorListener door;
   std::string error;
   ASSERT_TRUE(door.Listen(name, "", &error)) << error;
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(name))) << "the game directory shows the node";
   MonitorConnectFailure why;
   MonitorConnection monitor = ConnectMonitor(name, 1500, &why);
   ASSERT_TRUE(monitor.Valid()) << why.text;
@@ -161,6 +160,7 @@ TEST(MonitorEndpoint, ADoorAndItsMonitorTalkAndSeeEachOtherGo) {
 
   // The door goes, and its endpoint with it.
   door.Close();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)));
   MonitorConnection late = ConnectMonitor(name, 200, &why);
   EXPECT_FALSE(late.Valid());
   EXPECT_EQ(why.kind, MonitorConnectFailure::kNotRunning) << why.text;
@@ -168,11 +168,17 @@ TEST(MonitorEndpoint, ADoorAndItsMonitorTalkAndSeeEachOtherGo) {
   second.Close();
 }
 
-TEST(MonitorEndpoint, AGroupThatDoesNotExistKeepsTheMonitorOff) {
+TEST(MonitorEndpoint, AFileOfTheNameOrAGroupThatDoesNotExistKeepsTheMonitorOff) {
   InScratchDirectory dir;
+  const std::string name = MonitorEndpointName(8);
+  std::ofstream(name, std::ios::binary) << "records";
   MonitorListener door;
   std::string error;
-  EXPECT_FALSE(door.Listen(MonitorEndpointName(8), "no-such-group-here", &error));
+  EXPECT_FALSE(door.Listen(name, "", &error));
+  EXPECT_NE(error.find("left alone"), std::string::npos) << error;
+  EXPECT_EQ(std::filesystem::file_size(name), 7u) << "a file that is no endpoint is left as it is";
+  EXPECT_FALSE(door.Listening());
+  EXPECT_FALSE(door.Listen(MonitorEndpointName(9), "no-such-group-here", &error));
   EXPECT_NE(error.find("no group"), std::string::npos) << error;
   EXPECT_FALSE(door.Listening());
 }
