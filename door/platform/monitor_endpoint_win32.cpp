@@ -26,9 +26,10 @@ namespace lnr {
 
 namespace {
 
-constexpr DWORD kOutBuffer = 65536;  // the door's frames waiting for a watcher, in the pipe
-constexpr DWORD kInBuffer = 4096;    // a watcher's keys waiting for the door
-constexpr size_t kReadChunk = 512;   // what one read takes from the pipe into the door
+constexpr DWORD kOutBuffer = 65536;     // the door's frames waiting for a watcher, in the pipe
+constexpr DWORD kInBuffer = 4096;       // a watcher's keys waiting for the door
+constexpr size_t kDoorRead = 512;       // what one read takes from the pipe into the door
+constexpr size_t kMonitorRead = 16384;  // and into lnrmon, a screen at a time
 constexpr size_t kWriteChunk = 65536;
 
 std::wstring Wide(const std::string& text) {
@@ -143,7 +144,7 @@ struct MonitorConnection::State {
   OwnedHandle pipe;
   OwnedHandle readEvent{NewEvent()}, writeEvent{NewEvent()};
   OVERLAPPED readOv{}, writeOv{};
-  char readBuf[kReadChunk];
+  std::vector<char> readBuf = std::vector<char>(kDoorRead);
   size_t readLen = 0, readAt = 0;
   bool reading = false, stopped = false, broken = false;
   std::string writeBuf;
@@ -157,7 +158,8 @@ struct MonitorConnection::State {
     readLen = readAt = 0;
     readOv = OVERLAPPED{};
     readOv.hEvent = readEvent.h;
-    if (ReadFile(pipe.h, readBuf, sizeof readBuf, nullptr, &readOv) || GetLastError() == ERROR_IO_PENDING) {
+    if (ReadFile(pipe.h, readBuf.data(), static_cast<DWORD>(readBuf.size()), nullptr, &readOv) ||
+        GetLastError() == ERROR_IO_PENDING) {
       reading = true;
       return;
     }
@@ -264,7 +266,7 @@ ptrdiff_t MonitorConnection::Receive(char* buf, size_t n) {
     s.CollectRead();
     if (s.readAt < s.readLen) {
       const size_t k = std::min(n, s.readLen - s.readAt);
-      std::copy_n(s.readBuf + s.readAt, k, buf);
+      std::copy_n(s.readBuf.data() + s.readAt, k, buf);
       s.readAt += k;
       s.StartRead();  // once the buffer is empty
       return static_cast<ptrdiff_t>(k);
@@ -333,6 +335,7 @@ MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, Mon
       auto state = std::make_unique<MonitorConnection::State>();
       state->pipe.Reset(h);
       state->sendTimeoutMs = timeoutMs;
+      state->readBuf.resize(kMonitorRead);
       return MonitorConnection(std::move(state));
     }
     const DWORD error = GetLastError();
