@@ -21,7 +21,8 @@
 
 namespace lnr {
 
-// The node's endpoint: on POSIX the socket file in the game directory, LNROLL<node>.MON.
+// The node's endpoint in the game directory, LNROLL<node>.MON: the socket file on POSIX, on
+// Windows the file that marks the node's pipe.
 std::string MonitorSocketName(int node);
 
 // Who may connect is the endpoint's check (door/platform/monitor_endpoint.h): the door's own
