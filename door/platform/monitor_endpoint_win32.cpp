@@ -1,8 +1,9 @@
 // The monitor on a named pipe per node: \\.\pipe\lnroll-<hash>-<node>, where the hash is of the
 // game directory's full path (upper case, long names), so that lnrmon run on the same
 // directory finds the same names.  A file of the endpoint's name in the game directory
-// (LNROLL<node>.MON, empty, deleted when its handle closes: with the door, even a killed one)
-// is how lnrmon lists the nodes: the pipe folder cannot be listed everywhere (Wine).  The
+// (LNROLL<node>.MON, holding the pipe's name, deleted when its handle closes: with the door,
+// even a killed one) is how lnrmon lists the nodes and finds their pipes: the pipe folder
+// cannot be listed everywhere (Wine), and a directory has more than one path.  The
 // pipe's DACL lets in only the door's own user, the administrators and the monitor group; the
 // client's process token is checked again at the accept.  Every handle is overlapped: the
 // waits block on the operations' events.
@@ -63,6 +64,9 @@ std::string SystemText(DWORD error) {
   return Narrow(said);
 }
 
+constexpr std::string_view kPipeHead = "\\\\.\\pipe\\lnroll-";
+constexpr DWORD kMarkerMost = 512;  // a node's file is its pipe's name, no more
+
 // The pipe of an endpoint file: the hash of the file's folder as both sides name it (the full,
 // long path in upper case, without a closing backslash) and the node.
 std::string PipeName(const std::string& endpoint) {
@@ -93,7 +97,7 @@ std::string PipeName(const std::string& endpoint) {
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
   const std::string fileName = Narrow(name);
   const int node = MonitorEndpointNode(fileName);
-  return std::string("\\\\.\\pipe\\lnroll-") + hex + "-" + (node >= 0 ? std::to_string(node) : fileName);
+  return std::string(kPipeHead) + hex + "-" + (node >= 0 ? std::to_string(node) : fileName);
 }
 
 struct OwnedHandle {
@@ -309,6 +313,22 @@ void MonitorConnection::Close() {
 
 namespace {
 
+// The pipe a node's file names: the door wrote it there, so a directory reached by another
+// path (another drive letter, a link) still leads to it.  Computed from the path when the
+// file says nothing of the kind.
+std::string PipeOf(const std::string& endpoint) {
+  OwnedHandle file(CreateFileW(Wide(endpoint).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+  char buf[kMarkerMost];
+  DWORD n = 0;
+  if (file.Valid() && ReadFile(file.h, buf, sizeof buf, &n, nullptr) && n < sizeof buf) {
+    const std::string_view said(buf, n);
+    if (said.starts_with(kPipeHead) && said.find('\0') == std::string_view::npos) return std::string(said);
+  }
+  return PipeName(endpoint);
+}
+
 // No pipe: a door that is gone, and one that left its file behind (the machine went down).
 MonitorConnectFailure::Kind NoPipe(const std::string& endpoint) {
   return GetFileAttributesW(Wide(endpoint).c_str()) != INVALID_FILE_ATTRIBUTES ? MonitorConnectFailure::kLeftBehind
@@ -325,7 +345,7 @@ MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, Mon
     }
     return MonitorConnection();
   };
-  const std::wstring name = Wide(PipeName(endpoint));
+  const std::wstring name = Wide(PipeOf(endpoint));
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
     // Identification only: the door may learn who connects, never act as them.
@@ -398,16 +418,23 @@ struct MonitorListener::State {
     return 0;
   }
 
-  // The endpoint's file, made new; one left by a door that never closed it (the machine went
-  // down) is replaced: an empty file, no folder, no link.  Anything else is left alone.  The
-  // error's text, or nothing.
-  std::string Mark(const std::string& endpoint) {
+  // The endpoint's file, made new, holding the pipe's name; one left by a door that never
+  // closed it (the machine went down) is replaced: a file of at most a pipe's name, no folder,
+  // no link.  Anything else is left alone.  The error's text, or nothing.
+  std::string Mark(const std::string& endpoint, const std::string& pipeName) {
     const std::wstring file = Wide(endpoint);
     for (int attempt = 0;; ++attempt) {
-      HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
         marker.Reset(h);
+        DWORD written = 0;
+        if (!WriteFile(h, pipeName.data(), static_cast<DWORD>(pipeName.size()), &written, nullptr) ||
+            written != pipeName.size()) {
+          const DWORD why = GetLastError();
+          marker.Reset();
+          return "cannot write " + endpoint + ": " + SystemText(why);
+        }
         return {};
       }
       const DWORD error = GetLastError();
@@ -415,9 +442,12 @@ struct MonitorListener::State {
       OwnedHandle old(CreateFileW(file.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
       BY_HANDLE_FILE_INFORMATION info{};
+      char buf[kMarkerMost];
+      DWORD n = 0;
       if (!old.Valid() || !GetFileInformationByHandle(old.h, &info) ||
           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-          info.nFileSizeHigh != 0 || info.nFileSizeLow != 0)
+          info.nFileSizeHigh != 0 || info.nFileSizeLow >= kMarkerMost ||
+          !ReadFile(old.h, buf, sizeof buf, &n, nullptr) || (n > 0 && !std::string_view(buf, n).starts_with(kPipeHead)))
         return endpoint + " is there and marks no monitor; left alone";
       FILE_DISPOSITION_INFO gone{TRUE};  // deleted as `old` closes, before the next try
       if (!SetFileInformationByHandle(old.h, FileDispositionInfo, &gone, sizeof gone))
@@ -509,7 +539,7 @@ bool MonitorListener::Listen(const std::string& name, const std::string& group, 
   // instance flag says so too, but Wine does not honour it.
   if (WaitNamedPipeW(s.name.c_str(), 1) || GetLastError() == ERROR_SEM_TIMEOUT)
     return fail("another door serves " + name);
-  const std::string unmarked = s.Mark(name);
+  const std::string unmarked = s.Mark(name, PipeName(name));
   if (!unmarked.empty()) return fail(unmarked);
   const DWORD made = s.NewInstance(true);
   if (made != 0) {
