@@ -7,6 +7,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/keyboard.h"
+#include "door/platform/process.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 
@@ -433,7 +434,7 @@ NodeInfo DoorNodeInfo() {
   info.sinceMinute = static_cast<uint8_t>(activitySince.minute);
   info.sinceSecond = static_cast<uint8_t>(activitySince.second);
   info.watchers = doorMonitor ? static_cast<uint8_t>(doorMonitor->Watchers()) : 0;
-  info.pid = MonitorProcessId();
+  info.pid = static_cast<uint32_t>(ProcessId());
   info.caller = Caller().FirstName + " " + Caller().LastName;
   info.activity = activity;
   return info;

@@ -29,9 +29,6 @@ std::string MonitorEndpointName(int node);
 // The node of a file name of the game directory ("LNROLL12.MON" -> 12), -1 for any other.
 int MonitorEndpointNode(std::string_view name);
 
-// The process that listens (for the monitor's list).
-uint32_t MonitorProcessId();
-
 // Who is at the other end of an accepted connection.
 struct MonitorPeer {
   uint32_t pid = 0;

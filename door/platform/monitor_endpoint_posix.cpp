@@ -49,8 +49,6 @@ bool UserInGroup(uint32_t uid, uint32_t gid) {
 
 }  // namespace
 
-uint32_t MonitorProcessId() { return static_cast<uint32_t>(getpid()); }
-
 // Connections.
 
 struct MonitorConnection::State {

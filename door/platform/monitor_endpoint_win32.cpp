@@ -138,8 +138,6 @@ std::string SidText(PSID sid) {
 
 }  // namespace
 
-uint32_t MonitorProcessId() { return static_cast<uint32_t>(GetCurrentProcessId()); }
-
 // Connections: one read and one write at most in flight, each with its event.  A read takes
 // into a small buffer of the connection's own, which Receive hands out; a send is copied and
 // counted as taken, and the next one takes nothing until it has left.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "door/platform/key_wait.h"
+#include "door/platform/process.h"
 
 namespace lnr {
 namespace {
@@ -23,7 +24,7 @@ class InScratchDirectory {
   InScratchDirectory() {
     static int made = 0;
     path_ = std::filesystem::temp_directory_path() /
-            ("lnr_endpoint_" + std::to_string(MonitorProcessId()) + "_" + std::to_string(++made));
+            ("lnr_endpoint_" + std::to_string(ProcessId()) + "_" + std::to_string(++made));
     std::filesystem::create_directory(path_);
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
@@ -90,7 +91,7 @@ TEST(MonitorEndpoint, ADoorAndItsMonitorTalkAndSeeEachOtherGo) {
   MonitorConnection watcher = AcceptOne(door, peer);
   ASSERT_TRUE(watcher.Valid()) << "the door takes the connection";
   EXPECT_TRUE(peer.allowed) << "the door's own user: " << peer.user;
-  EXPECT_EQ(peer.pid, MonitorProcessId());
+  EXPECT_EQ(peer.pid, static_cast<uint32_t>(ProcessId()));
 
   // The monitor to the door, taken in bounded reads.
   ASSERT_TRUE(monitor.SendAll("hello, door"));
