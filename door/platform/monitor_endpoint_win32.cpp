@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "door/platform/monitor_endpoint.h"
+#include "door/platform/win32_text.h"
 
 namespace lnr {
 
@@ -33,24 +34,6 @@ constexpr size_t kDoorRead = 512;       // what one read takes from the pipe int
 constexpr size_t kMonitorRead = 16384;  // and into lnrmon, a screen at a time
 constexpr size_t kWriteChunk = 65536;
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
-std::string Narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0)
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 // The system's words for an error, without the line break it ends with.
 std::string SystemText(DWORD error) {
   wchar_t* text = nullptr;
@@ -61,7 +44,7 @@ std::string SystemText(DWORD error) {
   if (text) LocalFree(text);
   while (!said.empty() && (said.back() == L'\n' || said.back() == L'\r' || said.back() == L' ')) said.pop_back();
   if (said.empty()) return "error " + std::to_string(error);
-  return Narrow(said);
+  return Utf8Of(said.c_str());
 }
 
 constexpr std::string_view kPipeHead = "\\\\.\\pipe\\lnroll-";
@@ -70,7 +53,7 @@ constexpr DWORD kMarkerMost = 512;  // a node's file is its pipe's name, no more
 // The pipe of an endpoint file: the hash of the file's folder as both sides name it (the full,
 // long path in upper case, without a closing backslash) and the node.
 std::string PipeName(const std::string& endpoint) {
-  const std::wstring file = Wide(endpoint);
+  const std::wstring file = WidePath(endpoint);
   std::wstring path(MAX_PATH, L'\0');
   wchar_t* base = nullptr;
   DWORD n = GetFullPathNameW(file.c_str(), static_cast<DWORD>(path.size()), path.data(), &base);
@@ -95,7 +78,7 @@ std::string PipeName(const std::string& endpoint) {
   for (wchar_t c : path) hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  const std::string fileName = Narrow(name);
+  const std::string fileName = Utf8Of(name.c_str());
   const int node = MonitorEndpointNode(fileName);
   return std::string(kPipeHead) + hex + "-" + (node >= 0 ? std::to_string(node) : fileName);
 }
@@ -131,7 +114,7 @@ std::vector<BYTE> TokenUserSid(HANDLE token) {
 std::string SidText(PSID sid) {
   wchar_t* text = nullptr;
   if (!ConvertSidToStringSidW(sid, &text)) return "?";
-  std::string out = Narrow(text);
+  std::string out = Utf8Of(text);
   LocalFree(text);
   return out;
 }
@@ -315,7 +298,7 @@ namespace {
 // path (another drive letter, a link) still leads to it.  Computed from the path when the
 // file says nothing of the kind.
 std::string PipeOf(const std::string& endpoint) {
-  OwnedHandle file(CreateFileW(Wide(endpoint).c_str(), GENERIC_READ,
+  OwnedHandle file(CreateFileW(WidePath(endpoint).c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   char buf[kMarkerMost];
@@ -329,8 +312,8 @@ std::string PipeOf(const std::string& endpoint) {
 
 // No pipe: a door that is gone, and one that left its file behind (the machine went down).
 MonitorConnectFailure::Kind NoPipe(const std::string& endpoint) {
-  return GetFileAttributesW(Wide(endpoint).c_str()) != INVALID_FILE_ATTRIBUTES ? MonitorConnectFailure::kLeftBehind
-                                                                               : MonitorConnectFailure::kNotRunning;
+  return GetFileAttributesW(WidePath(endpoint).c_str()) != INVALID_FILE_ATTRIBUTES ? MonitorConnectFailure::kLeftBehind
+                                                                                   : MonitorConnectFailure::kNotRunning;
 }
 
 }  // namespace
@@ -343,7 +326,7 @@ MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, Mon
     }
     return MonitorConnection();
   };
-  const std::wstring name = Wide(PipeOf(endpoint));
+  const std::wstring name = WidePath(PipeOf(endpoint));
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
     // Identification only: the door may learn who connects, never act as them.
@@ -420,7 +403,7 @@ struct MonitorListener::State {
   // closed it (the machine went down) is replaced: a file of at most a pipe's name, no folder,
   // no link.  Anything else is left alone.  The error's text, or nothing.
   std::string Mark(const std::string& endpoint, const std::string& pipeName) {
-    const std::wstring file = Wide(endpoint);
+    const std::wstring file = WidePath(endpoint);
     for (int attempt = 0;; ++attempt) {
       HANDLE h = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -492,7 +475,7 @@ bool MonitorListener::Listen(const std::string& name, const std::string& group, 
     return false;
   };
   State& s = *state_;
-  s.name = Wide(PipeName(name));
+  s.name = WidePath(PipeName(name));
   // Who may open the pipe: the door's own user (who may also make its instances), the
   // administrators and the group, who may only read and write.
   HANDLE rawToken = nullptr;
@@ -507,7 +490,7 @@ bool MonitorListener::Listen(const std::string& name, const std::string& group, 
     return fail("cannot name the administrators: " + SystemText(GetLastError()));
   s.groupSid.clear();
   if (!group.empty()) {
-    const std::wstring groupName = Wide(group);
+    const std::wstring groupName = WidePath(group);
     DWORD sidSize = 0, domainSize = 0;
     SID_NAME_USE use{};
     LookupAccountNameW(nullptr, groupName.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use);
