@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "door/platform/monitor_endpoint.h"
@@ -443,25 +444,32 @@ struct MonitorListener::State {
     ULONG pid = 0;
     if (!GetNamedPipeClientProcessId(pipe, &pid)) return peer;
     peer.pid = pid;
-    OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    HANDLE rawToken = nullptr;
-    if (!process.Valid() || !OpenProcessToken(process.h, TOKEN_QUERY | TOKEN_DUPLICATE, &rawToken)) return peer;
-    OwnedHandle token(rawToken);
-    std::vector<BYTE> user = TokenUserSid(token.h);
+    OwnedHandle check(ClientToken(pipe, pid));
+    if (!check.Valid()) return peer;  // no one's: refused
+    std::vector<BYTE> user = TokenUserSid(check.h);
     if (user.empty()) return peer;
     peer.user = SidText(user.data());
-    if (EqualSid(user.data(), ownSid.data())) {
-      peer.allowed = true;
-      return peer;
-    }
-    HANDLE rawCheck = nullptr;
-    if (!DuplicateToken(token.h, SecurityIdentification, &rawCheck)) return peer;
-    OwnedHandle check(rawCheck);
     BOOL member = FALSE;
-    if (CheckTokenMembership(check.h, adminsSid.data(), &member) && member) peer.allowed = true;
-    if (!peer.allowed && !groupSid.empty() && CheckTokenMembership(check.h, groupSid.data(), &member) && member)
-      peer.allowed = true;
+    peer.allowed = EqualSid(user.data(), ownSid.data()) ||
+                   (CheckTokenMembership(check.h, adminsSid.data(), &member) && member) ||
+                   (!groupSid.empty() && CheckTokenMembership(check.h, groupSid.data(), &member) && member);
     return peer;
+  }
+
+  // The client's token at the identification level, to be asked and never acted as: its
+  // process's, or where the door may not open a process of another user, the one the pipe
+  // gives (the client connects allowing identification only).
+  static HANDLE ClientToken(HANDLE pipe, ULONG pid) {
+    OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    HANDLE primary = nullptr, check = nullptr;
+    if (process.Valid() && OpenProcessToken(process.h, TOKEN_QUERY | TOKEN_DUPLICATE, &primary)) {
+      OwnedHandle owned(primary);
+      if (DuplicateToken(owned.h, SecurityIdentification, &check)) return check;
+    }
+    if (!ImpersonateNamedPipeClient(pipe)) return nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &check)) check = nullptr;
+    if (!RevertToSelf()) std::abort();  // never go on as another user
+    return check;
   }
 };
 
