@@ -100,13 +100,14 @@ struct OwnedHandle {
 
 HANDLE NewEvent() { return CreateEventW(nullptr, TRUE, FALSE, nullptr); }
 
-// A token's user, copied out.
-std::vector<BYTE> TokenUserSid(HANDLE token) {
+// A token's user (TokenUser) or the owner it gives what it makes (TokenOwner), copied out.
+std::vector<BYTE> TokenSid(HANDLE token, TOKEN_INFORMATION_CLASS which) {
   DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token, which, nullptr, 0, &size);
   std::vector<BYTE> buf(size);
-  if (size == 0 || !GetTokenInformation(token, TokenUser, buf.data(), size, &size)) return {};
-  const PSID sid = reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid;
+  if (size == 0 || !GetTokenInformation(token, which, buf.data(), size, &size)) return {};
+  const PSID sid = which == TokenOwner ? reinterpret_cast<TOKEN_OWNER*>(buf.data())->Owner
+                                       : reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid;
   std::vector<BYTE> out(GetLengthSid(sid));
   if (!CopySid(static_cast<DWORD>(out.size()), out.data(), sid)) return {};
   return out;
@@ -295,26 +296,65 @@ void MonitorConnection::Close() {
 
 namespace {
 
-// The pipe a node's file names: the door wrote it there, so a directory reached by another
-// path (another drive letter, a link) still leads to it.  Computed from the path when the
-// file says nothing of the kind.
-std::string PipeOf(const std::string& endpoint) {
+// An object's owner, copied out; empty when it cannot be read.
+std::vector<BYTE> OwnerOf(HANDLE object) {
+  DWORD size = 0;
+  GetKernelObjectSecurity(object, OWNER_SECURITY_INFORMATION, nullptr, 0, &size);
+  std::vector<BYTE> sd(size);
+  PSID owner = nullptr;
+  BOOL defaulted = FALSE;
+  if (size == 0 || !GetKernelObjectSecurity(object, OWNER_SECURITY_INFORMATION, sd.data(), size, &size) ||
+      !GetSecurityDescriptorOwner(sd.data(), &owner, &defaulted) || !owner)
+    return {};
+  std::vector<BYTE> out(GetLengthSid(owner));
+  if (!CopySid(static_cast<DWORD>(out.size()), out.data(), owner)) return {};
+  return out;
+}
+
+// A node's file as the door made it: the pipe's name, and who made it.  The pipe's name comes
+// from the file, so that a directory reached by another path (a drive letter, a link) still
+// leads to it; and the pipe must be that user's, since any user may make a pipe of any name.
+struct NodeFile {
+  bool there = false;
+  std::wstring pipe;  // empty: no pipe's name in it (one left behind, or no door's)
+  std::vector<BYTE> owner;
+};
+
+// Whether the pipe at the other end is the one the node file's maker made: its owner, or
+// where that differs (Wine gives files their user, pipes the token's owner group) the user of
+// the process serving it.
+bool MadeBy(HANDLE pipe, std::vector<BYTE>& maker) {
+  std::vector<BYTE> owner = OwnerOf(pipe);
+  if (!owner.empty() && EqualSid(owner.data(), maker.data())) return true;
+  ULONG pid = 0;
+  if (!GetNamedPipeServerProcessId(pipe, &pid)) return false;
+  OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  HANDLE token = nullptr;
+  if (!process.Valid() || !OpenProcessToken(process.h, TOKEN_QUERY, &token)) return false;
+  OwnedHandle owned(token);
+  std::vector<BYTE> server = TokenSid(owned.h, TokenUser);
+  return !server.empty() && EqualSid(server.data(), maker.data());
+}
+
+NodeFile ReadNodeFile(const std::string& endpoint) {
+  NodeFile node;
   OwnedHandle file(CreateFileW(WidePath(endpoint).c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) {
+    node.there = GetFileAttributesW(WidePath(endpoint).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return node;
+  }
+  node.there = true;
   char buf[kMarkerMost];
   DWORD n = 0;
-  if (file.Valid() && ReadFile(file.h, buf, sizeof buf, &n, nullptr) && n < sizeof buf) {
+  if (ReadFile(file.h, buf, sizeof buf, &n, nullptr) && n < sizeof buf) {
     const std::string_view said(buf, n);
-    if (said.starts_with(kPipeHead) && said.find('\0') == std::string_view::npos) return std::string(said);
+    if (said.starts_with(kPipeHead) && said.find('\0') == std::string_view::npos)
+      node.pipe = WidePath(std::string(said));
   }
-  return PipeName(endpoint);
-}
-
-// No pipe: a door that is gone, and one that left its file behind (the machine went down).
-MonitorConnectFailure::Kind NoPipe(const std::string& endpoint) {
-  return GetFileAttributesW(WidePath(endpoint).c_str()) != INVALID_FILE_ATTRIBUTES ? MonitorConnectFailure::kLeftBehind
-                                                                                   : MonitorConnectFailure::kNotRunning;
+  node.owner = OwnerOf(file.h);
+  return node;
 }
 
 }  // namespace
@@ -327,7 +367,10 @@ MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, Mon
     }
     return MonitorConnection();
   };
-  const std::wstring name = WidePath(PipeOf(endpoint));
+  NodeFile node = ReadNodeFile(endpoint);
+  if (!node.there) return fail(MonitorConnectFailure::kNotRunning, ERROR_FILE_NOT_FOUND);
+  if (node.pipe.empty() || node.owner.empty()) return fail(MonitorConnectFailure::kLeftBehind, ERROR_FILE_NOT_FOUND);
+  const std::wstring& name = node.pipe;
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
     // Identification only: the door may learn who connects, never act as them.
@@ -336,17 +379,24 @@ MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, Mon
     if (h != INVALID_HANDLE_VALUE) {
       auto state = std::make_unique<MonitorConnection::State>();
       state->pipe.Reset(h);
+      if (!MadeBy(h, node.owner)) {
+        if (why) {
+          why->kind = MonitorConnectFailure::kOther;
+          why->text = "the pipe is another user's, not the door's";
+        }
+        return MonitorConnection();
+      }
       state->sendTimeoutMs = timeoutMs;
       state->readBuf.resize(kMonitorRead);
       return MonitorConnection(std::move(state));
     }
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return fail(NoPipe(endpoint), error);
+    if (error == ERROR_FILE_NOT_FOUND) return fail(MonitorConnectFailure::kLeftBehind, error);
     if (error != ERROR_PIPE_BUSY) return fail(MonitorConnectFailure::kOther, error);
     // Every instance taken: the door has not come back for the next connection yet.
     const ULONGLONG now = GetTickCount64();
     if (now >= deadline || !WaitNamedPipeW(name.c_str(), static_cast<DWORD>(deadline - now))) {
-      if (GetLastError() == ERROR_FILE_NOT_FOUND) return fail(NoPipe(endpoint), ERROR_FILE_NOT_FOUND);
+      if (GetLastError() == ERROR_FILE_NOT_FOUND) return fail(MonitorConnectFailure::kLeftBehind, ERROR_FILE_NOT_FOUND);
       return fail(MonitorConnectFailure::kBusy, ERROR_SEM_TIMEOUT);
     }
   }
@@ -357,7 +407,7 @@ MonitorConnection ConnectMonitor(const std::string& endpoint, int timeoutMs, Mon
 
 struct MonitorListener::State {
   std::wstring name;
-  std::vector<BYTE> ownSid, adminsSid, groupSid, acl;
+  std::vector<BYTE> ownSid, ownerSid, adminsSid, groupSid, acl;
   SECURITY_DESCRIPTOR sd{};
   SECURITY_ATTRIBUTES sa{};
   OwnedHandle marker;   // the endpoint's file, deleted when it closes
@@ -446,7 +496,7 @@ struct MonitorListener::State {
     peer.pid = pid;
     OwnedHandle check(ClientToken(pipe, pid));
     if (!check.Valid()) return peer;  // no one's: refused
-    std::vector<BYTE> user = TokenUserSid(check.h);
+    std::vector<BYTE> user = TokenSid(check.h, TokenUser);
     if (user.empty()) return peer;
     peer.user = SidText(user.data());
     BOOL member = FALSE;
@@ -490,8 +540,10 @@ bool MonitorListener::Listen(const std::string& name, const std::string& group, 
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &rawToken))
     return fail("cannot read the door's own user: " + SystemText(GetLastError()));
   OwnedHandle token(rawToken);
-  s.ownSid = TokenUserSid(token.h);
-  if (s.ownSid.empty()) return fail("cannot read the door's own user: " + SystemText(GetLastError()));
+  s.ownSid = TokenSid(token.h, TokenUser);
+  s.ownerSid = TokenSid(token.h, TokenOwner);
+  if (s.ownSid.empty() || s.ownerSid.empty())
+    return fail("cannot read the door's own user: " + SystemText(GetLastError()));
   DWORD size = SECURITY_MAX_SID_SIZE;
   s.adminsSid.resize(size);
   if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, s.adminsSid.data(), &size))
@@ -521,7 +573,9 @@ bool MonitorListener::Listen(const std::string& name, const std::string& group, 
   bool built = InitializeAcl(acl, aclSize, ACL_REVISION);
   for (const auto& ace : aces) built = built && AddAccessAllowedAce(acl, ACL_REVISION, ace.second, ace.first);
   built = built && InitializeSecurityDescriptor(&s.sd, SECURITY_DESCRIPTOR_REVISION) &&
-          SetSecurityDescriptorDacl(&s.sd, TRUE, acl, FALSE);
+          SetSecurityDescriptorDacl(&s.sd, TRUE, acl, FALSE) &&
+          // The owner the node's file gets too, said outright: lnrmon compares the two.
+          SetSecurityDescriptorOwner(&s.sd, s.ownerSid.data(), FALSE);
   if (!built) return fail("cannot make the pipe's access list: " + SystemText(GetLastError()));
   s.sa = SECURITY_ATTRIBUTES{sizeof(SECURITY_ATTRIBUTES), &s.sd, FALSE};
   // A pipe of the name has a door behind it (an instance free, or all taken): the first-

@@ -169,7 +169,7 @@ TEST(MonitorEndpoint, ADoorAndItsMonitorTalkAndSeeEachOtherGo) {
   second.Close();
 }
 
-TEST(MonitorEndpoint, AFileOfTheNameOrAGroupThatDoesNotExistKeepsTheMonitorOff) {
+TEST(MonitorEndpoint, AFileAtTheNameOrAnUnknownGroup) {
   InScratchDirectory dir;
   const std::string name = MonitorEndpointName(8);
   std::ofstream(name, std::ios::binary) << "records";
@@ -179,6 +179,11 @@ TEST(MonitorEndpoint, AFileOfTheNameOrAGroupThatDoesNotExistKeepsTheMonitorOff) 
   EXPECT_NE(error.find("left alone"), std::string::npos) << error;
   EXPECT_EQ(std::filesystem::file_size(name), 7u) << "a file that is no endpoint is left as it is";
   EXPECT_FALSE(door.Listening());
+  // An empty one, as a door that never closed it leaves it: lnrmon says so.
+  std::ofstream(MonitorEndpointName(5), std::ios::binary).flush();
+  MonitorConnectFailure why;
+  EXPECT_FALSE(ConnectMonitor(MonitorEndpointName(5), 200, &why).Valid());
+  EXPECT_EQ(why.kind, MonitorConnectFailure::kLeftBehind) << why.text;
   EXPECT_FALSE(door.Listen(MonitorEndpointName(9), "no-such-group-here", &error));
   EXPECT_NE(error.find("no group"), std::string::npos) << error;
   EXPECT_FALSE(door.Listening());
