@@ -8,6 +8,7 @@
 #include "door/local/ascii.h"
 #include "league/league_board.h"
 #include "league/league_exchange.h"
+#include "league/league_replays.h"
 #include "league/league_table.h"
 #include "players/league_calls.h"
 #include "players/player_file.h"
@@ -50,6 +51,7 @@ void RegisterLeagueCalls() {
   LeagueHooks& h = LeagueCalls();
   h.Board = LeagueBoard;
   h.BoardsList = LeagueBoardsList;
+  h.Replays = LeagueReplays;
   h.AtMonthEnd = LeagueAtMonthEnd;
   h.BulletinPath = LeagueBulletinPath;
   h.AnsiBulletinText = [] { return LeagueAnsiBulletinText(ThisMonthsLeagueNow()); };

@@ -17,9 +17,11 @@
 #include "door/platform/time.h"
 #include "door/sysop_log.h"
 #include "files/shared_file.h"
+#include "league/league_games.h"
 #include "league/league_members.h"
 #include "league/league_table.h"
 #include "players/player_file.h"
+#include "players/replay_file.h"
 #include "players/winners.h"
 
 namespace lnr {
@@ -193,7 +195,12 @@ bool MakeDirectoryOf(const std::string& path) {
   return error == 0 || error == EEXIST;
 }
 
-// The packet of this board's player file: its first 100 players by total pins with pins.
+// A hub reads games when it is this board or has sent a games section (a hub of the release
+// before refuses a packet that holds one).
+bool HubReadsGames(const LeagueSettings& s) { return s.IsHub() || PathExists(kLeagueGamesFile); }
+
+// The packet of this board's player file: its first 100 players by total pins with pins, and
+// its best game of the month for a hub that reads games.
 LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint64_t sequence) {
   LeaguePacket p;
   p.League = s.League;
@@ -222,6 +229,9 @@ LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint
     lp.Balls = r.Balls;
     p.Players.push_back(std::move(lp));
   }
+  if (HubReadsGames(s))
+    p.Game = BestGameToSend(ReadReplays(), std::atoi(month.substr(0, 4).c_str()),
+                            std::atoi(month.substr(5, 2).c_str()));
   return p;
 }
 
@@ -429,6 +439,7 @@ LeagueFile EmptyLeagueFile(const LeagueSettings& s, const std::string& month) {
   f.League = s.League;
   f.Hub = s.Hub;
   f.Month = month;
+  f.GamesSection = true;
   return f;
 }
 
@@ -530,6 +541,15 @@ std::string MergeInto(const LeagueSettings& s, LeagueFile& f, const LeaguePacket
   board->Sequence = p.Sequence;
   board->LastPacket = NowStamp();
   board->Players = p.Players;
+  // The packet is the board's whole month: its game replaces the one held, or none does.
+  std::erase_if(f.Games, [&](const LeagueGame& g) { return g.Address == p.Address; });
+  std::string why;
+  if (!p.Game.empty() && TakeLeagueGame(p.Game, f.Month, &why)) {
+    f.Games.push_back({p.Address, name, p.Game});
+    CapLeagueGames(f.Games);
+  } else if (!p.Game.empty()) {
+    LogEvent(LogLevel::Notice, "league: the best game of " + FtnAddressText(p.Address) + " left out (" + why + ")");
+  }
   return {};
 }
 
@@ -570,6 +590,12 @@ void NameBoards(const LeagueSettings& s, Hub& h, LeagueFile& f) {
     if (m) b.Name = m->Name;
     return m == nullptr;
   });
+  std::erase_if(f.Games, [&](LeagueGame& g) {
+    auto board = std::find_if(f.Boards.begin(), f.Boards.end(),
+                              [&](const LeagueBoardEntry& b) { return b.Address == g.Address; });
+    if (board != f.Boards.end()) g.Board = board->Name;
+    return board == f.Boards.end();
+  });
 }
 
 bool WriteHub(const LeagueSettings& s, Hub& h) {
@@ -581,6 +607,7 @@ bool WriteHub(const LeagueSettings& s, Hub& h) {
     LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueTableFile) + ": " + FileErrorText(st.Error));
     return false;
   }
+  WriteLeagueGamesFile(LeagueGames{h.Table.Month, h.Table.Sequence, h.Table.Games}, HubSigner(s));
   return true;
 }
 
@@ -645,6 +672,8 @@ std::optional<Hub> LoadHub(const LeagueSettings& s) {
   h.Table = table ? std::move(*table) : EmptyLeagueFile(s, NowMonth());
   h.Last = ReadHubFile(s, kLastMonthFile);
   if (h.Last && h.Last->Month != MonthStep(h.Table.Month, -1)) h.Last.reset();
+  h.Table.GamesSection = true;  // a table of the release before has none yet
+  if (h.Last) h.Last->GamesSection = true;
   h.Queued = ReadQueued();
   if (!table) h.Changed = true;  // a new or lost table: written and sent to every member
   TurnMonth(s, h);
@@ -775,6 +804,18 @@ void AnswerHub(bool listed, uint64_t held) {
 
 constexpr char kImportTemp[] = "LGIMPORT.TMP";
 
+// The games section of a league file taken, copied as it was read, kept for the replays
+// beside it; the first file with one tells this board its hub reads games: its packet goes
+// again, with its game.  A file without one (a hub of the release before): none kept.
+void KeepLeagueGames(const LeagueFile& f, const LeagueSigner& self, LeagueGamesCopy& copy) {
+  if (!f.GamesSection) {
+    WriteLeagueGamesFile(std::nullopt, self);
+    return;
+  }
+  const bool known = PathExists(kLeagueGamesFile);
+  if (copy.Keep() && !known) MarkPending();
+}
+
 // The sequence a league file's name gives (LNRT..._<sequence>.LNT), only to take files in
 // order; what counts is the sequence inside.
 uint64_t NamedSequence(const std::string& name) {
@@ -821,6 +862,7 @@ int ImportAtMember(const LeagueSettings& s) {
     }
     bool thisListed = false;
     uint64_t thisHeld = 0;
+    LeagueGamesCopy games;
     LeagueRead<LeagueFile> r = StreamLeagueFile(
         path, self,
         [&](LeagueBoardEntry&& b) {
@@ -828,7 +870,7 @@ int ImportAtMember(const LeagueSettings& s) {
           thisListed = true;
           thisHeld = b.Sequence;
         },
-        &copy, &openError);
+        &copy, &openError, LeagueGamesUse::Check, [&](std::string_view line) { games.Line(line); });
     bool written = SyncFile(copy) == 0;
     written = copy.Close() == 0 && written;
     if (openError != 0 || r.Error == "cannot be read" || r.Error == "cannot be copied" || !written) {
@@ -870,6 +912,8 @@ int ImportAtMember(const LeagueSettings& s) {
     keptSeq = r.Value->Sequence;
     keptMonth = r.Value->Month;
     RemoveFile(path);
+    for (const std::string& note : r.Notes) LogEvent(LogLevel::Notice, "league: " + name + ": " + note);
+    KeepLeagueGames(*r.Value, self, games);
     answered = true;
     listed = thisListed;
     held = thisHeld;

@@ -5,6 +5,7 @@
 
 #include "door/local/decimal.h"
 #include "door/platform/hmac.h"
+#include "league/league_games.h"
 
 namespace lnr {
 
@@ -266,6 +267,10 @@ std::string EncodeLeaguePacket(const LeaguePacket& p, std::string_view key) {
   size_t n = std::min<size_t>(p.Players.size(), kPacketPlayersMax);
   body += "PLAYERS " + std::to_string(n) + "\r\n";
   for (size_t i = 0; i < n; ++i) body += PlayerLine(p.Players[i]);
+  if (!p.Game.empty() && p.Game.size() <= kGameRecordMaxBytes) {
+    body += "GAME " + std::to_string(p.Game.size()) + "\r\n";
+    AppendGameLines(body, p.Game);
+  }
   body += "END\r\n";
   return body + "HMAC " + LeagueHmac(key, body) + "\r\n";
 }
@@ -298,6 +303,8 @@ std::string EncodeLeagueFile(const LeagueFile& f, const std::vector<LeagueSigner
     if (signer.Key.empty() || signed_++ > static_cast<size_t>(kLeagueBoardsMax)) continue;
     out += "HMAC " + FtnAddressText(signer.Address) + " " + LeagueHmac(signer.Key, body) + "\r\n";
   }
+  // After every signature line: a reader of the release before stops at its own.
+  if (f.GamesSection) out += EncodeLeagueGames({f.Month, f.Sequence, f.Games}, signers);
   return out;
 }
 
@@ -332,6 +339,15 @@ LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_
     auto player = line ? ReadPlayer(*line) : std::nullopt;
     if (!player) return Fail<LeaguePacket>("bad player line");
     p.Players.push_back(*player);
+  }
+  if (auto gameText = in.Take("GAME")) {
+    auto length = Number(*gameText, 5, kGameRecordMaxBytes);
+    if (!length || *length == 0) return Fail<LeaguePacket>("bad game lines");
+    for (size_t n = GameLineCount(*length); n > 0; --n) {
+      auto hex = in.Take("G");
+      if (!hex || !AppendGameLine(p.Game, *hex, *length)) return Fail<LeaguePacket>("bad game lines");
+    }
+    if (p.Game.size() != *length) return Fail<LeaguePacket>("bad game lines");
   }
   if (!in.Take("END") || !in.Done()) return Fail<LeaguePacket>("extra lines");
   return {std::move(p), {}};
@@ -368,6 +384,9 @@ struct LeagueFileStream::State {
   std::string Error, Version;
   bool Matched = false, Overlong = false;
   int SignatureLines = 0;
+  bool InGames = false;
+  std::optional<LeagueGamesReader> Games;  // when games are read
+  LineSink GamesLines;
 
   void Fail(const char* why) {
     if (Error.empty()) Error = why;
@@ -486,7 +505,16 @@ struct LeagueFileStream::State {
     }
   }
 
-  void SignatureLine(std::string_view line) {
+  void SignatureLine(std::string_view raw, std::string_view line) {
+    // The games section follows every signature line; the release before reads no further
+    // than its own.
+    if (InGames || (Matched && !line.starts_with("HMAC "))) {
+      InGames = Games.has_value();
+      if (!Games) return;
+      Games->Line(raw);
+      if (GamesLines) GamesLines(raw);
+      return;
+    }
     if (Matched) return;
     if (++SignatureLines > kLeagueBoardsMax + 1 || !line.starts_with("HMAC ")) {
       Fail("extra lines");
@@ -506,7 +534,7 @@ struct LeagueFileStream::State {
     std::string_view line = raw;
     if (line.ends_with('\n')) line.remove_suffix(1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (At == Stage::Signatures) return SignatureLine(line);
+    if (At == Stage::Signatures) return SignatureLine(raw, line);
     Mac->Update(raw);
     if (line == "END" && At != Stage::Magic && raw.ends_with('\n')) {
       if (At != Stage::End) Fail(At == Stage::Player ? "bad player line" : "bad board line");
@@ -519,7 +547,11 @@ struct LeagueFileStream::State {
   }
 };
 
-LeagueFileStream::LeagueFileStream(const LeagueSigner& reader, BoardSink onBoard) : s_(std::make_unique<State>()) {
+LeagueFileStream::LeagueFileStream(const LeagueSigner& reader, BoardSink onBoard, LeagueGamesUse games,
+                                   LineSink gamesLines)
+    : s_(std::make_unique<State>()) {
+  if (games != LeagueGamesUse::Skip) s_->Games.emplace(reader, games == LeagueGamesUse::Keep);
+  s_->GamesLines = std::move(gamesLines);
   s_->Reader = reader;
   s_->OnBoard = std::move(onBoard);
   s_->Mac = std::make_unique<HmacSha256>(reader.Key);
@@ -559,7 +591,21 @@ LeagueRead<LeagueFile> LeagueFileStream::Finish() {
   if (!s.Matched) return Fail<LeagueFile>("bad signature");
   if (s.Overlong) return Fail<LeagueFile>("line too long");
   if (!s.Error.empty()) return Fail<LeagueFile>(s.Error);
-  return {std::move(s.Head), {}};
+  LeagueRead<LeagueFile> out{std::move(s.Head), {}, {}};
+  if (s.InGames) {
+    LeagueFile& f = *out.Value;
+    f.GamesSection = true;
+    LeagueRead<LeagueGames> games = s.Games->Finish(&out.Notes);
+    if (games.Value && (games.Value->Month != f.Month || games.Value->Sequence != f.Sequence)) {
+      out.Notes.clear();
+      games = {std::nullopt, "not of this table"};
+    }
+    if (games.Value)
+      f.Games = std::move(games.Value->Games);
+    else
+      out.Notes.push_back("its games left out (" + games.Error + ")");
+  }
+  return out;
 }
 
 std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, const LeagueSigner& reader) {
@@ -572,7 +618,8 @@ std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, const L
 
 LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, const LeagueSigner& reader) {
   std::vector<LeagueBoardEntry> boards;
-  LeagueFileStream in(reader, [&](LeagueBoardEntry&& b) { boards.push_back(std::move(b)); });
+  LeagueFileStream in(
+      reader, [&](LeagueBoardEntry&& b) { boards.push_back(std::move(b)); }, LeagueGamesUse::Keep);
   in.Feed(bytes);
   LeagueRead<LeagueFile> f = in.Finish();
   if (f.Value) f.Value->Boards = std::move(boards);

@@ -65,7 +65,18 @@ struct LeaguePacket {
   std::string Month;  // "YYYY-MM"
   uint64_t Sequence = 0;
   std::vector<LeaguePlayer> Players;
+  // The board's best game of the month, its record's bytes (empty: none); only to a hub that
+  // reads games (league_games.h), since a board of the release before refuses the lines.
+  std::string Game;
   friend bool operator==(const LeaguePacket&, const LeaguePacket&) = default;
+};
+
+// A board's best game as a league file carries it (league_games.h).
+struct LeagueGame {
+  FtnAddress Address;
+  std::string Board;   // the board's name (the hub's, made safe to show)
+  std::string Record;  // the game record's bytes
+  friend bool operator==(const LeagueGame&, const LeagueGame&) = default;
 };
 
 // One board in the hub's league file.
@@ -86,6 +97,10 @@ struct LeagueFile {
   uint64_t Sequence = 0;
   LeagueWinner LastWinner;
   std::vector<LeagueBoardEntry> Boards;
+  // The games section after the signatures: a hub of this release always writes one (a
+  // member sends its best game only to such a hub); a reader that keeps games fills Games.
+  bool GamesSection = false;
+  std::vector<LeagueGame> Games;
   friend bool operator==(const LeagueFile&, const LeagueFile&) = default;
 };
 
@@ -109,6 +124,7 @@ template <typename T>
 struct LeagueRead {
   std::optional<T> Value;
   std::string Error;
+  std::vector<std::string> Notes;  // what a file taken left out (its games), for the log
 };
 LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_view key);
 // The address a packet gives, read before its signature is checked: only to find the key to
@@ -117,6 +133,10 @@ std::optional<FtnAddress> LeaguePacketSender(std::string_view bytes);
 // A league file as the board `reader` reads it: the signature line of its address, under its key.
 LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, const LeagueSigner& reader);
 
+// What a reader does with a league file's games section (league_games.h): passes over it, as
+// the release before reads it; keeps its games; or checks it (its notes, no games held).
+enum class LeagueGamesUse { Skip, Keep, Check };
+
 // A league file read piece by piece, so a board never holds all of a large one: the bytes are
 // fed in pieces of any size, each board goes to onBoard as soon as it is read, and Finish says
 // whether the whole file verified.  Nothing handed out may be trusted before Finish gives a
@@ -124,12 +144,16 @@ LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, const LeagueSign
 class LeagueFileStream {
  public:
   using BoardSink = std::function<void(LeagueBoardEntry&&)>;
-  LeagueFileStream(const LeagueSigner& reader, BoardSink onBoard);
+  // Every line of the games section, as it came, once read (not yet checked).
+  using LineSink = std::function<void(std::string_view)>;
+  LeagueFileStream(const LeagueSigner& reader, BoardSink onBoard, LeagueGamesUse games = LeagueGamesUse::Skip,
+                   LineSink gamesLines = {});
   ~LeagueFileStream();
   LeagueFileStream(const LeagueFileStream&) = delete;
   LeagueFileStream& operator=(const LeagueFileStream&) = delete;
   void Feed(std::string_view bytes);
   // The file's head (its Boards left empty: they went to the sink), or why it is refused.
+  // A games section that does not verify leaves the head good: its games are left out, noted.
   LeagueRead<LeagueFile> Finish();
 
  private:

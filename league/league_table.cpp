@@ -32,8 +32,8 @@ std::vector<LeagueStanding> RankLeague(const LeagueFile& file) {
 }
 
 LeagueRead<LeagueFile> StreamLeagueFile(const std::string& path, const LeagueSigner& reader,
-                                        const LeagueFileStream::BoardSink& onBoard, const File* copyTo,
-                                        int* openError) {
+                                        const LeagueFileStream::BoardSink& onBoard, const File* copyTo, int* openError,
+                                        LeagueGamesUse games, const LeagueFileStream::LineSink& gamesLines) {
   if (openError) *openError = 0;
   int error = 0;
   File f = OpenRegularFile(path, error);
@@ -41,7 +41,7 @@ LeagueRead<LeagueFile> StreamLeagueFile(const std::string& path, const LeagueSig
     if (openError) *openError = error ? error : EIO;
     return {std::nullopt, "cannot be opened"};
   }
-  LeagueFileStream in(reader, onBoard);
+  LeagueFileStream in(reader, onBoard, games, gamesLines);
   std::vector<char> buf(64 * 1024);
   size_t total = 0;
   for (;;) {

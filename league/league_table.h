@@ -38,10 +38,12 @@ std::vector<LeagueStanding> RankLeague(const LeagueFile& file);
 
 // Reads the league file at path piece by piece through a LeagueFileStream, each piece also
 // written to copyTo when that is an open file.  openError: the errno when it cannot be
-// opened (ENOENT: there is none), else 0.
+// opened (ENOENT: there is none), else 0.  games, gamesLines: what becomes of its games
+// section (LeagueFileStream).
 LeagueRead<LeagueFile> StreamLeagueFile(const std::string& path, const LeagueSigner& reader,
                                         const LeagueFileStream::BoardSink& onBoard, const File* copyTo = nullptr,
-                                        int* openError = nullptr);
+                                        int* openError = nullptr, LeagueGamesUse games = LeagueGamesUse::Skip,
+                                        const LeagueFileStream::LineSink& gamesLines = {});
 
 // The kept table as a board shows it, never held whole: its first `places` places and the
 // `boards` boards of the lowest addresses (with their players), in the order RankLeague gives.

@@ -23,6 +23,7 @@ struct LeagueWinner {
 struct LeagueHooks {
   void (*Board)() = nullptr;       // the standings menu's L
   void (*BoardsList)() = nullptr;  // and its B
+  void (*Replays)() = nullptr;     // the league's best games, from its Replays (O)
   // The month's last word, before the player file of that month goes.
   void (*AtMonthEnd)(int year, int month) = nullptr;
   // The league bulletins beside the local ones: their path for a local one, their texts.

@@ -6,6 +6,7 @@
 #include "door/clock.h"
 #include "door/door_io.h"
 #include "door/local/ascii.h"
+#include "players/league_calls.h"
 #include "players/player_file.h"
 #include "players/player_record.h"
 #include "players/replay_file.h"
@@ -49,16 +50,34 @@ void DrawList(const std::vector<Choice>& choices) {
     DoorWriteAt(kWhite, kBlack, {.row = kFirstRow, .col = 10}, "Nobody has bowled a game this month yet.");
   DoorWriteAt(kGrey, kBlack, {.row = 20, .col = 10},
               choices.empty() ? "Press [X] to go back" : "Pick a game, or [X] to go back");
+  if (LeagueIsSet() && LeagueCalls().Replays) {
+    DoorWriteAt(kBlack + 8, kBlack, {.row = 22, .col = 10}, "[ ]");
+    DoorWriteAt(kYellow, kBlack, {.row = 22, .col = 11}, "O");
+    DoorWriteAt(kGrey, kBlack, {.row = 22, .col = 14}, "The league's best games: each board's best of the month");
+  }
 }
 
-char WaitForOneOf(const std::string& keys) {
+}  // namespace
+
+char WaitForReplayKey(const std::string& keys) {
   for (;;) {
     const char key = static_cast<char>(UpperAsciiKey(DoorReadKey()));
     if (keys.find(key) != std::string::npos) return key;
   }
 }
 
-}  // namespace
+bool ReplayWithPace(const GameRecord& game) {
+  DoorWriteAt(kGrey, kBlack, {.row = 20, .col = 10}, "Pace: [1] as it was bowled  [2] twice as fast  [4] four times");
+  const char pace = WaitForReplayKey("124X");
+  if (pace == 'X') return false;
+  if (ReplayBowlerHook() && ReplayBowlerHook()(game, pace - '0')) {
+    DoorWriteAt(kWhite, kGrey, {.row = 9, .col = 50}, "   Replay over.          ");
+    DoorWriteAt(8, kGrey, {.row = 10, .col = 50}, "    Press [Enter]    ");
+    while (DoorReadKey() != 13) {
+    }
+  }
+  return true;
+}
 
 ReplayBowler& ReplayBowlerHook() {
   static ReplayBowler bowler = nullptr;
@@ -75,21 +94,16 @@ void ReplaysMenu() {
   for (const GameRecord& g : c.LastMonth) choices.push_back({&g, "last month's high game"});
   std::string keys = "X";
   for (size_t i = 0; i < choices.size(); ++i) keys += static_cast<char>('A' + i);
+  if (LeagueIsSet() && LeagueCalls().Replays) keys += 'O';
   for (;;) {
     DrawList(choices);
-    const char key = WaitForOneOf(keys);
+    const char key = WaitForReplayKey(keys);
     if (key == 'X') return;
-    DoorWriteAt(kGrey, kBlack, {.row = 20, .col = 10}, "Pace: [1] as it was bowled  [2] twice as fast  [4] four times");
-    const char pace = WaitForOneOf("124X");
-    if (pace == 'X') continue;
-    if (!ReplayBowlerHook()) return;
-    const bool whole = ReplayBowlerHook()(*choices[static_cast<size_t>(key - 'A')].game, pace - '0');
-    if (whole) {
-      DoorWriteAt(kWhite, kGrey, {.row = 9, .col = 50}, "   Replay over.          ");
-      DoorWriteAt(8, kGrey, {.row = 10, .col = 50}, "    Press [Enter]    ");
-      while (DoorReadKey() != 13) {
-      }
+    if (key == 'O') {
+      LeagueCalls().Replays();
+      continue;
     }
+    if (ReplayWithPace(*choices[static_cast<size_t>(key - 'A')].game) && !ReplayBowlerHook()) return;
   }
 }
 

@@ -2,6 +2,8 @@
 // month's high game, one picked and bowled again.
 #pragma once
 
+#include <string>
+
 #include "players/game_record.h"
 
 namespace lnr {
@@ -12,7 +14,13 @@ using ReplayBowler = bool (*)(const GameRecord& record, int faster);
 ReplayBowler& ReplayBowlerHook();
 
 // The list, the pick, the pace and the replay, until X; returns with the screen to be
-// redrawn by the caller.
+// redrawn by the caller.  With a league set it offers the league's best games too (O).
 void ReplaysMenu();
+
+// What the league's list of games shares with this one: a key of `keys` (upper case), and
+// for a picked game the pace asked on row 20, the replay and its "Replay over" box (false
+// when the caller went back at the pace).
+char WaitForReplayKey(const std::string& keys);
+bool ReplayWithPace(const GameRecord& game);
 
 }  // namespace lnr

@@ -12,6 +12,9 @@
 #include "game/game_driver.h"
 #include "game/game_state.h"
 #include "game/program.h"
+#include "league/league_exchange.h"
+#include "league/league_games.h"
+#include "league/league_replays.h"
 #include "players/player_record.h"
 #include "players/playing_day.h"
 #include "players/speed_files.h"
@@ -97,7 +100,7 @@ class ReplayTest : public testing::ThrowFixture {
   }
 
   // Zed bowls a whole game drawing from `bowled`; what the game left typed is read away.
-  std::optional<GameRecord> BowlZedsGame(SeededRandom& bowled) {
+  std::optional<GameRecord> BowlZedsGame(Random& bowled) {
     CurrentPlayer().Name = "ZED LANE";
     GamesLeftNow() = 3;
     for (int ball = 0; ball < 21; ++ball) TypeBall();
@@ -221,6 +224,72 @@ TEST_F(ReplayTest, TheDoorEndingInAReplaySavesTheWatchersRecord) {
   Hooks() = DoorHooks{};
   EXPECT_EQ(saved, "WATCHER");
   EXPECT_EQ(&DoorRandom(), &hangUp);
+}
+
+// A game bowled on one board goes out in its packet, on in the hub's league file to another
+// board, which keeps it in LGBEST.DAT and lists it: bowled again there it is the game as it was,
+// the screen as every ball's pin action begins, the screen at the end and the scorecard.
+TEST_F(ReplayTest, ALeagueGameReplaysOnAnotherBoardAsItWasBowled) {
+  test::ScratchDir dir;
+  Config().CommentaryOn = true;
+  Config().StraightAllowed = true;
+  const DoorSession session = Session();
+  const Console console = LocalConsole();
+  SeededRandom bowled;
+  ScreenAtEachBall original(bowled, clock, dice);
+  ResetGameState();
+  DrawFreshGameScreen();
+  const auto record = BowlZedsGame(original);
+  ASSERT_TRUE(record.has_value());
+  const GameState game = Game();
+  const std::string end = ScreenAtEachBall::Rows();
+
+  const LeagueSigner palace{{2, 250, 17, 0}, "the palace's key"}, hub{{2, 250, 1, 0}, "the hub's key"},
+      zone{{2, 250, 18, 0}, "the zone's key"};
+  LeaguePacket p;
+  p.League = "Pin Masters";
+  p.Board = "The Pin Palace";
+  p.Address = palace.Address;
+  p.Month = MonthText(record->year, record->month);
+  p.Sequence = 1;
+  p.Game = BestGameToSend({*record}, record->year, record->month);
+  ASSERT_FALSE(p.Game.empty());
+  LeagueRead<LeaguePacket> atHub = DecodeLeaguePacket(EncodeLeaguePacket(p, palace.Key), palace.Key);
+  ASSERT_TRUE(atHub.Value) << atHub.Error;
+  LeagueFile f;
+  f.League = p.League;
+  f.Hub = hub.Address;
+  f.Month = p.Month;
+  f.Sequence = 2;
+  f.Boards = {{palace.Address, "The Pin Palace", 1, "2026-01-01 00:00", {}}};
+  f.GamesSection = true;
+  f.Games = {{palace.Address, "The Pin Palace", atHub.Value->Game}};
+  LeagueRead<LeagueFile> atZone = DecodeLeagueFile(EncodeLeagueFile(f, {hub, palace, zone}), zone);
+  ASSERT_TRUE(atZone.Value) << atZone.Error;
+  ASSERT_TRUE(
+      WriteLeagueGamesFile(LeagueGames{atZone.Value->Month, atZone.Value->Sequence, atZone.Value->Games}, zone));
+  const std::optional<LeagueGames> kept = ReadLeagueGamesFile(zone);
+  ASSERT_TRUE(kept.has_value());
+  const std::vector<LeagueReplay> listed = LeagueReplayChoices(*kept);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].Board, "The Pin Palace");
+  const std::optional<GameRecord> picked = DecodeGameRecord(listed[0].Record);
+  ASSERT_TRUE(picked.has_value());
+  EXPECT_EQ(*picked, *record);
+
+  Session() = session;
+  LocalConsole() = console;
+  CurrentPlayer().Name = "WATCHER";
+  SeededRandom again;
+  ScreenAtEachBall replayed(again, clock, dice);
+  SetDoorRandom(&replayed);
+  ASSERT_TRUE(BowlReplay(*picked, 2));
+  ASSERT_GE(original.screens.size(), 11u);
+  ASSERT_EQ(replayed.screens.size(), original.screens.size());
+  for (size_t b = 0; b < original.screens.size(); ++b)
+    ASSERT_EQ(FirstDifference(replayed.screens[b], original.screens[b]), "") << "ball " << b;
+  EXPECT_EQ(FirstDifference(ScreenAtEachBall::Rows(), end), "") << "the scorecard at the end";
+  EXPECT_EQ(record->score, game.Total[10]);
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 #include "door/door_state.h"
 #include "door/sysop_log.h"
 #include "league/league_exchange.h"
+#include "league/league_games.h"
 #include "league/league_members.h"
 #include "league/league_table.h"
 #include "players/player_file.h"
+#include "players/replay_file.h"
 #include "players/winners.h"
 #include "support/failing_directory_reads.h"
 #include "support/fake_clock.h"
@@ -60,6 +62,18 @@ std::vector<std::string> Listing(const std::string& dir) {
   for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A game of the test's month (or another), as REPLAYS.DAT keeps it.
+GameRecord Bowled(const char* owner, int score, int month = 12) {
+  GameRecord r;
+  r.owner = r.shown = owner;
+  r.score = static_cast<int16_t>(score);
+  r.year = 2026;
+  r.month = static_cast<uint8_t>(month);
+  r.day = 24;
+  r.Balls = {{static_cast<uint32_t>(score), 4, {{'4', 2}, {' ', 5}}}};
+  return r;
 }
 
 int CountLines(const std::string& text, const std::string& part) {
@@ -139,6 +153,13 @@ class LeagueExchange : public ::testing::Test {
     return p;
   }
   std::string Log() { return ReadBytes("LNROLL1.LOG"); }
+  // The packet this member has queued for its hub.
+  LeaguePacket Queued() {
+    const std::string attach = ReadBytes("out/00fa0001.flo");
+    LeagueRead<LeaguePacket> p = DecodeLeaguePacket(ReadBytes(attach.substr(1, attach.size() - 2)), kKey);
+    EXPECT_TRUE(p.Value) << p.Error;
+    return p.Value.value_or(LeaguePacket{});
+  }
   // LNROLL.CTL with this board's league lines, for lnroll /LEAGUE.
   void WriteControlFile() {
     const DoorConfig& c = Config();
@@ -625,6 +646,95 @@ TEST_F(LeagueExchange, MemberKeepsTheNewestGoodTableAndNeverLosesIt) {
   ahead.Sequence = 9;
   WriteBytes("in/ahead.LNT", EncodeLeagueFile(ahead, signers));
   EXPECT_EQ(LeagueImport(settings), 1);
+}
+
+// A member sends its best game of the month only to a hub that reads games (one of the
+// release before refuses a packet with one): the first league file with a games section says
+// so, and the packet goes again with the game.  A hub gone back to the release before: none.
+TEST_F(LeagueExchange, AMemberSendsItsBestGameOnlyToAHubThatReadsGames) {
+  WritePlayers({Record("Ann Alley", 612, 200)});
+  const GameRecord best = Bowled("Ann Alley", 212);
+  WriteBytes(kReplayFile, EncodeReplayFile({Bowled("Ann Alley", 150), best, Bowled("Old Game", 290, 11)}));
+  ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));
+  EXPECT_TRUE(Queued().Game.empty()) << "no games section has come from the hub yet";
+
+  LeagueFile f;
+  f.League = "Pin Masters";
+  f.Hub = {2, 250, 1, 0};
+  f.Month = "2026-12";
+  f.Sequence = 4;
+  f.Boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {}}};
+  f.GamesSection = true;
+  f.Games = {{{2, 250, 1, 0}, "Hub Lanes", EncodeGameRecord(Bowled("Hal Hub", 180))},
+             {{2, 250, 18, 0}, "Strike Zone", EncodeGameRecord(Bowled("Bad\x1B[2J", 250))}};
+  const std::vector<LeagueSigner> signers{kHubSigner, SignerOf({2, 250, 17, 0})};
+  WriteBytes("in/LNRT2_250_17_0_4.LNT", EncodeLeagueFile(f, signers));
+  ASSERT_EQ(LeagueImport(settings), 1);
+  std::optional<LeagueGames> kept = ReadLeagueGamesFile(SignerOf({2, 250, 17, 0}));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Month, "2026-12");
+  EXPECT_EQ(kept->Games, std::vector<LeagueGame>{f.Games[0]});
+  EXPECT_NE(Log().find("LNRT2_250_17_0_4.LNT: the best game of 2:250/18 left out (control bytes in a name)"),
+            std::string::npos)
+      << Log();
+  EXPECT_TRUE(Exists("LGPEND.FLG")) << "the packet goes again, now with its game";
+  clock.now.minute = 17;
+  ASSERT_TRUE(LeagueExport(settings, ExportReason::Pending));
+  EXPECT_EQ(Queued().Game, EncodeGameRecord(best));
+
+  f.Sequence = 5;
+  f.GamesSection = false;
+  WriteBytes("in/LNRT2_250_17_0_5.LNT", EncodeLeagueFile(f, signers));
+  ASSERT_EQ(LeagueImport(settings), 1);
+  EXPECT_FALSE(Exists(kLeagueGamesFile));
+  clock.now.minute = 19;
+  ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));
+  EXPECT_TRUE(Queued().Game.empty());
+}
+
+// The hub keeps each board's best game with its table and sends them all to every member;
+// a game it cannot take is left out with a log line and its packet still counts.
+TEST_F(LeagueExchange, TheHubCarriesEachBoardsBestGameOnToEveryMember) {
+  UseHub();
+  WritePlayers({Record("Hal Hub", 300, 150)});
+  WriteBytes(kReplayFile, EncodeReplayFile({Bowled("Hal Hub", 180)}));
+  ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));  // the hub's own, with its game
+  LeaguePacket a = Packet({2, 250, 17, 0}, 5, 612);
+  a.Game = EncodeGameRecord(Bowled("Ann Alley", 212));
+  LeaguePacket b = Packet({2, 250, 18, 0}, 9, 404);
+  b.Game = EncodeGameRecord(Bowled("Bob Gutter", 199, 11));
+  Arrive("a.LNP", a);
+  Arrive("b.LNP", b);
+  ASSERT_EQ(LeagueImport(settings), 2);
+  EXPECT_NE(Log().find("the best game of 2:250/18 left out (not of the table's month)"), std::string::npos) << Log();
+  const std::vector<LeagueGame> want = {{{2, 250, 1, 0}, "Hub Lanes", EncodeGameRecord(Bowled("Hal Hub", 180))},
+                                        {{2, 250, 17, 0}, "Board 17", a.Game}};
+  auto sorted = [](std::vector<LeagueGame> g) {
+    std::sort(g.begin(), g.end(), [](const LeagueGame& x, const LeagueGame& y) { return x.Address < y.Address; });
+    return g;
+  };
+  std::optional<LeagueGames> atHub = ReadLeagueGamesFile(kHubSigner);
+  ASSERT_TRUE(atHub);
+  EXPECT_EQ(sorted(atHub->Games), want);
+  std::optional<LeagueTable> table = ReadLeagueTable(kLeagueTableFile, kHubSigner);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->Rows.size(), 3u) << "18's players count without its game";
+  for (int node : {17, 18, 19, 20}) {
+    std::string attach = ReadBytes("out/00fa00" + std::to_string(node - 17 + 11) + ".flo");
+    LeagueRead<LeagueFile> f = DecodeLeagueFile(ReadBytes(attach.substr(1, attach.size() - 2)),
+                                                SignerOf({2, 250, node, 0}));
+    ASSERT_TRUE(f.Value) << f.Error;
+    EXPECT_EQ(sorted(f.Value->Games), want) << node;
+    EXPECT_TRUE(f.Notes.empty()) << node;
+  }
+
+  // A packet without a game is the board's whole month: its game held goes.
+  clock.now.minute = 20;
+  Arrive("a2.LNP", Packet({2, 250, 17, 0}, 6, 700));
+  ASSERT_EQ(LeagueImport(settings), 1);
+  atHub = ReadLeagueGamesFile(kHubSigner);
+  ASSERT_TRUE(atHub);
+  EXPECT_EQ(atHub->Games, std::vector<LeagueGame>{want[0]});
 }
 
 }  // namespace

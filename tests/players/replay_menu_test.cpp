@@ -8,6 +8,7 @@
 #include "players/replay_file.h"
 #include "players/standings.h"
 #include "screen_fixture.h"
+#include "support/replay_bowler_lent.h"
 #include "support/scratch_dir.h"
 
 namespace lnr {
@@ -27,27 +28,10 @@ GameRecord Kept(const char* owner, int score, int month) {
   return r;
 }
 
-struct Asked {
-  std::string owner;
-  int faster;
-};
-std::vector<Asked> asked;
-bool FakeBowler(const GameRecord& r, int faster) {
-  asked.push_back({r.owner, faster});
-  return true;
-}
-
 class ReplayMenuTest : public test::PlayersScreen {
  protected:
-  void SetUp() override {
-    PlayersScreen::SetUp();
-    asked.clear();
-    ReplayBowlerHook() = FakeBowler;
-  }
-  void TearDown() override {
-    ReplayBowlerHook() = nullptr;
-    PlayersScreen::TearDown();
-  }
+  test::ReplayBowlerLent bowler;
+  const std::vector<test::ReplayBowlerLent::Call>& asked = test::ReplayBowlerLent::Calls();
 };
 
 // The month's games best first, the caller's own best below the ten, last month's high game;
