@@ -279,7 +279,16 @@ class LeagueE2E : public ::testing::Test {
     return door;
   }
 
-  void PlayOneGame(const Board& b) {
+  // The lane (rows 2-5, columns 2-20) and the scorecard's marks and totals (rows 3 and 5,
+  // columns 24-72), glyphs only.
+  static std::string LaneAndCard(PtyDoor& door) {
+    std::string s;
+    for (int row = 2; row <= 5; ++row) s += door.Row(row).substr(1, 19) + "|";
+    return s + door.Row(3).substr(23, 49) + "|" + door.Row(5).substr(23, 49);
+  }
+
+  // One game on board b; bowled: the lane and scorecard it ended on.
+  void PlayOneGame(const Board& b, std::string* bowled = nullptr) {
     auto door = Visit(b, b.Player);
     ASSERT_TRUE(door) << b.Name;
     door->Type("s");
@@ -290,6 +299,7 @@ class LeagueE2E : public ::testing::Test {
       over = door->WaitForText("Press [Enter]", 10);
     }
     ASSERT_TRUE(over) << door->ScreenText();
+    if (bowled) *bowled = LaneAndCard(*door);
     door->Type("\r");
     ASSERT_TRUE(door->WaitForText("Play Another")) << door->ScreenText();
     door->Type("n");
@@ -335,7 +345,9 @@ class LeagueE2E : public ::testing::Test {
 };
 
 TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
-  for (const Board& b : boards) ASSERT_NO_FATAL_FAILURE(PlayOneGame(b));
+  std::string zoneBowled;
+  for (const Board& b : boards)
+    ASSERT_NO_FATAL_FAILURE(PlayOneGame(b, b.Address == "2:250/18" ? &zoneBowled : nullptr));
   // Each member's packet waits in its outbound for the hub; the hub merged its own.
   for (size_t i = 1; i < boards.size(); ++i)
     ASSERT_TRUE(fs::exists(boards[i].Root / "outb/00fa0001.flo")) << boards[i].Name;
@@ -370,6 +382,33 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
   std::vector<std::string> want;
   for (const Place& p : places) want.push_back(StandingsName(p.r, false) + "|" + p.board);
   for (const Board& b : boards) EXPECT_EQ(LeagueBoardRows(b, want), want) << "the league board of " << b.Name;
+
+  // The league's best games.  The first league file told each member that its hub reads games
+  // (LGBEST.DAT); the Strike Zone's next run sends its packet again with its best game, the
+  // hub passes it on, and on the Pin Palace it is replayed as it was bowled.
+  const Board& zone = boards[2];
+  ASSERT_TRUE(fs::exists(zone.Game() / "LGBEST.DAT"));
+  ASSERT_EQ(CronRun(zone), 0);
+  ASSERT_EQ(LeagueRun(boards[0]), 0);
+  ASSERT_EQ(CronRun(boards[1]), 0);
+  {
+    auto door = Visit(boards[1], "Visitor Lane");
+    ASSERT_TRUE(door);
+    door->Type("h");
+    ASSERT_TRUE(door->WaitForText("[R] Replays")) << door->ScreenText();
+    door->Type("r");
+    ASSERT_TRUE(door->WaitForText("[O] The league's best games")) << door->ScreenText();
+    door->Type("o");
+    ASSERT_TRUE(door->WaitForText("Strike Zone")) << door->ScreenText();
+    char letter = 0;
+    for (int r = 6; r <= 17 && !letter; ++r)
+      if (door->Row(r).find("Strike Zone") != std::string::npos) letter = door->Row(r)[5];
+    ASSERT_TRUE(letter >= 'A' && letter <= 'L') << door->ScreenText();
+    EXPECT_NE(door->ScreenText().find("Hub Lanes"), std::string::npos) << "the hub's game is listed too";
+    door->Type(std::string(1, static_cast<char>(letter - 'A' + 'a')) + "4");
+    ASSERT_TRUE(door->WaitForText("Replay over.", 60000)) << door->ScreenText();
+    EXPECT_EQ(LaneAndCard(*door), zoneBowled) << door->ScreenText();
+  }
 
   // Kill the hub's binkd while it sends the Pin Palace a larger table: the partial file
   // stays binkd's, and the door imports nothing and keeps its table.
