@@ -7,6 +7,7 @@
 #include "harness.h"
 #include "league/league_exchange.h"
 #include "league/league_format.h"
+#include "league/league_games.h"
 #include "parts.h"
 #include "players/player_file.h"
 
@@ -56,7 +57,7 @@ std::string BenchLeagueControl(const fs::path& dir, const std::string& address) 
 }
 
 // The largest league file the format allows: 1000 boards of 100 players, every name at its
-// full length.
+// full length, and as many boards' best games as its games section holds, each near its cap.
 lnr::LeagueFile LargestLeagueFile(uint64_t sequence) {
   lnr::LeagueFile f = BenchLeagueFile(sequence);
   f.Boards.clear();
@@ -84,12 +85,31 @@ lnr::LeagueFile LargestLeagueFile(uint64_t sequence) {
     }
     f.Boards.push_back(std::move(e));
   }
+  f.GamesSection = true;
+  size_t bytes = 0;
+  for (const lnr::LeagueBoardEntry& e : f.Boards) {
+    lnr::GameRecord r;
+    r.score = 250;
+    r.year = static_cast<uint16_t>(std::stoi(f.Month.substr(0, 4)));
+    r.month = static_cast<uint8_t>(std::stoi(f.Month.substr(5, 2)));
+    r.owner = r.shown = "Largest Game";
+    for (int b = 0; b < 21; ++b) {
+      lnr::RecordedBall ball{static_cast<uint32_t>(b), 3, std::vector<lnr::RecordedKey>(44, {'4', 1})};
+      ball.keys.back().key = ' ';
+      r.Balls.push_back(ball);
+    }
+    std::string record = lnr::EncodeGameRecord(r);
+    if (bytes + record.size() > lnr::kLeagueGamesBytesMax) break;
+    bytes += record.size();
+    f.Games.push_back({e.Address, e.Name, std::move(record)});
+  }
   return f;
 }
 
 // A member door's peak RSS: the board with no league, and a member keeping the largest league
 // file with a newer one of that size arrived, each to the main menu, through the league board
-// (five pages) and the boards list (five pages), then hung up.  A door keeps only what it shows.
+// (five pages), the boards list (five pages) and the league's best games, then hung up.  A door
+// keeps only what it shows.
 void BenchLeagueMemory() {
   GameDir plain(30, 70, 0), member(30, 70, 0);
   fs::create_directories(member.path / "outb");
@@ -130,6 +150,13 @@ void BenchLeagueMemory() {
           usleep(100000);
           Type(d, "\r");
         }
+        usleep(100000);
+        from = d.all.size();
+        Type(d, "R");
+        ok = ok && WaitFor(d, "The league's best games", from, 10000);
+        from = d.all.size();
+        Type(d, "O");
+        ok = ok && WaitFor(d, "The League's Best Games", from, 10000) && WaitFor(d, "Largest Game", from, 10000);
         usleep(200000);
         if (ok) ++seen;
       } else if (ok) {
@@ -146,10 +173,11 @@ void BenchLeagueMemory() {
       std::to_string(memberKb) + " KB (no league: " + std::to_string(plainKb) + " KB)", "no league + 5 MB",
       Verdict(seen == kRuns && taken == kRuns && memberKb > 0 && plainKb > 0 && memberKb <= plainKb + 5 * 1024),
       std::to_string(kRuns) + " runs each, max of ru_maxrss; LEAGUE.DAT of " + std::to_string(tableBytes / 1024) +
-          " KB (1000 boards of 100 players, names of 30), a newer one of that size taken at each start-up (" +
+          " KB (1000 boards of 100 players, names of 30, the games section at its cap), a newer one of that size "
+          "taken at each start-up (" +
           std::to_string(taken) + " of " + std::to_string(kRuns) +
-          "), the league board and the boards list paged through (" + std::to_string(seen) + " of " +
-          std::to_string(kRuns) + ")");
+          "), the league board and the boards list paged through and the league's best games listed (" +
+          std::to_string(seen) + " of " + std::to_string(kRuns) + ")");
 }
 
 void BenchLeague() {
