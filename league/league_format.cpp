@@ -571,10 +571,15 @@ void LeagueFileStream::Feed(std::string_view bytes) {
       if (s.Partial.size() >= kLineMax + 2) s.Overlong = true;
       return;
     }
+    // However the pieces fall, a line longer than any a league file holds refuses it, in
+    // the signature lines and the games section after them too.
     if (s.Partial.empty()) {
-      s.Line(bytes.substr(0, end + 1));
+      const std::string_view raw = bytes.substr(0, end + 1);
+      if (raw.size() > kLineMax + 2) s.Overlong = true;
+      s.Line(raw);
     } else {
       s.Partial.append(bytes.substr(0, std::min(end + 1, kLineMax + 3)));
+      if (s.Partial.size() > kLineMax + 2) s.Overlong = true;
       s.Line(s.Partial);
       s.Partial.clear();
     }

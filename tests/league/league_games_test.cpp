@@ -198,6 +198,22 @@ TEST(LeagueGames, ALeagueFileCarriesTheGamesAfterEverySignatureLine) {
   EXPECT_TRUE(none.Value->Games.empty());
 }
 
+// A line longer than any a league file holds, after the signatures as anywhere, refuses it
+// however the pieces it is read in fall (it used to pass when it came whole in one piece).
+TEST(LeagueGames, AnOverlongLineRefusesTheFileHoweverThePiecesFall) {
+  const std::string bytes = EncodeLeagueFile(Table(), {kHub, kPalace});
+  for (const std::string& tail :
+       {"GAMES " + std::string(600, '1') + "\r\n", "HMAC " + std::string(600, 'f') + "\r\n"}) {
+    const std::string file = bytes + tail;
+    EXPECT_EQ(DecodeLeagueFile(file, kPalace).Error, "line too long");
+    for (size_t piece : {7u, 300u, 4096u}) {
+      LeagueFileStream in(kPalace, [](LeagueBoardEntry&&) {});
+      for (size_t at = 0; at < file.size(); at += piece) in.Feed(std::string_view(file).substr(at, piece));
+      EXPECT_EQ(in.Finish().Error, "line too long") << piece;
+    }
+  }
+}
+
 // The table is good whatever became of the section: games that do not verify are left out,
 // noted for the log.
 TEST(LeagueGames, AGamesSectionThatFailsLeavesTheTableGood) {
