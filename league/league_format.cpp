@@ -593,8 +593,9 @@ LeagueRead<LeagueFile> LeagueFileStream::Finish() {
   if (s.Total > kTableBytesMax) return Fail<LeagueFile>("too large");
   if (!s.Version.empty()) return Fail<LeagueFile>(s.Version);
   if (s.At != State::Stage::Signatures) return Fail<LeagueFile>("no signature");
-  if (!s.Matched) return Fail<LeagueFile>("bad signature");
+  // Before the signature: a line cut where the pieces fell was signed over only in part.
   if (s.Overlong) return Fail<LeagueFile>("line too long");
+  if (!s.Matched) return Fail<LeagueFile>("bad signature");
   if (!s.Error.empty()) return Fail<LeagueFile>(s.Error);
   LeagueRead<LeagueFile> out{std::move(s.Head), {}, {}};
   if (s.InGames) {

@@ -199,12 +199,16 @@ TEST(LeagueGames, ALeagueFileCarriesTheGamesAfterEverySignatureLine) {
 }
 
 // A line longer than any a league file holds, after the signatures as anywhere, refuses it
-// however the pieces it is read in fall (it used to pass when it came whole in one piece).
+// as such however the pieces it is read in fall (after the signatures it used to pass when it
+// came whole; in the body, read in pieces, it was called a bad signature).
 TEST(LeagueGames, AnOverlongLineRefusesTheFileHoweverThePiecesFall) {
   const std::string bytes = EncodeLeagueFile(Table(), {kHub, kPalace});
-  for (const std::string& tail :
-       {"GAMES " + std::string(600, '1') + "\r\n", "HMAC " + std::string(600, 'f') + "\r\n"}) {
-    const std::string file = bytes + tail;
+  // And one in the body, signed whole: a read in pieces must not call it a bad signature.
+  std::string body = bytes.substr(0, bytes.find("\r\nEND\r\n") + 7);
+  body.replace(body.find("WINNERNAME "), 11, "WINNERNAME " + std::string(600, 'Z'));
+  const std::string longInBody = body + "HMAC 2:250/17 " + LeagueHmac(kKey, body) + "\r\n";
+  for (const std::string& file : {bytes + "GAMES " + std::string(600, '1') + "\r\n",
+                                  bytes + "HMAC " + std::string(600, 'f') + "\r\n", longInBody}) {
     EXPECT_EQ(DecodeLeagueFile(file, kPalace).Error, "line too long");
     for (size_t piece : {7u, 300u, 4096u}) {
       LeagueFileStream in(kPalace, [](LeagueBoardEntry&&) {});
