@@ -31,7 +31,10 @@ std::vector<Message> SampleMessages() {
           info,
           cells,
           End{"the sysop ejected the caller"},
-          Refused{"busy"}};
+          Refused{"busy"},
+          Hello{kProtocolVersion, HelloMode::CallerWatch},
+          LaneInfo{7, 125, 3, "Zed", "game, frame 4"},
+          Cheer{"Al", "Go Zed!"}};
 }
 
 TEST(MonitorProtocol, EveryMessageSurvivesAnySplit) {
@@ -60,6 +63,14 @@ TEST(MonitorProtocol, GoldenBytes) {
                                        "\x04\x05\x01x\x1f",
                                        15));
   EXPECT_EQ(Encode(End{"ok"}), std::string("E\x03\x00\x02ok", 6));
+  EXPECT_EQ(Encode(Hello{1, HelloMode::CallerList}), std::string("H\x02\x00\x01\x03", 5));
+  EXPECT_EQ(Encode(LaneInfo{2, 300, 1, "Al", "x"}), std::string("L\x0a\x00\x02\x00\x2c\x01\x01\x02"
+                                                                "Al\x01x",
+                                                                13));
+  EXPECT_EQ(Encode(Cheer{"Al", "Go"}), std::string("T\x06\x00\x02"
+                                                   "Al\x02"
+                                                   "Go",
+                                                   9));
 }
 
 TEST(MonitorProtocol, MalformedFramesBreakTheReader) {
@@ -70,7 +81,10 @@ TEST(MonitorProtocol, MalformedFramesBreakTheReader) {
   const Case cases[] = {
       {"unknown type", std::string("Z\x00\x00", 3)},
       {"payload over the limit", std::string("K\x01\x21", 3)},
-      {"hello with a mode past read-only", std::string("H\x02\x00\x01\x03", 5)},
+      {"hello with a mode past a caller's watch", std::string("H\x02\x00\x01\x05", 5)},
+      {"lane: name longer than its payload", std::string("L\x07\x00\x01\x00\x00\x00\x00\x09x", 10)},
+      {"lane: a byte too many", std::string("L\x08\x00\x01\x00\x00\x00\x00\x00\x00\x00", 11)},
+      {"cheer: text over 80", std::string("T\x53\x00\x00\x51", 5) + std::string(81, 'a')},
       {"hello with a byte too many", std::string("H\x03\x00\x01\x01\x00", 6)},
       {"keys over 64 bytes", std::string("K\x41\x00", 3) + std::string(65, 'a')},
       {"cells: cursor row 26", std::string("C\x07\x00\x1a\x01\x01\x00\x00\x00\x00", 10)},

@@ -1,5 +1,7 @@
 #include "door/monitor/protocol/monitor_protocol.h"
 
+#include <algorithm>
+
 namespace lnr::monitor {
 
 namespace {
@@ -122,6 +124,21 @@ struct Encoder {
     PutText(p, m.reason);
     return Frame(FrameType::Refused, p);
   }
+  std::string operator()(const LaneInfo& m) const {
+    std::string p;
+    PutU16(p, m.node);
+    PutU16(p, m.minutesInDoor);
+    PutU8(p, m.watchers);
+    PutText(p, m.name);
+    PutText(p, m.activity);
+    return Frame(FrameType::Lane, p);
+  }
+  std::string operator()(const Cheer& m) const {
+    std::string p;
+    PutText(p, m.from);
+    PutText(p, m.text);
+    return Frame(FrameType::Cheer, p);
+  }
 };
 
 std::optional<Message> DecodeCells(Cursor& in) {
@@ -170,11 +187,11 @@ CursorState CursorOf(const Console& con) {
 }
 
 std::optional<std::string> EncodeScreenChange(const Screen* painted, const CursorState& paintedCursor,
-                                              const Console& wanted) {
+                                              const Console& wanted, int lastRow) {
   Cells cells;
   cells.cursor = CursorOf(wanted);
   const Screen& w = wanted.screen;
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= std::min(lastRow, kScreenRows); ++row) {
     int col = 1;
     while (col <= kScreenCols) {
       if (painted && painted->At(row, col) == w.At(row, col)) {
@@ -231,7 +248,7 @@ std::optional<Message> DecodePayload(uint8_t type, std::string_view payload) {
       Hello h;
       h.version = in.U8();
       uint8_t mode = in.U8();
-      if (in.Bad() || !in.Done() || mode > static_cast<uint8_t>(HelloMode::ReadOnly)) return std::nullopt;
+      if (in.Bad() || !in.Done() || mode > static_cast<uint8_t>(HelloMode::CallerWatch)) return std::nullopt;
       h.mode = static_cast<HelloMode>(mode);
       return h;
     }
@@ -263,6 +280,23 @@ std::optional<Message> DecodePayload(uint8_t type, std::string_view payload) {
       if (in.Bad() || !in.Done()) return std::nullopt;
       if (static_cast<FrameType>(type) == FrameType::End) return End{reason};
       return Refused{reason};
+    }
+    case FrameType::Lane: {
+      LaneInfo m;
+      m.node = in.U16();
+      m.minutesInDoor = in.U16();
+      m.watchers = in.U8();
+      m.name = in.Text();
+      m.activity = in.Text();
+      if (in.Bad() || !in.Done()) return std::nullopt;
+      return m;
+    }
+    case FrameType::Cheer: {
+      Cheer m;
+      m.from = in.Text();
+      m.text = in.Text();
+      if (in.Bad() || !in.Done()) return std::nullopt;
+      return m;
     }
   }
   return std::nullopt;

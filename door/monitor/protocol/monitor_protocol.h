@@ -32,13 +32,22 @@ enum class FrameType : uint8_t {
   Cells = 'C',    // the cells that changed since the watcher's last frame, and the cursor
   End = 'E',      // the visit has ended; why
   Refused = 'R',  // the door will not serve this monitor; why
+  // a caller's door watching another node (the caller's channel)
+  Cheer = 'T',  // watcher -> door: one line for the bowler
+  Lane = 'L',   // door -> watcher: who bowls there and what they are doing
 };
 
 enum class HelloMode : uint8_t {
   List = 0,      // one Info, then the door closes
   Watch = 1,     // screen frames, keys taken
   ReadOnly = 2,  // screen frames, keys ignored
+  // Another caller's door: rows 1-24 only, never a key; cheers are its only words.
+  CallerList = 3,   // one Lane, then the door closes
+  CallerWatch = 4,  // Lane, screen frames of rows 1-24, Lane again when it changes
 };
+
+// The modes of a caller's door, which the door serves as a caller, not as a sysop.
+constexpr bool CallerMode(HelloMode mode) { return mode == HelloMode::CallerList || mode == HelloMode::CallerWatch; }
 
 struct Hello {
   uint8_t version = kProtocolVersion;
@@ -92,14 +101,30 @@ struct Refused {
   friend bool operator==(const Refused&, const Refused&) = default;
 };
 
-using Message = std::variant<Hello, Keys, NodeInfo, Cells, End, Refused>;
+// What a caller may know of a node: the name the bowler is shown by, never the real one.
+struct LaneInfo {
+  uint16_t node = 0;
+  uint16_t minutesInDoor = 0;
+  uint8_t watchers = 0;  // callers watching
+  std::string name;      // the bowler's display name; empty while they log on
+  std::string activity;  // as the sysop's list says it ("game, frame 3")
+  friend bool operator==(const LaneInfo&, const LaneInfo&) = default;
+};
+
+struct Cheer {
+  std::string from;  // the watcher's shown name
+  std::string text;
+  friend bool operator==(const Cheer&, const Cheer&) = default;
+};
+
+using Message = std::variant<Hello, Keys, NodeInfo, Cells, End, Refused, LaneInfo, Cheer>;
 
 std::string Encode(const Message& message);
 
 // The frame that brings `painted` to `wanted` (every cell when `painted` is null) with the
-// console's cursor; nullopt when nothing at all changed.
+// console's cursor, of rows 1 to lastRow only; nullopt when nothing at all changed.
 std::optional<std::string> EncodeScreenChange(const Screen* painted, const CursorState& paintedCursor,
-                                              const Console& wanted);
+                                              const Console& wanted, int lastRow = kScreenRows);
 CursorState CursorOf(const Console& con);
 
 // Applies a Cells frame to a console: the cells, the cursor and the bells.
