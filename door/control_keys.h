@@ -128,6 +128,8 @@ inline constexpr ControlKeyRow kControlKeys[] = {
      control_words::OnOff},
     {"MONITORGROUP", ControlKind::Word, 32, "",  // a group's name keeps its case
      [](DoorConfig& c, const ControlValue& v) { c.MonitorGroup = v.text; }},
+    {"WATCHING", ControlKind::Choice, 0, "ON", [](DoorConfig& c, const ControlValue& v) { c.watchingOn = v.on; },
+     control_words::OnOff},
     {"STATUS", ControlKind::Choice, 0, "ON", [](DoorConfig& c, const ControlValue& v) { c.StatusLineOn = v.on; },
      control_words::OnOff, true},
     {"STATFORE", ControlKind::Number, 0, "7",

@@ -77,6 +77,7 @@ struct DoorConfig {
   // members may use it besides the door's own user (MONITORGROUP).
   bool MonitorOn = true;
   std::string MonitorGroup;
+  bool watchingOn = true;  // callers on other nodes may watch this node's games
   friend bool operator==(const DoorConfig&, const DoorConfig&) = default;
 };
 

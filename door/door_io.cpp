@@ -260,6 +260,15 @@ uint8_t DoorReadKey() {
   }
 }
 
+std::optional<uint8_t> DoorReadKeyWith(const WaitSource& source) {
+  for (;;) {
+    std::optional<uint8_t> key = DoorWaitKeyWith(source);
+    if (!key) return std::nullopt;
+    if (*key == 14 || *key == 0 || *key == 1) continue;
+    return key;
+  }
+}
+
 std::string DoorReadLine(int maxLen, bool highlight) {
   DoorSession& s = Session();
   if (maxLen < 0) maxLen = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,10 @@ void DoorClearScreen();
 void DoorClearEol();
 void DoorGotoXY(ScreenPos at);
 uint8_t DoorReadKey();
+struct WaitSource;
+// DoorReadKey while serving a source besides the line (supervision.h); nothing when the
+// source ended the wait.
+std::optional<uint8_t> DoorReadKeyWith(const WaitSource& source);
 bool DoorKeyPressed();
 // Throws away every key waiting: the caller's (not asked in a local session) and the local
 // keyboard's, so keys typed ahead on a slow line do not act late.

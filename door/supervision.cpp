@@ -36,8 +36,9 @@ std::string sysopWarning;  // the last warning for the sysop, shown again at the
 std::atomic<int> pendingStop{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-constexpr int kSliceMs = 100;                            // longest sleep between checks in a pause
-static_assert(3 + kMonitorWaitRoom <= kMaxWaitEntries);  // the line, the keyboard, the stop requests
+constexpr int kSliceMs = 100;  // longest sleep between checks in a pause
+// The line, the keyboard, the stop requests and a watched node.
+static_assert(4 + kMonitorWaitRoom <= kMaxWaitEntries);
 
 void OnStopRequest(int request) {
   if (StopRequestIsHangUp(request)) NoteHangupSignal();
@@ -95,16 +96,17 @@ int IdleMinutesPassed(const DateTime& idleStart) {
 
 std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
-// Waits for input on the line, the keyboard or a stop request, at most timeoutMs.  With no
-// handle to wait on (test back ends) the time passes through the clock.
-void WaitForInput(Line* line, int timeoutMs) {
-  WaitEntry entries[3 + kMonitorWaitRoom];
+// Waits for input on the line, the keyboard, a stop request or a watched node, at most
+// timeoutMs.  With no handle to wait on (test back ends) the time passes through the clock.
+void WaitForInput(Line* line, int timeoutMs, WaitHandle extra) {
+  WaitEntry entries[4 + kMonitorWaitRoom];
   size_t n = 0;
   if (line && line->InputHandle() != kNoWaitHandle) entries[n++].handle = line->InputHandle();
   if (localKeyboard && localKeyboard->InputHandle() != kNoWaitHandle)
     entries[n++].handle = localKeyboard->InputHandle();
   bool anyInput = n > 0;
   if (StopRequestHandle() != kNoWaitHandle) entries[n++].handle = StopRequestHandle();
+  if (extra != kNoWaitHandle) entries[n++].handle = extra;
   if (!anyInput) {
     DoorClock().SleepMs(timeoutMs);
     return;
@@ -175,7 +177,9 @@ void StatusRefresh() {
   if (!Session().LocalDisplayOff) LocalShowCursor();
 }
 
-uint8_t DoorWaitKey() {
+uint8_t DoorWaitKey() { return *DoorWaitKeyWith(WaitSource{}); }
+
+std::optional<uint8_t> DoorWaitKeyWith(const WaitSource& source) {
   SupervisionState& s = Supervision();
   s.WaitCounter = 0;
   s.FromRemote = false;
@@ -210,9 +214,14 @@ uint8_t DoorWaitKey() {
       DoorFlush();
       return static_cast<uint8_t>(key);
     }
+    if (source.serve && !source.serve()) {
+      DoorFlush();
+      return std::nullopt;
+    }
+    if (Hooks().whileWaiting) Hooks().whileWaiting();
     DoorFlush();
     if ((line && line->ByteWaiting()) || (localKeyboard && localKeyboard->KeyWaiting())) continue;
-    WaitForInput(line, MsToNextSecond());
+    WaitForInput(line, MsToNextSecond(), source.handle);
   }
 }
 
@@ -328,6 +337,9 @@ void SupervisedSleep(int ms) {
     int slice = ms < kSliceMs ? ms : kSliceMs;
     DoorClock().SleepMs(slice);
     ms -= slice;
+    // A comment's pause shows nothing new, but whoever connects to the node's socket meanwhile
+    // (a caller come to watch) is answered without waiting for it.
+    if (MonitorServer* monitor = DoorMonitor()) monitor->ServeNow();
   }
   ServicePendingSignal();
 }

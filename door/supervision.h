@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "door/platform/wait.h"
 
 namespace lnr {
 
@@ -39,6 +42,15 @@ SupervisionState& Supervision();
 void NoteStartTime();
 
 uint8_t DoorWaitKey();
+// Something besides the caller's line that the key wait serves while it waits (another node
+// watched): its handle wakes the wait, and serve runs on every wake; when serve says false
+// the wait ends without a key (nothing).  The time limit, the idle-out and the sysop's keys
+// hold as in every key wait.
+struct WaitSource {
+  WaitHandle handle = kNoWaitHandle;
+  std::function<bool()> serve;
+};
+std::optional<uint8_t> DoorWaitKeyWith(const WaitSource& source);
 int16_t MinutesLeft();
 [[noreturn]] void CarrierLossEnd();
 void ExitSequence();
@@ -76,6 +88,7 @@ struct DoorHooks {
   std::function<bool()> InGame;
   std::function<bool()> LaneScreenUp;
   std::function<void()> RestoreTerminal;  // the sysop's terminal back as it was found
+  std::function<void()> whileWaiting;     // on every wake of a key wait without a key
 };
 DoorHooks& Hooks();
 

@@ -33,7 +33,10 @@ void MonitorServer::Adopt(MonitorConnection connection, const MonitorPeer& peer)
     TurnAway(connection, "not allowed: this node belongs to another user");
     return;
   }
-  if (peers_.size() >= maxPeers) {
+  // Watching callers have slots of their own (counted at their hello): they never keep the
+  // sysop out.
+  if (static_cast<size_t>(std::count_if(peers_.begin(), peers_.end(), [this](const Peer& q) { return !Caller(q); })) >=
+      maxPeers) {
     TurnAway(connection, "busy: too many monitors on this node");
     return;
   }
@@ -98,6 +101,7 @@ void MonitorServer::Accept() {
 bool MonitorServer::Reads(const Peer& p) const {
   if (!p.conn.Valid() || p.closing) return false;
   if (!p.hello) return true;
+  if (p.mode == HelloMode::CallerWatch) return now_() - p.readSince >= 1000 || p.readBytes < kCallerBytesPerSecond;
   return p.mode == HelloMode::Watch && keys_.size() < kKeyRoom && KeyBytesLeft() > 0;
 }
 
@@ -157,7 +161,15 @@ void MonitorServer::ServeNow() {
 // One read a round, so that a peer that sends without end cannot keep the door here.
 void MonitorServer::ReadFrom(Peer& p) {
   size_t want = kReadPerRound;
-  if (p.hello) {
+  if (p.hello && p.mode == HelloMode::CallerWatch) {
+    // A watching caller's cheers: a share of each second of its own, never the sysop's keys'.
+    const int64_t now = now_();
+    if (now - p.readSince >= 1000) {
+      p.readSince = now;
+      p.readBytes = 0;
+    }
+    want = std::min(want, kCallerBytesPerSecond - std::min(kCallerBytesPerSecond, p.readBytes));
+  } else if (p.hello) {
     // Each byte is at most one key: no more than the queue has room for, nor this second allows.
     const int64_t now = now_();
     if (now - keyBytesSince_ >= 1000) {
@@ -174,7 +186,10 @@ void MonitorServer::ReadFrom(Peer& p) {
     Drop(p);
     return;
   }
-  if (p.hello) keyBytes_ += static_cast<size_t>(n);
+  if (p.hello && p.mode == HelloMode::CallerWatch)
+    p.readBytes += static_cast<size_t>(n);
+  else if (p.hello)
+    keyBytes_ += static_cast<size_t>(n);
   p.reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
   while (auto message = p.reader.Next()) {
     Handle(p, *message);
@@ -197,6 +212,10 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
       return;
     }
     p.mode = hello->mode;
+    if (CallerMode(p.mode)) {
+      HelloCaller(p);
+      return;
+    }
     // A read-only or listing monitor has nothing more to say: it is not read again, and what
     // it sends anyway is refused by its own socket.
     if (p.mode != HelloMode::Watch) p.conn.StopReading();
@@ -214,8 +233,9 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
       // The whole screen at once, so that an idle node shows without waiting for a change: the
       // screen the watchers in step hold (the next frame brings it up to date), or with none in
       // step the screen as it is.
-      const bool othersInStep = std::any_of(peers_.begin(), peers_.end(),
-                                            [&p](const Peer& q) { return &q != &p && q.conn.Valid() && q.inStep; });
+      const bool othersInStep = std::any_of(peers_.begin(), peers_.end(), [&](const Peer& q) {
+        return &q != &p && q.conn.Valid() && q.inStep && !Caller(q);
+      });
       if (!othersInStep) {
         shared_ = console_->screen;
         sharedCursor_ = CursorOf(*console_);
@@ -234,6 +254,17 @@ void MonitorServer::Handle(Peer& p, const Message& message) {
   }
   if (!p.hello) {
     p.closing = true;  // a monitor says who it is first
+    return;
+  }
+  if (Caller(p)) {
+    // A caller's channel carries cheers and nothing else: a key from it (which a caller's door
+    // never sends) ends the connection, and no byte of it reaches the sysop's keys.
+    if (const auto* cheer = std::get_if<monitor::Cheer>(&message)) {
+      TakeCheer(p, *cheer);
+    } else {
+      LogEvent(LogLevel::Notice, "monitor: dropped a watching caller that sent what a caller may not");
+      Drop(p);
+    }
     return;
   }
   if (const auto* keys = std::get_if<monitor::Keys>(&message)) {
@@ -298,9 +329,109 @@ void MonitorServer::DropLapsedPeers() {
 }
 
 size_t MonitorServer::Watchers() const {
-  return static_cast<size_t>(std::count_if(peers_.begin(), peers_.end(), [](const Peer& p) {
-    return p.conn.Valid() && p.hello && !p.closing && p.mode != HelloMode::List;
+  return static_cast<size_t>(
+      std::count_if(peers_.begin(), peers_.end(), [this](const Peer& p) { return Watching(p); }));
+}
+
+size_t MonitorServer::CallerWatchers() const {
+  return static_cast<size_t>(std::count_if(peers_.begin(), peers_.end(), [this](const Peer& p) {
+    return Watching(p) && p.mode == HelloMode::CallerWatch;
   }));
+}
+
+// Another caller's door: told who bowls here, or why it may not watch; a watcher gets the
+// screen's rows 1-24 at once.  Whoever the endpoint lets in may ask (another door of this game
+// directory runs as the door's own user).
+void MonitorServer::HelloCaller(Peer& p) {
+  std::string refusal;
+  if (!callersAllowed)
+    refusal = "watching is off on this board";
+  else if (callersShutOut_)
+    refusal = "the bowler bowls alone this visit";
+  else if (p.mode == HelloMode::CallerWatch && CallerWatchers() > kCallerWatchers)  // this one counted
+    refusal = "busy: " + std::to_string(kCallerWatchers) + " callers watch this lane already";
+  if (!refusal.empty()) {
+    Send(p, Encode(Refused{refusal}));
+    p.closing = true;
+    return;
+  }
+  if (p.mode == HelloMode::CallerList) p.conn.StopReading();
+  LaneInfo told = lane ? lane() : LaneInfo{};
+  if (p.mode == HelloMode::CallerWatch) told.watchers = static_cast<uint8_t>(CallerWatchers());
+  Send(p, Encode(told));
+  if (p.mode == HelloMode::CallerList) {
+    p.closing = true;
+    return;
+  }
+  p.laneTold = told;
+  p.readSince = now_();
+  LogEvent(LogLevel::Info, "monitor: a caller of another node watches");
+  if (console_ && p.pending.empty()) {
+    const Console shown = CallerView(*console_);
+    const bool othersInStep = std::any_of(peers_.begin(), peers_.end(), [&](const Peer& q) {
+      return &q != &p && q.conn.Valid() && q.inStep && Caller(q) && q.mode == HelloMode::CallerWatch;
+    });
+    if (!othersInStep) {
+      callerShared_ = shown.screen;
+      callerSharedCursor_ = CursorOf(shown);
+    }
+    // The screen the callers in step hold; the next frame brings it up to date.
+    Console held = shown;
+    held.screen = callerShared_;
+    held.screen.cursorRow = callerSharedCursor_.row;
+    held.screen.cursorCol = callerSharedCursor_.col;
+    held.screen.cursorVisible = callerSharedCursor_.visible;
+    held.cursorShape = callerSharedCursor_.shape;
+    held.bells = 0;
+    Send(p, *EncodeScreenChange(nullptr, callerSharedCursor_, held, kCallerRows));
+    p.inStep = true;
+  }
+}
+
+void MonitorServer::TakeCheer(Peer& p, const monitor::Cheer& cheer) {
+  std::optional<monitor::Cheer> clean = CleanCheer(cheer);
+  if (!clean) return;
+  const std::string activity = lane ? lane().activity : std::string();
+  if (cheerGate_.Offer(p.cheeredIn, activity, now_(), cheers_.size()) == CheerVerdict::Taken)
+    cheers_.push_back(std::move(*clean));
+}
+
+void MonitorServer::ShutOutCallers() {
+  callersShutOut_ = true;
+  const std::string end = Encode(End{"the bowler asked to bowl alone"});
+  for (Peer& p : peers_)
+    if (Watching(p) && p.mode == HelloMode::CallerWatch) {
+      Send(p, end);
+      p.closing = true;
+    }
+  cheers_.clear();
+  DropLapsedPeers();
+}
+
+void MonitorServer::PresentTo(Peer& p, const Console& con, const Screen& shared, const CursorState& sharedCursor,
+                              std::optional<std::optional<std::string>>& change, std::optional<std::string>& whole,
+                              int64_t now, int lastRow) {
+  if (!p.pending.empty()) {
+    Flush(p);
+    if (!p.conn.Valid()) return;
+    if (!p.pending.empty()) {
+      // Behind: this frame is skipped, and the next one it gets is the whole screen.
+      p.inStep = false;
+      if (now - p.pendingSince > stuckMs) {
+        LogEvent(LogLevel::Notice, "monitor: dropped a monitor that stopped reading");
+        Drop(p);
+      }
+      return;
+    }
+  }
+  if (p.inStep) {
+    if (!change) change = EncodeScreenChange(&shared, sharedCursor, con, lastRow);
+    if (*change) Send(p, **change);
+  } else {
+    if (!whole) whole = EncodeScreenChange(nullptr, sharedCursor, con, lastRow);
+    Send(p, *whole);
+    p.inStep = true;
+  }
 }
 
 void MonitorServer::Present(const Console& con) {
@@ -308,35 +439,36 @@ void MonitorServer::Present(const Console& con) {
   if (peers_.empty()) return;
   const int64_t now = now_();
   // Encoded once each, when a watcher needs them: the change for the watchers in step, and the
-  // whole screen for the ones that fell behind.
-  std::optional<std::optional<std::string>> change;
-  std::optional<std::string> whole;
+  // whole screen for the ones that fell behind; the callers' of rows 1-24 apart.
+  std::optional<std::optional<std::string>> change, callerChange;
+  std::optional<std::string> whole, callerWhole;
+  std::optional<Console> callerView;
+  std::optional<LaneInfo> told;
   for (Peer& p : peers_) {
-    if (!p.conn.Valid() || !p.hello || p.closing || p.mode == HelloMode::List) continue;
-    if (!p.pending.empty()) {
-      Flush(p);
+    if (!Watching(p)) continue;
+    if (!Caller(p)) {
+      PresentTo(p, con, shared_, sharedCursor_, change, whole, now, kScreenRows);
+      continue;
+    }
+    if (!callerView) {
+      callerView = CallerView(con);
+      told = lane ? lane() : LaneInfo{};
+      told->watchers = static_cast<uint8_t>(CallerWatchers());
+    }
+    // What the bowler is doing goes with the screen whenever it changes.
+    if (p.pending.empty() && p.laneTold != told) {
+      Send(p, Encode(*told));
+      p.laneTold = told;
       if (!p.conn.Valid()) continue;
-      if (!p.pending.empty()) {
-        // Behind: this frame is skipped, and the next one it gets is the whole screen.
-        p.inStep = false;
-        if (now - p.pendingSince > stuckMs) {
-          LogEvent(LogLevel::Notice, "monitor: dropped a monitor that stopped reading");
-          Drop(p);
-        }
-        continue;
-      }
     }
-    if (p.inStep) {
-      if (!change) change = EncodeScreenChange(&shared_, sharedCursor_, con);
-      if (*change) Send(p, **change);
-    } else {
-      if (!whole) whole = EncodeScreenChange(nullptr, sharedCursor_, con);
-      Send(p, *whole);
-      p.inStep = true;
-    }
+    PresentTo(p, *callerView, callerShared_, callerSharedCursor_, callerChange, callerWhole, now, kCallerRows);
   }
   shared_ = con.screen;
   sharedCursor_ = CursorOf(con);
+  if (callerView) {
+    callerShared_ = callerView->screen;
+    callerSharedCursor_ = CursorOf(*callerView);
+  }
   DropLapsedPeers();
 }
 
@@ -344,11 +476,15 @@ void MonitorServer::Close(std::string_view reason) {
   const std::string end = Encode(End{std::string(reason)});
   for (Peer& p : peers_) {
     if (!p.conn.Valid()) continue;
-    if (p.hello && p.mode != HelloMode::List) {
+    if (Watching(p)) {
       // The last frame and the end: a watcher that cannot take them now loses them, the door
       // does not wait.
       if (console_ && p.pending.empty()) {
-        auto frame = EncodeScreenChange(p.inStep ? &shared_ : nullptr, sharedCursor_, *console_);
+        const bool caller = Caller(p);
+        const Console shown = caller ? CallerView(*console_) : *console_;
+        auto frame = EncodeScreenChange(p.inStep ? (caller ? &callerShared_ : &shared_) : nullptr,
+                                        caller ? callerSharedCursor_ : sharedCursor_, shown,
+                                        caller ? kCallerRows : kScreenRows);
         if (frame) Send(p, *frame);
       }
       Send(p, end);
@@ -394,6 +530,7 @@ namespace {
 
 std::unique_ptr<MonitorServer> doorMonitor;
 std::string activity = "starting";
+std::string shownName;
 DateTime activitySince;
 bool activityTimed = false;
 int64_t lastServiceMs = 0;
@@ -440,11 +577,25 @@ NodeInfo DoorNodeInfo() {
   return info;
 }
 
+// What a caller of another node may know: the shown name, never the real one.
+LaneInfo DoorLaneInfo() {
+  LaneInfo lane;
+  lane.node = static_cast<uint16_t>(Config().NodeNumber);
+  const int used = Caller().MinutesLeft + Supervision().TimeAdjust - MinutesLeft();
+  lane.minutesInDoor = static_cast<uint16_t>(std::clamp(used, 0, 65535));
+  lane.watchers = doorMonitor ? static_cast<uint8_t>(doorMonitor->CallerWatchers()) : 0;
+  lane.name = shownName;
+  lane.activity = activity;
+  return lane;
+}
+
 }  // namespace
 
 void StartMonitorServer() {
   if (doorMonitor || !Config().MonitorOn) return;
   auto server = std::make_unique<MonitorServer>(DoorNodeInfo, [] { return DoorClock().MonotonicMs(); });
+  server->lane = DoorLaneInfo;
+  server->callersAllowed = Config().watchingOn;
   const std::string path = MonitorSocketName(Config().NodeNumber);
   std::string error;
   if (!server->Listen(path, Config().MonitorGroup, &error)) {
@@ -478,6 +629,8 @@ void NoteActivity(std::string_view text) {
   activitySince = DoorClock().Now();
   activityTimed = true;
 }
+
+void NoteShownName(std::string_view name) { shownName = std::string(name.substr(0, kMaxText)); }
 
 std::string VisitEndText(std::string_view reason) {
   struct Said {

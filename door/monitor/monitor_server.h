@@ -17,6 +17,7 @@
 #include "door/local/console.h"
 #include "door/local/keyboard.h"
 #include "door/monitor/protocol/monitor_protocol.h"
+#include "door/monitor/watch_channel.h"
 #include "door/platform/monitor_endpoint.h"
 
 namespace lnr {
@@ -33,6 +34,7 @@ class MonitorServer {
  public:
   using NowMs = std::function<int64_t()>;
   using InfoSource = std::function<monitor::NodeInfo()>;
+  using LaneSource = std::function<monitor::LaneInfo()>;
 
   MonitorServer(InfoSource info, NowMs now);
   ~MonitorServer();
@@ -62,8 +64,18 @@ class MonitorServer {
   void Close(std::string_view reason);
 
   std::deque<int>& Keys() { return keys_; }  // sysop keys in the PC form, oldest first
-  size_t Watchers() const;                   // attached for the screen
+  size_t Watchers() const;                   // attached for the screen, sysops and callers
+  size_t CallerWatchers() const;             // callers of other nodes watching
   size_t Connections() const { return peers_.size(); }
+
+  // Callers of other nodes (the caller's channel): the lane they are told of, whether they
+  // may watch at all (WATCHING), and the bowler's shutting them out for the rest of the visit.
+  LaneSource lane;
+  bool callersAllowed = true;
+  void ShutOutCallers();
+  bool CallersShutOut() const { return callersShutOut_; }
+  // Cheers taken and not shown yet, oldest first (the game shows and pops them).
+  std::deque<monitor::Cheer>& Cheers() { return cheers_; }
 
   // What one client may cost a poll round: one read of at most this many bytes (a watcher's
   // no more than the key queue has room for), and connections taken from the queue.
@@ -76,12 +88,18 @@ class MonitorServer {
   // Connections answered and closed at once (another user, busy) beyond this many in a second
   // leave the socket unserved for the rest of that second.
   static constexpr int kTurnedAwayPerSecond = 8;
+  // Callers watching at once, at most; they hold no sysop's slot.
+  static constexpr size_t kCallerWatchers = 8;
+  // Bytes read from one watching caller in a second, at most (a cheer is under 110).
+  static constexpr size_t kCallerBytesPerSecond = 256;
 
   // Tunables (tests shorten them).
   int stuckMs = 5000;        // a watcher whose frame has not left for this long is dropped
   int helloMs = 3000;        // a connection that has not said Hello by then is closed
   int refusalLogMs = 60000;  // refusals after the first are logged as a count per this long
-  size_t maxPeers = 8;       // each waits on at most two handles: kMonitorWaitRoom holds them all
+  // Connections besides the watching callers; each waits on at most two handles, and
+  // kMonitorWaitRoom holds them all with the callers' kCallerWatchers.
+  size_t maxPeers = 8;
   // Tests only: runs when a grouped socket is bound in its private directory (the path given),
   // before it takes its name.
   std::function<void(const std::string&)> beforeNaming;
@@ -97,7 +115,23 @@ class MonitorServer {
     std::string pending;  // what one write could not take
     int64_t pendingSince = 0;
     bool closing = false;  // drop after the pending bytes
+    // A watching caller: the bytes read this second, the lane last told, the bowler's
+    // activity at its last cheer taken.
+    int64_t readSince = 0;
+    size_t readBytes = 0;
+    std::optional<monitor::LaneInfo> laneTold;
+    std::optional<std::string> cheeredIn;
   };
+  bool Caller(const Peer& p) const { return p.hello && monitor::CallerMode(p.mode); }
+  bool Watching(const Peer& p) const {
+    return p.conn.Valid() && p.hello && !p.closing && p.mode != monitor::HelloMode::List &&
+           p.mode != monitor::HelloMode::CallerList;
+  }
+  void HelloCaller(Peer& p);
+  void TakeCheer(Peer& p, const monitor::Cheer& cheer);
+  void PresentTo(Peer& p, const Console& con, const Screen& shared, const monitor::CursorState& sharedCursor,
+                 std::optional<std::optional<std::string>>& change, std::optional<std::string>& whole, int64_t now,
+                 int lastRow);
 
   void Accept();
   void TurnAway(MonitorConnection& connection, std::string_view reason);
@@ -131,6 +165,12 @@ class MonitorServer {
   // The screen as the watchers in step hold it: one change from it serves them all.
   Screen shared_;
   monitor::CursorState sharedCursor_;
+  // The same for the watching callers, of rows 1-24.
+  Screen callerShared_;
+  monitor::CursorState callerSharedCursor_;
+  bool callersShutOut_ = false;
+  CheerGate cheerGate_;
+  std::deque<monitor::Cheer> cheers_;
 };
 
 // The local keyboard and the monitors' keys as one keyboard: a key from either reaches the
@@ -162,6 +202,8 @@ MonitorServer* DoorMonitor();  // nullptr when off
 // What the caller is doing, for the monitor's list ("main menu", "game, frame 3"); the time
 // is taken when the text changes.
 void NoteActivity(std::string_view text);
+// The name the caller is shown by (the alias or first name), for callers watching.
+void NoteShownName(std::string_view name);
 
 // The end reason the sysop's log keeps, said for the monitor.
 std::string VisitEndText(std::string_view reason);

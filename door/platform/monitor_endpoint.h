@@ -19,7 +19,8 @@ namespace lnr {
 
 // Windows waits on at most 64 handles at once (kMaxWaitEntries): the monitor's share of the
 // key wait, which leaves room for the caller's line, the console and the stop requests.
-inline constexpr size_t kMonitorWaitRoom = 17;  // the listener and two for each of 8 watchers
+// The listener and two for each of 8 sysops' monitors and 8 callers watching from other nodes.
+inline constexpr size_t kMonitorWaitRoom = 33;
 
 // The node's endpoint as Listen and ConnectMonitor take it and the game directory shows it:
 // LNROLL<node>.MON, relative to the working directory, the game directory.  On POSIX it is the
