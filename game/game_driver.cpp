@@ -11,6 +11,7 @@
 #include "game/replay.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
+#include "game/watch.h"
 #include "players/player_file.h"
 #include "players/player_record.h"
 #include "players/playing_day.h"
@@ -44,6 +45,7 @@ void StartCell(GameState& game) {
 
 void ThrowBall(ThrowKeys& keys) {
   PlaceBall(keys);
+  ClearShownCheer();
   RunCurveBar(keys);
   RollBall();
   PinAction();

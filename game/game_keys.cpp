@@ -15,6 +15,7 @@
 #include "game/scorecard.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
+#include "game/watch.h"
 #include "players/banter.h"
 #include "players/player_file.h"
 #include "players/speed_files.h"
@@ -159,6 +160,7 @@ GameKeyOutcome HandleGameKey(uint8_t key) {
     case 'R': RedrawGameScreen(); return GameKeyOutcome::BallReset;
     case 'V': ViewStatistics(); return GameKeyOutcome::BallReset;
     case 'Q': ConfirmGameQuit(); return GameKeyOutcome::BallStays;
+    case 'W': ShutOutWatchers(); return GameKeyOutcome::BallStays;
     default: return GameKeyOutcome::Ignored;
   }
 }

@@ -24,6 +24,7 @@
 #include "game/scorecard.h"
 #include "game/scoring.h"
 #include "game/throw_control.h"
+#include "game/watch.h"
 #include "league/league_board.h"
 #include "league/league_calls.h"
 #include "league/league_exchange.h"
@@ -72,6 +73,7 @@ void ClearMessageRows(int width) {
 void DrawMainScreen() {
   DrawTemplate(Config().PinStyleOne ? TemplateId::MainScreenPinOne : TemplateId::MainScreen);
   DrawTemplate(TemplateId::TitleOverlay);
+  DrawWatchMenuEntry();
   DoorSetColorAt(15, 0, {.row = 24, .col = 1});
 }
 
@@ -175,9 +177,13 @@ void MainMenu() {
         Flags().PracticeExit = false;
         PracticeThrows();
         DrawTemplate(TemplateId::MenuBox);
+        DrawWatchMenuEntry();
         Flags().PracticeMode = false;
         break;
       case 'Q': ConfirmMenuQuit(); break;
+      case 'W':
+        if (Config().watchingOn) WatchFromMenu(DrawMainScreen);
+        break;
       default: break;
     }
   }
@@ -309,6 +315,7 @@ void RegisterDoorHooks() {
   h.DrawTimeoutFrame = [] { DrawTemplate(TemplateId::MessageBox); };
   h.InGame = [] { return Flags().InGame; };
   h.LaneScreenUp = [] { return Flags().LaneScreenUp; };
+  h.whileWaiting = ServeWatchersAtApproach;
   // The idle-out scores a game left half-way; a finished game was recorded at its end.
   h.InactivityEnd = [] {
     EndAnyReplay();
@@ -340,6 +347,7 @@ void RunProgram(int argc, char** argv) {
   RemoveLeftoverTemporaries();
   IdentifyPlayer();
   LoadPlayer();
+  NoteShownName(DisplayName());
   LoadSpeedSettings();
   StartupDayGreeting();
   MainMenu();

@@ -9,6 +9,7 @@
 #include "door/supervision.h"
 #include "game/game_keys.h"
 #include "game/game_state.h"
+#include "game/watch.h"
 #include "players/speed_files.h"
 
 namespace lnr {
@@ -76,7 +77,10 @@ HookRows HookRowsFor(int curve) {
   return kHookRows[static_cast<size_t>(d)];
 }
 
-uint8_t LiveThrowKeys::ApproachKey() { return ReadGameKey(); }
+uint8_t LiveThrowKeys::ApproachKey() {
+  const WaitingAtApproach waiting;
+  return ReadGameKey();
+}
 
 GameKeyOutcome LiveThrowKeys::GameKeyPressed(uint8_t key) { return HandleGameKey(key); }
 

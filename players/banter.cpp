@@ -197,6 +197,12 @@ bool ContainsCensoredWord(std::string_view text, const std::vector<std::string>&
   return false;
 }
 
+std::vector<std::string> LoadCensorList() {
+  std::vector<std::string> lines;
+  ReadLinesOr(kCensorFile, {kDefaultCensorWords.begin(), kDefaultCensorWords.end()}, lines);
+  return ParseCensorList(lines);
+}
+
 std::vector<std::string> WallAfterPost(std::vector<std::string> current, const std::string& line) {
   current.push_back(line);
   if (current.size() > static_cast<size_t>(kBanterWallLines))

@@ -28,6 +28,8 @@ std::string ComposeBanterLine(std::string_view name, std::string_view typed, cha
 std::vector<std::string> ParseCensorList(const std::vector<std::string>& fileLines);
 // True when any word (case-folded, a-z only) occurs anywhere in the text.
 bool ContainsCensoredWord(std::string_view text, const std::vector<std::string>& words);
+// The censor words of CENSOR.DAT as they are now (the built-in three when it cannot be read).
+std::vector<std::string> LoadCensorList();
 
 // The wall after a post: the new line after the lines the file holds now, oldest dropped so
 // that at most 16 remain.

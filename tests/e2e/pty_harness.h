@@ -60,6 +60,9 @@ class PtyDoor {
   }
 
   const std::string& Dir() const { return dir_; }
+  // Runs in another door's scratch directory (another node of the same game directory); that
+  // door must outlive this one.
+  void ShareDirectoryOf(const PtyDoor& other) { dir_ = other.Dir(); }
   pid_t Pid() const { return pid_; }
   void WriteFile(const std::string& name, const std::string& bytes) const {
     std::filesystem::path p = std::filesystem::path(dir_) / name;
@@ -214,7 +217,7 @@ class PtyDoor {
 
   PtyStream stream_;
   test::ScratchDir scratch_{test::ScratchDir::kStayOutside, "lnr_e2e"};  // removed once the door is gone
-  const std::string& dir_ = scratch_.Path();
+  std::string dir_ = scratch_.Path();
   std::vector<std::string> env_;
   int master_ = -1;
   pid_t pid_ = -1;

@@ -51,13 +51,14 @@ class SocketCallerNode {
   // Starts lnroll for the caller and answers its RIP query at once (with a reply that is not
   // RIP) and, as terminals do, its cursor position request (with the column a CP437 terminal
   // reports), so the logon does not wait out the queries.
-  bool Start(bool answerRip = true, bool waitForRip = true) {
+  bool Start(bool answerRip = true, bool waitForRip = true, std::vector<std::string> args = {}) {
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
     fcntl(sv[1], F_SETFD, 0);  // the door's end survives the exec; the caller's does not
     caller_ = sv[0];
     fcntl(caller_, F_SETFL, fcntl(caller_, F_GETFL) | O_NONBLOCK);
-    bool started = door_.Start({"/S" + std::to_string(sv[1])});
+    args.push_back("/S" + std::to_string(sv[1]));
+    bool started = door_.Start(args);
     close(sv[1]);
     if (!started) return false;
     if (!waitForRip) return true;
