@@ -1,6 +1,7 @@
 // The instruction pages shown from the main menu before the practice throws.
 #include <string>
 
+#include "door/door_config.h"
 #include "door/door_io.h"
 #include "game/game_keys.h"
 #include "game/throw_control.h"
@@ -123,6 +124,17 @@ const InstructionLine kPage7[] = {
     {20, kBlack, ""},
     {21, kBlack, ""},
 };
+// Below page 7: the other callers on the lanes (where the board lets them watch) and the
+// month's best games bowled again.
+const InstructionLine kWatching[] = {
+    {18, kBlue, "Others bowling now?  [W] on the main menu watches"},
+    {19, kBlack, "their game as it is bowled, [C] cheers them on.  If"},
+    {20, kBlack, "you are watched, [W] at the lane sends them away."},
+};
+const InstructionLine kReplays[] = {
+    {21, kBlack, "[R] Replays on High Scores: the best games again."},
+};
+
 const InstructionLine kPage8[] = {
     {13, kBlack, ""},
     {14, kBlack, ""},
@@ -161,6 +173,8 @@ void ShowInstructions() {
   WritePage(kPage6);
   PressEnter(kBlue, " Press [Enter] ");
   WritePage(kPage7);
+  if (Config().watchingOn) WritePage(kWatching);
+  WritePage(kReplays);
   PressEnter(kBlue, " Press [Enter] ");
   WritePage(kPage8);
   DoorWriteAt(kBlack, 7, {.row = 22, .col = 45}, Repeated("\xC4", 18));
