@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
   using namespace door_bench;
   signal(SIGPIPE, SIG_IGN);
   bool quick = false, massif = true;
-  std::string only;  // one part alone: idle, monitor, startup, lines, league, replays, traffic, strace, massif, nodes,
-                     // mixed
+  std::string only;  // one part alone: idle, monitor, watching, startup, lines, league, replays, traffic, strace,
+                     // massif, nodes, mixed
   std::vector<int> sizes = {50, 100, 250};
   std::string out;
   int games = 1;
@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
   auto want = [&](const char* part) { return only.empty() || only == part; };
   if (want("idle")) BenchIdle(quick ? 2 : 10);
   if (want("monitor")) BenchMonitor(quick ? 3 : 10, quick ? 2 : 3);
+  if (only == "watching") BenchMonitor(0, quick ? 2 : 3, true);
   if (want("startup")) BenchStartup(20);
   if (want("startup") || want("lines")) BenchStartupLines(quick ? 5 : 20);
   if (want("league")) BenchLeague();

@@ -24,12 +24,11 @@ bool ConnectTo(int fd, const fs::path& socket) {
   return fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
 }
 
-bool Attach(Watcher& w, const fs::path& socket, bool readOnly = false) {
+// Hello as a sysop watching (with the keys or read-only) or as another caller's door.
+bool Attach(Watcher& w, const fs::path& socket, lnr::monitor::HelloMode mode) {
   w.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (!ConnectTo(w.fd, socket)) return false;
-  std::string hello = lnr::monitor::Encode(
-      lnr::monitor::Hello{lnr::monitor::kProtocolVersion,
-                          readOnly ? lnr::monitor::HelloMode::ReadOnly : lnr::monitor::HelloMode::Watch});
+  std::string hello = lnr::monitor::Encode(lnr::monitor::Hello{lnr::monitor::kProtocolVersion, mode});
   if (write(w.fd, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size())) return false;
   fcntl(w.fd, F_SETFL, fcntl(w.fd, F_GETFL) | O_NONBLOCK);
   return true;
@@ -70,7 +69,9 @@ struct Flooder {
     }
   }
   Watcher w;
-  if (!Attach(w, socket, flood == Flood::ReadOnlyKeys)) _exit(1);
+  if (!Attach(w, socket,
+              flood == Flood::ReadOnlyKeys ? lnr::monitor::HelloMode::ReadOnly : lnr::monitor::HelloMode::Watch))
+    _exit(1);
   // Many Keys messages a write; a write that is taken in part goes on from where it stopped.
   const std::string one = lnr::monitor::Encode(lnr::monitor::Keys{std::string(lnr::monitor::kMaxKeys, 'z')});
   std::string keys;
@@ -146,11 +147,12 @@ long WakeUps(pid_t pid) {
   return total;
 }
 
-void BenchMonitor(int idleSeconds, int reps) {
+void BenchMonitor(int idleSeconds, int reps, bool callersOnly) {
   GameDir g(30, 70, 0);
   WriteText(g.path / "LNROLLO.CTL", ReadText(g.path / "LNROLL.CTL") + "MONITOR OFF\r\n");
   // Idle at the main menu: the socket with nobody watching, and no socket at all.
   for (bool on : {false, true}) {
+    if (callersOnly) break;
     Door d;
     SpawnOptions opt;
     if (!on) opt.controlSuffix = "O";
@@ -190,7 +192,7 @@ void BenchMonitor(int idleSeconds, int reps) {
     long sent = 0;  // the flood's keys taken by the socket, or the loop's connections
   };
   int node = 10;
-  auto runGame = [&](int watchers, Flood flood) {
+  auto runGame = [&](int watchers, Flood flood, lnr::monitor::HelloMode mode = lnr::monitor::HelloMode::Watch) {
     GameRun r;
     Caller c;
     ++node;
@@ -203,7 +205,7 @@ void BenchMonitor(int idleSeconds, int reps) {
     }
     std::vector<Watcher> ws(static_cast<size_t>(watchers));
     bool attached = true;
-    for (Watcher& w : ws) attached = Attach(w, socket) && attached;
+    for (Watcher& w : ws) attached = Attach(w, socket, mode) && attached;
     Flooder flooder;
     if (flood != Flood::None) attached = StartFlooder(flooder, flood, g.path, socket) && attached;
     WaitQuiet(c.door, 300);
@@ -237,10 +239,10 @@ void BenchMonitor(int idleSeconds, int reps) {
     Kill(c.door);
     return r;
   };
-  auto best = [&](int watchers, Flood flood) {
+  auto best = [&](int watchers, Flood flood, lnr::monitor::HelloMode mode = lnr::monitor::HelloMode::Watch) {
     GameRun b;
     for (int i = 0; i < reps; ++i) {
-      GameRun r = runGame(watchers, flood);
+      GameRun r = runGame(watchers, flood, mode);
       if (!r.played) continue;
       if (!b.played) {
         b = r;
@@ -258,6 +260,7 @@ void BenchMonitor(int idleSeconds, int reps) {
       std::to_string(reps) + " runs";
   GameRun quiet;
   for (int watchers : {0, 1, 4}) {
+    if (callersOnly && watchers > 0) break;
     GameRun b = best(watchers, Flood::None);
     if (watchers == 0) quiet = b;
     std::string measured = b.played ? Fmt("%.1f us CPU per step", b.perStepUs) : "not measured";
@@ -281,6 +284,27 @@ void BenchMonitor(int idleSeconds, int reps) {
       "each animation step's gap over its pause (bar 70 ms, ball 30 ms), x1.00 = on time, and the game's wall time "
       "from the first key to Play Another; steadiest of " +
           std::to_string(reps) + " runs");
+  // Callers of other nodes watching the game through the caller's channel (rows 1-24, the
+  // lane told again as it changes): the bowler's CPU per step and the step timing with 8.
+  for (int watchers : {1, 8}) {
+    GameRun b = best(watchers, Flood::None, lnr::monitor::HelloMode::CallerWatch);
+    std::string measured = b.played ? Fmt("%.1f us CPU per step", b.perStepUs) : "not measured";
+    if (b.played)
+      measured += Fmt(", %.0f B per frame", static_cast<double>(b.bytes) / static_cast<double>(b.frames)) +
+                  Fmt(", %.0f frames each", static_cast<double>(b.frames) / watchers);
+    Row("watching: a game, " + std::to_string(watchers) + (watchers == 1 ? " caller watches" : " callers watch"),
+        measured, "small beside the step",
+        b.played && quiet.perStepUs > 0 ? Fmt("x%.2f", b.perStepUs / quiet.perStepUs) : "MISSED",
+        std::to_string(b.steps) + gameHow + "; CPU per step against " + Fmt("%.1f us", quiet.perStepUs) +
+            " with no watcher (the row above)");
+    if (watchers != 8) continue;
+    const bool held = b.played && quiet.played && b.timing.p50 <= quiet.timing.p50 * 1.10 &&
+                      b.timing.p99 <= quiet.timing.p99 * 1.10 && b.gameMs <= quiet.gameMs * 1.10;
+    Row("watching: step timing, 8 callers watch", b.played ? timingText(b) : "not measured",
+        "within 10 % of no watcher", b.played ? Verdict(held) : "MISSED",
+        "as the step timing row, the same game watched by 8 callers' channels");
+  }
+  if (callersOnly) return;
   struct FloodRow {
     Flood flood;
     const char* label;

@@ -6,7 +6,8 @@
 namespace door_bench {
 
 void BenchIdle(int seconds);
-void BenchMonitor(int idleSeconds, int reps);
+// callersOnly: only the game watched by no one and by callers of other nodes (--only watching).
+void BenchMonitor(int idleSeconds, int reps, bool callersOnly = false);
 void BenchStartup(int runs);
 void BenchStartupLines(int runs);
 void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr);
