@@ -2,7 +2,8 @@
 // bowling and two watching from their main menus; the watchers' screens are the bowler's rows
 // 1-24 cell for cell at several moments; a cheer reaches the bowler's comment box, a second
 // one in the frame does not; the bowler's panel counts the watchers and W shuts them out;
-// hang-ups on either side and the bowler leaving end only the watch.
+// hang-ups on either side and the bowler leaving end only the watch; a UTF-8 watcher gets
+// UTF-8, a plain-text one a reason.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -239,6 +240,45 @@ TEST_F(WatchE2E, HangUpsOnEitherSideAndTheBowlerLeavingEndOnlyTheWatch) {
       << Differences(CallerScreen(al.n), CallerScreen(again.n));
   EXPECT_GE(again.n.HangUp(), 0);
   EXPECT_TRUE(SeesText(al, "Node 1: the caller hung up.")) << al.n.door().ScreenText();
+}
+
+// Whether bytes are whole UTF-8 (no CP437 byte let through as it is).
+bool WholeUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    const size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || i + len > bytes.size()) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+TEST_F(WatchE2E, AUtf8WatcherSeesTheLanesInUtf8) {
+  ToPlacement();
+  ASSERT_FALSE(HasFatalFailure());
+  bowler.n.WriteFile("LNROLL2.CTL",
+                     "SYSOPFIRST Demo\r\nBBSNAME Lanes\r\nBBSTYPE DOORSYS\r\nCHARSET UTF8\r\nGAMES 3\r\n");
+  al.args = {"/M2"};
+  ASSERT_TRUE(al.Start());
+  ASSERT_TRUE(SeesText(al, "[W]atch")) << al.n.door().ScreenText();
+  al.n.Type("w");
+  ASSERT_TRUE(SeesText(al, "Node 1   Zed")) << al.n.door().ScreenText();
+  const size_t from = al.n.Received().size();
+  al.n.Type("a");
+  // The watcher's own screen (its sysop's terminal shows it) is the bowler's, and what went to
+  // the watcher's line is UTF-8 throughout: the lane's double lines as U+2550.
+  ASSERT_TRUE(Until([&] {
+    for (int row = 1; row <= 24; ++row)
+      if (al.n.door().Row(row) != bowler.n.door().Row(row)) return false;
+    return true;
+  })) << al.n.door().ScreenText()
+      << "\n"
+      << bowler.n.door().ScreenText();
+  const std::string sent = al.n.Received().substr(from);
+  EXPECT_NE(sent.find("\xE2\x95\x90"), std::string::npos);
+  EXPECT_TRUE(WholeUtf8(sent));
 }
 
 TEST_F(WatchE2E, APlainTextCallerIsToldWhyAndWatchingOffHidesTheKey) {
