@@ -55,27 +55,34 @@ void SetWholeColour(int attr) {
 // painted, in runs of one colour.
 class Painter {
  public:
-  // Paints rows 1 to lastRow; rows not painted yet are painted whole.
+  // Paints rows 1 to lastRow; rows not painted yet are painted whole, and so is a row that
+  // something else wrote on meanwhile (a sysop's chat on this node, and its redraw).
   void Paint(const Console& view, int lastRow) {
     int attr = -1;
+    const Screen& shown = LocalScreen();
+    const bool mirrored = !Session().LocalDisplayOff;  // else the local screen shows none of it
     for (int row = 1; row <= lastRow; ++row) {
+      if (known_[row] && mirrored)
+        for (int col = 1; col <= kScreenCols && known_[row]; ++col)
+          if (!(shown.At(row, col) == painted_.At(row, col))) known_[row] = false;
       int col = 1;
       while (col <= kScreenCols) {
-        if (known_[row] && painted_.At(row, col) == view.screen.At(row, col)) {
+        if (known_[row] && painted_.At(row, col) == Shown(view.screen.At(row, col))) {
           ++col;
           continue;
         }
         DoorGotoXY({.row = row, .col = col});
         std::string run;
-        for (; col <= kScreenCols && !(known_[row] && painted_.At(row, col) == view.screen.At(row, col)); ++col) {
-          const Cell cell = view.screen.At(row, col);
+        for (; col <= kScreenCols && !(known_[row] && painted_.At(row, col) == Shown(view.screen.At(row, col)));
+             ++col) {
+          const Cell cell = Shown(view.screen.At(row, col));
           if (cell.attr != attr) {
             if (!run.empty()) DoorWrite(run);
             run.clear();
             attr = cell.attr;
             SetWholeColour(attr);
           }
-          run.push_back(static_cast<char>(Shown(cell.glyph)));
+          run.push_back(static_cast<char>(cell.glyph));
           painted_.At(row, col) = cell;
         }
         DoorWrite(run);
@@ -93,9 +100,12 @@ class Painter {
 
  private:
   // A glyph that a terminal would take for a command is shown as one that it cannot.
-  static uint8_t Shown(uint8_t glyph) {
-    if (glyph == 0) return ' ';
-    return glyph < 32 || glyph == 127 ? '?' : glyph;
+  static Cell Shown(Cell cell) {
+    if (cell.glyph == 0)
+      cell.glyph = ' ';
+    else if (cell.glyph < 32 || cell.glyph == 127)
+      cell.glyph = '?';
+    return cell;
   }
   Screen painted_;
   std::array<bool, kScreenRows + 1> known_{};

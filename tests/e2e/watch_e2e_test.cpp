@@ -143,6 +143,11 @@ TEST_F(WatchE2E, TwoWatchTheBowlerCellForCellOneCheersAndTheBowlerShutsThemOut) 
   bo.n.Type("a");
   ASSERT_TRUE(SameAsBowler(bo)) << Differences(CallerScreen(bo.n), CallerScreen(bowler.n));
   ASSERT_TRUE(BowlerRow(22, "Watched by 2")) << CallerScreen(bowler.n).RowText(22);
+  ASSERT_TRUE(SameAsBowler(al));
+  // The bowler waits at the approach: nothing changes, so nothing more goes to the watcher.
+  const size_t quiet = al.n.Received().size();
+  Until([] { return false; }, 1500);
+  EXPECT_LT(al.n.Received().size() - quiet, 64u) << "a still lane is not painted again";
 
   // Ball after ball, the watchers end on the bowler's screen: the scorecard filling in.
   const std::string emptyCard = CallerScreen(bowler.n).RowText(3);
