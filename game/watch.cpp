@@ -56,7 +56,7 @@ void SetWholeColour(int attr) {
 class Painter {
  public:
   // Paints rows 1 to lastRow; rows not painted yet are painted whole, and so is a row that
-  // something else wrote on meanwhile (a sysop's chat on this node, and its redraw).
+  // something else of this door wrote on meanwhile (the local screen shows it).
   void Paint(const Console& view, int lastRow) {
     int attr = -1;
     const Screen& shown = LocalScreen();
