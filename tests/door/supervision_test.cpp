@@ -225,6 +225,41 @@ TEST_F(SupervisionFixture, InactivityTimeOut) {
   }
 }
 
+// Watching another node: the key wait serves the watched node on every wake, ends without a
+// key when it says so, and the idle-out, a key and the game's look on each wake hold as ever.
+TEST_F(SupervisionFixture, AWaitServingAWatchedNodeKeepsTheIdleOut) {
+  Session().LocalSession = false;
+  Config().IdleMinutes = "2";
+  Config().StatusLineOn = false;
+  Hooks().DrawTimeoutFrame = [this] { events.push_back("frame"); };
+  SetClockTime(9, 0, 0);
+  int served = 0, looked = 0;
+  Hooks().whileWaiting = [&] { ++looked; };
+  WaitSource watching{kNoWaitHandle, [&] { return ++served > 0; }};
+  bool ended = false;
+  try {
+    DoorWaitKeyWith(watching);
+  } catch (const DoorEnded&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended) << "a watcher who presses nothing is timed out";
+  EXPECT_EQ(events.front(), "frame");
+  EXPECT_GT(served, 100) << "served on every wake while the minutes passed";
+  EXPECT_GT(looked, 100);
+
+  SetUp();
+  Session().LocalSession = false;
+  Config().IdleMinutes = "2";
+  Config().StatusLineOn = false;
+  SetClockTime(9, 0, 0);
+  served = 0;
+  WaitSource over{kNoWaitHandle, [&] { return ++served < 3; }};
+  EXPECT_EQ(DoorWaitKeyWith(over), std::nullopt) << "the watched door went: the wait ends without a key";
+  EXPECT_EQ(served, 3);
+  keyboard.keys.push_back('q');
+  EXPECT_EQ(DoorWaitKeyWith(watching), std::optional<uint8_t>('q'));
+}
+
 TEST_F(SupervisionFixture, InactivityScreenReachesTheCaller) {
   Config().IdleMinutes = "1";
   Config().StatusLineOn = false;
