@@ -1,52 +1,50 @@
 // The sysop's real terminal: where it is, raw mode while the door runs, the renderer that paints
 // the local console on it, the keyboard that decodes its keys, and the restore that runs on every
-// way out (normal end, exit(), and from the exit sequence after SIGTERM, SIGHUP or SIGINT).
+// way out (normal end, exit(), and from the exit sequence after SIGTERM, SIGHUP or SIGINT).  The
+// terminal itself is the platform's console (door/platform/console.h).
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
+#include "door/local/console_keys.h"
 #include "door/local/key_decoder.h"
 #include "door/local/keyboard.h"
 #include "door/local/terminal_renderer.h"
+#include "door/platform/console.h"
 
 namespace lnr {
 
-// Keys from a terminal descriptor, decoded into the PC key form.  Never blocks, except for the
-// few milliseconds that tell a lone ESC from the start of a key sequence.
+// Keys from the console's input (a terminal's bytes, or the Windows console's key events),
+// in the PC key form.  Never blocks, except for the few milliseconds that tell a lone ESC from
+// the start of a key sequence.
 class TerminalKeyboard final : public LocalKeyboard {
  public:
   using NowMs = std::function<int64_t()>;
-  TerminalKeyboard(int fd, bool utf8, NowMs now = {});
+  TerminalKeyboard(WaitHandle input, bool utf8, NowMs now = {});
   bool KeyWaiting() override;
   int ReadKey() override;
-  WaitHandle InputHandle() const override { return gone_ ? -1 : fd_; }
+  WaitHandle InputHandle() const override { return gone_ ? kNoWaitHandle : input_; }
   bool Gone() const override { return gone_; }  // the terminal hung up
 
  private:
   void Pump(int timeoutMs);
-  int fd_;
+  bool Take(int timeoutMs);
+  WaitHandle input_;
   bool gone_ = false;
   NowMs now_;
   KeyDecoder decoder_;
+  ConsoleKeyTranslator translator_;
+  std::deque<int> keys_;  // keys that came as events, already in the PC form
+  std::string bytes_;
+  std::vector<ConsoleKeyEvent> events_;
 };
 
-// Where the sysop's screen is.  The facts are gathered by GatherTerminalFacts; the choice is pure.
-enum class SysopTerminalSource { Headless, Stdio, DevTty };
-struct TerminalFacts {
-  bool localSession = true;
-  bool stdinTty = false, stdoutTty = false;
-  bool devTtyOpens = false;
-  dev_t devTtyDevice = 0;
-  // The terminal devices of the caller's line (0 when the line is no terminal or absent).
-  dev_t callerInDevice = 0, callerOutDevice = 0;
-  bool callerIsControllingTerminal = false;  // the caller's line is this session's terminal
-};
+// Where the sysop's screen is.  The facts are gathered by GatherTerminalFacts (the platform's);
+// the choice is pure.
 SysopTerminalSource ChooseSysopTerminal(const TerminalFacts& facts);
-TerminalFacts GatherTerminalFacts(bool localSession, int callerInFd, int callerOutFd);
 
 struct SysopTerminalOptions {
   bool localSession = true;
