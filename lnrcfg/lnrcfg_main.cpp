@@ -1,8 +1,5 @@
 // lnrcfg: the sysop's configuration utility.  It runs on the sysop's own terminal, in the
 // game's directory; its only arguments are --help and --version.
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +8,7 @@
 #include "door/command_line.h"
 #include "door/local/console.h"
 #include "door/local/terminal.h"
+#include "door/platform/console.h"
 #include "lnrcfg/settings_editor.h"
 #include "lnrcfg/toolkit.h"
 #include "lnrcfg/utility.h"
@@ -19,9 +17,9 @@ namespace {
 
 // Killed or hung up: the terminal goes back as it was.  A save in progress never leaves half
 // a file, since control files are replaced whole by a rename.
-void EndOnSignal(int sig) {
+void EndOnSignal(int code) {
   lnr::RestoreSysopTerminal();
-  _exit(128 + sig);
+  std::_Exit(code);
 }
 
 constexpr std::string_view kHelp =
@@ -58,12 +56,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lnrcfg: needs a terminal to run on\n");
     return 1;
   }
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
-    struct sigaction sa {};
-    sa.sa_handler = EndOnSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(sig, &sa, nullptr);
-  }
+  lnr::OnEndRequest(EndOnSignal, true);
   lnr::AttachToolkit(lnr::LocalConsole(), *keyboard, lnr::LocalPresenter());
   lnr::ExitAndShellHooks().Exit = [](int code, const std::string& message) {
     lnr::RestoreSysopTerminal();

@@ -1,13 +1,10 @@
 #include "lnrcfg/settings_editor.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -16,6 +13,7 @@
 #include "door/clock.h"
 #include "door/control_syntax.h"
 #include "door/local/ascii.h"
+#include "door/platform/shell.h"
 #include "league/league_format.h"
 #include "league/league_members.h"
 #include "lnrcfg/input_field.h"
@@ -265,31 +263,8 @@ void EditSettings() {
 }
 
 void ShellToDos() {
-  const char* shell = std::getenv("COMSPEC");
-  if (!shell || !*shell) shell = std::getenv("SHELL");
-  if (!shell || !*shell) shell = "/bin/sh";
   ExitAndShellHooks().SuspendTerminal();
-  // Ctrl-C in the shell is the shell's: the utility waits it out, as system() does.
-  struct sigaction ignore {
-  }, oldInt{}, oldQuit{};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGINT, &ignore, &oldInt);
-  ::sigaction(SIGQUIT, &ignore, &oldQuit);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGQUIT, SIG_DFL);
-    ::execl(shell, shell, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  if (pid > 0) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  ::sigaction(SIGINT, &oldInt, nullptr);
-  ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  RunShell();
   ExitAndShellHooks().ResumeTerminal();
 }
 

@@ -1,12 +1,11 @@
 #include "lnrcfg/toolkit.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "door/clock.h"
+#include "door/platform/console.h"
 
 namespace lnr {
 
@@ -93,16 +92,16 @@ void Present() {
 int ReadByte() {
   while (!toolkit.Keyboard->KeyWaiting()) {
     Present();
-    WaitHandle fd = toolkit.Keyboard->InputHandle();
-    if (fd < 0 && toolkit.KeysRanOut && toolkit.KeysRanOut()) continue;
-    if (fd < 0 && toolkit.KeyboardGone) toolkit.KeyboardGone();
-    if (fd < 0) {
+    const WaitHandle input = toolkit.Keyboard->InputHandle();
+    const bool none = input == kNoWaitHandle;
+    if (none && toolkit.KeysRanOut && toolkit.KeysRanOut()) continue;
+    if (none && toolkit.KeyboardGone) toolkit.KeyboardGone();
+    if (none) {
       // Only a test keyboard has no descriptor; running dry means the script was too short.
       std::fprintf(stderr, "lnrcfg: waiting for a key that will never come\n");
       std::abort();
     }
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, 50);
+    WaitForInput(input, 50);
   }
   return toolkit.Keyboard->ReadKey();
 }

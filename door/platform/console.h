@@ -75,4 +75,11 @@ WaitHandle ConsoleInputHandle();
 // Waits up to timeoutMs for input on one handle; true when there is some (or the handle ended).
 bool WaitForInput(WaitHandle input, int timeoutMs);
 
+// For the sysop's utilities: calls handler when the program is asked to end.  POSIX: SIGTERM,
+// SIGHUP, SIGINT, and SIGQUIT when quitToo; Windows: Ctrl-C and Ctrl-Break, the console window
+// closing, logoff and shutdown.  code is the exit status that tells so: 128 and the signal's
+// number (Windows: 130 for the keys, 129 for the window, 143 for logoff and shutdown).  It runs
+// in a signal handler (POSIX) or on the console's own thread (Windows), and must be safe there.
+void OnEndRequest(void (*handler)(int code), bool quitToo);
+
 }  // namespace lnr

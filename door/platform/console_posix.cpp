@@ -234,4 +234,17 @@ bool WaitForInput(WaitHandle input, int timeoutMs) {
   return ::poll(&p, 1, timeoutMs) > 0;
 }
 
+namespace {
+void (*endHandler)(int) = nullptr;
+}  // namespace
+
+void OnEndRequest(void (*handler)(int code), bool quitToo) {
+  endHandler = handler;
+  struct sigaction sa {};
+  sa.sa_handler = [](int sig) { endHandler(128 + sig); };
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
+  if (quitToo) sigaction(SIGQUIT, &sa, nullptr);
+}
+
 }  // namespace lnr

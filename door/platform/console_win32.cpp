@@ -216,4 +216,25 @@ bool WaitForInput(WaitHandle input, int timeoutMs) {
   return WaitForSingleObject(input, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs)) != WAIT_TIMEOUT;
 }
 
+namespace {
+void (*endHandler)(int) = nullptr;
+
+BOOL WINAPI OnEndEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT: endHandler(130); return TRUE;
+    case CTRL_CLOSE_EVENT: endHandler(129); return TRUE;
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: endHandler(143); return TRUE;
+    default: return FALSE;
+  }
+}
+}  // namespace
+
+// Ctrl-Break stands in for SIGQUIT as well: whether quitToo or not, it ends the program the same.
+void OnEndRequest(void (*handler)(int code), bool) {
+  endHandler = handler;
+  SetConsoleCtrlHandler(OnEndEvent, TRUE);
+}
+
 }  // namespace lnr
