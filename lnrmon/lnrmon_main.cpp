@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,8 +19,10 @@
 #include "door/local/console.h"
 #include "door/local/key_decoder.h"
 #include "door/local/terminal.h"
+#include "door/platform/console.h"
 #include "door/platform/key_wait.h"
 #include "door/platform/monitor_endpoint.h"
+#include "door/platform/working_directory.h"
 #include "lnrmon/monitor_view.h"
 #include "lnrmon/node_list.h"
 
@@ -30,7 +33,7 @@ constexpr int kDetachKey = 0x1D;  // Ctrl-]
 constexpr int kListRefreshMs = 2000;
 constexpr int kAskTimeoutMs = 1500;
 
-volatile sig_atomic_t stopRequested = 0;
+std::atomic<int> stopRequested{0};  // set from a signal handler or the console's thread
 
 struct Options {
   std::string dir = ".";
@@ -202,8 +205,7 @@ int RunList(TerminalKeyboard& keyboard, const Options& o, std::string message) {
     DrawNodeList(LocalConsole(), o.dir, nodes, chosen,
                  listError ? "Cannot list the directory: " + std::string(std::strerror(listError)) : message);
     LocalPresent();
-    pollfd p{keyboard.InputHandle(), POLLIN, 0};
-    if (!keyboard.KeyWaiting()) poll(&p, 1, kListRefreshMs);
+    if (!keyboard.KeyWaiting()) WaitForInput(keyboard.InputHandle(), kListRefreshMs);
     if (stopRequested || keyboard.Gone()) return 0;
     while (keyboard.KeyWaiting()) {
       int k = keyboard.ReadKey();
@@ -226,8 +228,8 @@ int Main(int argc, char** argv) {
   Options o;
   int exitCode = 2;
   if (!ParseArgs(argc, argv, o, exitCode)) return exitCode;
-  if (chdir(o.dir.c_str()) != 0) {
-    std::fprintf(stderr, "lnrmon: cannot enter %s: %s\n", o.dir.c_str(), std::strerror(errno));
+  if (int error = ChangeDirectory(o.dir)) {
+    std::fprintf(stderr, "lnrmon: cannot enter %s: %s\n", o.dir.c_str(), std::strerror(error));
     return 2;
   }
   std::signal(SIGPIPE, SIG_IGN);
@@ -242,16 +244,12 @@ int Main(int argc, char** argv) {
     for (const NodeEntry& e : nodes) std::printf("%s\n", PlainNodeLine(e).c_str());
     return 0;
   }
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  const TerminalFacts facts = GatherTerminalFacts(true, -1, -1);
+  if (!facts.stdinTty || !facts.stdoutTty) {
     std::fprintf(stderr, "lnrmon: needs a terminal (or -l for the list as text)\n");
     return 2;
   }
-  struct sigaction sa {};
-  sa.sa_handler = [](int) { stopRequested = 1; };
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
+  OnEndRequest([](int) { stopRequested = 1; }, false);
   SysopTerminalOptions to;
   to.localSession = true;
   TerminalKeyboard* keyboard = StartSysopTerminal(to);
