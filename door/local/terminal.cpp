@@ -41,9 +41,10 @@ bool WantsCp437() {
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(WaitHandle input, bool utf8, NowMs now)
-    : input_(input), now_(now ? std::move(now) : NowMs(SteadyMs)), decoder_(utf8) {}
+    : input_(input), now_(now ? std::move(now) : NowMs(SteadyMs)), decoder_(utf8), translator_(utf8) {}
 
-// One read of the console's input into the decoder (bytes) or the key queue (events).
+// One read of the console's input into the decoder: a terminal's bytes, or key events as the
+// bytes a terminal would have sent.
 bool TerminalKeyboard::Take(int timeoutMs) {
   bytes_.clear();
   events_.clear();
@@ -52,11 +53,9 @@ bool TerminalKeyboard::Take(int timeoutMs) {
     case ConsoleRead::Gone: gone_ = true; return false;
     case ConsoleRead::Got: break;
   }
-  if (!bytes_.empty()) {
-    int64_t t = now_();
-    for (char c : bytes_) decoder_.Feed(static_cast<uint8_t>(c), t);
-  }
-  for (const ConsoleKeyEvent& e : events_) translator_.Translate(e, keys_);
+  for (const ConsoleKeyEvent& e : events_) translator_.Translate(e, bytes_);
+  int64_t t = now_();
+  for (char c : bytes_) decoder_.Feed(static_cast<uint8_t>(c), t);
   return true;
 }
 
@@ -69,7 +68,6 @@ void TerminalKeyboard::Pump(int timeoutMs) {
 
 bool TerminalKeyboard::KeyWaiting() {
   Pump(0);
-  if (!keys_.empty()) return true;
   decoder_.Tick(now_());
   if (!decoder_.KeyWaiting() && decoder_.Deadline() >= 0) {
     // An ESC on its own so far: wait the few milliseconds that decide what it is.
@@ -77,16 +75,11 @@ bool TerminalKeyboard::KeyWaiting() {
     if (left > 0) Pump(static_cast<int>(left));
     decoder_.Tick(now_());
   }
-  return decoder_.KeyWaiting() || !keys_.empty();
+  return decoder_.KeyWaiting();
 }
 
 int TerminalKeyboard::ReadKey() {
-  if (keys_.empty() && !decoder_.KeyWaiting()) KeyWaiting();
-  if (!keys_.empty()) {
-    int k = keys_.front();
-    keys_.pop_front();
-    return k;
-  }
+  if (!decoder_.KeyWaiting()) KeyWaiting();
   return decoder_.ReadKey();
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
 
@@ -37,7 +36,6 @@ class TerminalKeyboard final : public LocalKeyboard {
   NowMs now_;
   KeyDecoder decoder_;
   ConsoleKeyTranslator translator_;
-  std::deque<int> keys_;  // keys that came as events, already in the PC form
   std::string bytes_;
   std::vector<ConsoleKeyEvent> events_;
 };

@@ -137,8 +137,10 @@ bool TakeConsole(SysopTerminalSource source, const ConsoleTakeOptions& options) 
   taken.rawIn = (taken.savedIn & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                      ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT)) |
                 ENABLE_WINDOW_INPUT;
-  // The output keeps its processing (a newline starts the next line) and reads escape sequences.
-  taken.rawOut = taken.savedOut | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+  // The output reads escape sequences and wraps as a terminal does: the bottom right cell is
+  // written without scrolling the screen (the renderer paints every cell).
+  taken.rawOut = taken.savedOut | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                 DISABLE_NEWLINE_AUTO_RETURN;
   taken.savedCodePage = GetConsoleOutputCP();
   taken.codePage = options.cp437 ? 437 : CP_UTF8;
   FlushConsoleInputBuffer(taken.in);  // what was typed before is not the door's
@@ -153,10 +155,11 @@ bool ReleaseConsole() { return active.exchange(0) != 0; }
 
 bool ConsoleHeld() { return active != 0; }
 
+// The text goes out once the modes are back, where a newline also returns the carriage.
 void GiveConsoleBack(std::string_view text) {
   WriteAll(taken.out, taken.options.restoreBytes);
-  if (!text.empty()) WriteAll(taken.out, text);
   LeaveRaw();
+  if (!text.empty()) WriteAll(taken.out, text);
 }
 
 void SuspendConsole() {

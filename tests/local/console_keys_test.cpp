@@ -1,19 +1,26 @@
-// The Windows console's key events in the PC key form: the same keys as a terminal's bytes give
-// through the key decoder.
+// The Windows console's key events in the PC key form, through the terminal's key decoder as the
+// sysop's keyboard reads them.
 #include "door/local/console_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "door/local/key_decoder.h"
+
 namespace lnr {
 namespace {
 
-std::vector<int> Keys(std::initializer_list<ConsoleKeyEvent> events) {
-  ConsoleKeyTranslator t;
-  std::deque<int> out;
-  for (const ConsoleKeyEvent& e : events) t.Translate(e, out);
-  return {out.begin(), out.end()};
+std::vector<int> Keys(std::initializer_list<ConsoleKeyEvent> events, bool utf8 = true) {
+  ConsoleKeyTranslator t(utf8);
+  KeyDecoder decoder(utf8);
+  std::string bytes;  // the events of one read of the console, as the keyboard takes them
+  for (const ConsoleKeyEvent& e : events) t.Translate(e, bytes);
+  decoder.Feed(bytes, 0);
+  decoder.Tick(kEscTimeoutMs);  // a lone ESC is a key once its moment has passed
+  std::vector<int> keys;
+  while (decoder.KeyWaiting()) keys.push_back(decoder.ReadKey());
+  return keys;
 }
 
 ConsoleKeyEvent Vk(uint16_t vk, char16_t unit = 0) { return {.virtualKey = vk, .unit = unit}; }
@@ -41,6 +48,9 @@ TEST(ConsoleKeys, EventsBecomePcKeys) {
       {"Ctrl-Backspace's DEL is Backspace", {Typed(0x7F)}, {8}},
       {"a lone Shift or Ctrl types nothing", {Vk(0x10), Vk(0x11)}, {}},
       {"Ctrl-Space's NUL is dropped, so the next key stays itself", {Typed(0), Typed(u'D')}, {'D'}},
+      {"a terminal's sequence handed on as typed characters (Wine on a terminal)",
+       {Typed(27), Typed(u'['), Typed(u'2'), Typed(u'1'), Typed(u'~')},
+       {0, 68}},
       {"letters and box lines in CP437", {Typed(u'é'), Typed(u'─'), Typed(u'╔')}, {0x82, 0xC4, 0xC9}},
       {"no CP437 glyph", {Typed(u'€')}, {'.'}},
       {"AltGr's character is typed", {{.virtualKey = 0x51, .unit = u'@', .ctrl = true, .alt = true}}, {'@'}},
@@ -51,11 +61,15 @@ TEST(ConsoleKeys, EventsBecomePcKeys) {
   for (const Case& c : cases) EXPECT_EQ(Keys(c.events), c.keys) << c.name;
 }
 
+TEST(ConsoleKeys, CharactersAsCp437ForADecoderThatReadsCp437) {
+  EXPECT_EQ(Keys({Typed(u'é'), Typed(u'─'), Vk(0x70)}, false), (std::vector<int>{0x82, 0xC4, 0, 59}));
+}
+
 TEST(ConsoleKeys, ARepeatCountIsBounded) {
   ConsoleKeyTranslator t;
-  std::deque<int> out;
-  t.Translate({.virtualKey = 0x41, .unit = u'x', .repeat = 65535}, out);
-  EXPECT_EQ(out.size(), size_t(ConsoleKeyTranslator::kMaxRepeat));
+  std::string bytes;
+  t.Translate({.virtualKey = 0x41, .unit = u'x', .repeat = 65535}, bytes);
+  EXPECT_EQ(bytes, std::string(ConsoleKeyTranslator::kMaxRepeat, 'x'));
 }
 
 }  // namespace
