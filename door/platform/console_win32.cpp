@@ -121,18 +121,24 @@ bool TakeConsole(SysopTerminalSource source, const ConsoleTakeOptions& options) 
   if (active || source == SysopTerminalSource::Headless) return false;
   taken = Taken{};
   taken.options = options;
+  OpenedConsole in(L"CONIN$"), out(L"CONOUT$");
   if (source == SysopTerminalSource::Stdio) {
     taken.in = GetStdHandle(STD_INPUT_HANDLE);
     taken.out = GetStdHandle(STD_OUTPUT_HANDLE);
   } else {
-    OpenedConsole in(L"CONIN$"), out(L"CONOUT$");
-    if (in.h == INVALID_HANDLE_VALUE || out.h == INVALID_HANDLE_VALUE) return false;
-    taken.in = in.Release();
-    taken.out = out.Release();
+    taken.in = in.h;
+    taken.out = out.h;
   }
   taken.haveIn = GetConsoleMode(taken.in, &taken.savedIn);
   taken.haveOut = GetConsoleMode(taken.out, &taken.savedOut);
-  if (!taken.haveIn) return false;  // no console input: no keys to read
+  if (!taken.haveIn || taken.out == INVALID_HANDLE_VALUE) {  // no keys to read or no screen
+    taken = Taken{};
+    return false;
+  }
+  if (source == SysopTerminalSource::DevTty) {
+    (void)in.Release();
+    (void)out.Release();
+  }
   // Every key as a key event (Ctrl-C too), none echoed, and the window's new size as an event.
   taken.rawIn = (taken.savedIn & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                      ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT)) |
@@ -143,7 +149,6 @@ bool TakeConsole(SysopTerminalSource source, const ConsoleTakeOptions& options) 
                  DISABLE_NEWLINE_AUTO_RETURN;
   taken.savedCodePage = GetConsoleOutputCP();
   taken.codePage = options.cp437 ? 437 : CP_UTF8;
-  FlushConsoleInputBuffer(taken.in);  // what was typed before is not the door's
   EnterRaw();
   WriteAll(taken.out, options.enterBytes);
   InstallRestores();
