@@ -101,7 +101,7 @@ int ReadByte() {
       std::fprintf(stderr, "lnrcfg: waiting for a key that will never come\n");
       std::abort();
     }
-    WaitForInput(input, 50);
+    WaitOnHandle(input, 50);
   }
   return toolkit.Keyboard->ReadKey();
 }

@@ -205,7 +205,7 @@ int RunList(TerminalKeyboard& keyboard, const Options& o, std::string message) {
     DrawNodeList(LocalConsole(), o.dir, nodes, chosen,
                  listError ? "Cannot list the directory: " + std::string(std::strerror(listError)) : message);
     LocalPresent();
-    if (!keyboard.KeyWaiting()) WaitForInput(keyboard.InputHandle(), kListRefreshMs);
+    if (!keyboard.KeyWaiting()) WaitOnHandle(keyboard.InputHandle(), kListRefreshMs);
     if (stopRequested || keyboard.Gone()) return 0;
     while (keyboard.KeyWaiting()) {
       int k = keyboard.ReadKey();

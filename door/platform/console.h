@@ -73,7 +73,7 @@ ConsoleRead PollConsoleInput(WaitHandle input, int timeoutMs, std::string& bytes
 // The input of the console taken (kNoWaitHandle when none is).
 WaitHandle ConsoleInputHandle();
 // Waits up to timeoutMs for input on one handle; true when there is some (or the handle ended).
-bool WaitForInput(WaitHandle input, int timeoutMs);
+bool WaitOnHandle(WaitHandle input, int timeoutMs);
 
 // For the sysop's utilities: calls handler when the program is asked to end.  POSIX: SIGTERM,
 // SIGHUP, SIGINT, and SIGQUIT when quitToo; Windows: Ctrl-C and Ctrl-Break, the console window

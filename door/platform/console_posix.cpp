@@ -229,7 +229,7 @@ ConsoleRead PollConsoleInput(WaitHandle input, int timeoutMs, std::string& bytes
 
 WaitHandle ConsoleInputHandle() { return active ? taken.inFd : kNoWaitHandle; }
 
-bool WaitForInput(WaitHandle input, int timeoutMs) {
+bool WaitOnHandle(WaitHandle input, int timeoutMs) {
   pollfd p{input, POLLIN, 0};
   return ::poll(&p, 1, timeoutMs) > 0;
 }

@@ -220,7 +220,7 @@ ConsoleRead PollConsoleInput(WaitHandle input, int timeoutMs, std::string&, std:
 
 WaitHandle ConsoleInputHandle() { return active ? taken.in : kNoWaitHandle; }
 
-bool WaitForInput(WaitHandle input, int timeoutMs) {
+bool WaitOnHandle(WaitHandle input, int timeoutMs) {
   return WaitForSingleObject(input, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs)) != WAIT_TIMEOUT;
 }
 
