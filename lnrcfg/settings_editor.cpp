@@ -1,9 +1,5 @@
 #include "lnrcfg/settings_editor.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +9,7 @@
 #include "door/clock.h"
 #include "door/control_syntax.h"
 #include "door/local/ascii.h"
+#include "door/platform/files.h"
 #include "door/platform/shell.h"
 #include "league/league_format.h"
 #include "league/league_members.h"
@@ -438,11 +435,11 @@ bool BulletinPathUsable(const std::string& path) {
   if (path.empty() || path.back() == '/') return false;
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) return false;
+  // "dir/." is reached only through a directory the game may search, as well as write.
+  FileInfo info;
+  if (StatPath(dir + "/.", info) != 0 || info.kind != FileKind::Directory || !CanWrite(dir)) return false;
   // An existing entry of that name must be a file the game can rewrite.
-  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) && ::access(path.c_str(), W_OK) == 0;
+  if (StatPath(path, info) == 0) return info.kind == FileKind::Regular && CanWrite(path);
   return true;
 }
 
@@ -603,14 +600,15 @@ std::string MembersPath() {
 // Written by temporary file and rename, created 0600 whatever the umask: it holds every key.
 bool SaveMembers(const std::string& path, const std::vector<LeagueMember>& members) {
   const std::string text = LeagueMembersText(members), temp = path + ".tmp";
-  unlink(temp.c_str());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, 0600) == 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ok = fsync(fd) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
-  unlink(temp.c_str());
+  RemoveFile(temp);
+  int error = 0;
+  File f = OpenFile(temp, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow, 0600, error);
+  if (!f.Valid()) return false;
+  bool ok = SetFileMode(f, 0600) == 0 && WriteAll(f, text) == 0;
+  ok = SyncFile(f) == 0 && ok;
+  ok = f.Close() == 0 && ok;
+  if (ok && RenameFile(temp, path) == 0) return true;
+  RemoveFile(temp);
   return false;
 }
 

@@ -179,6 +179,9 @@ TEST_F(PromptTest, BulletinPaths) {
   EXPECT_FALSE(BulletinPathUsable("ro"));
   if (::geteuid() != 0) {
     EXPECT_FALSE(BulletinPathUsable("ro/X.ASC"));
+    ::mkdir("nosearch", 0200);  // writable, not searchable: no file can be made in it
+    EXPECT_FALSE(BulletinPathUsable("nosearch/X.ASC"));
+    ::rmdir("nosearch");
   }
   int entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(".")) ++entries;
