@@ -22,6 +22,7 @@
 #include "door/platform/console.h"
 #include "door/platform/key_wait.h"
 #include "door/platform/monitor_endpoint.h"
+#include "door/platform/time.h"
 #include "door/platform/working_directory.h"
 #include "lnrmon/monitor_view.h"
 #include "lnrmon/node_list.h"
@@ -103,7 +104,7 @@ bool ParseArgs(int argc, char** argv, Options& o, int& exitCode) {
 std::string TimeNow() {
   time_t t = time(nullptr);
   tm local{};
-  localtime_r(&t, &local);
+  LocalTime(t, local);
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d", local.tm_hour, local.tm_min);
   return buf;
