@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "door/clock.h"
-#include "door/platform/console.h"
+#include "door/platform/key_wait.h"
 
 namespace lnr {
 
@@ -101,7 +101,8 @@ int ReadByte() {
       std::fprintf(stderr, "lnrcfg: waiting for a key that will never come\n");
       std::abort();
     }
-    WaitOnHandle(input, 50);
+    WaitEntry wait{input};
+    KeyWait(&wait, 1, 50);
   }
   return toolkit.Keyboard->ReadKey();
 }

@@ -1,14 +1,12 @@
 // lnrmon: the sysop's monitor.  Lists the running nodes of a game directory and attaches to
 // one: while attached this terminal is that node's local screen and keyboard.
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +20,7 @@
 #include "door/platform/console.h"
 #include "door/platform/key_wait.h"
 #include "door/platform/monitor_endpoint.h"
+#include "door/platform/stop_requests.h"
 #include "door/platform/time.h"
 #include "door/platform/working_directory.h"
 #include "lnrmon/monitor_view.h"
@@ -206,7 +205,8 @@ int RunList(TerminalKeyboard& keyboard, const Options& o, std::string message) {
     DrawNodeList(LocalConsole(), o.dir, nodes, chosen,
                  listError ? "Cannot list the directory: " + std::string(std::strerror(listError)) : message);
     LocalPresent();
-    if (!keyboard.KeyWaiting()) WaitOnHandle(keyboard.InputHandle(), kListRefreshMs);
+    WaitEntry wait{keyboard.InputHandle()};
+    if (!keyboard.KeyWaiting()) KeyWait(&wait, 1, kListRefreshMs);
     if (stopRequested || keyboard.Gone()) return 0;
     while (keyboard.KeyWaiting()) {
       int k = keyboard.ReadKey();
@@ -233,7 +233,7 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "lnrmon: cannot enter %s: %s\n", o.dir.c_str(), std::strerror(error));
     return 2;
   }
-  std::signal(SIGPIPE, SIG_IGN);
+  IgnoreBrokenPipe();
   if (o.listOnly) {
     int listError = 0;
     std::vector<NodeEntry> nodes = ListNodes(kAskTimeoutMs, &listError);

@@ -72,9 +72,6 @@ enum class ConsoleRead { Nothing, Got, Gone };
 ConsoleRead PollConsoleInput(WaitHandle input, int timeoutMs, std::string& bytes, std::vector<ConsoleKeyEvent>& keys);
 // The input of the console taken (kNoWaitHandle when none is).
 WaitHandle ConsoleInputHandle();
-// Waits up to timeoutMs for input on one handle; true when there is some (or the handle ended).
-bool WaitOnHandle(WaitHandle input, int timeoutMs);
-
 // For the sysop's utilities: calls handler when the program is asked to end.  POSIX: SIGTERM,
 // SIGHUP, SIGINT, and SIGQUIT when quitToo; Windows: Ctrl-C and Ctrl-Break, the console window
 // closing, logoff and shutdown.  code is the exit status that tells so: 128 and the signal's

@@ -229,10 +229,6 @@ ConsoleRead PollConsoleInput(WaitHandle input, int timeoutMs, std::string& bytes
 
 WaitHandle ConsoleInputHandle() { return active ? taken.inFd : kNoWaitHandle; }
 
-bool WaitOnHandle(WaitHandle input, int timeoutMs) {
-  pollfd p{input, POLLIN, 0};
-  return ::poll(&p, 1, timeoutMs) > 0;
-}
 
 namespace {
 void (*endHandler)(int) = nullptr;

@@ -220,14 +220,6 @@ ConsoleRead PollConsoleInput(WaitHandle input, int timeoutMs, std::string&, std:
 
 WaitHandle ConsoleInputHandle() { return active ? taken.in : kNoWaitHandle; }
 
-bool WaitOnHandle(WaitHandle input, int timeoutMs) {
-  const DWORD ms = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
-  if (input == kNoWaitHandle) {  // nothing to wait on: the time passes, as poll() lets it
-    Sleep(ms);
-    return false;
-  }
-  return WaitForSingleObject(input, ms) != WAIT_TIMEOUT;
-}
 
 namespace {
 void (*endHandler)(int) = nullptr;
