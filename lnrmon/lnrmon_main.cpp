@@ -1,7 +1,5 @@
 // lnrmon: the sysop's monitor.  Lists the running nodes of a game directory and attaches to
 // one: while attached this terminal is that node's local screen and keyboard.
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
