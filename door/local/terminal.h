@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "door/local/console_keys.h"
 #include "door/local/key_decoder.h"
