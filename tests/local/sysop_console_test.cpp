@@ -44,9 +44,7 @@ Modes ConsoleModes() {
   return m;
 }
 
-void Report(const std::string& path, const std::string& line) {
-  std::ofstream(path, std::ios::app) << line << "\n";
-}
+void Report(const std::string& path, const std::string& line) { std::ofstream(path, std::ios::app) << line << "\n"; }
 
 // The door's side, in the child: takes the console, reports its modes, reads keys until 'q'
 // and gives the console back.
@@ -72,7 +70,7 @@ TEST(SysopConsole, ChildSide) {
   RestoreSysopTerminal();
   const Modes after = ConsoleModes();
   Report(report, "restored=" + std::to_string(after.in == before.in && after.out == before.out &&
-                                               after.codePage == before.codePage));
+                                              after.codePage == before.codePage));
 }
 
 std::string ReadAll(const std::string& path) {
@@ -82,84 +80,116 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-TEST(SysopConsole, TakesTheWindowAndReadsItsKeys) {
-  if (std::getenv(kReportVariable)) GTEST_SKIP() << "the child";
-  char dir[MAX_PATH];
-  ASSERT_GT(GetTempPathA(MAX_PATH, dir), 0u);
-  const std::string report = std::string(dir) + "lnr_console_" + std::to_string(GetCurrentProcessId()) + ".txt";
-  std::remove(report.c_str());
+// What the console draws must be read, or it stops when the pipe is full.  Only what is there
+// is read: the console may keep its end of the pipe open after it is closed.
+class Drain {
+ public:
+  explicit Drain(HANDLE pipe) : pipe_(pipe), thread_([this] { Run(); }) {}
+  ~Drain() {
+    done_ = true;
+    thread_.join();
+  }
+  size_t Drawn() const { return drawn_; }
 
-  HANDLE inRead, inWrite, outRead, outWrite;
-  ASSERT_TRUE(CreatePipe(&inRead, &inWrite, nullptr, 0));
-  ASSERT_TRUE(CreatePipe(&outRead, &outWrite, nullptr, 0));
-  HPCON console = nullptr;
-  ASSERT_EQ(CreatePseudoConsole({80, 25}, inRead, outWrite, 0, &console), S_OK);
-  // What the console draws must be read, or it stops when the pipe is full.  Read only what is
-  // there: the console may keep its end of the pipe open after it is closed.
-  std::atomic<size_t> drawn{0};
-  std::atomic<bool> done{false};
-  std::thread drain([&] {
+ private:
+  void Run() {
     char buf[4096];
-    while (!done) {
+    while (!done_) {
       DWORD avail = 0, got = 0;
-      if (!PeekNamedPipe(outRead, nullptr, 0, nullptr, &avail, nullptr)) break;
+      if (!PeekNamedPipe(pipe_, nullptr, 0, nullptr, &avail, nullptr)) return;
       if (avail == 0) {
         Sleep(10);
         continue;
       }
-      if (!ReadFile(outRead, buf, avail < sizeof buf ? avail : sizeof buf, &got, nullptr)) break;
-      drawn += got;
+      if (!ReadFile(pipe_, buf, avail < sizeof buf ? avail : sizeof buf, &got, nullptr)) return;
+      drawn_ += got;
     }
-  });
+  }
+  HANDLE pipe_;
+  std::atomic<bool> done_{false};
+  std::atomic<size_t> drawn_{0};
+  std::thread thread_;
+};
 
-  SIZE_T size = 0;
-  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-  std::string attributes(size, '\0');
-  STARTUPINFOEXW si{};
-  si.StartupInfo.cb = sizeof si;
-  si.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
-  ASSERT_TRUE(InitializeProcThreadAttributeList(si.lpAttributeList, 1, 0, &size));
-  ASSERT_TRUE(UpdateProcThreadAttribute(si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console,
-                                        sizeof console, nullptr, nullptr));
-  wchar_t self[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=SysopConsole.ChildSide";
-  SetEnvironmentVariableA(kReportVariable, report.c_str());
-  SetEnvironmentVariableA("LNR_CP437", nullptr);
-  PROCESS_INFORMATION pi{};
-  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
-                                      nullptr, nullptr, &si.StartupInfo, &pi);
-  SetEnvironmentVariableA(kReportVariable, nullptr);
-  ASSERT_TRUE(started);
-
-  for (int i = 0; i < 200 && ReadAll(report).find("ready") == std::string::npos; ++i) Sleep(50);
-  // What a terminal sends for a, F10, Up, é and q.
-  const std::string typed = "a\x1b[21~\x1b[A\xc3\xa9q";
-  DWORD written = 0;
-  EXPECT_TRUE(WriteFile(inWrite, typed.data(), static_cast<DWORD>(typed.size()), &written, nullptr));
-  const bool ended = WaitForSingleObject(pi.hProcess, 15000) == WAIT_OBJECT_0;
-  if (!ended) TerminateProcess(pi.hProcess, 1);
+struct ChildRun {
+  bool started = false, ended = false;
   DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  done = true;
-  drain.join();
-  ClosePseudoConsole(console);
-  CloseHandle(inWrite);
-  CloseHandle(outWrite);
-  CloseHandle(inRead);
-  CloseHandle(outRead);
-  DeleteProcThreadAttributeList(si.lpAttributeList);
+  size_t drawn = 0;
+  std::string seen;  // the child's report
+};
 
-  const std::string seen = ReadAll(report);
+// Runs ChildSide in a pseudo console of its own, with LNR_CP437 as given (nullptr: unset),
+// and types what a terminal sends for a, F10, Up, é and q once the child has the console.
+ChildRun RunInPseudoConsole(const char* cp437) {
+  ChildRun run;
+  char dir[MAX_PATH];
+  if (GetTempPathA(MAX_PATH, dir) == 0) return run;
+  const std::string report = std::string(dir) + "lnr_console_" + std::to_string(GetCurrentProcessId()) + ".txt";
   std::remove(report.c_str());
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(code, 0u) << seen;
-  EXPECT_NE(seen.find("raw=1 vt=1 cp=65001"), std::string::npos) << seen;
-  EXPECT_NE(seen.find("keys 97 0 68 0 72 130 113"), std::string::npos) << seen;
-  EXPECT_NE(seen.find("restored=1"), std::string::npos) << seen;
-  EXPECT_GT(drawn.load(), 0u) << "the console drew nothing";
+  HANDLE inRead, inWrite, outRead, outWrite;
+  if (!CreatePipe(&inRead, &inWrite, nullptr, 0)) return run;
+  if (!CreatePipe(&outRead, &outWrite, nullptr, 0)) return run;
+  HPCON console = nullptr;
+  if (CreatePseudoConsole({80, 25}, inRead, outWrite, 0, &console) == S_OK) {
+    Drain drain(outRead);
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::string attributes(size, '\0');
+    STARTUPINFOEXW si{};
+    si.StartupInfo.cb = sizeof si;
+    si.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    wchar_t self[MAX_PATH];
+    if (InitializeProcThreadAttributeList(si.lpAttributeList, 1, 0, &size) &&
+        UpdateProcThreadAttribute(si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_PSEUDOCONSOLE, console, sizeof console,
+                                  nullptr, nullptr) &&
+        GetModuleFileNameW(nullptr, self, MAX_PATH) > 0) {
+      std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=SysopConsole.ChildSide";
+      SetEnvironmentVariableA(kReportVariable, report.c_str());
+      SetEnvironmentVariableA("LNR_CP437", cp437);
+      PROCESS_INFORMATION pi{};
+      run.started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, EXTENDED_STARTUPINFO_PRESENT,
+                                   nullptr, nullptr, &si.StartupInfo, &pi);
+      SetEnvironmentVariableA(kReportVariable, nullptr);
+      SetEnvironmentVariableA("LNR_CP437", nullptr);
+      if (run.started) {
+        for (int i = 0; i < 200 && ReadAll(report).find("ready") == std::string::npos; ++i) Sleep(50);
+        const std::string typed = "a\x1b[21~\x1b[A\xc3\xa9q";
+        DWORD written = 0;
+        WriteFile(inWrite, typed.data(), static_cast<DWORD>(typed.size()), &written, nullptr);
+        run.ended = WaitForSingleObject(pi.hProcess, 15000) == WAIT_OBJECT_0;
+        if (!run.ended) TerminateProcess(pi.hProcess, 1);
+        GetExitCodeProcess(pi.hProcess, &run.code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+      }
+      DeleteProcThreadAttributeList(si.lpAttributeList);
+    }
+    run.drawn = drain.Drawn();
+  }
+  if (console) ClosePseudoConsole(console);
+  for (HANDLE h : {inRead, inWrite, outRead, outWrite}) CloseHandle(h);
+  run.seen = ReadAll(report);
+  std::remove(report.c_str());
+  return run;
+}
+
+TEST(SysopConsole, TakesTheWindowAndReadsItsKeys) {
+  if (std::getenv(kReportVariable)) GTEST_SKIP() << "the child";
+  struct Case {
+    const char* cp437;
+    const char* modes;  // what the child saw while it held the console
+  };
+  // The keys are the same PC keys whether the console shows UTF-8 or CP437.
+  for (const Case& c : {Case{nullptr, "raw=1 vt=1 cp=65001"}, Case{"1", "raw=1 vt=1 cp=437"}}) {
+    const ChildRun run = RunInPseudoConsole(c.cp437);
+    ASSERT_TRUE(run.started) << c.modes;
+    EXPECT_TRUE(run.ended) << c.modes;
+    EXPECT_EQ(run.code, 0u) << run.seen;
+    EXPECT_NE(run.seen.find(c.modes), std::string::npos) << run.seen;
+    EXPECT_NE(run.seen.find("keys 97 0 68 0 72 130 113"), std::string::npos) << run.seen;
+    EXPECT_NE(run.seen.find("restored=1"), std::string::npos) << run.seen;
+    EXPECT_GT(run.drawn, 0u) << "the console drew nothing";
+  }
 }
 
 }  // namespace
