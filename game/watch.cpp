@@ -325,7 +325,9 @@ void WatchFromMenu(const std::function<void()>& drawMainScreen) {
     NoteActivity("watching");
     std::vector<LaneEntry> lanes;
     if (canWatch) {
-      lanes = AskLanes(Config().NodeNumber, kAskMs);
+      lanes = AskLanes(Config().NodeNumber, kAskMs, [] {
+        if (MonitorServer* monitor = DoorMonitor()) monitor->ServeNow();
+      });
       if (lanes.size() > kListRows) lanes.resize(kListRows);
     }
     DrawLaneList(lanes, message, canWatch);

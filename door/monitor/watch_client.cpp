@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "door/platform/directory.h"
 #include "door/platform/key_wait.h"
@@ -100,7 +101,7 @@ bool WatchClient::SendCheer(const Cheer& cheer) {
   return conn_.Send(bytes) == static_cast<ptrdiff_t>(bytes.size());
 }
 
-std::vector<LaneEntry> AskLanes(int ownNode, int timeoutMs) {
+std::vector<LaneEntry> AskLanes(int ownNode, int timeoutMs, const std::function<void()>& meanwhile) {
   struct Asked {
     LaneEntry entry;
     MonitorConnection conn;
@@ -151,7 +152,12 @@ std::vector<LaneEntry> AskLanes(int ownNode, int timeoutMs) {
     if (waits.empty()) break;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0 || KeyWait(waits.data(), waits.size(), static_cast<int>(left)) <= 0) break;
+    if (left <= 0) break;
+    const int ready = KeyWait(waits.data(), waits.size(),
+                              static_cast<int>(meanwhile ? std::min<int64_t>(left, 100) : left));
+    if (meanwhile) meanwhile();
+    if (ready < 0 || (ready == 0 && !meanwhile)) break;
+    if (ready == 0) continue;
     for (size_t i = 0; i < waits.size(); ++i) {
       Asked& a = *whose[i];
       // Only a connection its wait found ready is read: a read may block otherwise.

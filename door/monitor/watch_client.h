@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ struct LaneEntry {
 
 // Every node's endpoint here but ownNode's, asked at once who bowls there; each answer waited for
 // until timeoutMs has passed in all.  Nodes that are gone (a socket left behind) are left out.
-std::vector<LaneEntry> AskLanes(int ownNode, int timeoutMs);
+// meanwhile runs at least every 100 ms of the wait: the asking door answers the same question
+// from another node listing at the same time.
+std::vector<LaneEntry> AskLanes(int ownNode, int timeoutMs, const std::function<void()>& meanwhile = {});
 
 }  // namespace lnr

@@ -90,6 +90,7 @@ class WatchE2E : public ::testing::Test {
             node->n.Pump(0);
             node->n.door().ReadWaiting();
           }
+          if (sysop) sysop->ReadWaiting();
           return done();
         },
         timeoutMs);
@@ -122,8 +123,20 @@ class WatchE2E : public ::testing::Test {
     return Until([&] { return CallerScreen(bowler.n).RowText(row).find(text) != std::string::npos; });
   }
 
+  // A ball with "5", once it is marked on the scorecard and the next one waits (or the game is
+  // over).
+  bool Bowl() {
+    const std::string marks = bowler.n.door().Row(3);
+    bowler.n.Type("5");
+    return Until([&] {
+      return bowler.n.door().Row(3) != marks && (bowler.n.door().screen().At(22, 11).glyph == 'O' ||
+                                                 bowler.n.door().Row(10).find("Press") != std::string::npos);
+    });
+  }
+
   Node bowler, al, bo;
-  Node* extra = nullptr;  // a node started later, read too
+  Node* extra = nullptr;     // a node started later, read too
+  PtyDoor* sysop = nullptr;  // lnrmon attached to the bowler's node, read too
 };
 
 TEST_F(WatchE2E, TwoWatchTheBowlerCellForCellOneCheersAndTheBowlerShutsThemOut) {
@@ -245,6 +258,25 @@ TEST_F(WatchE2E, HangUpsOnEitherSideAndTheBowlerLeavingEndOnlyTheWatch) {
       << Differences(CallerScreen(al.n), CallerScreen(again.n));
   EXPECT_GE(again.n.HangUp(), 0);
   EXPECT_TRUE(SeesText(al, "Node 1: the caller hung up.")) << al.n.door().ScreenText();
+}
+
+// Two callers asking for the list at the same moment each see the other, not "does not answer".
+TEST_F(WatchE2E, TwoListsAskedAtOnceSeeEachOther) {
+  ToPlacement();
+  ASSERT_FALSE(HasFatalFailure());
+  for (Node* w : {&al, &bo}) {
+    ASSERT_TRUE(w->Start());
+    ASSERT_TRUE(SeesText(*w, "[W]atch a Game in Progress")) << w->n.door().ScreenText();
+  }
+  for (int round = 0; round < 2; ++round) {
+    al.n.Type(round == 0 ? "w" : "r");
+    bo.n.Type(round == 0 ? "w" : "r");
+    ASSERT_TRUE(SeesText(al, "Node 1   Zed")) << al.n.door().ScreenText();
+    ASSERT_TRUE(SeesText(bo, "Node 1   Zed")) << bo.n.door().ScreenText();
+    Until([] { return false; }, 800);
+    EXPECT_NE(al.n.door().ScreenText().find("Node 3   Bo"), std::string::npos) << al.n.door().ScreenText();
+    EXPECT_NE(bo.n.door().ScreenText().find("Node 2   Al"), std::string::npos) << bo.n.door().ScreenText();
+  }
 }
 
 // Whether bytes are whole UTF-8 (no CP437 byte let through as it is).
