@@ -115,6 +115,7 @@ std::optional<GameRecord> PlayGameBalls() {
 
 void PlayGame() {
   const std::optional<GameRecord> record = PlayGameBalls();
+  ClearWatchNote();
   EndOfGame(record ? &*record : nullptr);
 }
 

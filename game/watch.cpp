@@ -56,8 +56,10 @@ void SetWholeColour(int attr) {
 class Painter {
  public:
   // Paints rows 1 to lastRow; rows not painted yet are painted whole, and so is a row that
-  // something else of this door wrote on meanwhile (the local screen shows it).
-  void Paint(const Console& view, int lastRow) {
+  // something else of this door wrote on meanwhile (the local screen shows it).  True when it
+  // wrote anything.
+  bool Paint(const Console& view, int lastRow) {
+    bool wrote = false;
     int attr = -1;
     const Screen& shown = LocalScreen();
     const bool mirrored = !Session().LocalDisplayOff;  // else the local screen shows none of it
@@ -72,6 +74,7 @@ class Painter {
           continue;
         }
         DoorGotoXY({.row = row, .col = col});
+        wrote = true;
         std::string run;
         for (; col <= kScreenCols && !(known_[row] && painted_.At(row, col) == Shown(view.screen.At(row, col)));
              ++col) {
@@ -94,7 +97,9 @@ class Painter {
       DoorGotoXY({.row = view.screen.cursorRow, .col = view.screen.cursorCol});
       cursorRow_ = view.screen.cursorRow;
       cursorCol_ = view.screen.cursorCol;
+      wrote = true;
     }
+    return wrote;
   }
   void Forget(int row) { known_[row] = false; }
 
@@ -157,6 +162,7 @@ struct Watch {
   int64_t openedMs = 0;
   int64_t ownRowUntil = 0;  // row 24 is the watcher's until then
   bool typing = false;
+  size_t typed = 0;                      // the cheer's length so far, while typing
   std::optional<std::string> cheeredIn;  // what the bowler was doing at the last cheer sent
   std::string why;
 
@@ -169,7 +175,9 @@ struct Watch {
       ownRowUntil = 0;
       painter.Forget(24);
     }
-    if (client.Frames() > 0) painter.Paint(client.View(), ownRow ? 23 : 24);
+    // The bowler's frames go on above a cheer being typed; the cursor goes back to it.
+    if (client.Frames() > 0 && painter.Paint(client.View(), ownRow ? 23 : 24) && typing)
+      DoorGotoXY({.row = 24, .col = 8 + static_cast<int>(typed)});
     if (!open) {
       why = client.Ended();
       return false;
@@ -200,6 +208,7 @@ struct Watch {
     bool open = true;
     for (;;) {
       ShowWatcherLine("Cheer: " + text);
+      typed = text.size();
       DoorGotoXY({.row = 24, .col = 8 + static_cast<int>(text.size())});
       std::optional<uint8_t> key = DoorReadKeyWith(source);
       if (!key) {
@@ -265,6 +274,7 @@ std::string WatchNode(int node) {
 bool atApproach = false;
 bool cheerShown = false;
 int64_t cheerShownMs = 0;
+std::array<std::string, 4> cheerLines;  // the cheer on display
 bool noteDrawn = false;
 
 constexpr int kNoteRow = 22, kNoteCol = 50, kNoteWidth = 29;
@@ -298,13 +308,26 @@ bool NoteOnScreen(const std::string& text) {
   return true;
 }
 
-void ShowCheer(const monitor::Cheer& cheer) {
+void DrawCheerLines() {
   const Screen& screen = LocalScreen();
   const ScreenPos at{.row = screen.cursorRow, .col = screen.cursorCol};
-  const std::array<std::string, 4> lines = CheerBoxLines(cheer);
-  for (size_t i = 0; i < lines.size(); ++i)
-    DoorWriteAt(i == 0 ? 1 : 0, kGrey, {.row = 7 + static_cast<int>(i), .col = 50}, lines[i]);
+  for (size_t i = 0; i < cheerLines.size(); ++i)
+    DoorWriteAt(i == 0 ? 1 : 0, kGrey, {.row = 7 + static_cast<int>(i), .col = 50}, cheerLines[i]);
   DoorSetColorAt(0, 6, at);
+}
+
+bool CheerOnScreen() {
+  const Screen& screen = LocalScreen();
+  for (size_t i = 0; i < cheerLines.size(); ++i)
+    for (size_t k = 0; k < cheerLines[i].size(); ++k)
+      if (screen.At(7 + static_cast<int>(i), 50 + static_cast<int>(k)).glyph != static_cast<uint8_t>(cheerLines[i][k]))
+        return false;
+  return true;
+}
+
+void ShowCheer(const monitor::Cheer& cheer) {
+  cheerLines = CheerBoxLines(cheer);
+  DrawCheerLines();
   cheerShown = true;
   cheerShownMs = DoorClock().MonotonicMs();
 }
@@ -351,15 +374,19 @@ WaitingAtApproach::~WaitingAtApproach() { atApproach = false; }
 
 void ServeWatchersAtApproach() {
   MonitorServer* monitor = DoorMonitor();
-  if (!monitor || !atApproach || !Flags().InGame || !Flags().LaneScreenUp || Flags().PracticeMode) return;
+  // A sysop's chat has the bottom rows, whatever the watchers do meanwhile.
+  if (!monitor || !atApproach || !Flags().InGame || !Flags().LaneScreenUp || Flags().PracticeMode ||
+      Supervision().InChat)
+    return;
   const std::string note = NoteText(monitor->CallerWatchers(), monitor->CallersShutOut());
   if (!note.empty()) {
     if (!NoteOnScreen(note)) DrawNote(note);
     noteDrawn = true;
-  } else if (noteDrawn) {
-    DrawNote(std::string(kNoteWidth, '\xC4'));
-    noteDrawn = false;
+  } else {
+    ClearWatchNote();
   }
+  // Something of the bowler's own (the commentary's toggle, a redraw) wrote over the cheer.
+  if (cheerShown && !CheerOnScreen()) DrawCheerLines();
   std::deque<monitor::Cheer>& cheers = monitor->Cheers();
   if (cheers.empty() || (cheerShown && DoorClock().MonotonicMs() - cheerShownMs < kCheerShownMs)) return;
   const monitor::Cheer cheer = cheers.front();
@@ -376,6 +403,12 @@ void ClearShownCheer() {
   const ScreenPos at{.row = screen.cursorRow, .col = screen.cursorCol};
   ClearCommentBox();
   DoorSetColorAt(0, 6, at);
+}
+
+void ClearWatchNote() {
+  if (!noteDrawn) return;
+  DrawNote(std::string(kNoteWidth, '\xC4'));
+  noteDrawn = false;
 }
 
 void ShutOutWatchers() {

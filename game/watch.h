@@ -24,6 +24,8 @@ struct WaitingAtApproach {
 };
 // The ball is released: a cheer on display gives the comment box back.
 void ClearShownCheer();
+// The last ball is bowled: the panel's note (and its key) go with the approach.
+void ClearWatchNote();
 // W at the approach: watchers are shut out for the rest of the visit.
 void ShutOutWatchers();
 

@@ -260,6 +260,65 @@ TEST_F(WatchE2E, HangUpsOnEitherSideAndTheBowlerLeavingEndOnlyTheWatch) {
   EXPECT_TRUE(SeesText(al, "Node 1: the caller hung up.")) << al.n.door().ScreenText();
 }
 
+// What each side draws keeps out of the other's way: the watcher's cursor stays in the cheer
+// being typed while the bowler's ball rolls; the bowler's commentary toggle does not leave half
+// a cheer behind; a sysop's chat (from lnrmon, beside the watcher) keeps the panel's note out
+// of its rows; the note goes with the last ball.
+TEST_F(WatchE2E, TheWatchersAndTheBowlersTextsKeepOutOfEachOthersRows) {
+  ToPlacement();
+  ASSERT_FALSE(HasFatalFailure());
+  Watch(al, "Zed");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(BowlerRow(22, "Watched by 1"));
+
+  al.n.Type("c");
+  ASSERT_TRUE(Until([&] { return CallerScreen(al.n).RowText(24).starts_with("Cheer: "); }));
+  al.n.Type("Keep your eye on the pins and roll it true");
+  ASSERT_TRUE(Until([&] { return CallerScreen(al.n).RowText(24).find("roll it true") != std::string::npos; }));
+  ASSERT_TRUE(Bowl()) << bowler.n.door().ScreenText();
+  ASSERT_TRUE(Until([&] { return CallerScreen(al.n).RowText(3) == CallerScreen(bowler.n).RowText(3); }));
+  Until([] { return false; }, 300);
+  const Screen typing = CallerScreen(al.n);
+  EXPECT_EQ(typing.cursorRow, 24) << "the cursor stays in the cheer while the ball rolls";
+  EXPECT_EQ(typing.cursorCol, 8 + 42);
+  al.n.Type("\r");
+  ASSERT_TRUE(BowlerRow(7, "Al cheers:")) << CallerScreen(bowler.n).RowText(7);
+  ASSERT_TRUE(BowlerRow(8, "Keep your eye on the pins"));
+
+  // The commentary's toggle is written over the box and wiped: the cheer comes back whole.
+  bowler.n.Type("c");
+  ASSERT_TRUE(BowlerRow(8, "Comments are now"));
+  ASSERT_TRUE(Until([&] { return CallerScreen(bowler.n).RowText(8).substr(49, 28) == "Keep your eye on the pins   "; }))
+      << CallerScreen(bowler.n).RowText(8);
+  ASSERT_TRUE(SameAsBowler(al)) << Differences(CallerScreen(al.n), CallerScreen(bowler.n));
+
+  // The sysop chats from lnrmon while Al watches: the chat's rows are the chat's.
+  PtyDoor mon;
+  sysop = &mon;
+  ASSERT_TRUE(mon.Start({"-d", bowler.n.door().Dir(), "-n", "1"}, BinaryPath("lnrmon")));
+  ASSERT_TRUE(Until([&] { return mon.Row(22).find("Watched by 1") != std::string::npos; })) << mon.ScreenText();
+  mon.Type("\x1bOQ");  // F2
+  ASSERT_TRUE(BowlerRow(19, "The Pin Boy wants to chat with you."));
+  Until([] { return false; }, 1500);
+  EXPECT_EQ(CallerScreen(bowler.n).RowText(22).find("Watched by"), std::string::npos)
+      << CallerScreen(bowler.n).RowText(22);
+  mon.Type("\x1b");
+  ASSERT_TRUE(Until([&] { return CallerScreen(bowler.n).RowText(19).find("Pin Boy") == std::string::npos; }));
+  ASSERT_TRUE(BowlerRow(22, "Watched by 1")) << "the note is back with the lane";
+  ASSERT_TRUE(SameAsBowler(al)) << Differences(CallerScreen(al.n), CallerScreen(bowler.n));
+  mon.Type("\x1d");  // back to lnrmon's list; the caller bowls on
+  ASSERT_TRUE(Until([&] { return mon.ScreenText().find("Watched by") == std::string::npos; })) << mon.ScreenText();
+  sysop = nullptr;
+
+  // The last ball: W does nothing after it, and the note goes.
+  for (int ball = 0; ball < 21 && bowler.n.door().Row(10).find("Press") == std::string::npos; ++ball)
+    ASSERT_TRUE(Bowl()) << "ball " << ball << "\n" << bowler.n.door().ScreenText();
+  ASSERT_TRUE(BowlerRow(10, "Press [Enter]"));
+  EXPECT_EQ(CallerScreen(bowler.n).RowText(22).find("Watched by"), std::string::npos)
+      << CallerScreen(bowler.n).RowText(22);
+  EXPECT_TRUE(SameAsBowler(al)) << Differences(CallerScreen(al.n), CallerScreen(bowler.n));
+}
+
 // Two callers asking for the list at the same moment each see the other, not "does not answer".
 TEST_F(WatchE2E, TwoListsAskedAtOnceSeeEachOther) {
   ToPlacement();
