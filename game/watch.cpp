@@ -413,7 +413,7 @@ void ClearWatchNote() {
 
 void ShutOutWatchers() {
   MonitorServer* monitor = DoorMonitor();
-  if (!monitor || monitor->CallersShutOut()) return;
+  if (!monitor || !Config().watchingOn || monitor->CallersShutOut()) return;
   monitor->ShutOutCallers();
   LogEvent(LogLevel::Info, "monitor: the bowler shut the watching callers out");
   ServeWatchersAtApproach();

@@ -401,6 +401,13 @@ TEST_F(WatchE2E, APlainTextCallerIsToldWhyAndWatchingOffHidesTheKey) {
   bowler.n.Type("s");
   ASSERT_TRUE(bowler.n.WaitForText("Player Information")) << "W did nothing, S started the game\n"
                                                           << bowler.n.door().ScreenText();
+  // Nor does W at the lane: there is nobody to shut out.
+  ASSERT_TRUE(bowler.n.WaitUntil([&] { return bowler.n.door().screen().At(22, 11).glyph == 'O'; }, 10000));
+  bowler.n.Type("w");
+  bowler.n.Type("4");
+  ASSERT_TRUE(bowler.n.WaitUntil([&] { return bowler.n.door().screen().At(22, 10).glyph == 'O'; }, 10000));
+  Until([] { return false; }, 300);
+  EXPECT_EQ(bowler.n.door().Row(22).find("alone"), std::string::npos) << bowler.n.door().Row(22);
   ASSERT_TRUE(bo.Start());
   ASSERT_TRUE(SeesText(bo, "[W]atch"));
   bo.n.Type("w");
