@@ -128,6 +128,7 @@ std::optional<GameRecord> DecodeGameRecord(std::string_view bytes) {
   if (!in.Has(ownerLength + shownLength)) return std::nullopt;
   r.owner = in.Text(ownerLength);
   r.shown = in.Text(shownLength);
+  r.Balls.reserve(balls);
   for (size_t b = 0; b < balls; ++b) {
     if (!in.Has(kRecordBallHead)) return std::nullopt;
     RecordedBall ball;

@@ -58,5 +58,7 @@ ReplayChoices ChooseReplays(const std::vector<GameRecord>& kept, std::string_vie
 void KeepReplay(const GameRecord& record);
 // The file's entries (none when it is missing or unreadable).
 std::vector<GameRecord> ReadReplays();
+// ChooseReplays over the file, decoding whole only the games chosen.
+ReplayChoices ReadReplayChoices(std::string_view owner, int year, int month);
 
 }  // namespace lnr

@@ -86,8 +86,7 @@ ReplayBowler& ReplayBowlerHook() {
 
 void ReplaysMenu() {
   const DateTime now = DoorClock().Now();
-  const std::vector<GameRecord> kept = ReadReplays();
-  const ReplayChoices c = ChooseReplays(kept, CurrentPlayer().Name, now.year, now.month);
+  const ReplayChoices c = ReadReplayChoices(CurrentPlayer().Name, now.year, now.month);
   std::vector<Choice> choices;
   for (const GameRecord& g : c.Best) choices.push_back({&g, ""});
   for (const GameRecord& g : c.Own) choices.push_back({&g, "your best"});

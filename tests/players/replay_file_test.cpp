@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,55 @@ TEST(ReplayFileTest, KeepReplayWritesTheFileBesideThePlayerFile) {
   KeepReplay(Game("BOB", 140));
   SetDoorClock(nullptr);
   EXPECT_EQ(Scores(ReadReplays()), (std::vector<int>{140, 120}));
+}
+
+// The door keeps a game without decoding the whole file at once: what it writes is what the
+// rules above make of the file's games, and a caller's choices are those of the whole file.
+TEST(ReplayFileTest, TheFileKeptAndChosenFromIsWhatTheRulesMakeOfItsGames) {
+  std::vector<GameRecord> many;  // the file at its cap, every game its bowler's best
+  for (int i = 0; i < static_cast<int>(kReplayKeptMax); ++i)
+    many.push_back(Game(("P" + std::to_string(i)).c_str(), i % 300, 2027, 1, 1 + i % 28));
+  std::vector<GameRecord> mixed = {Game("ANN", 180, 2026, 12, 3), Game("BOB", 220, 2026, 12, 9),
+                                   Game("CY", 99, 2027, 1, 20),   Game("ANN", 130, 2027, 1, 2),
+                                   Game("ann", 150, 2027, 1, 5),  Game("DEE", 40, 2027, 3, 1)};
+  GameRecord noBalls = Game("EVE", 300);
+  noBalls.Balls.clear();  // does not fit a record: ranked, never written
+  const std::string torn = EncodeReplayFile(mixed);
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;
+    GameRecord added;
+    int month;
+  };
+  const Case cases[] = {
+      {"no file", std::nullopt, Game("ANN", 120), 1},
+      {"another file", std::string("PLAYER  DATA"), Game("ANN", 120), 1},
+      {"the month's games, last month's and a later one", EncodeReplayFile(mixed), Game("BOB", 150), 1},
+      {"the month turns", EncodeReplayFile(mixed), Game("CY", 70, 2027, 2, 1), 2},
+      {"a torn last entry", torn.substr(0, torn.size() - 3), Game("ANN", 10), 1},
+      {"a game that fits no record", EncodeReplayFile(mixed), noBalls, 1},
+      {"the file at its cap", EncodeReplayFile(many), Game("NEW", 250), 1},
+      {"at its cap, a game below all", EncodeReplayFile(many), Game("NEW", 0, 2027, 1, 28), 1},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    test::FakeClock clock;
+    clock.now.year = 2027;
+    clock.now.month = c.month;
+    SetDoorClock(&clock);
+    if (c.file) test::WriteBytes(kReplayFile, *c.file);
+    const std::vector<GameRecord> before = c.file ? DecodeReplayFile(*c.file) : std::vector<GameRecord>{};
+    for (const char* owner : {"", "Ann", "BOB", "P7", "nobody"}) {
+      const ReplayChoices want = ChooseReplays(before, owner, 2027, c.month),
+                          got = ReadReplayChoices(owner, 2027, c.month);
+      EXPECT_EQ(got.Best, want.Best) << c.name << ", " << owner;
+      EXPECT_EQ(got.Own, want.Own) << c.name << ", " << owner;
+      EXPECT_EQ(got.LastMonth, want.LastMonth) << c.name << ", " << owner;
+    }
+    KeepReplay(c.added);
+    SetDoorClock(nullptr);
+    EXPECT_EQ(test::ReadBytes(kReplayFile), EncodeReplayFile(KeepReplays(before, c.added, 2027, c.month))) << c.name;
+  }
 }
 
 TEST(ReplayFileTest, AGameThatJoinsNoKeptPlaceLeavesTheFileUnwritten) {
