@@ -409,7 +409,8 @@ struct Caller {
   std::vector<Echo> echoMs;
   bool failed = false;
   double stepStartedAt = 0;
-  long privateKb = -1, pssKb = -1;  // the door's own memory, read once during its game
+  long privateKb = -1, pssKb = -1;        // the door's own memory, read once during its game
+  long privateEndKb = -1, pssEndKb = -1;  // and once at See High Scores, after the game is kept
 };
 
 inline void Send(Caller& c, const std::string& key, const std::string& answering) {

@@ -146,6 +146,8 @@ void Drive(std::vector<std::unique_ptr<Caller>>& callers, double deadline, LockP
       Advance(*c);
       if (held) probe->Release();
       if (c->privateKb < 0 && c->balls == 3 && !d.reaped) ReadOwnMemory(d.pid, c->privateKb, c->pssKb);
+      if (c->privateEndKb < 0 && c->step == Step::Scores && !d.reaped)
+        ReadOwnMemory(d.pid, c->privateEndKb, c->pssEndKb);
       if (d.eof && d.fd >= 0 && c->step != Step::Leaving && c->step != Step::Gone) c->failed = true;
       if (d.eof) HangUp(d);
     }
@@ -246,7 +248,7 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   std::vector<double> echo;
   std::map<std::string, std::vector<double>> echoByKey;
   int duringHolds = 0;
-  long maxRss = 0, maxPrivate = 0, maxPss = 0;
+  long maxRss = 0, maxPrivate = 0, maxPss = 0, maxPrivateEnd = 0, maxPssEnd = 0;
   std::string maxRssDoor;
   double doorCpu = 0;
   int failed = 0, badExit = 0;
@@ -265,6 +267,8 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
     }
     maxPrivate = std::max(maxPrivate, c->privateKb);
     maxPss = std::max(maxPss, c->pssKb);
+    maxPrivateEnd = std::max(maxPrivateEnd, c->privateEndKb);
+    maxPssEnd = std::max(maxPssEnd, c->pssEndKb);
     doorCpu += c->door.cpuSec;
     if (c->failed) ++failed;
     if (c->door.exitCode != 0) ++badExit;
@@ -351,15 +355,24 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
           wall / 1000.0) +
           Fmt(", %.2f s in all", doorCpu));
   gDoorCpuSeconds[gBinary][nodes] = doorCpu;
+  // The kernel keeps, across exec, the larger of the fork's resident size and the door's own.
+  const std::string rssIs = maxRss > forkCopyKb ? "above it, so the figure is the door's own peak"
+                                                : "not above it: the figure may be the fork's";
   Row(label + ": peak RSS per door", Fmt("max %.0f KB", static_cast<double>(maxRss)), "< 4 MB",
       Verdict(maxRss > 0 && maxRss < 4096),
-      "ru_maxrss from wait4 of every door: every page it had mapped at once, shared library and program pages in full, "
-      "and the fork of the driver it exec'd from (a fork's RSS at the spawns: " +
-          std::to_string(forkCopyKb) + " KB); largest: " + maxRssDoor);
+      "ru_maxrss from wait4 of every door: the most it had resident at once, shared library and program pages "
+      "counted in full (those of every page the kernel mapped for it, fault-around included); ru_maxrss is the "
+      "larger of that and the resident size of the fork of the driver the door exec'd from (a fork's at the "
+      "spawns: " +
+          std::to_string(forkCopyKb) + " KB), " + rssIs + "; largest: " + maxRssDoor);
   Row(label + ": own memory per door",
       Fmt("private max %.0f KB", static_cast<double>(maxPrivate)) +
-          Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)),
-      "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096), "/proc/PID/smaps_rollup of every door at its third ball");
+          Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)) +
+          Fmt("; at See High Scores private max %.0f KB", static_cast<double>(maxPrivateEnd)) +
+          Fmt(", PSS max %.0f KB", static_cast<double>(maxPssEnd)),
+      "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096 && maxPssEnd < 4096),
+      "/proc/PID/smaps_rollup of every door at its third ball, and of every door that reaches See High Scores "
+      "there, after its game's save and replay were kept");
   Row(label + ": player file",
       fileExact ? "exact (" + std::to_string(records.size()) + " records)"
                 : std::to_string(wrong) + " wrong, " + std::to_string(duplicates) + " duplicated, " +
