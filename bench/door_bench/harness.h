@@ -303,6 +303,31 @@ inline bool WaitExit(Door& d, int timeoutMs = 20000) {
       d, [&] { return d.reaped; }, timeoutMs);
 }
 
+// A caller's visit: the menu, one game of straight balls, no more games, no high scores, gone.
+inline bool OneGameThenLeave(Door& d) {
+  bool ok = WaitFor(d, "Make Selection", 0, 60000);
+  if (!ok) return false;
+  Type(d, "s");
+  for (int i = 0; i < 40 && ok; ++i) {
+    size_t from = d.all.size();
+    ok = WaitUntil(
+        d,
+        [&] {
+          return d.all.find(kPlacementReady, from) != std::string::npos ||
+                 d.all.find("    Press [Enter]    ", from) != std::string::npos;
+        },
+        60000);
+    if (d.all.find("    Press [Enter]    ", from) != std::string::npos) break;
+    Type(d, "5");
+  }
+  Type(d, "\r");
+  WaitFor(d, "Play Another", 0, 60000);
+  Type(d, "n");
+  WaitFor(d, "See High Scores", 0, 60000);
+  Type(d, "n");
+  return WaitExit(d, 60000);
+}
+
 // Processor time of a running process in seconds (the scheduler's nanosecond count).
 inline double CpuSeconds(pid_t pid) {
   std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
@@ -486,7 +511,9 @@ inline void Advance(Caller& c) {
   }
 }
 
-// Memory of a running door that is its own (Private_*) and its share of what it shares (Pss).
+// Memory of a running door that is its own (Private_Dirty: what it wrote, its heap, stack and
+// data) and its share of what it shares (Pss).  Clean file pages only it maps are left out: the
+// last door of a run maps the program's pages alone.
 inline void ReadOwnMemory(pid_t pid, long& privateKb, long& pssKb) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string line;
@@ -497,7 +524,7 @@ inline void ReadOwnMemory(pid_t pid, long& privateKb, long& pssKb) {
     long value = 0;
     if (!(words >> key >> value)) continue;  // the first line names the range
     if (key == "Pss:") pss = value;
-    if (key == "Private_Clean:" || key == "Private_Dirty:") priv += value;
+    if (key == "Private_Dirty:") priv += value;
   }
   if (pss >= 0) {
     privateKb = priv;

@@ -248,7 +248,7 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   std::vector<double> echo;
   std::map<std::string, std::vector<double>> echoByKey;
   int duringHolds = 0;
-  long maxRss = 0, maxPrivate = 0, maxPss = 0, maxPrivateEnd = 0, maxPssEnd = 0;
+  long maxRss = 0, maxPrivate = 0, maxPss = 0, maxPrivateEnd = 0;
   std::string maxRssDoor;
   double doorCpu = 0;
   int failed = 0, badExit = 0;
@@ -268,7 +268,6 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
     maxPrivate = std::max(maxPrivate, c->privateKb);
     maxPss = std::max(maxPss, c->pssKb);
     maxPrivateEnd = std::max(maxPrivateEnd, c->privateEndKb);
-    maxPssEnd = std::max(maxPssEnd, c->pssEndKb);
     doorCpu += c->door.cpuSec;
     if (c->failed) ++failed;
     if (c->door.exitCode != 0) ++badExit;
@@ -368,11 +367,10 @@ bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double
   Row(label + ": own memory per door",
       Fmt("private max %.0f KB", static_cast<double>(maxPrivate)) +
           Fmt(", PSS max %.0f KB", static_cast<double>(maxPss)) +
-          Fmt("; at See High Scores private max %.0f KB", static_cast<double>(maxPrivateEnd)) +
-          Fmt(", PSS max %.0f KB", static_cast<double>(maxPssEnd)),
-      "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096 && maxPssEnd < 4096),
-      "/proc/PID/smaps_rollup of every door at its third ball, and of every door that reaches See High Scores "
-      "there, after its game's save and replay were kept");
+          Fmt("; at See High Scores private max %.0f KB", static_cast<double>(maxPrivateEnd)),
+      "< 4 MB", Verdict(maxPss > 0 && maxPss < 4096 && maxPrivateEnd < 4096),
+      "/proc/PID/smaps_rollup of every door at its third ball (private: the pages it wrote, Private_Dirty), and "
+      "the private pages of every door that reaches See High Scores, after its game's save and replay were kept");
   Row(label + ": player file",
       fileExact ? "exact (" + std::to_string(records.size()) + " records)"
                 : std::to_string(wrong) + " wrong, " + std::to_string(duplicates) + " duplicated, " +
