@@ -4,6 +4,7 @@
 //
 //   build/bench/door_bench [--quick] [--only PART] [--nodes 50,100,250] [--out FILE] [--no-massif]
 //                          [--door PATH] [--against PATH]
+//   build/bench/door_bench --hot-text FILE    (tools/hot-text.sh)
 //
 // --against runs another build's lnroll beside this one in the many-nodes runs (its run first)
 // and compares the doors' CPU; then both at once, every other node the other's (--only mixed:
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   std::vector<int> sizes = {50, 100, 250};
   std::string out;
   int games = 1;
-  std::string against;
+  std::string against, hotText;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--quick")
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
       gBinary = argv[++i];  // another build's lnroll
     else if (a == "--against" && i + 1 < argc)
       against = argv[++i];  // another build's lnroll, run beside this one in the many-nodes runs
+    else if (a == "--hot-text" && i + 1 < argc)
+      hotText = argv[++i];  // writes the linker script of the code a visit runs, and stops
     else if (a == "--games" && i + 1 < argc)
       games = std::atoi(argv[++i]);
     else if (a == "--nodes" && i + 1 < argc) {
@@ -87,6 +90,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   gOwnBinary = gBinary;
+  if (!hotText.empty()) return WriteHotText(hotText) ? 0 : 1;
   // The doors of the many-nodes runs share two cores; the driver keeps off them when it can.
   cpu_set_t mine;
   sched_getaffinity(0, sizeof mine, &mine);

@@ -11,28 +11,7 @@ void BenchMassif() {
   Door d;
   SpawnOptions opt;
   opt.wrapper = {"valgrind", "--tool=massif", "--massif-out-file=" + out.string(), "-q"};
-  bool ok = Spawn(d, g.path, 1, "Massif Caller", opt) && WaitFor(d, "Make Selection", 0, 60000);
-  if (ok) {
-    Type(d, "s");
-    for (int i = 0; i < 40 && ok; ++i) {
-      size_t from = d.all.size();
-      ok = WaitUntil(
-          d,
-          [&] {
-            return d.all.find(kPlacementReady, from) != std::string::npos ||
-                   d.all.find("    Press [Enter]    ", from) != std::string::npos;
-          },
-          60000);
-      if (d.all.find("    Press [Enter]    ", from) != std::string::npos) break;
-      Type(d, "5");
-    }
-    Type(d, "\r");
-    WaitFor(d, "Play Another", 0, 60000);
-    Type(d, "n");
-    WaitFor(d, "See High Scores", 0, 60000);
-    Type(d, "n");
-    ok = WaitExit(d, 60000);
-  }
+  if (Spawn(d, g.path, 1, "Massif Caller", opt)) OneGameThenLeave(d);
   Kill(d);
   long peak = -1;
   std::ifstream in(out);

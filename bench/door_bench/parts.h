@@ -1,6 +1,7 @@
 // The parts of door_bench, one per thing measured; main picks them with --only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace door_bench {
@@ -13,6 +14,7 @@ void BenchStartupLines(int runs);
 void BenchTraffic(std::vector<double>& curveErr, std::vector<double>& ballErr);
 void BenchWriteDiscipline();
 void BenchMassif();
+bool WriteHotText(const std::string& file);
 bool BenchNodes(int nodes, int gamesEach, bool defaultPauses, std::vector<double>& curveErr,
                 std::vector<double>& ballErr);
 void BenchLeague();
