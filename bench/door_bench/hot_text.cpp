@@ -48,8 +48,12 @@ bool WriteHotText(const std::string& file) {
     fs::path out = g.path / ("callgrind." + std::to_string(visit));
     Door d;
     SpawnOptions opt;
-    opt.wrapper = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string(), "--compress-strings=no",
-                   "--demangle=no", "-q"};
+    opt.wrapper = {"valgrind",
+                   "--tool=callgrind",
+                   "--callgrind-out-file=" + out.string(),
+                   "--compress-strings=no",
+                   "--demangle=no",
+                   "-q"};
     const bool ok = Spawn(d, g.path, 1, "Hot Text", opt) && OneGameThenLeave(d) && d.exitCode == 0;
     Kill(d);
     if (!ok) {
