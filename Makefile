@@ -109,25 +109,55 @@ bench: build
 	$(BUILD)/bench/key_wait_idle_bench 5
 	$(BUILD)/bench/door_bench --out bench/RESULTS.md $(BENCH_ARGS)
 
-# Windows, cross-built with Debian's mingw-w64 and run under Wine (tools/cross/): for now the
-# layers that need no platform (LNR_PORTABLE_ONLY: the local screen, the monitor's wire, the
-# screens' art) and their tests, 64-bit in build-win64 and 32-bit in build-win32.
+# Windows, cross-built with Debian's mingw-w64 and run under Wine (tools/cross/): lnroll.exe,
+# lnrcfg.exe and lnrmon.exe, 64-bit in build-win64 and 32-bit in build-win32 (the libraries
+# that do not build there yet are left out: CMakeLists.txt, LNR_WINDOWS_PENDING).
+# `make windows` builds both; `make test-windows` runs each one's unit tests under Wine, then
+# the end-to-end tests of the Windows programs (tests/windows, from the Linux build in $(BUILD),
+# through lnr_win_board under Wine); `make package-windows` makes
+# build-win64/lnroll-<version>-win64.zip and build-win32/lnroll-<version>-win32.zip.
 # `make windows-setup` installs the compilers, Wine and GoogleTest's sources (as root, or with
-# LNR_ALLOW_SUDO=1); the test targets run it first.
+# LNR_ALLOW_SUDO=1); the other targets run it first.  test-windows-portable is the old name of
+# test-windows (the Windows build once held only the libraries that need no platform).
 WINDOWS_ARCHS ?= win64 win32
-.PHONY: windows-setup test-windows-portable $(addprefix test-windows-portable-,$(WINDOWS_ARCHS))
+WINDOWS_TARGETS = windows test-windows package-windows test-windows-portable
+.PHONY: windows-setup $(WINDOWS_TARGETS) $(foreach t,$(WINDOWS_TARGETS),$(addprefix $(t)-,$(WINDOWS_ARCHS)))
 windows-setup:
 	for a in $(WINDOWS_ARCHS); do tools/cross/setup-windows.sh $$a || exit 1; done
 
-test-windows-portable: $(addprefix test-windows-portable-,$(WINDOWS_ARCHS))
-
-$(addprefix test-windows-portable-,$(WINDOWS_ARCHS)): test-windows-portable-win%:
+windows: $(addprefix windows-,$(WINDOWS_ARCHS))
+$(addprefix windows-,$(WINDOWS_ARCHS)): windows-win%:
 	tools/cross/setup-windows.sh win$*
 	@tools/configure.sh . build-win$* "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=tools/cross/mingw$*.cmake $(CMAKE_FLAGS)
 	tools/cross/wine-run.sh $(CURDIR)/build-win$*/wine --start
 	cmake --build build-win$* -j $(JOBS)
+
+# The end-to-end tests of an architecture: WINDOWS_E2E_ARCHS tells tests/windows which builds
+# to run (both unless one is named).
+test-windows: $(addprefix windows-,$(WINDOWS_ARCHS))
+	$(MAKE) $(addprefix windows-unit-,$(WINDOWS_ARCHS))
+	$(MAKE) windows-e2e WINDOWS_E2E_ARCHS="$(WINDOWS_ARCHS)"
+$(addprefix test-windows-,$(WINDOWS_ARCHS)): test-windows-win%: windows-win%
+	$(MAKE) windows-unit-win$*
+	$(MAKE) windows-e2e WINDOWS_E2E_ARCHS=win$*
+.PHONY: windows-e2e $(addprefix windows-unit-,$(WINDOWS_ARCHS))
+$(addprefix windows-unit-,$(WINDOWS_ARCHS)): windows-unit-win%:
 	cd build-win$* && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+windows-e2e: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tests_windows
+	cd $(BUILD) && LNR_WINDOWS_ARCHS="$(WINDOWS_E2E_ARCHS)" ctest --output-on-failure -j $(JOBS) -L windows $(CTEST_ARGS)
+
+test-windows-portable: test-windows
+$(addprefix test-windows-portable-,$(WINDOWS_ARCHS)): test-windows-portable-win%: test-windows-win%
+
+# The zips need groff and col for the manual pages as text.
+package-windows: $(addprefix package-windows-,$(WINDOWS_ARCHS))
+$(addprefix package-windows-,$(WINDOWS_ARCHS)): package-windows-win%: windows-win%
+	tools/install-tool.sh groff groff-base
+	tools/install-tool.sh col bsdextrautils
+	cmake --build build-win$* -j $(JOBS) --target windows_text
+	cd build-win$* && cpack -G ZIP
 
 # The house style (.clang-format) over every C++ source in git: `make format` applies it and
 # `make format-check` fails on a file that differs.  Debian's clang-format (14), installed by

@@ -1,11 +1,14 @@
 // The whole game as a BBS node runs it for a telnet caller: the sysop's terminal is a pty
 // (PtyDoor), the caller's line a socket handed over with /S<fd>.  The test drives the caller
 // through the game by the prompts on the sysop's mirrored screen, then hangs the caller up,
-// signals the door or floods its line, and reads the player file it left.
+// signals the door or floods its line, and reads the player file it left.  The caller's end
+// alone (ScriptedCaller) also calls a board over TCP (tests/windows).
 #pragma once
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -18,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "door/local/ansi_screen.h"
+#include "door/local/console.h"
 #include "line_bbs_node.h"
 #include "players/player_file.h"
 #include "players/player_record.h"
@@ -34,34 +39,37 @@ inline void SetPauses(PtyDoor& door, int message, int ball, int curve) {
   door.WriteFile("BALLSPD.CTL", speeds);
 }
 
-class SocketCallerNode {
+// The caller's end of a line: the keys it types, the bytes it gets back and the screen they
+// draw (the caller's own: CP437 ANSI).  Every wait has a deadline.
+class ScriptedCaller {
  public:
   static constexpr int kWaitMs = 10000;
 
-  SocketCallerNode() { signal(SIGPIPE, SIG_IGN); }
-  ~SocketCallerNode() {
+  ScriptedCaller() { signal(SIGPIPE, SIG_IGN); }
+  virtual ~ScriptedCaller() {
     if (caller_ >= 0) close(caller_);
   }
-  SocketCallerNode(const SocketCallerNode&) = delete;
-  SocketCallerNode& operator=(const SocketCallerNode&) = delete;
+  ScriptedCaller(const ScriptedCaller&) = delete;
+  ScriptedCaller& operator=(const ScriptedCaller&) = delete;
 
-  PtyDoor& door() { return door_; }
-  void WriteFile(const std::string& name, const std::string& bytes) { door_.WriteFile(name, bytes); }
-
-  // Starts lnroll for the caller and answers its RIP query at once (with a reply that is not
-  // RIP) and, as terminals do, its cursor position request (with the column a CP437 terminal
-  // reports), so the logon does not wait out the queries.
-  bool Start(bool answerRip = true, bool waitForRip = true, std::vector<std::string> args = {}) {
-    int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
-    fcntl(sv[1], F_SETFD, 0);  // the door's end survives the exec; the caller's does not
-    caller_ = sv[0];
-    fcntl(caller_, F_SETFL, fcntl(caller_, F_GETFL) | O_NONBLOCK);
-    args.push_back("/S" + std::to_string(sv[1]));
-    bool started = door_.Start(args);
-    close(sv[1]);
-    if (!started) return false;
-    if (!waitForRip) return true;
+  // Calls a board on the loopback port (a telnet caller).
+  bool Connect(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    Attach(fd);
+    return true;
+  }
+  // Answers the door's RIP query at once (with a reply that is not RIP) and, as terminals do,
+  // its cursor position request (with the column a CP437 terminal reports), so the logon does
+  // not wait out the queries.
+  bool AnswerQueries(bool answerRip = true) {
     if (!WaitForCallerBytes("\033[!")) return false;
     if (!answerRip) return true;
     Type("..............");
@@ -83,12 +91,9 @@ class SocketCallerNode {
       keys.remove_prefix(static_cast<size_t>(n));
     }
   }
-  // Keys at the sysop's keyboard ("\x1bOQ" is F2).
-  void SysopType(std::string_view keys) { door_.Type(keys); }
-
-  // Waits for the text on the sysop's copy of the screen.
-  bool WaitForText(std::string_view text, int timeoutMs = kWaitMs) {
-    return WaitUntil([&] { return door_.ScreenText().find(text) != std::string::npos; }, timeoutMs);
+  // Waits for the text on the caller's screen.
+  bool WaitForCallerText(std::string_view text, int timeoutMs = kWaitMs) {
+    return WaitUntil([&] { return CallerScreenText().find(text) != std::string::npos; }, timeoutMs);
   }
   bool WaitForCallerBytes(std::string_view bytes, size_t from = 0, int timeoutMs = kWaitMs) {
     return WaitUntil([&] { return received_.find(bytes, from) != std::string::npos; }, timeoutMs);
@@ -103,11 +108,77 @@ class SocketCallerNode {
     }
   }
 
+  // The caller drops the line.
+  void Drop() {
+    if (caller_ >= 0) close(caller_);
+    caller_ = -1;
+  }
+
+  const std::string& Received() const { return received_; }
+  int CallerFd() const { return caller_; }
+  const Screen& CallerScreen() const { return screen_.screen; }
+  std::string CallerScreenText() const { return screen_.screen.Text(); }
+
+  // Reads what has come to the caller (at most waitMs for the first bytes).
+  virtual void Pump(int waitMs) {
+    pollfd p{caller_, POLLIN, 0};
+    if (waitMs > 0) poll(&p, caller_ >= 0 ? 1 : 0, waitMs);  // with no line: a pause
+    ReadCaller();
+  }
+
+ protected:
+  void Attach(int fd) {
+    caller_ = fd;
+    fcntl(caller_, F_SETFL, fcntl(caller_, F_GETFL) | O_NONBLOCK);
+  }
+  void ReadCaller() {
+    if (caller_ < 0) return;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(caller_, buf, sizeof buf)) > 0) {
+      received_.append(buf, static_cast<size_t>(n));
+      AnsiWrite(ansi_, screen_, std::string_view(buf, static_cast<size_t>(n)));
+    }
+  }
+
+ private:
+  int caller_ = -1;
+  std::string received_;
+  AnsiState ansi_;
+  Console screen_;
+};
+
+class SocketCallerNode : public ScriptedCaller {
+ public:
+  PtyDoor& door() { return door_; }
+  void WriteFile(const std::string& name, const std::string& bytes) { door_.WriteFile(name, bytes); }
+
+  // Starts lnroll for the caller and answers its queries (AnswerQueries).
+  bool Start(bool answerRip = true, bool waitForRip = true, std::vector<std::string> args = {}) {
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return false;
+    fcntl(sv[1], F_SETFD, 0);  // the door's end survives the exec; the caller's does not
+    Attach(sv[0]);
+    args.push_back("/S" + std::to_string(sv[1]));
+    bool started = door_.Start(args);
+    close(sv[1]);
+    if (!started) return false;
+    if (!waitForRip) return true;
+    return AnswerQueries(answerRip);
+  }
+
+  // Keys at the sysop's keyboard ("\x1bOQ" is F2).
+  void SysopType(std::string_view keys) { door_.Type(keys); }
+
+  // Waits for the text on the sysop's copy of the screen.
+  bool WaitForText(std::string_view text, int timeoutMs = kWaitMs) {
+    return WaitUntil([&] { return door_.ScreenText().find(text) != std::string::npos; }, timeoutMs);
+  }
+
   // The caller drops the line.  Gives the milliseconds the door took to end (-1: still there
   // after limitMs).
   int HangUp(int limitMs = 5000) {
-    close(caller_);
-    caller_ = -1;
+    Drop();
     return TimeToExit(limitMs);
   }
   int SignalDoor(int sig, int limitMs = 5000) {
@@ -123,9 +194,6 @@ class SocketCallerNode {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   }
   int ExitCode() const { return exitCode_; }
-
-  const std::string& Received() const { return received_; }
-  int CallerFd() const { return caller_; }
 
   // The player file as whole records; nullopt when there is none.
   std::optional<std::vector<PlayerRecord>> PlayerFile() {
@@ -148,20 +216,14 @@ class SocketCallerNode {
 
   // Reads what the door has sent the caller (at most waitMs for the first bytes) and keeps the
   // sysop's terminal read too.
-  void Pump(int waitMs) {
-    if (caller_ >= 0) {
-      char buf[65536];
-      ssize_t n;
-      while ((n = read(caller_, buf, sizeof buf)) > 0) received_.append(buf, static_cast<size_t>(n));
-    }
+  void Pump(int waitMs) override {
+    ReadCaller();
     door_.Settle(waitMs);
   }
 
  private:
   PtyDoor door_;
-  int caller_ = -1;
   int exitCode_ = -1;
-  std::string received_;
 };
 
 }  // namespace lnr::e2e
