@@ -57,7 +57,9 @@ void Say(const std::string& line) {
   }
 }
 
-std::string LastError(const char* what) { return std::string(what) + " failed, error " + std::to_string(GetLastError()); }
+std::string LastError(const char* what) {
+  return std::string(what) + " failed, error " + std::to_string(GetLastError());
+}
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
