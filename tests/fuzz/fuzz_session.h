@@ -2,8 +2,6 @@
 // readers that open files by name, and a door session on a memory line whose end (DoorExit)
 // or wait for keys that never come is caught instead of ending or hanging the run.
 #pragma once
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +22,7 @@
 #include "door/local/keyboard.h"
 #include "door/supervision.h"
 #include "support/fake_clock.h"
+#include "support/temp_dir.h"
 
 namespace lnr::fuzz {
 
@@ -68,9 +67,8 @@ class ScratchCwd {
  private:
   static std::filesystem::path MakeDir() {
     static std::string made;
-    std::string pattern = (std::filesystem::temp_directory_path() / "lnr_fuzz_XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    made = pattern;
+    made = test::MakeTempDir("lnr_fuzz");
+    if (made.empty()) std::abort();
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(made, ec);

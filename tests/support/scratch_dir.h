@@ -1,15 +1,16 @@
-// A fresh directory for a test's files, made with mkdtemp and removed after.  By default the test
+// A fresh directory for a test's files, made as mkdtemp makes one and removed after.  By default the test
 // runs inside it (the game and the utility keep their files in the working directory); a
 // harness that starts programs elsewhere keeps its own current directory.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace lnr::test {
 
@@ -18,12 +19,11 @@ class ScratchDir {
   enum Where { kEnter, kStayOutside };
 
   explicit ScratchDir(Where where = kEnter, const std::string& prefix = "lnr_test") {
-    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "_XXXXXX")).string();
-    if (!mkdtemp(tmpl.data())) {
-      ADD_FAILURE() << "no scratch directory: mkdtemp " << tmpl;
+    path_ = MakeTempDir(prefix);
+    if (path_.empty()) {
+      ADD_FAILURE() << "no scratch directory " << prefix << "_XXXXXX in " << std::filesystem::temp_directory_path();
       return;
     }
-    path_ = tmpl;
     if (where == kEnter) {
       old_ = std::filesystem::current_path();
       std::filesystem::current_path(path_);

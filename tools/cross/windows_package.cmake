@@ -8,9 +8,12 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
   set(lnr_windows_arch win32)
 endif()
+# What the zip must hold (tests/install/check_windows_zip.cmake reads it).
+set(lnr_zip_contents)
 foreach(t lnroll lnrcfg lnrmon)
   if(TARGET ${t})
     install(TARGETS ${t} RUNTIME DESTINATION .)
+    list(APPEND lnr_zip_contents ${t}.exe)
   endif()
 endforeach()
 
@@ -36,6 +39,7 @@ foreach(entry text:tools/cross/windows-readme.txt:README.txt text:LICENSE:docs/L
     set(dest .)
   endif()
   install(FILES ${out} DESTINATION ${dest})
+  list(APPEND lnr_zip_contents ${name})
 endforeach()
 add_custom_target(windows_text DEPENDS ${lnr_windows_text})
 # The guide keeps its Markdown name: its pictures and the league's page link to it so.
@@ -43,6 +47,9 @@ install(FILES docs/SYSOP.md docs/LEAGUE.md DESTINATION docs)
 install(DIRECTORY docs/img DESTINATION docs OPTIONAL FILES_MATCHING PATTERN "*.png")
 # The examples less the Linux start script.
 install(DIRECTORY examples/ DESTINATION examples PATTERN "*.sh" EXCLUDE)
+list(APPEND lnr_zip_contents docs/SYSOP.md docs/LEAGUE.md examples/LNROLL.CTL examples/DOOR32.SYS)
+string(REPLACE ";" "\n" lnr_zip_contents "${lnr_zip_contents}")
+file(WRITE ${CMAKE_BINARY_DIR}/windows_zip_contents.txt "${lnr_zip_contents}\n")
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME lnroll)
