@@ -30,6 +30,8 @@ set(lnr_windows_test_exclusions
   tests/platform/unique_fd_test.cpp
   # the name patterns against the C library's fnmatch, which mingw does not have
   tests/local/name_pattern_fnmatch_test.cpp
+  # stop requests raised as POSIX signals (the console's control events need a console)
+  tests/platform/stop_requests_test.cpp
   # the caller's line on socketpairs, pipes and ptys; AF_UNIX
   tests/door/line_transport_test.cpp
   tests/door/caller_charset_test.cpp

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/failing_directory_reads.h"
 #include "support/scratch_dir.h"
@@ -116,15 +119,26 @@ TEST(SpeedFiles, UnreadableBallSpeedFileIsAnError) {
 }
 
 // The sysop's files in small letters, in a directory that cannot be listed: an error, never the
-// built-in pauses with a new MSGDELAY.CTL written beside the sysop's own.
+// built-in pauses with a new MSGDELAY.CTL written beside the sysop's own.  Where names are
+// found in any case by the system itself (Windows) no listing is needed: the sysop's files.
 TEST(SpeedFiles, ADirectoryThatCannotBeListedIsAnError) {
   ScratchDir dir;
   WriteBytes("msgdelay.ctl", "500\r\n");
   WriteBytes("ballspd.ctl", "1,2\r\n");
+  const bool namesInAnyCase = std::filesystem::exists("MSGDELAY.CTL");
   test::FailingDirectoryReads failing;
   SpeedSettings s;
-  EXPECT_EQ(ReadSpeedSettings(s, 0).Error, EOVERFLOW);
-  EXPECT_FALSE(std::filesystem::exists("MSGDELAY.CTL"));
+  if (namesInAnyCase) {
+    ASSERT_TRUE(ReadSpeedSettings(s, 0).Ok());
+    EXPECT_EQ(s.MessageDelay, 500);
+  } else {
+    EXPECT_EQ(ReadSpeedSettings(s, 0).Error, EOVERFLOW);
+  }
+  // Nothing new beside them (by listing: on Windows MSGDELAY.CTL is msgdelay.ctl).
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ballspd.ctl", "msgdelay.ctl"}));
 }
 
 }  // namespace

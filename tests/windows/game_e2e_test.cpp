@@ -138,8 +138,8 @@ TEST_P(WindowsE2E, WholeGameWithBanterAndStandings) {
   EXPECT_EQ(EncodePlayerRecord(ed), bytes.substr(kPlayerRecordSize)) << "the record in the Linux door's bytes";
 }
 
-// The caller hangs up in the second frame: the door is gone within a second and the game
-// counts (it reached its second frame), the other bowler's record untouched.
+// The caller hangs up in the second frame (at its statistics): the door is gone within a second
+// and the game counts (it reached its second frame), the other bowler's record untouched.
 TEST_P(WindowsE2E, HangUpMidGameEndsTheDoorWithTheRecordSaved) {
   WineBoard board(GetParam());
   PrepareGame(board);
@@ -151,6 +151,9 @@ TEST_P(WindowsE2E, HangUpMidGameEndsTheDoorWithTheRecordSaved) {
   ASSERT_FALSE(HasFatalFailure());
   ThrowUntil(c, [&] { return c.CallerScreen().At(3, 27).glyph != ' '; });
   ASSERT_FALSE(HasFatalFailure());
+  // The statistics of the second frame: the door waits there, the frame begun.
+  for (int i = 0; i < 50 && !c.WaitForText("Balls Thrown", 200); ++i) c.Type("v");
+  ASSERT_TRUE(c.WaitForText("Balls Thrown")) << c.CallerScreenText();
 
   const auto dropped = std::chrono::steady_clock::now();
   c.Drop();
@@ -230,6 +233,7 @@ TEST_P(WindowsE2E, FourNodesAtOnceKeepEveryRecord) {
 // lnrmon.exe lists the running node and, attached to it, shows the caller's screen; F10 from
 // the monitor ejects the caller with the record saved, as on the door's own console.
 TEST_P(WindowsE2E, MonitorListsAndAttachesToARunningNode) {
+  if (std::string why = WhyNoWindowsBuild(GetParam(), {"lnrmon.exe"}); !why.empty()) GTEST_SKIP() << why;
   WineBoard board(GetParam());
   PrepareGame(board);
   ASSERT_TRUE(board.Start(1));

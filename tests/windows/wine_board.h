@@ -3,7 +3,8 @@
 // the doors it starts share that console as a node window), callers over loopback TCP
 // (ScriptedCaller, reading the caller's own screen), lnrmon.exe in another pty.  Each test
 // runs for every Windows build there is: build-win64 and build-win32 beside the sources
-// (`make windows`), or those LNR_WINDOWS_ARCHS names; without the build or Wine it skips.
+// (`make windows`) or in LNR_WINDOWS_BUILDS, or those LNR_WINDOWS_ARCHS names; without the
+// build or Wine it skips.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +31,11 @@ namespace lnr::e2e {
 
 namespace fs = std::filesystem;
 
-inline std::string WindowsBuildDir(const std::string& arch) { return std::string(LNR_SOURCE_DIR) + "/build-" + arch; }
+// build-win64 and build-win32 beside the sources, or in LNR_WINDOWS_BUILDS.
+inline std::string WindowsBuildDir(const std::string& arch) {
+  const char* root = std::getenv("LNR_WINDOWS_BUILDS");
+  return std::string(root && *root ? root : LNR_SOURCE_DIR) + "/build-" + arch;
+}
 inline std::string WineRun() { return std::string(LNR_SOURCE_DIR) + "/tools/cross/wine-run.sh"; }
 inline std::string WinePrefix(const std::string& arch) { return WindowsBuildDir(arch) + "/wine"; }
 
@@ -184,11 +189,9 @@ class WindowsTest : public ::testing::TestWithParam<std::string> {
     if (std::string why = WhyNoWindowsBuild(GetParam(), Programs()); !why.empty()) GTEST_SKIP() << why;
   }
 };
-// The three programs and the board.
+// The door and the board (a test that runs more says so itself).
 class WindowsE2E : public WindowsTest {
-  std::vector<std::string> Programs() const override {
-    return {"lnroll.exe", "lnrcfg.exe", "lnrmon.exe", "lnr_win_board.exe"};
-  }
+  std::vector<std::string> Programs() const override { return {"lnroll.exe", "lnr_win_board.exe"}; }
 };
 
 }  // namespace lnr::e2e
