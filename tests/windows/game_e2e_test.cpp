@@ -159,7 +159,8 @@ TEST_P(WindowsE2E, HangUpMidGameEndsTheDoorWithTheRecordSaved) {
   c.Drop();
   ASSERT_TRUE(board.Says("node 1: the door ended, exit code 0", 5000)) << board.Log();
   const auto took = std::chrono::steady_clock::now() - dropped;
-  // The board looks at its doors ten times a second and writes its log at once.
+  RecordProperty("door_gone_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  // The board waits on its door and writes its log the moment it ends.
   EXPECT_LT(took, std::chrono::milliseconds(1000))
       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 

@@ -221,14 +221,20 @@ int main(int argc, char** argv) {
       Say("node " + std::to_string(n) + ": the door ended, exit code " + std::to_string(code));
     }
     if (o.callers > 0 && ended >= o.callers) break;
+    if (served >= o.callers && o.callers > 0) {
+      // Every caller is in: the board waits on its doors alone, and tells each end at once.
+      HANDLE running[kMaxNodes];
+      DWORD count = 0;
+      for (int n = 1; n <= kMaxNodes; ++n)
+        if (nodes[n].process) running[count++] = nodes[n].process;
+      WaitForMultipleObjects(count, running, FALSE, 1000);
+      continue;
+    }
+    // A new caller or a door's end, whichever comes, seen within 10 ms.
     fd_set ready;
     FD_ZERO(&ready);
     FD_SET(listener, &ready);
-    timeval wait{0, 100 * 1000};
-    if (served >= o.callers && o.callers > 0) {
-      Sleep(100);
-      continue;
-    }
+    timeval wait{0, 10 * 1000};
     if (select(0, &ready, nullptr, nullptr, &wait) <= 0) continue;
     SOCKET client = accept(listener, nullptr, nullptr);
     if (client == INVALID_SOCKET) continue;
