@@ -157,8 +157,9 @@ $(addprefix package-windows-,$(WINDOWS_ARCHS)): package-windows-win%: windows-wi
 	tools/install-tool.sh groff groff-base
 	tools/install-tool.sh col bsdextrautils
 	cmake --build build-win$* -j $(JOBS) --target windows_text
+	rm -f build-win$*/lnroll-*-win$*.zip
 	cd build-win$* && cpack -G ZIP
-	cmake -DZIP=$(wildcard build-win$*/lnroll-*-win$*.zip) -DCONTENTS=build-win$*/windows_zip_contents.txt \
+	cmake -DZIP="$$(ls build-win$*/lnroll-*-win$*.zip)" -DCONTENTS=build-win$*/windows_zip_contents.txt \
 	  -DARCH=win$* -DSCRATCH=build-win$*/zip_check -P tests/install/check_windows_zip.cmake
 
 # The house style (.clang-format) over every C++ source in git: `make format` applies it and
