@@ -1,7 +1,8 @@
 # `make package-windows`: the zip of one architecture holds what the build made (the list
 # windows_package.cmake wrote: the programs, README.txt, the guide, the manual pages as text,
 # the examples) under lnroll-<version>-<arch>/, no Linux start script, text files with CR LF
-# line ends only, and programs built for that architecture (their PE header's machine).
+# line ends only, and programs built for that architecture (their PE header's machine) with
+# the compiler's runtime linked in (no libstdc++, libgcc or winpthread DLL named).
 #   cmake -DZIP=<zip> -DCONTENTS=<build>/windows_zip_contents.txt -DARCH=win64|win32
 #         -DSCRATCH=<empty dir> -P check_windows_zip.cmake
 foreach(v ZIP CONTENTS ARCH SCRATCH)
@@ -62,9 +63,14 @@ foreach(p ${programs})
   string(SUBSTRING "${at_hex}" 2 2 b1)
   math(EXPR at "0x${b1}${b0} + 4")
   file(READ ${p} machine OFFSET ${at} LIMIT 2 HEX)
+  get_filename_component(name ${p} NAME)
   if(NOT machine STREQUAL "${machine_${ARCH}}")
-    get_filename_component(name ${p} NAME)
     list(APPEND faults "${name} is built for machine ${machine}, not ${ARCH}")
+  endif()
+  # The compiler's runtime is linked in: no DLL of mingw-w64's to ship beside the program.
+  file(STRINGS ${p} runtime_dlls REGEX "lib(stdc\\+\\+-6|gcc_s_[a-z0-9_-]+|winpthread-1)\\.dll")
+  if(runtime_dlls)
+    list(APPEND faults "${name} needs the compiler's DLLs: ${runtime_dlls}")
   endif()
 endforeach()
 if(faults)
