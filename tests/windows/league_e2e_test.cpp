@@ -116,10 +116,19 @@ TEST_P(WindowsLeague, PacketSignedOnWindowsIsVerifiedOnLinuxAndBack) {
   std::string forged = packet;
   forged[forged.find("Ed Wood")] = 'F';
   EXPECT_FALSE(DecodeLeaguePacket(forged, kMemberKey).Value) << "a changed packet still verifies";
-  // The .flo names the packet for the mailer.
+  // The .flo names the packet for the mailer, by a whole Windows path to it (binkd for Windows
+  // opens it as it stands), with the mark that has the mailer delete it once sent.
   const auto flos = FilesWith(root / "member/outb", ".flo");
   ASSERT_EQ(flos.size(), 1u);
-  EXPECT_NE(ReadText(flos[0]).find(packets[0].filename().string()), std::string::npos) << ReadText(flos[0]);
+  std::string flo = ReadText(flos[0]);
+  while (!flo.empty() && (flo.back() == '\n' || flo.back() == '\r')) flo.pop_back();
+  ASSERT_EQ(flo.find('\n'), std::string::npos) << "one line: " << flo;
+  RecordProperty("flo", flo);
+  ASSERT_TRUE(flo.starts_with("^Z:")) << flo;
+  std::string named = flo.substr(3);
+  for (char& ch : named)
+    if (ch == '\\') ch = '/';
+  EXPECT_TRUE(fs::equivalent(named, packets[0])) << flo;
 
   // The Linux hub takes it and writes the league file for the member.
   fs::copy_file(packets[0], root / "hub/inb" / packets[0].filename());
