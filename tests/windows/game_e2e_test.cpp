@@ -42,6 +42,12 @@ void PrepareGame(WineBoard& board) {
   board.WriteGameFile(kPlayerFile, EncodePlayerRecord(Bystander()));
 }
 
+// The board on the prepared game directory, for `callers` callers; its port, or -1.
+int OpenBoard(WineBoard& board, int callers) {
+  PrepareGame(board);
+  return board.Start(callers) ? board.Port() : -1;
+}
+
 void ToMenu(BoardCaller& c, int port) {
   ASSERT_TRUE(c.Call(port)) << "no RIP query from the door: " << c.Received();
   ASSERT_TRUE(c.WaitForText("Make Selection")) << c.CallerScreenText();
@@ -88,9 +94,7 @@ std::map<std::string, PlayerRecord> ByName(const std::vector<PlayerRecord>& reco
 
 TEST_P(WindowsE2E, WholeGameWithBanterAndStandings) {
   WineBoard board(GetParam());
-  PrepareGame(board);
-  ASSERT_TRUE(board.Start(1));
-  const int port = board.Port();
+  const int port = OpenBoard(board, 1);
   ASSERT_GT(port, 0) << board.Log();
   BoardCaller c(board);
   ToPlacement(c, port);
@@ -142,9 +146,7 @@ TEST_P(WindowsE2E, WholeGameWithBanterAndStandings) {
 // and the game counts (it reached its second frame), the other bowler's record untouched.
 TEST_P(WindowsE2E, HangUpMidGameEndsTheDoorWithTheRecordSaved) {
   WineBoard board(GetParam());
-  PrepareGame(board);
-  ASSERT_TRUE(board.Start(1));
-  const int port = board.Port();
+  const int port = OpenBoard(board, 1);
   ASSERT_GT(port, 0) << board.Log();
   BoardCaller c(board);
   ToPlacement(c, port);
@@ -180,9 +182,7 @@ TEST_P(WindowsE2E, FourNodesAtOnceKeepEveryRecord) {
   constexpr int kNodes = 4;
   const std::string names[kNodes] = {"Ed Wood", "Ann Lee", "Bo Pinsetter", "Cy Gutter"};
   WineBoard board(GetParam());
-  PrepareGame(board);
-  ASSERT_TRUE(board.Start(kNodes));
-  const int port = board.Port();
+  const int port = OpenBoard(board, kNodes);
   ASSERT_GT(port, 0) << board.Log();
   std::vector<std::unique_ptr<BoardCaller>> callers;
   for (int i = 0; i < kNodes; ++i) {
@@ -236,9 +236,7 @@ TEST_P(WindowsE2E, FourNodesAtOnceKeepEveryRecord) {
 TEST_P(WindowsE2E, MonitorListsAndAttachesToARunningNode) {
   if (std::string why = WhyNoWindowsBuild(GetParam(), {"lnrmon.exe"}); !why.empty()) GTEST_SKIP() << why;
   WineBoard board(GetParam());
-  PrepareGame(board);
-  ASSERT_TRUE(board.Start(1));
-  const int port = board.Port();
+  const int port = OpenBoard(board, 1);
   ASSERT_GT(port, 0) << board.Log();
   BoardCaller c(board);
   ToPlacement(c, port);
