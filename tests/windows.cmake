@@ -38,8 +38,10 @@ set(lnr_windows_test_exclusions
   tests/door/control_file_test.cpp
   # the key wait's stop signals in a pty (SIGTERM, SIGHUP, openpty)
   tests/door/supervision_test.cpp
-  # the monitor's AF_UNIX socket, its mode and symlink checks (Wine 8 has no AF_UNIX)
+  # the monitor's AF_UNIX socket, its mode and symlink checks, the watching callers' channel on
+  # socketpairs (Wine 8 has no AF_UNIX)
   tests/door/monitor_server_test.cpp
+  tests/door/watch_channel_test.cpp
   tests/fuzz/monitor_door_reader_fuzz.cpp
   # FIFOs and symlinks named as drop files and logs
   tests/door/command_line_test.cpp

@@ -245,8 +245,7 @@ TEST_P(WindowsE2E, MonitorListsAndAttachesToARunningNode) {
   PtyDoor lister;
   ASSERT_TRUE(StartUnderWine(lister, GetParam(), "lnrmon.exe", {"-d", WinePath(board.GameDir()), "-l"}));
   EXPECT_EQ(lister.WaitForExit(WineBoard::kWaitMs), 0) << lister.ScreenText();
-  EXPECT_NE(lister.ScreenText().find("Ed Wood"), std::string::npos)
-      << "node 1's caller listed: " << lister.ScreenText();
+  EXPECT_TRUE(TextShown(lister, "Ed Wood")) << "node 1's caller listed: " << lister.ScreenText();
 
   PtyDoor mon;
   ASSERT_TRUE(StartUnderWine(mon, GetParam(), "lnrmon.exe", {"-d", WinePath(board.GameDir()), "-n", "1"}));
@@ -254,7 +253,7 @@ TEST_P(WindowsE2E, MonitorListsAndAttachesToARunningNode) {
     return c.WaitUntil(
         [&] {
           mon.ReadWaiting();
-          return mon.ScreenText().find(text) != std::string::npos;
+          return TextShown(mon, text);
         },
         WineBoard::kWaitMs);
   };

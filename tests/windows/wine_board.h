@@ -80,6 +80,32 @@ inline bool StartUnderWine(PtyDoor& pty, const std::string& arch, const std::str
   return pty.Start(args, WineRun());
 }
 
+// The letters a Windows program wrote into its pty, its escape sequences and every blank and
+// line end taken out.  Wine's console on a terminal draws a full screen faithfully only in part
+// (rows wrapped early, a blank drawn as a cursor move), so a text is looked for here, with its
+// own blanks taken out too (TextShown), where the screen model may show it broken.
+inline std::string LettersWritten(std::string_view raw) {
+  std::string out;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (c == 0x1b && i + 1 < raw.size() && raw[i + 1] == '[') {
+      for (i += 2; i < raw.size() && !(raw[i] >= 0x40 && raw[i] <= 0x7e); ++i) {
+      }
+      continue;
+    }
+    if (c == 0x1b && i + 1 < raw.size() && raw[i + 1] == ']') {
+      for (i += 2; i < raw.size() && raw[i] != '\a' && raw[i] != 0x1b; ++i) {
+      }
+      continue;
+    }
+    if (c > ' ' && c != 0x7f) out += static_cast<char>(c);
+  }
+  return out;
+}
+inline bool TextShown(const PtyDoor& pty, std::string_view text) {
+  return LettersWritten(pty.Raw()).find(LettersWritten(text)) != std::string::npos;
+}
+
 // Straight balls with no pause worth the name.
 inline std::string ZeroBallSpeeds() {
   std::string speeds;
