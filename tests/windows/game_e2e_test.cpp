@@ -259,16 +259,19 @@ TEST_P(WindowsE2E, MonitorListsAndAttachesToARunningNode) {
   };
   ASSERT_TRUE(monitorShows("Player Information")) << mon.ScreenText();
   EXPECT_TRUE(monitorShows("Node 1")) << "the status row comes along: " << mon.ScreenText();
-  // The caller's ball shows on the monitor too.
+  // The caller's ball shows on the monitor too: the mark of its box, drawn after the ball.
+  mon.ReadWaiting();
+  const size_t before = mon.Raw().size();
   c.Type("5");
   ASSERT_TRUE(c.WaitUntil([&] { return c.CallerScreen().At(3, 25).glyph != ' '; }, BoardCaller::kWaitMs));
+  const char mark = static_cast<char>(c.CallerScreen().At(3, 25).glyph);
   EXPECT_TRUE(c.WaitUntil(
       [&] {
         mon.ReadWaiting();
-        return mon.screen().At(3, 25).glyph != ' ';
+        return LettersWritten(std::string_view(mon.Raw()).substr(before)).find(mark) != std::string::npos;
       },
       WineBoard::kWaitMs))
-      << mon.ScreenText();
+      << "the mark " << mark << ": " << mon.ScreenText();
 
   mon.Type("\x1b[21~");  // F10: eject
   ASSERT_TRUE(c.WaitForCallerBytes("The SYSOP has terminated the game and is returning you to the BBS!", 0,
