@@ -4,10 +4,13 @@
 # line ends only, and programs built for that architecture (their PE header's machine) with
 # the compiler's runtime linked in (no libstdc++, libgcc or winpthread DLL named).
 #   cmake -DZIP=<zip> -DCONTENTS=<build>/windows_zip_contents.txt -DARCH=win64|win32
-#         -DSCRATCH=<empty dir> -P check_windows_zip.cmake
-foreach(v ZIP CONTENTS ARCH SCRATCH)
+#         -DSCRATCH=<empty dir> [-DOBJDUMP=<mingw-w64 objdump>] -P check_windows_zip.cmake
+if(NOT OBJDUMP)
+  find_program(OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)  # reads 32-bit and 64-bit programs
+endif()
+foreach(v ZIP CONTENTS ARCH SCRATCH OBJDUMP)
   if(NOT ${v})
-    message(FATAL_ERROR "usage: cmake -DZIP=... -DCONTENTS=... -DARCH=... -DSCRATCH=... -P check_windows_zip.cmake")
+    message(FATAL_ERROR "usage: cmake -DZIP=... -DCONTENTS=... -DARCH=... -DSCRATCH=... [-DOBJDUMP=...] -P check_windows_zip.cmake")
   endif()
 endforeach()
 get_filename_component(ZIP ${ZIP} ABSOLUTE)
@@ -67,10 +70,16 @@ foreach(p ${programs})
   if(NOT machine STREQUAL "${machine_${ARCH}}")
     list(APPEND faults "${name} is built for machine ${machine}, not ${ARCH}")
   endif()
-  # The compiler's runtime is linked in: no DLL of mingw-w64's to ship beside the program.
-  file(STRINGS ${p} runtime_dlls REGEX "lib(stdc\\+\\+-6|gcc_s_[a-z0-9_-]+|winpthread-1)\\.dll")
+  # The compiler's runtime is linked in: no DLL of mingw-w64's among the imports, none to ship
+  # beside the program.  (The static libgcc names its DLL as a string, so only the import
+  # table tells.)
+  execute_process(COMMAND ${OBJDUMP} -p ${p} OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    list(APPEND faults "${OBJDUMP} cannot read ${name}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: lib(stdc\\+\\+-6|gcc_s_[a-z0-9_-]+|winpthread-1)\\.dll" runtime_dlls "${headers}")
   if(runtime_dlls)
-    list(APPEND faults "${name} needs the compiler's DLLs: ${runtime_dlls}")
+    list(APPEND faults "${name} imports the compiler's DLLs: ${runtime_dlls}")
   endif()
 endforeach()
 if(faults)
