@@ -110,8 +110,7 @@ bench: build
 	$(BUILD)/bench/door_bench --out bench/RESULTS.md $(BENCH_ARGS)
 
 # Windows, cross-built with Debian's mingw-w64 and run under Wine (tools/cross/): lnroll.exe,
-# lnrcfg.exe and lnrmon.exe, 64-bit in build-win64 and 32-bit in build-win32 (the libraries
-# that do not build there yet are left out: CMakeLists.txt, LNR_WINDOWS_PENDING).
+# lnrcfg.exe and lnrmon.exe, 64-bit in build-win64 and 32-bit in build-win32.
 # `make windows` builds both; `make test-windows` runs each one's unit tests under Wine, then
 # the end-to-end tests of the Windows programs (tests/windows, from the Linux build in $(BUILD),
 # through lnr_win_board under Wine); `make package-windows` makes

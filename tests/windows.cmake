@@ -21,8 +21,6 @@ endif()
 # Test files left out of the Windows build, each for its reason.  They test POSIX behaviour
 # (or reach the door through POSIX only), so the Linux build keeps running them; the Windows
 # programs' own end-to-end tests are tests/windows/, run from the Linux build under Wine.
-# Those of a library that does not build on Windows yet (CMakeLists.txt: LNR_WINDOWS_PENDING)
-# are named from the POSIX calls they make, and tried once it does.
 set(lnr_windows_test_exclusions
   # the POSIX terminal in a pty (forkpty, SIGTERM, rlimits)
   tests/local/terminal_test.cpp
@@ -73,7 +71,3 @@ endforeach()
 # file-fault shim) around the Linux programs.
 file(GLOB lnr_e2e_tests ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 list(APPEND LNR_WINDOWS_TEST_EXCLUSIONS ${lnr_e2e_tests})
-# While the door does not build on Windows: the screens' one test that draws through it.
-if(NOT TARGET lnr_door)
-  list(APPEND LNR_WINDOWS_TEST_EXCLUSIONS ${CMAKE_SOURCE_DIR}/tests/screens/draw_template_test.cpp)
-endif()
