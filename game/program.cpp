@@ -219,7 +219,7 @@ void PracticeThrows() {
 
 void EndOfGame(const GameRecord* record) {
   const int16_t score = Game().Total[10];
-  const auto finalScore = [score] { DoorWriteAt(15, 7, {.row = 5, .col = 74}, std::to_string(score)); };
+  const auto finalScore = [score] { ShowFinalScore(score); };
   finalScore();
   NoteActivity("end of game");
   RecordGameResult(score);

@@ -7,6 +7,7 @@
 #include "game/game_driver.h"
 #include "game/game_keys.h"
 #include "game/game_state.h"
+#include "game/scorecard.h"
 #include "players/player_file.h"
 #include "players/player_record.h"
 #include "players/speed_files.h"
@@ -232,6 +233,8 @@ bool BowlReplay(const GameRecord& record, int faster) {
   } catch (const ReplayLeft&) {
     return false;
   }
+  // The card ends as the game's did: its Total from the pins just bowled again.
+  ShowFinalScore(Game().Total[10]);
   return true;
 }
 

@@ -89,6 +89,8 @@ void DrawBallResult(const BallScore& score) {
   ShowMinutesLeft();
 }
 
+void ShowFinalScore(int score) { DoorWriteAt(15, kGrey, {.row = kTotalRow, .col = 74}, std::to_string(score)); }
+
 void RedrawScorecard() {
   const GameState& game = Game();
   for (int cell = 1; cell <= 12; ++cell) {

@@ -40,6 +40,9 @@ void DrawBallResult(const BallScore& score);
 // Every mark and settled total of the game in progress (the full redraw).
 void RedrawScorecard();
 
+// The game's score in the card's Total box, once its last ball is bowled.
+void ShowFinalScore(int score);
+
 // The minutes left at row 17, column 70: in Colour3, blinking red at 5 or fewer.
 void ShowMinutesLeft();
 

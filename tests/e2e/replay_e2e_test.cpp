@@ -1,5 +1,5 @@
 // A game bowled through the real door, then watched again from the standings' Replays: the
-// pins and the scorecard the replay ends on are the game's.
+// pins and the scorecard the replay ends on (its Total too) are the game's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +11,11 @@ namespace lnr::e2e {
 namespace {
 
 // The lane (rows 2-5, columns 2-20) and the scorecard's marks and totals (rows 3 and 5,
-// columns 24-72), glyphs only.
+// columns 24-72), with the game's Total (row 5, columns 73-79), glyphs only.
 std::string LaneAndCard(SocketCallerNode& n) {
   std::string s;
   for (int row = 2; row <= 5; ++row) s += n.door().Row(row).substr(1, 19) + "|";
-  s += n.door().Row(3).substr(23, 49) + "|" + n.door().Row(5).substr(23, 49);
+  s += n.door().Row(3).substr(23, 49) + "|" + n.door().Row(5).substr(23, 56);
   return s;
 }
 
@@ -42,6 +42,7 @@ TEST(ReplayE2e, AGameWatchedAgainEndsAsItWasBowled) {
   }
   ASSERT_TRUE(over) << n.door().ScreenText();
   const std::string bowled = LaneAndCard(n);
+  ASSERT_NE(n.door().Row(5).substr(72, 7).find_first_of("0123456789"), std::string::npos) << "the game's Total";
   n.Type("\r");
   ASSERT_TRUE(n.WaitForText("Play Another [Y/N]?")) << n.door().ScreenText();
   n.Type("n");

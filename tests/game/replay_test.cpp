@@ -12,6 +12,7 @@
 #include "game/game_driver.h"
 #include "game/game_state.h"
 #include "game/program.h"
+#include "game/scorecard.h"
 #include "league/league_exchange.h"
 #include "league/league_games.h"
 #include "league/league_replays.h"
@@ -114,8 +115,8 @@ class ReplayTest : public testing::ThrowFixture {
 };
 
 // Random games bowled with random keys at random times, then bowled again from their
-// records: the screen as every ball's pin action begins, the screen at the end and the
-// scorecard are the original's, cell for cell.
+// records: the screen as every ball's pin action begins, the screen at the end (the card's
+// Total filled) and the scorecard are the original's, cell for cell.
 TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
   for (int n = 0; n < 1000; ++n) {
     SCOPED_TRACE("game " + std::to_string(n));
@@ -140,7 +141,9 @@ TEST_F(ReplayTest, ThousandRandomGamesReplayExactly) {
     DrawFreshGameScreen();
     const auto record = PlayGameBalls();
     const GameState game = Game();
+    ShowFinalScore(game.Total[10]);  // the end of the game, its Total filled as EndOfGame fills it
     const std::string end = ScreenAtEachBall::Rows();
+    ASSERT_EQ(LocalConsole().screen.RowText(5).substr(73, 3).find(std::to_string(game.Total[10])), 0u);
     ASSERT_TRUE(record.has_value());
     ASSERT_TRUE(game.GameOver);
     ASSERT_EQ(record->score, game.Total[10]);
@@ -242,6 +245,7 @@ TEST_F(ReplayTest, ALeagueGameReplaysOnAnotherBoardAsItWasBowled) {
   const auto record = BowlZedsGame(original);
   ASSERT_TRUE(record.has_value());
   const GameState game = Game();
+  ShowFinalScore(game.Total[10]);
   const std::string end = ScreenAtEachBall::Rows();
 
   const LeagueSigner palace{{2, 250, 17, 0}, "the palace's key"}, hub{{2, 250, 1, 0}, "the hub's key"},
