@@ -164,12 +164,20 @@ struct Watch {
   bool typing = false;
   size_t typed = 0;                      // the cheer's length so far, while typing
   std::optional<std::string> cheeredIn;  // what the bowler was doing at the last cheer sent
+  std::string laneFrame;                 // the bowler's frame, as cheers count it
   std::string why;
 
   // Every wake of the watcher's key wait: what the bowler's door sent, painted.
   bool Serve() {
     const bool open = client.Pump();
     const int64_t now = DoorClock().MonotonicMs();
+    // A frame over (as the bowler's door counts them) frees the next cheer, also in the next
+    // game's frame of the same number.
+    if (client.Lane()) {
+      std::string frame = CheerFrame(laneFrame, client.Lane()->activity);
+      if (frame != laneFrame) cheeredIn.reset();
+      laneFrame = std::move(frame);
+    }
     const bool ownRow = typing || now < ownRowUntil;
     if (!ownRow && ownRowUntil != 0) {
       ownRowUntil = 0;

@@ -388,10 +388,22 @@ void MonitorServer::HelloCaller(Peer& p) {
   }
 }
 
+void MonitorServer::FollowActivity(std::string_view activity) {
+  std::string frame = CheerFrame(cheerFrame_, activity);
+  if (frame == cheerFrame_) return;
+  // A cheer belongs to its frame: one still waiting when the frame is over is never shown,
+  // and each watcher may cheer in the next (the next game's frame 1 too).
+  cheers_.clear();
+  for (Peer& p : peers_) p.cheeredIn.reset();
+  cheerFrame_ = std::move(frame);
+}
+
 void MonitorServer::TakeCheer(Peer& p, const monitor::Cheer& cheer) {
   std::optional<monitor::Cheer> clean = CleanCheer(cheer);
   if (!clean) return;
   const std::string activity = lane ? lane().activity : std::string();
+  FollowActivity(activity);
+  if (cheerFrame_.empty()) return;  // not at a lane: as any cheer the gate does not take
   if (cheerGate_.Offer(p.cheeredIn, activity, now_(), cheers_.size()) == CheerVerdict::Taken)
     cheers_.push_back(std::move(*clean));
 }
@@ -628,6 +640,7 @@ void NoteActivity(std::string_view text) {
   activity = std::string(text.substr(0, kMaxText));
   activitySince = DoorClock().Now();
   activityTimed = true;
+  if (doorMonitor) doorMonitor->FollowActivity(activity);
 }
 
 void NoteShownName(std::string_view name) { shownName = std::string(name.substr(0, kMaxText)); }

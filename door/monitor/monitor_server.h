@@ -74,8 +74,12 @@ class MonitorServer {
   bool callersAllowed = true;
   void ShutOutCallers();
   bool CallersShutOut() const { return callersShutOut_; }
-  // Cheers taken and not shown yet, oldest first (the game shows and pops them).
+  // Cheers taken and not shown yet, oldest first (the game shows and pops them).  They are
+  // all of the frame the bowler is in: none is taken away from the lanes, and those waiting
+  // go when the frame is over.
   std::deque<monitor::Cheer>& Cheers() { return cheers_; }
+  // What the bowler does now, when it changes (the cheers of a frame that is over go).
+  void FollowActivity(std::string_view activity);
 
   // What one client may cost a poll round: one read of at most this many bytes (a watcher's
   // no more than the key queue has room for), and connections taken from the queue.
@@ -171,6 +175,7 @@ class MonitorServer {
   bool callersShutOut_ = false;
   CheerGate cheerGate_;
   std::deque<monitor::Cheer> cheers_;
+  std::string cheerFrame_;  // the frame the waiting cheers were taken in; empty off the lanes
 };
 
 // The local keyboard and the monitors' keys as one keyboard: a key from either reaches the

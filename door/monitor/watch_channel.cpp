@@ -36,6 +36,12 @@ std::optional<monitor::Cheer> CleanCheer(const monitor::Cheer& cheer) {
   return clean;
 }
 
+std::string CheerFrame(std::string_view frameBefore, std::string_view activity) {
+  if (activity.starts_with("game, frame ")) return std::string(activity);
+  if (activity == "banter") return std::string(frameBefore);
+  return {};
+}
+
 CheerVerdict CheerGate::Offer(std::optional<std::string>& watcherLast, std::string_view activity, int64_t nowMs,
                               size_t waitingNow) {
   if (watcherLast && *watcherLast == activity) return CheerVerdict::SameFrame;

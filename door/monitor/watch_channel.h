@@ -31,6 +31,11 @@ size_t CheerRoom(std::string_view name);
 // the text cut to its room; nothing when no text is left.
 std::optional<monitor::Cheer> CleanCheer(const monitor::Cheer& cheer);
 
+// The frame of a game a cheer taken now belongs to: the bowler's activity while it is a
+// game's frame ("game, frame 3"), the same frame while they look at the banter wall from its
+// approach, and none away from the lanes (the menu, the standings, a replay, a game's end).
+std::string CheerFrame(std::string_view frameBefore, std::string_view activity);
+
 enum class CheerVerdict {
   Taken,
   SameFrame,  // this watcher has cheered in this frame already

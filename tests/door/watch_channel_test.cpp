@@ -239,6 +239,50 @@ TEST(WatchChannel, CheersReachTheBowlerOnceAFrameFromEachWatcher) {
   EXPECT_EQ(b.server.Cheers().size(), 2u) << "one from Bo in this frame, the rest never taken";
 }
 
+// A cheer belongs to the frame it was sent in: none is taken away from the lanes, one still
+// waiting when the frame is over is never shown, the banter wall looked at from the approach
+// keeps the frame, and each watcher may cheer again in the next game's frame of the same number.
+TEST(WatchChannel, ACheerWaitsOnlyWithinTheFrameItWasSentIn) {
+  EXPECT_EQ(CheerFrame("", "game, frame 3"), "game, frame 3");
+  EXPECT_EQ(CheerFrame("game, frame 3", "banter"), "game, frame 3");
+  for (const char* away : {"main menu", "standings", "end of game", "replay, frame 3", "instructions", "watching"})
+    EXPECT_EQ(CheerFrame("game, frame 3", away), "") << away;
+
+  Bowler b;
+  CallerPeer al(b.server, HelloMode::CallerWatch), bo(b.server, HelloMode::CallerWatch);
+  struct Step {
+    const char* name;
+    const char* activity;  // what the bowler does now
+    CallerPeer* cheers;    // who cheers then (nobody: the bowler only moves on)
+    size_t waiting;        // cheers waiting to be shown afterwards
+  } steps[] = {
+      {"at the menu", "main menu", &al, 0},
+      {"at the standings", "standings", &bo, 0},
+      {"in a frame", "game, frame 1", &al, 1},
+      {"the frame is over", "game, frame 2", nullptr, 0},
+      {"sent in frame 2", "game, frame 2", &bo, 1},
+      {"a look at the banter wall", "banter", nullptr, 1},
+      {"sent from the banter wall", "banter", &al, 2},
+      {"back at the approach", "game, frame 2", nullptr, 2},
+      {"the game is over", "end of game", nullptr, 0},
+      {"a replay", "replay, frame 4", &bo, 0},
+      {"the next game's frame 1", "game, frame 1", &al, 1},
+  };
+  for (const Step& s : steps) {
+    b.nowMs += 10000;  // the gate's count of the last seconds is no part of this
+    b.activity = s.activity;
+    b.server.FollowActivity(s.activity);
+    if (s.cheers) s.cheers->Send(Cheer{s.cheers == &al ? "Al" : "Bo", s.name});
+    EXPECT_EQ(b.server.Cheers().size(), s.waiting) << s.name;
+  }
+  // Without being told of the change first, the cheer's own look at the lane drops the old ones.
+  b.nowMs += 10000;
+  b.activity = "game, frame 2";
+  bo.Send(Cheer{"Bo", "late news"});
+  ASSERT_EQ(b.server.Cheers().size(), 1u);
+  EXPECT_EQ(b.server.Cheers()[0].text, "late news");
+}
+
 TEST(WatchChannel, ListsRefusalsAndTheBowlerBowlingAlone) {
   Bowler b;
   CallerPeer list(b.server, HelloMode::CallerList);
