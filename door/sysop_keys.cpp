@@ -3,6 +3,7 @@
 #include "door/door_config.h"
 #include "door/door_io.h"
 #include "door/local/console.h"
+#include "door/monitor/monitor_server.h"
 #include "door/supervision.h"
 #include "door/sysop_log.h"
 
@@ -176,8 +177,25 @@ void ToggleInfoLine(const std::string& text) {
   s.InfoLineShown = true;
 }
 
+namespace {
+
+// The callers watching from other nodes are kept out of the chat while it lasts.
+struct ChatKeptFromCallers {
+  ChatKeptFromCallers() {
+    if (MonitorServer* monitor = DoorMonitor()) monitor->HoldCallers(LocalConsole());
+  }
+  ~ChatKeptFromCallers() {
+    if (MonitorServer* monitor = DoorMonitor()) monitor->ReleaseCallers(LocalConsole());
+  }
+  ChatKeptFromCallers(const ChatKeptFromCallers&) = delete;
+  ChatKeptFromCallers& operator=(const ChatKeptFromCallers&) = delete;
+};
+
+}  // namespace
+
 void SysopChat() {
   SupervisionState& s = Supervision();
+  const ChatKeptFromCallers kept;
   s.InChat = true;
   DoorSetColorAt(15, 4, {.row = 19, .col = 1});
   DoorWrite(" The Pin Boy wants to chat with you.       [ESC] to exit.");

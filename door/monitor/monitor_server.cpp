@@ -367,7 +367,7 @@ void MonitorServer::HelloCaller(Peer& p) {
   p.readSince = now_();
   LogEvent(LogLevel::Info, "monitor: a caller of another node watches");
   if (console_ && p.pending.empty()) {
-    const Console shown = CallerView(*console_);
+    const Console shown = callersHeld_ ? *callersHeld_ : CallerView(*console_);
     const bool othersInStep = std::any_of(peers_.begin(), peers_.end(), [&](const Peer& q) {
       return &q != &p && q.conn.Valid() && q.inStep && Caller(q) && q.mode == HelloMode::CallerWatch;
     });
@@ -406,6 +406,22 @@ void MonitorServer::TakeCheer(Peer& p, const monitor::Cheer& cheer) {
   if (cheerFrame_.empty()) return;  // not at a lane: as any cheer the gate does not take
   if (cheerGate_.Offer(p.cheeredIn, activity, now_(), cheers_.size()) == CheerVerdict::Taken)
     cheers_.push_back(std::move(*clean));
+}
+
+void MonitorServer::HoldCallers(const Console& con) {
+  if (callersHeld_) return;
+  Console held = CallerView(con);
+  const std::string line = std::string(" The bowler is talking with the sysop.").append(kScreenCols, ' ');
+  for (int col = 1; col <= kScreenCols; ++col)
+    held.screen.At(kCallerRows, col) = Cell{static_cast<uint8_t>(line[static_cast<size_t>(col - 1)]), 0x1F};
+  held.screen.cursorVisible = false;
+  callersHeld_ = std::move(held);
+}
+
+void MonitorServer::ReleaseCallers(const Console& con) {
+  if (!callersHeld_) return;
+  callersHeld_.reset();
+  Present(con);
 }
 
 void MonitorServer::ShutOutCallers() {
@@ -463,7 +479,7 @@ void MonitorServer::Present(const Console& con) {
       continue;
     }
     if (!callerView) {
-      callerView = CallerView(con);
+      callerView = callersHeld_ ? *callersHeld_ : CallerView(con);
       told = lane ? lane() : LaneInfo{};
       told->watchers = static_cast<uint8_t>(CallerWatchers());
     }
@@ -493,7 +509,7 @@ void MonitorServer::Close(std::string_view reason) {
       // does not wait.
       if (console_ && p.pending.empty()) {
         const bool caller = Caller(p);
-        const Console shown = caller ? CallerView(*console_) : *console_;
+        const Console shown = !caller ? *console_ : callersHeld_ ? *callersHeld_ : CallerView(*console_);
         auto frame = EncodeScreenChange(p.inStep ? (caller ? &callerShared_ : &shared_) : nullptr,
                                         caller ? callerSharedCursor_ : sharedCursor_, shown,
                                         caller ? kCallerRows : kScreenRows);

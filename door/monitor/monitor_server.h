@@ -80,6 +80,11 @@ class MonitorServer {
   std::deque<monitor::Cheer>& Cheers() { return cheers_; }
   // What the bowler does now, when it changes (the cheers of a frame that is over go).
   void FollowActivity(std::string_view activity);
+  // A sysop's chat with the caller is between them: callers watching keep the screen as it
+  // was before it, with one line that says why, and get the whole screen back when it ends.
+  // The sysops' watchers see the chat.
+  void HoldCallers(const Console& con);
+  void ReleaseCallers(const Console& con);
 
   // What one client may cost a poll round: one read of at most this many bytes (a watcher's
   // no more than the key queue has room for), and connections taken from the queue.
@@ -175,7 +180,8 @@ class MonitorServer {
   bool callersShutOut_ = false;
   CheerGate cheerGate_;
   std::deque<monitor::Cheer> cheers_;
-  std::string cheerFrame_;  // the frame the waiting cheers were taken in; empty off the lanes
+  std::optional<Console> callersHeld_;  // what the callers see during a chat
+  std::string cheerFrame_;              // the frame the waiting cheers were taken in; empty off the lanes
 };
 
 // The local keyboard and the monitors' keys as one keyboard: a key from either reaches the

@@ -283,6 +283,35 @@ TEST(WatchChannel, ACheerWaitsOnlyWithinTheFrameItWasSentIn) {
   EXPECT_EQ(b.server.Cheers()[0].text, "late news");
 }
 
+// While the sysop chats with the bowler, the callers watching keep the screen from before the
+// chat with one line that says why, a caller arriving meanwhile gets the same, and all get the
+// whole screen back when it ends; the sysop's watcher sees the chat as it is.
+TEST(WatchChannel, ASysopsChatIsKeptFromTheWatchingCallers) {
+  Bowler b;
+  CallerPeer al(b.server, HelloMode::CallerWatch), sysop(b.server, HelloMode::Watch);
+  al.Read();
+  sysop.Read();
+  const Console before = b.con;
+  b.server.HoldCallers(b.con);
+  ConsoleGotoXY(b.con, 1, 19);
+  ConsolePutText(b.con, " The Pin Boy wants to chat with you. secret");
+  b.server.Present(b.con);
+  CallerPeer bo(b.server, HelloMode::CallerWatch);
+  al.Read();
+  bo.Read();
+  sysop.Read();
+  EXPECT_NE(sysop.seen.screen.RowText(19).find("secret"), std::string::npos);
+  for (CallerPeer* caller : {&al, &bo}) {
+    for (int row = 1; row <= 23; ++row) EXPECT_EQ(caller->seen.screen.RowText(row), before.screen.RowText(row)) << row;
+    EXPECT_EQ(caller->seen.screen.RowText(24).substr(0, 38), " The bowler is talking with the sysop.");
+  }
+  b.server.ReleaseCallers(b.con);
+  for (CallerPeer* caller : {&al, &bo}) {
+    caller->Read();
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(caller->seen.screen.RowText(row), b.con.screen.RowText(row)) << row;
+  }
+}
+
 TEST(WatchChannel, ListsRefusalsAndTheBowlerBowlingAlone) {
   Bowler b;
   CallerPeer list(b.server, HelloMode::CallerList);

@@ -263,7 +263,8 @@ TEST_F(WatchE2E, HangUpsOnEitherSideAndTheBowlerLeavingEndOnlyTheWatch) {
 // What each side draws keeps out of the other's way: the watcher's cursor stays in the cheer
 // being typed while the bowler's ball rolls; the bowler's commentary toggle does not leave half
 // a cheer behind; a sysop's chat (from lnrmon, beside the watcher) keeps the panel's note out
-// of its rows; the note goes with the last ball.
+// of its rows and is not shown to the watcher, who gets the lane back after it; the note goes
+// with the last ball.
 TEST_F(WatchE2E, TheWatchersAndTheBowlersTextsKeepOutOfEachOthersRows) {
   ToPlacement();
   ASSERT_FALSE(HasFatalFailure());
@@ -297,11 +298,24 @@ TEST_F(WatchE2E, TheWatchersAndTheBowlersTextsKeepOutOfEachOthersRows) {
   sysop = &mon;
   ASSERT_TRUE(mon.Start({"-d", bowler.n.door().Dir(), "-n", "1"}, BinaryPath("lnrmon")));
   ASSERT_TRUE(Until([&] { return mon.Row(22).find("Watched by 1") != std::string::npos; })) << mon.ScreenText();
+  const Screen beforeChat = CallerScreen(al.n);
+  const size_t chatFrom = al.n.Received().size();
   mon.Type("\x1bOQ");  // F2
   ASSERT_TRUE(BowlerRow(19, "The Pin Boy wants to chat with you."));
+  mon.Type("meet me at the desk");
+  ASSERT_TRUE(Until([&] { return bowler.n.door().ScreenText().find("meet me at the desk") != std::string::npos; }));
+  ASSERT_TRUE(Until([&] { return mon.ScreenText().find("meet me at the desk") != std::string::npos; }))
+      << "the sysop's monitor sees the chat\n"
+      << mon.ScreenText();
   Until([] { return false; }, 1500);
   EXPECT_EQ(CallerScreen(bowler.n).RowText(22).find("Watched by"), std::string::npos)
       << CallerScreen(bowler.n).RowText(22);
+  // The chat is the sysop's and the bowler's: the watcher keeps the lane as it was, told why.
+  const Screen held = CallerScreen(al.n);
+  EXPECT_NE(held.RowText(24).find("The bowler is talking with the sysop."), std::string::npos) << held.RowText(24);
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(held.RowText(row), beforeChat.RowText(row)) << row;
+  EXPECT_EQ(al.n.Received().find("meet me", chatFrom), std::string::npos);
+  EXPECT_EQ(al.n.Received().find("Pin Boy", chatFrom), std::string::npos);
   mon.Type("\x1b");
   ASSERT_TRUE(Until([&] { return CallerScreen(bowler.n).RowText(19).find("Pin Boy") == std::string::npos; }));
   ASSERT_TRUE(BowlerRow(22, "Watched by 1")) << "the note is back with the lane";
