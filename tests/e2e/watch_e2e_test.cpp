@@ -333,6 +333,34 @@ TEST_F(WatchE2E, TheWatchersAndTheBowlersTextsKeepOutOfEachOthersRows) {
   EXPECT_TRUE(SameAsBowler(al)) << Differences(CallerScreen(al.n), CallerScreen(bowler.n));
 }
 
+// A cheer belongs to the frame it was sent in: one sent while the bowler is at the menu is
+// not shown at their next approach; one sent in the frame is.
+TEST_F(WatchE2E, ACheerSentAwayFromTheLaneIsNeverShownLater) {
+  ASSERT_TRUE(bowler.Start());
+  ASSERT_TRUE(bowler.n.WaitForText("Make Selection")) << bowler.n.door().ScreenText();
+  Watch(al, "Zed");
+  ASSERT_FALSE(HasFatalFailure());
+  al.n.Type("c");
+  ASSERT_TRUE(Until([&] { return CallerScreen(al.n).RowText(24).starts_with("Cheer: "); }));
+  al.n.Type("Hello from the menu\r");
+  ASSERT_TRUE(Until([&] { return CallerScreen(al.n).RowText(24).starts_with("Cheer sent."); }))
+      << CallerScreen(al.n).RowText(24);
+  Until([] { return false; }, 500);
+  bowler.n.Type("s");
+  ASSERT_TRUE(bowler.n.WaitForText("Player Information")) << bowler.n.door().ScreenText();
+  ASSERT_TRUE(Until([&] { return bowler.n.door().screen().At(22, 11).glyph == 'O'; }));
+  ASSERT_TRUE(BowlerRow(22, "Watched by 1"));
+  Until([] { return false; }, 1500);
+  EXPECT_EQ(bowler.n.door().ScreenText().find("Hello from the menu"), std::string::npos)
+      << bowler.n.door().ScreenText();
+  // In the frame, a cheer shows.
+  ASSERT_TRUE(Until([&] { return !CallerScreen(al.n).RowText(24).starts_with("Cheer sent."); }));
+  al.n.Type("c");
+  ASSERT_TRUE(Until([&] { return CallerScreen(al.n).RowText(24).starts_with("Cheer: "); }));
+  al.n.Type("Now roll it\r");
+  EXPECT_TRUE(BowlerRow(8, "Now roll it")) << CallerScreen(bowler.n).RowText(8);
+}
+
 // Two callers asking for the list at the same moment each see the other, not "does not answer".
 TEST_F(WatchE2E, TwoListsAskedAtOnceSeeEachOther) {
   ToPlacement();
