@@ -192,6 +192,7 @@ std::optional<uint8_t> DoorWaitKeyWith(const WaitSource& source) {
     if (!line && !localKeyboard) DoorExit(0);  // nothing could ever arrive: do not hang
     if (!line && LocalTerminalGone()) CarrierLossEnd();
     int key = -1;
+    const bool lineWaitable = line && line->InputHandle() != kNoWaitHandle;
     if (line) {
       if (!line->Carrier()) CarrierLossEnd();
       if (line->ByteWaiting()) {
@@ -221,6 +222,9 @@ std::optional<uint8_t> DoorWaitKeyWith(const WaitSource& source) {
     if (Hooks().whileWaiting) Hooks().whileWaiting();
     DoorFlush();
     if ((line && line->ByteWaiting()) || (localKeyboard && localKeyboard->KeyWaiting())) continue;
+    // A hang-up found by a read or a write since the check above takes the line out of the
+    // wait: end now, not at the next wake up to a second later.
+    if (lineWaitable && line->InputHandle() == kNoWaitHandle && !line->Carrier()) CarrierLossEnd();
     WaitForInput(line, MsToNextSecond(), source.handle);
   }
 }

@@ -10,6 +10,7 @@
 #include "door/local/terminal.h"
 
 #include "door/line/stream_line.h"
+#include "door/platform/unique_fd.h"
 #include "door/rip_detect.h"
 #include "door/sysop_keys.h"
 #include "supervision_fixture.h"
@@ -382,6 +383,49 @@ TEST_F(SupervisionFixture, SignalDuringALongPauseEndsPromptly) {
   EXPECT_THROW(SupervisedSleep(60000), DoorEnded);
   EXPECT_LE(clock.ms, 600);
   EXPECT_EQ(Count("save"), 1);
+}
+
+// A line with a handle to wait on (a socket's) that finds the caller gone on its second read
+// or its first write: both come after the wait's look at the carrier and before its sleep.
+class DroppingLine final : public Line {
+ public:
+  DroppingLine(WaitHandle h, bool onWrite) : handle(h), dropOnWrite(onWrite) {}
+  std::string Description() override { return "Dropping line"; }
+  bool Open(int) override { return true; }
+  void SetSpeed(int32_t) override {}
+  void Send(const char*, size_t) override {}
+  bool ByteWaiting() override {
+    if (!dropOnWrite && ++reads == 2) gone = true;
+    return false;
+  }
+  int Receive() override { return -1; }
+  bool Carrier() override { return !gone; }
+  void Drain() override {}
+  void Close() override {}
+  void Flush() override {
+    if (dropOnWrite) gone = true;
+  }
+  WaitHandle InputHandle() const override { return gone ? kNoWaitHandle : handle; }
+
+  WaitHandle handle;
+  bool dropOnWrite;
+  int reads = 0;
+  bool gone = false;
+};
+
+TEST_F(SupervisionFixture, HangUpFoundJustBeforeTheWaitEndsWithoutSleeping) {
+  int never[2];
+  ASSERT_EQ(pipe(never), 0);  // nothing is ever written: a wait on it would sleep
+  const UniqueFd readEnd(never[0]), writeEnd(never[1]);
+  for (bool onWrite : {false, true}) {
+    SetUp();
+    DroppingLine dropping(never[0], onWrite);
+    SetDoorLine(&dropping);
+    EXPECT_TRUE(WaitEnds()) << onWrite;
+    EXPECT_EQ(clock.ms, 0) << "slept before seeing the hang-up, on " << (onWrite ? "a write" : "a read");
+    EXPECT_TRUE(Supervision().CarrierLost) << onWrite;
+    SetDoorLine(nullptr);
+  }
 }
 
 TEST_F(SupervisionFixture, HangUpDuringALongPauseEndsPromptly) {
