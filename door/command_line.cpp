@@ -20,7 +20,7 @@ bool ReadPathParameter(const std::string& arg, CommandLine& cmd) {
   if (arg.size() < 2 || arg[0] != '/' || arg.find('/', 1) == std::string::npos) return false;
   FileInfo st;
   if (StatPath(arg, st) == 0 && st.kind == FileKind::Directory) {
-    cmd.DropFilePath = arg.back() == '/' ? arg : arg + "/";
+    cmd.DropFilePath = EndsInSeparator(arg) ? arg : arg + "/";
     cmd.pathReadings.push_back(arg + " read as the drop-file path (as /P" + arg + "), not as a switch");
     return true;
   }
@@ -75,7 +75,7 @@ constexpr SwitchRow kSwitches[] = {
     {'P',
      [](CommandLine& c, const std::string& arg) {
        const std::string rest = Rest(arg);
-       c.DropFilePath = rest.empty() || rest.back() == '/' ? rest : rest + "/";
+       c.DropFilePath = rest.empty() || EndsInSeparator(rest) ? rest : rest + "/";
      },
      [](const CommandLine& c, DoorConfig& d) {
        if (c.DropFilePath) d.DropFilePath = *c.DropFilePath;

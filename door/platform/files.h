@@ -21,6 +21,16 @@ struct FileInfo {
   unsigned mode = 0;               // permission bits (07777); Windows: 0444 read-only, else 0666
 };
 
+// True when a directory path already ends in a separator: '/', and on Windows '\\' too (a
+// board there writes its paths so), so nothing is appended to it.
+inline bool EndsInSeparator(std::string_view path) {
+  if (path.empty()) return false;
+#ifdef _WIN32
+  if (path.back() == '\\') return true;
+#endif
+  return path.back() == '/';
+}
+
 // The file at path, through links (stat), or the name itself (lstat; a link is of kind Link).
 int StatPath(const std::string& path, FileInfo& info);
 int StatName(const std::string& path, FileInfo& info);
