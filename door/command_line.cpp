@@ -97,16 +97,16 @@ constexpr SwitchRow kSwitches[] = {
      },
      [](const CommandLine& c, DoorConfig& d) {
        if (c.socketHandle)
-         d.SocketHandle = static_cast<int>(std::clamp<long>(*c.socketHandle, 0, kLargestSocketHandle));
+         d.socketHandle = static_cast<int>(std::clamp<long>(*c.socketHandle, 0, kLargestSocketHandle));
      }},
     {'T', [](CommandLine& c, const std::string&) { c.telnetOff = true; },
-     [](const CommandLine& c, DoorConfig& d) { d.TelnetOff = c.telnetOff; }},
+     [](const CommandLine& c, DoorConfig& d) { d.telnetOff = c.telnetOff; }},
     {'D',
      [](CommandLine& c, const std::string& arg) {
        if (arg.size() > 2) c.serialDevice = Rest(arg);  // a device path keeps its case
      },
      [](const CommandLine& c, DoorConfig& d) {
-       if (c.serialDevice) d.SerialDevice = *c.serialDevice;
+       if (c.serialDevice) d.serialDevice = *c.serialDevice;
      }},
     {'U',
      [](CommandLine& c, const std::string& arg) {

@@ -53,7 +53,7 @@ void ReadControlFile(const std::string& name, const InvalidControlHook& beforeIn
   const std::string fileName = ControlFileNameWith(name, cmd.controlSuffix);
   std::vector<std::string> lines;
   const FileStatus read = ReadTextLines(fileName, lines);
-  const int error = read.Error;
+  const int error = read.error;
   if (!read.Ok() && !ReadTextLines(std::string(kFallbackControlFile), lines).Ok()) {
     if (error != ENOENT)
       LogEvent(LogLevel::Error, "control file: cannot read " + fileName + ": " + ReadErrorText(error));
@@ -78,7 +78,7 @@ void ReadControlFile(const std::string& name, const InvalidControlHook& beforeIn
     DoorErrorReport("Invalid parameter");
     DoorExit(0);
   }
-  if (cmd.charset) config.Charset = *cmd.charset;  // one shared file, a node's own switch
+  if (cmd.charset) config.charset = *cmd.charset;  // one shared file, a node's own switch
   if (cmd.mode == SessionMode::Local) config.DropFileType = kDropLocal;
   if (cmd.mode == SessionMode::Maintenance) config.DropFileType = kDropMaintenance;
   config.ControlFileName = fileName.substr(0, 12);

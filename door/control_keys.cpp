@@ -10,7 +10,7 @@ char FirstUpper(std::string_view text) { return text.empty() ? '\0' : UpperAscii
 
 // Longer than the row allows, or cut short by the line's own limit.
 bool TooLong(const ControlKeyRow& row, const ControlLine& line, std::string_view value) {
-  return line.ValueCut || (row.width != 0 && value.size() > row.width);
+  return line.valueCut || (row.width != 0 && value.size() > row.width);
 }
 
 }  // namespace
@@ -26,31 +26,31 @@ ControlReading ReadControlValue(const ControlKeyRow& row, const ControlLine& lin
   ControlValue& v = r.value;
   switch (row.kind) {
     case ControlKind::YesNo:
-      v.text = line.ValueText;
+      v.text = line.valueText;
       v.on = FirstUpper(v.text) == 'Y';
       break;
     case ControlKind::OnUnlessNo:
-      v.text = line.ValueText;
+      v.text = line.valueText;
       v.on = FirstUpper(v.text) != 'N';
       break;
     case ControlKind::Flag: v.on = true; break;
     case ControlKind::Choice:
-      v.text = line.Word2;
+      v.text = line.word2;
       v.on = v.text == "ON";
       if (row.known && !row.known(v.text)) r.outcome = row.unknownStops ? ControlRead::Invalid : ControlRead::Ignored;
       break;
-    case ControlKind::Number: v.text = line.Word2.empty() ? "0" : line.Word2; break;  // the door reads none as 0
+    case ControlKind::Number: v.text = line.word2.empty() ? "0" : line.word2; break;  // the door reads none as 0
     case ControlKind::Port:
-      v.text = line.Word2;
-      v.second = line.Word3;
+      v.text = line.word2;
+      v.second = line.word3;
       break;
     case ControlKind::Text:
     case ControlKind::Path:
-      v.text = line.ValueText;
+      v.text = line.valueText;
       if (TooLong(row, line, v.text)) r.outcome = ControlRead::Refused;
       break;
     case ControlKind::Word:
-      v.text = line.ValueText.substr(0, line.ValueText.find(' '));
+      v.text = line.valueText.substr(0, line.valueText.find(' '));
       if (TooLong(row, line, v.text)) r.outcome = ControlRead::Refused;
       break;
   }
@@ -60,7 +60,7 @@ ControlReading ReadControlValue(const ControlKeyRow& row, const ControlLine& lin
 std::optional<ControlLineReading> ReadControlFileLine(std::string_view text) {
   const std::optional<ControlLine> line = ParseControlLine(text);
   if (!line) return std::nullopt;
-  const std::optional<size_t> row = ControlKeyRowOf(line->Key);
+  const std::optional<size_t> row = ControlKeyRowOf(line->key);
   if (!row) return std::nullopt;
   ControlReading r = ReadControlValue(kControlKeys[*row], *line);
   return ControlLineReading{*row, r.outcome, std::move(r.value)};

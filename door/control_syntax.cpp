@@ -46,11 +46,11 @@ std::optional<ControlLine> ParseControlLine(std::string_view line) {
   if (words[0].empty()) return std::nullopt;
 
   ControlLine out;
-  out.Key = UpperAscii(words[0]);
-  out.Word2 = UpperAscii(words[1]);
-  out.Word3 = UpperAscii(words[2]);
-  out.ValueText = std::string(ValueAfterKey(line));
-  out.ValueCut = whole.size() > line.size() && ValueAfterKey(whole) != out.ValueText;
+  out.key = UpperAscii(words[0]);
+  out.word2 = UpperAscii(words[1]);
+  out.word3 = UpperAscii(words[2]);
+  out.valueText = std::string(ValueAfterKey(line));
+  out.valueCut = whole.size() > line.size() && ValueAfterKey(whole) != out.valueText;
   return out;
 }
 

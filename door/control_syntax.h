@@ -14,11 +14,11 @@
 namespace lnr {
 
 struct ControlLine {
-  std::string Key;        // first word, upper case
-  std::string Word2;      // second word, upper case (empty when absent)
-  std::string Word3;      // third word, upper case (empty when absent)
-  std::string ValueText;  // rest of the line after the key, trimmed, comment removed, case kept
-  bool ValueCut = false;  // the cut at 255 fell inside the value: ValueText is not all of it
+  std::string key;        // first word, upper case
+  std::string word2;      // second word, upper case (empty when absent)
+  std::string word3;      // third word, upper case (empty when absent)
+  std::string valueText;  // rest of the line after the key, trimmed, comment removed, case kept
+  bool valueCut = false;  // the cut at 255 fell inside the value: ValueText is not all of it
 };
 
 // Lines over 255 characters are cut at 255.  Returns nothing for an ignored line: empty,

@@ -48,9 +48,9 @@ struct DoorConfig {
   std::string DropFilePath;
   bool LocalDisplayOff = false, NetworkRelease = false, ForceRip = false;
   std::string AnsiBulletin, AsciiBulletin;  // <= 80
-  std::string HtmlBulletin, JsonBulletin;   // <= 80: the web page and the JSON feed
+  std::string htmlBulletin, jsonBulletin;   // <= 80: the web page and the JSON feed
   bool BulletinsOn = false, StraightAllowed = false, AliasAllowed = false;
-  bool NameFromAlias = false;  // DROPALIAS: the caller's name from the drop file's alias field
+  bool nameFromAlias = false;  // DROPALIAS: the caller's name from the drop file's alias field
   bool LocalTimeout = false, PinStyleOne = false;
   std::string GamesPerDay;  // <= 2
   std::string IdleMinutes;  // <= 10
@@ -60,23 +60,23 @@ struct DoorConfig {
   // Linux lines: a socket descriptor handed over by the BBS (-1: none), the telnet layer
   // switched off for boards whose socket carries plain bytes, and a serial device named
   // outright in place of COM n.
-  int SocketHandle = -1;
-  bool TelnetOff = false;
-  std::string SerialDevice;
+  int socketHandle = -1;
+  bool telnetOff = false;
+  std::string serialDevice;
   // A serial descriptor already open, handed over by the BBS (DOOR32.SYS comm type 1; -1 none).
-  int SerialHandle = -1;
-  CallerCharset Charset = CallerCharset::Unset;  // CHARSET, /U, or detected at start-up
-  std::string LogFileName;                       // LOGFILE; empty: LNROLL<node>.LOG
-  // The InterBBS league (empty League: none).  LeagueKey is this board's own secret, shared
+  int serialHandle = -1;
+  CallerCharset charset = CallerCharset::Unset;  // CHARSET, /U, or detected at start-up
+  std::string logFileName;                       // LOGFILE; empty: LNROLL<node>.LOG
+  // The InterBBS league (empty league: none).  leagueKey is this board's own secret, shared
   // with the hub only: it signs the packets and is never logged or shown.
-  std::string League, LeagueBoard;    // LEAGUE, LEAGUEBOARD <= 30
-  std::string LeagueAddr, LeagueHub;  // LEAGUEADDR, LEAGUEHUB <= 23 (zone:net/node.point)
-  std::string LeagueKey;              // LEAGUEKEY <= 64
-  std::string LeagueOut, LeagueIn;    // LEAGUEOUT, LEAGUEIN: the mailer's directories, <= 128
+  std::string league, leagueBoard;    // LEAGUE, LEAGUEBOARD <= 30
+  std::string leagueAddr, leagueHub;  // LEAGUEADDR, LEAGUEHUB <= 23 (zone:net/node.point)
+  std::string leagueKey;              // LEAGUEKEY <= 64
+  std::string leagueOut, leagueIn;    // LEAGUEOUT, LEAGUEIN: the mailer's directories, <= 128
   // The sysop's monitor: the node's socket (MONITOR OFF turns it off) and the group whose
   // members may use it besides the door's own user (MONITORGROUP).
-  bool MonitorOn = true;
-  std::string MonitorGroup;
+  bool monitorOn = true;
+  std::string monitorGroup;
   bool watchingOn = true;  // callers on other nodes may watch this node's games
   friend bool operator==(const DoorConfig&, const DoorConfig&) = default;
 };

@@ -155,7 +155,7 @@ void ReadDoorSys(const Lines& lines, DoorConfig& config, CallerInfo& caller) {
   caller.ConnectSpeed = Clamp<uint16_t>(Number(LineAt(lines, 2)));
   caller.Baud = Clamp<int32_t>(std::max(0L, Number(LineAt(lines, 5))));
   // Line 10 is the caller's name as the board calls it, line 36 the alias (52-line form only).
-  std::string_view alias = config.NameFromAlias ? TrimBlanks(LineAt(lines, 36)) : std::string_view();
+  std::string_view alias = config.nameFromAlias ? TrimBlanks(LineAt(lines, 36)) : std::string_view();
   SplitName(UpperAscii(alias.empty() ? LineAt(lines, 10) : alias), caller.FirstName, caller.LastName);
   caller.MinutesLeft = Clamp<int16_t>(Number(LineAt(lines, 19)));
   std::string_view mode = TrimBlanks(LineAt(lines, 20));
@@ -229,30 +229,30 @@ void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& con
   // that is not what the type says it is means the BBS's stdin/stdout.
   enum class Via { Local, Socket, Serial, Stdio } via = Via::Local;
   int socket = fd;
-  const bool socketNamed = config.SocketHandle >= 0 && probe.IsSocket(config.SocketHandle);
+  const bool socketNamed = config.socketHandle >= 0 && probe.isSocket(config.socketHandle);
   if (socketNamed) {
     // A socket named by /S wins over the pair (ENiGMA writes 2 / -1 while it hands over /S3)
     // and over FOSSIL: the command line is the node's own, the control file may be shared.
     via = Via::Socket;
-    socket = config.SocketHandle;
+    socket = config.socketHandle;
   } else if (comm == 2) {
-    via = fd >= 0 && probe.IsSocket(fd) ? Via::Socket : Via::Stdio;
+    via = fd >= 0 && probe.isSocket(fd) ? Via::Socket : Via::Stdio;
   } else if (comm == 1) {
-    via = fd >= 0 && probe.IsTerminal(fd) ? Via::Serial : Via::Stdio;
+    via = fd >= 0 && probe.isTerminal(fd) ? Via::Serial : Via::Stdio;
   } else if (handle < 0) {
     via = Via::Stdio;
-  } else if (fd > 0 && probe.IsSocket(fd)) {
+  } else if (fd > 0 && probe.isSocket(fd)) {
     via = Via::Socket;
   }
   // A local logon stays local: there is no caller's line to take.
   if (!socketNamed && stdioFromControlFile && via != Via::Local) via = Via::Stdio;
   caller.LocalSession = via == Via::Local;
   switch (via) {
-    case Via::Socket: config.SocketHandle = socket; break;
-    case Via::Serial: config.SerialHandle = fd; break;
+    case Via::Socket: config.socketHandle = socket; break;
+    case Via::Serial: config.serialHandle = fd; break;
     case Via::Stdio:
       config.Fossil = true;  // XFOSSIL from the control file stays extended
-      config.SocketHandle = -1;
+      config.socketHandle = -1;
       break;
     case Via::Local: break;
   }
@@ -261,8 +261,8 @@ void ReadDoor32Sys(const Lines& lines, const HandleProbe& probe, DoorConfig& con
   // Line 6 is the real name, line 7 the alias the caller logs on with; DROPALIAS picks the
   // alias.  Either one missing: the other.
   std::string_view real = TrimBlanks(LineAt(lines, 6)), alias = TrimBlanks(LineAt(lines, 7));
-  std::string_view name = config.NameFromAlias ? alias : real;
-  if (name.empty()) name = config.NameFromAlias ? real : alias;
+  std::string_view name = config.nameFromAlias ? alias : real;
+  if (name.empty()) name = config.nameFromAlias ? real : alias;
   SplitName(UpperAscii(name), caller.FirstName, caller.LastName);
   // Minutes, but WWIV writes seconds (60 x minutes); from other boards a figure beyond a
   // whole day can only be seconds too.
@@ -441,7 +441,7 @@ void ReadDropFile() {
     const std::string path = config.DropFilePath + (named ? *named : DropFileName(type, config.NodeNumber));
     int error = 0;
     const std::optional<std::string> found = FindFile(path, &error);
-    if (found) error = ReadFileBytes(*found, bytes).Error;
+    if (found) error = ReadFileBytes(*found, bytes).error;
     if (error != 0) {
       LogEvent(LogLevel::Error, "drop file: cannot read " + path + ": " + ReadErrorText(error));
       DoorErrorReport(DropFileError(type, config.NodeNumber));

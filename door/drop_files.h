@@ -25,12 +25,12 @@ void ReadTribbsSys(const Lines& lines, DoorConfig& config, CallerInfo& caller);
 
 // What DOOR32.SYS needs to know about the descriptor it names.
 struct HandleProbe {
-  bool (*IsSocket)(int fd);
-  bool (*IsTerminal)(int fd);
+  bool (*isSocket)(int fd);
+  bool (*isTerminal)(int fd);
 };
 HandleProbe SystemHandleProbe();
-// DOOR32.SYS: comm type and handle say which line the caller is on (SocketHandle,
-// SerialHandle, or the BBS's stdin/stdout as with FOSSIL), unless SocketHandle (from /S)
+// DOOR32.SYS: comm type and handle say which line the caller is on (socketHandle,
+// serialHandle, or the BBS's stdin/stdout as with FOSSIL), unless socketHandle (from /S)
 // already names an open socket: that socket is the line whatever the pair says.  Without
 // one, FOSSIL or XFOSSIL (config.Fossil) puts a caller the pair names on stdin/stdout.  The
 // rest is the caller; line 9 is read as seconds when line 4 names WWIV.

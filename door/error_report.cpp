@@ -35,7 +35,7 @@ bool IsCallersLine(intptr_t handle) {
   FileInfo st;
   if (handle < 0 || !HandleIdentity(handle, st)) return false;
   if (lineNoted && st.device == lineDevice && st.index == lineInode) return true;
-  if (SameFile(st, Config().SocketHandle) || SameFile(st, Config().SerialHandle)) return true;
+  if (SameFile(st, Config().socketHandle) || SameFile(st, Config().serialHandle)) return true;
   return !LocalRun() && (SameFile(st, kStandardInput) || SameFile(st, kStandardOutput));
 }
 

@@ -6,8 +6,8 @@ namespace lnr {
 // Outcome of a file operation: the errno of the call that failed, 0 when all went well.  A
 // result nobody looks at is a failure nobody hears of, so the compiler insists.
 struct [[nodiscard]] FileStatus {
-  int Error = 0;
-  bool Ok() const { return Error == 0; }
+  int error = 0;
+  bool Ok() const { return error == 0; }
 };
 
 }  // namespace lnr

@@ -36,20 +36,20 @@ TerminalAnswers DetectRipAndCharset(bool askCharset, bool askPosition) {
   else if (askPosition)
     window.positionMs = kRipWindowMs;  // asked only to end the wait: no longer than RIP's
   const std::string reply = ReadTerminalReplies(*line, window);
-  answers.Rip = IsRipReply(reply);
-  if (answers.Rip) {
+  answers.rip = IsRipReply(reply);
+  if (answers.rip) {
     LocalPutText("Rip Detected\r\n");
     // The reply's last byte; with a request behind it, all that came in the window was taken.
     if (!askCharset && !askPosition && line->ByteWaiting()) line->Receive();
   }
   if (askCharset) {
     DoorSendRaw(kCharsetProbeErase);  // goes out with the first screen
-    answers.Charset = CharsetFromReply(reply);
+    answers.charset = CharsetFromReply(reply);
   }
   DoorWriteLine("");
   return answers;
 }
 
-bool DetectRip() { return DetectRipAndCharset(false).Rip; }
+bool DetectRip() { return DetectRipAndCharset(false).rip; }
 
 }  // namespace lnr

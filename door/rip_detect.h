@@ -10,8 +10,8 @@ namespace lnr {
 
 // What the caller's terminal answered at start-up.
 struct TerminalAnswers {
-  bool Rip = false;
-  CallerCharset Charset = CallerCharset::Unset;  // Unset: the character set was not asked
+  bool rip = false;
+  CallerCharset charset = CallerCharset::Unset;  // Unset: the character set was not asked
 };
 
 // Sends the RIP query and reads the reply; with askCharset the character-set probe follows

@@ -50,7 +50,7 @@ void StartSysopSide(bool localSession, int callerIn, int callerOut) {
   // itself, not of the terminal behind it, so the devices alone cannot tell.
   if (!localSession && (IsControllingTerminal(callerIn) || IsControllingTerminal(callerOut))) options.headless = true;
   if (TerminalKeyboard* keyboard = StartSysopTerminal(options)) SetLocalKeyboard(keyboard);
-  Hooks().RestoreTerminal = RestoreSysopTerminal;
+  Hooks().restoreTerminal = RestoreSysopTerminal;
 }
 
 // The sysop's side for a caller on a line of this kind: a caller on stdin/stdout, a socket or a
@@ -59,9 +59,9 @@ void StartSysopSideFor(LineKind kind, const DoorConfig& config) {
   switch (kind) {
     case LineKind::Fossil:
     case LineKind::ExtendedFossil: StartSysopSide(false, kStandardInput, kStandardOutput); break;
-    case LineKind::TelnetSocket: StartSysopSide(false, config.SocketHandle, config.SocketHandle); break;
+    case LineKind::TelnetSocket: StartSysopSide(false, config.socketHandle, config.socketHandle); break;
     // The BBS's serial descriptor may be this process's terminal: never the sysop's screen too.
-    case LineKind::SerialHandle: StartSysopSide(false, config.SerialHandle, config.SerialHandle); break;
+    case LineKind::SerialHandle: StartSysopSide(false, config.serialHandle, config.serialHandle); break;
     default: StartSysopSide(false, -1, -1); break;
   }
 }
@@ -70,7 +70,7 @@ void StartSysopSideFor(LineKind kind, const DoorConfig& config) {
 // too), so the line is known before either file is read.
 bool CommandLineNamesSocket(const CommandLine& cmd, DoorConfig& lineSettings) {
   ApplyCommandLine(cmd, lineSettings);
-  return lineSettings.SocketHandle >= 0 && IsSocket(lineSettings.SocketHandle);
+  return lineSettings.socketHandle >= 0 && IsSocket(lineSettings.socketHandle);
 }
 
 // Before "Invalid parameter": the line settings of the file and the switches say whether this
@@ -226,8 +226,8 @@ std::string OpenLine(const DoorConfig& config, CallerInfo& caller) {
   SetDoorLine(callerLine.get());
   StartSysopSideFor(opened.kind, config);
   std::string lineText = LineKindName(opened.kind);
-  if (opened.kind == LineKind::TelnetSocket) lineText += " " + std::to_string(config.SocketHandle);
-  if (opened.kind == LineKind::SerialHandle) lineText += " " + std::to_string(config.SerialHandle);
+  if (opened.kind == LineKind::TelnetSocket) lineText += " " + std::to_string(config.socketHandle);
+  if (opened.kind == LineKind::SerialHandle) lineText += " " + std::to_string(config.serialHandle);
   if (!opened.opened) EndForUnopenedLine(opened.kind, lineText);
   session.LocalSession = false;
   return lineText;
@@ -241,26 +241,26 @@ void SettleTerminal(DoorConfig& config, CallerInfo& caller, std::string& lineTex
   // its probe rides in the RIP query's window, so start-up waits one round trip.
   if (config.ForceRip && session.LocalSession) caller.GraphicsMode = 5;
   if (caller.GraphicsMode != 5) {
-    const bool askCharset = !session.LocalSession && config.Charset == CallerCharset::Unset && caller.GraphicsMode >= 3;
+    const bool askCharset = !session.LocalSession && config.charset == CallerCharset::Unset && caller.GraphicsMode >= 3;
     // With the character set settled by the sysop, an ANSI terminal is still asked for its
     // cursor position: its answer ends the RIP window at once.
     const bool askPosition = !session.LocalSession && caller.GraphicsMode >= 3;
     const TerminalAnswers answers = DetectRipAndCharset(askCharset, askPosition);
-    if (answers.Rip) caller.GraphicsMode = 5;
-    if (answers.Charset != CallerCharset::Unset) config.Charset = answers.Charset;
+    if (answers.rip) caller.GraphicsMode = 5;
+    if (answers.charset != CallerCharset::Unset) config.charset = answers.charset;
   }
   session.AnsiCaller = caller.GraphicsMode >= 3;
 
   // The character set when still unknown: a plain caller that turned out to speak RIP, or one
   // the drop file gave as RIP, is asked on its own; any other plain caller is CP437.
   if (!session.LocalSession && DoorLine()) {
-    if (config.Charset == CallerCharset::Unset)
-      config.Charset = caller.GraphicsMode >= 3 ? DetectCharset(*DoorLine()) : CallerCharset::Cp437;
-    if (config.Charset == CallerCharset::Utf8) {
+    if (config.charset == CallerCharset::Unset)
+      config.charset = caller.GraphicsMode >= 3 ? DetectCharset(*DoorLine()) : CallerCharset::Cp437;
+    if (config.charset == CallerCharset::Utf8) {
       callerLine = std::make_unique<Utf8Line>(std::move(callerLine));
       SetDoorLine(callerLine.get());
     }
-    lineText += std::string(", ") + std::string(CharsetName(config.Charset));
+    lineText += std::string(", ") + std::string(CharsetName(config.charset));
   }
 }
 

@@ -85,11 +85,11 @@ int IdleMinutesPassed(const DateTime& idleStart) {
   LogEvent(LogLevel::Notice, "time-out: no key for " + std::to_string(ReadDecimal(Config().IdleMinutes)) + " minutes");
   NoteEndReason("inactivity time-out");
   DoorClearScreen();
-  if (Hooks().DrawTimeoutFrame) Hooks().DrawTimeoutFrame();
+  if (Hooks().drawTimeoutFrame) Hooks().drawTimeoutFrame();
   DoorSetColorAt(15, 4, {.row = 9, .col = 34});
   DoorWrite("INACTIVITY TIMEOUT!");
   DoorDelay(2000);
-  if (Hooks().InactivityEnd) Hooks().InactivityEnd();
+  if (Hooks().inactivityEnd) Hooks().inactivityEnd();
   DoorClearScreen();
   DoorExit(0);
 }
@@ -268,7 +268,7 @@ void ExitSequence() {
   LocalShowCursor();
   LocalPresent();
   StopMonitorServer();  // the watchers see the last screen and why the visit ended
-  if (Hooks().RestoreTerminal) Hooks().RestoreTerminal();
+  if (Hooks().restoreTerminal) Hooks().restoreTerminal();
 }
 
 void DoorExit(int code) {

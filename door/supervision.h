@@ -82,12 +82,12 @@ void ReleaseTimeSlice();
 // What the game lends the door driver.  Each may be empty.
 struct DoorHooks {
   std::function<void()> RedrawGameScreen;  // after the chat: the lane screen and scorecard
-  std::function<void()> DrawTimeoutFrame;  // the inactivity end's message-box frame
-  std::function<void()> InactivityEnd;     // close the interrupted game and save the record
+  std::function<void()> drawTimeoutFrame;  // the inactivity end's message-box frame
+  std::function<void()> inactivityEnd;     // close the interrupted game and save the record
   std::function<void()> SavePlayer;        // the exit sequence's save of the current record
   std::function<bool()> InGame;
   std::function<bool()> LaneScreenUp;
-  std::function<void()> RestoreTerminal;  // the sysop's terminal back as it was found
+  std::function<void()> restoreTerminal;  // the sysop's terminal back as it was found
   std::function<void()> whileWaiting;     // on every wake of a key wait without a key
 };
 DoorHooks& Hooks();

@@ -45,7 +45,7 @@ SystemLogLevel SyslogPriority(LogLevel level) {
 
 std::string SysopLogPath() {
   const DoorConfig& c = Config();
-  if (!c.LogFileName.empty()) return c.LogFileName;
+  if (!c.logFileName.empty()) return c.logFileName;
   return "LNROLL" + std::to_string(c.NodeNumber == 0 ? 1 : c.NodeNumber) + ".LOG";
 }
 

@@ -293,7 +293,7 @@ void RemoveLeftoverTemporaries() {
        {c.AnsiBulletin, c.AsciiBulletin, LeagueBulletinPath(c.AnsiBulletin), LeagueBulletinPath(c.AsciiBulletin)})
     if (!path.empty()) RemoveStaleTemporaries(path, kBulletinsLock);
   // The web files are replaced at their names, whatever a link there leads to.
-  for (const std::string& path : {c.HtmlBulletin, c.JsonBulletin})
+  for (const std::string& path : {c.htmlBulletin, c.jsonBulletin})
     if (!path.empty()) RemoveStaleTemporaries(path, kBulletinsLock, TemporaryPlace::Name);
 }
 
@@ -312,12 +312,12 @@ void RegisterDoorHooks() {
     }
   };
   ReplayBowlerHook() = [](const GameRecord& record, int faster) { return BowlReplay(record, faster); };
-  h.DrawTimeoutFrame = [] { DrawTemplate(TemplateId::MessageBox); };
+  h.drawTimeoutFrame = [] { DrawTemplate(TemplateId::MessageBox); };
   h.InGame = [] { return Flags().InGame; };
   h.LaneScreenUp = [] { return Flags().LaneScreenUp; };
   h.whileWaiting = ServeWatchersAtApproach;
   // The idle-out scores a game left half-way; a finished game was recorded at its end.
-  h.InactivityEnd = [] {
+  h.inactivityEnd = [] {
     EndAnyReplay();
     if (Flags().InGame && !Game().GameOver) SalvageAndRecordGame();
     SavePlayer();

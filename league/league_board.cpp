@@ -108,18 +108,18 @@ std::string NextMonth(const std::string& month) {
 // This month's places; a table of the next month (the hub's clock is ahead of this board's,
 // the month has turned there) counts as this month's.
 std::vector<LeagueStanding> ThisMonthsLeague(const std::optional<LeagueTable>& table, const std::string& thisMonth) {
-  if (!table || (table->File.Month != thisMonth && table->File.Month != NextMonth(thisMonth))) return {};
-  return table->Rows;
+  if (!table || (table->file.month != thisMonth && table->file.month != NextMonth(thisMonth))) return {};
+  return table->rows;
 }
 
 std::vector<LeagueStanding> ThisMonthsLeagueNow() { return ThisMonthsLeague(LoadLeagueTable(), ThisMonth()); }
 
 LeagueWinnerShown LastMonthLeagueWinner(const std::optional<LeagueTable>& table, const std::string& thisMonth) {
   // A table of an earlier month: the hub has not turned the month yet; its leader is the winner.
-  if (table && table->File.Month < thisMonth) {
-    if (!table->Rows.empty()) return {table->Rows[0].Player.Name, WithComma(table->Rows[0].Player.TotalPins)};
-  } else if (table && !table->File.LastWinner.Name.empty()) {
-    return {table->File.LastWinner.Name, WithComma(table->File.LastWinner.TotalPins)};
+  if (table && table->file.month < thisMonth) {
+    if (!table->rows.empty()) return {table->rows[0].player.Name, WithComma(table->rows[0].player.TotalPins)};
+  } else if (table && !table->file.lastWinner.Name.empty()) {
+    return {table->file.lastWinner.Name, WithComma(table->file.lastWinner.TotalPins)};
   }
   return {"UnKnown", "000"};
 }
@@ -137,18 +137,18 @@ void LeagueBoard() {
   StandingsBoardShown() = true;
   DrawTemplate(TemplateId::HighScoreFrame);
   // The heads of the Total Pins board, with the league's name and each row's board.
-  DoorWriteAt(kBlack, kGrey, {.row = 4, .col = 9}, " " + table->File.League + " ");
+  DoorWriteAt(kBlack, kGrey, {.row = 4, .col = 9}, " " + table->file.league + " ");
   DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 9}, "Last Month's Winner:");
   DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 30}, Cut(last.Name, kNameShown));
   DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 51}, "With:          Pins");
-  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 57}, last.Value);
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 57}, last.value);
   DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 8}, "This Month's League Leader:");
   if (rows.empty()) {
     DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 36}, "Nobody has bowled this month yet");
   } else {
-    DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 36}, WithComma(rows[0].Player.TotalPins));
+    DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 36}, WithComma(rows[0].player.TotalPins));
     DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 48}, "By:");
-    DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 52}, Cut(rows[0].Player.Name, kNameShown));
+    DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 52}, Cut(rows[0].player.Name, kNameShown));
   }
   DoorWriteAt(kRed, kGrey, {.row = 11, .col = 10}, " Name ");
   DoorWriteAt(kRed, kGrey, {.row = 11, .col = 26}, " Board ");
@@ -161,37 +161,37 @@ void LeagueBoard() {
   ShowPages(rows.size(), true, [&](size_t i, int row, int place) {
     const LeagueStanding& r = rows[i];
     WritePlaceNumber(kLightRed, row, place);
-    DoorWriteAt(kWhite, kBlack, {.row = row, .col = 3}, " " + Cut(r.Player.Name, kNameShown));
-    DoorWriteAt(kYellow, kBlack, {.row = row, .col = 25}, Cut(r.Board, kBoardColumnWidth));
-    DoorWriteAt(kLightGreen, kBlack, {.row = row, .col = 42}, ZeroPadded(r.Player.HighGame, 3) + "/");
-    DoorWriteAt(kGreen, kBlack, {.row = row, .col = 46}, ZeroPadded(r.Player.Average, 3));
-    DoorWriteAt(kMagenta, kBlack, {.row = row, .col = 58}, ZeroPadded(r.Player.Games, 2));
-    WriteRightAligned(kWhite, row, 72, WithComma(r.Player.TotalPins));
+    DoorWriteAt(kWhite, kBlack, {.row = row, .col = 3}, " " + Cut(r.player.Name, kNameShown));
+    DoorWriteAt(kYellow, kBlack, {.row = row, .col = 25}, Cut(r.board, kBoardColumnWidth));
+    DoorWriteAt(kLightGreen, kBlack, {.row = row, .col = 42}, ZeroPadded(r.player.HighGame, 3) + "/");
+    DoorWriteAt(kGreen, kBlack, {.row = row, .col = 46}, ZeroPadded(r.player.Average, 3));
+    DoorWriteAt(kMagenta, kBlack, {.row = row, .col = 58}, ZeroPadded(r.player.Games, 2));
+    WriteRightAligned(kWhite, row, 72, WithComma(r.player.TotalPins));
   });
   DrawScoreboardMenu();
 }
 
 void LeagueBoardsList() {
   const std::optional<LeagueTable> table = LoadLeagueTable();
-  if (!table || table->File.Boards.empty()) {
+  if (!table || table->file.boards.empty()) {
     LeagueNotice("No league table has come yet!");
     return;
   }
   std::vector<const LeagueBoardEntry*> boards;
-  for (const LeagueBoardEntry& b : table->File.Boards) boards.push_back(&b);
+  for (const LeagueBoardEntry& b : table->file.boards) boards.push_back(&b);
   std::stable_sort(boards.begin(), boards.end(),
-                   [](const LeagueBoardEntry* a, const LeagueBoardEntry* b) { return a->Address < b->Address; });
-  const bool thisMonth = table->File.Month == ThisMonth();
+                   [](const LeagueBoardEntry* a, const LeagueBoardEntry* b) { return a->address < b->address; });
+  const bool thisMonth = table->file.month == ThisMonth();
   StandingsBoardShown() = true;
   DrawTemplate(TemplateId::HighScoreFrame);
   DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 9}, "League:");
-  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 17}, table->File.League);
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 17}, table->file.league);
   DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 51}, "Hub:");
-  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 56}, FtnAddressText(table->File.Hub));
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = 56}, FtnAddressText(table->file.hub));
   DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 8}, "Boards in the League:");
-  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 30}, std::to_string(table->BoardsListed));
+  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 30}, std::to_string(table->boardsListed));
   DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 48}, "Month:");
-  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 55}, table->File.Month);
+  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 55}, table->file.month);
   DoorWriteAt(kRed, kGrey, {.row = 11, .col = 10}, " Board ");
   DoorWriteAt(kRed, kGrey, {.row = 11, .col = 26}, " Address ");
   DoorWriteAt(kRed, kGrey, {.row = 11, .col = 39}, " Players ");
@@ -201,9 +201,9 @@ void LeagueBoardsList() {
     const LeagueBoardEntry& b = *boards[i];
     WritePlaceNumber(kLightRed, row, place);
     DoorWriteAt(kWhite, kBlack, {.row = row, .col = 3}, " " + Cut(b.Name, 20));
-    DoorWriteAt(kYellow, kBlack, {.row = row, .col = 25}, FtnAddressText(b.Address));
-    WriteRightAligned(kMagenta, row, 46, std::to_string(thisMonth ? b.Players.size() : 0));
-    DoorWriteAt(kGreen, kBlack, {.row = row, .col = 55}, b.LastPacket);
+    DoorWriteAt(kYellow, kBlack, {.row = row, .col = 25}, FtnAddressText(b.address));
+    WriteRightAligned(kMagenta, row, 46, std::to_string(thisMonth ? b.players.size() : 0));
+    DoorWriteAt(kGreen, kBlack, {.row = row, .col = 55}, b.lastPacket);
   });
   DrawScoreboardMenu();
 }
@@ -225,12 +225,12 @@ std::string LeagueAnsiBulletinText(const std::vector<LeagueStanding>& rows) {
     const LeagueStanding& r = rows[static_cast<size_t>(place - 1)];
     out += place < 10 ? esc + "0;1;31m" + CursorTo(row, 2) + std::to_string(place)
                       : esc + "1;31m" + CursorTo(row, 1) + "10";
-    out += esc + "1;37m" + CursorTo(row, 4) + Cut(r.Player.Name, kNameShown);
-    out += esc + "1;33m" + CursorTo(row, 25) + Cut(r.Board, kBoardColumnWidth);
-    out += esc + "1;32m" + CursorTo(row, 42) + ZeroPadded(r.Player.HighGame, 3) + "/";
-    out += esc + "0;32m" + CursorTo(row, 46) + ZeroPadded(r.Player.Average, 3);
-    out += esc + "0;35m" + CursorTo(row, 59) + ZeroPadded(r.Player.Games, 2);
-    std::string total = WithComma(r.Player.TotalPins);
+    out += esc + "1;37m" + CursorTo(row, 4) + Cut(r.player.Name, kNameShown);
+    out += esc + "1;33m" + CursorTo(row, 25) + Cut(r.board, kBoardColumnWidth);
+    out += esc + "1;32m" + CursorTo(row, 42) + ZeroPadded(r.player.HighGame, 3) + "/";
+    out += esc + "0;32m" + CursorTo(row, 46) + ZeroPadded(r.player.Average, 3);
+    out += esc + "0;35m" + CursorTo(row, 59) + ZeroPadded(r.player.Games, 2);
+    std::string total = WithComma(r.player.TotalPins);
     out += esc + "1;37m" + CursorTo(row, 73 - static_cast<int>(total.size())) + total + "\r\n";
   }
   out += AnsiBulletinEmptyPlaces(listed + 1, row);
@@ -243,9 +243,9 @@ std::string LeagueAsciiBulletinText(const std::vector<LeagueStanding>& rows) {
   int listed = static_cast<int>(std::min<size_t>(rows.size(), 10));
   for (int place = 1; place <= listed; ++place) {
     const LeagueStanding& r = rows[static_cast<size_t>(place - 1)];
-    out += AsciiBulletinPlace(place) + " " + PaddedRight(Cut(r.Player.Name, kNameShown), 22) +
-           PaddedRight(Cut(r.Board, kBoardColumnWidth), 22) + ZeroPadded(r.Player.HighGame, 3) + "/" +
-           ZeroPadded(r.Player.Average, 3) + Spaces(12) + PaddedRight(WithComma(r.Player.TotalPins), 10) + bar + "\r\n";
+    out += AsciiBulletinPlace(place) + " " + PaddedRight(Cut(r.player.Name, kNameShown), 22) +
+           PaddedRight(Cut(r.board, kBoardColumnWidth), 22) + ZeroPadded(r.player.HighGame, 3) + "/" +
+           ZeroPadded(r.player.Average, 3) + Spaces(12) + PaddedRight(WithComma(r.player.TotalPins), 10) + bar + "\r\n";
   }
   out += AsciiBulletinEmptyPlaces(listed + 1);
   out += AsciiBulletinFoot();

@@ -20,7 +20,7 @@ void LeagueBoardsList();
 // Last month's league winner as the board shows it: the kept table's own winner, or its
 // leader when the table is of an earlier month; "UnKnown" and "000" when none is known.
 struct LeagueWinnerShown {
-  std::string Name, Value;
+  std::string Name, value;
 };
 LeagueWinnerShown LastMonthLeagueWinner(const std::optional<LeagueTable>& table, const std::string& thisMonth);
 

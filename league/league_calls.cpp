@@ -24,39 +24,39 @@ constexpr size_t kWebTopPlaces = 10;  // as the page's local top ten
 // an earlier month has no places this month, and its leader won that month.
 void WebLeagueSection(const std::string& month, WebStandings& s) {
   WebLeague league;
-  league.Name = PrintableText(Config().League);
-  league.Month = month;
+  league.Name = PrintableText(Config().league);
+  league.month = month;
   std::optional<LeagueTable> table = LoadLeagueTable();
-  std::vector<LeagueStanding> rows = ThisMonthsLeague(table, league.Month);
+  std::vector<LeagueStanding> rows = ThisMonthsLeague(table, league.month);
   for (size_t i = 0; i < rows.size() && i < kWebTopPlaces; ++i) {
     const LeagueStanding& r = rows[i];
-    league.Top.push_back({static_cast<int>(i) + 1, WithoutTrailingBlanks(PrintableText(r.Player.Name)),
-                          PrintableText(r.Player.LastPlayed), r.Player.HighGame, r.Player.Average, r.Player.Games,
-                          r.Player.TotalPins, PrintableText(r.Board)});
+    league.top.push_back({static_cast<int>(i) + 1, WithoutTrailingBlanks(PrintableText(r.player.Name)),
+                          PrintableText(r.player.LastPlayed), r.player.HighGame, r.player.Average, r.player.Games,
+                          r.player.TotalPins, PrintableText(r.board)});
   }
-  if (table && table->File.Month < league.Month && !table->Rows.empty()) {
-    const LeagueStanding& leader = table->Rows[0];
-    league.LastMonth = LeagueWinner{WithoutTrailingBlanks(PrintableText(leader.Player.Name)),
-                                    PrintableText(leader.Board), leader.Player.TotalPins};
-  } else if (table && table->File.Month >= league.Month && !table->File.LastWinner.Name.empty()) {
-    const LeagueWinner& w = table->File.LastWinner;
-    league.LastMonth = LeagueWinner{WithoutTrailingBlanks(PrintableText(w.Name)), PrintableText(w.Board), w.TotalPins};
+  if (table && table->file.month < league.month && !table->rows.empty()) {
+    const LeagueStanding& leader = table->rows[0];
+    league.lastMonth = LeagueWinner{WithoutTrailingBlanks(PrintableText(leader.player.Name)),
+                                    PrintableText(leader.board), leader.player.TotalPins};
+  } else if (table && table->file.month >= league.month && !table->file.lastWinner.Name.empty()) {
+    const LeagueWinner& w = table->file.lastWinner;
+    league.lastMonth = LeagueWinner{WithoutTrailingBlanks(PrintableText(w.Name)), PrintableText(w.board), w.TotalPins};
   }
-  s.League = league;
+  s.league = league;
 }
 
 }  // namespace
 
 void RegisterLeagueCalls() {
   LeagueHooks& h = LeagueCalls();
-  h.Board = LeagueBoard;
-  h.BoardsList = LeagueBoardsList;
-  h.Replays = LeagueReplays;
-  h.AtMonthEnd = LeagueAtMonthEnd;
-  h.BulletinPath = LeagueBulletinPath;
-  h.AnsiBulletinText = [] { return LeagueAnsiBulletinText(ThisMonthsLeagueNow()); };
-  h.AsciiBulletinText = [] { return LeagueAsciiBulletinText(ThisMonthsLeagueNow()); };
-  h.WebSection = WebLeagueSection;
+  h.board = LeagueBoard;
+  h.boardsList = LeagueBoardsList;
+  h.replays = LeagueReplays;
+  h.atMonthEnd = LeagueAtMonthEnd;
+  h.bulletinPath = LeagueBulletinPath;
+  h.ansiBulletinText = [] { return LeagueAnsiBulletinText(ThisMonthsLeagueNow()); };
+  h.asciiBulletinText = [] { return LeagueAsciiBulletinText(ThisMonthsLeagueNow()); };
+  h.webSection = WebLeagueSection;
 }
 
 }  // namespace lnr

@@ -58,9 +58,9 @@ constexpr char kQueuedFile[] = "LGQUEUE.DAT";    // the hub's: the league file q
 // month of the last packet.  A saved game that still waits to be sent is marked by a flag file
 // of its own (LGPEND.FLG), which a node sets without any lock.
 struct ExchangeState {
-  uint64_t Sequence = 0;
-  int64_t Exported = 0;
-  std::string Month;
+  uint64_t sequence = 0;
+  int64_t exported = 0;
+  std::string month;
 };
 
 constexpr char kPendingFlag[] = "LGPEND.FLG";
@@ -162,19 +162,19 @@ ExchangeState ReadState() {
   long long exported = 0;
   char month[8] = {};
   if (std::sscanf(text.c_str(), "SEQUENCE %llu EXPORTED %lld MONTH %7s", &seq, &exported, month) >= 2) {
-    s.Sequence = seq;
-    s.Exported = exported;
-    s.Month = month;
+    s.sequence = seq;
+    s.exported = exported;
+    s.month = month;
   }
   return s;
 }
 
 void WriteState(const ExchangeState& s) {
-  std::string text = "SEQUENCE " + std::to_string(s.Sequence) + "\r\nEXPORTED " + std::to_string(s.Exported) +
-                     "\r\nMONTH " + s.Month + "\r\n";
+  std::string text = "SEQUENCE " + std::to_string(s.sequence) + "\r\nEXPORTED " + std::to_string(s.exported) +
+                     "\r\nMONTH " + s.month + "\r\n";
   FileStatus st = ReplaceFile(kLeagueStateFile, text);
   if (!st.Ok())
-    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueStateFile) + ": " + FileErrorText(st.Error));
+    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueStateFile) + ": " + FileErrorText(st.error));
 }
 
 std::string Hex(int value, int width) {
@@ -184,8 +184,8 @@ std::string Hex(int value, int width) {
 }
 
 std::string AddressPart(const FtnAddress& a) {
-  return std::to_string(a.Zone) + "_" + std::to_string(a.Net) + "_" + std::to_string(a.Node) + "_" +
-         std::to_string(a.Point);
+  return std::to_string(a.zone) + "_" + std::to_string(a.net) + "_" + std::to_string(a.node) + "_" +
+         std::to_string(a.point);
 }
 
 // errno is the failure's for the caller's report.
@@ -203,17 +203,17 @@ bool HubReadsGames(const LeagueSettings& s) { return s.IsHub() || PathExists(kLe
 // its best game of the month for a hub that reads games.
 LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint64_t sequence) {
   LeaguePacket p;
-  p.League = s.League;
-  p.Board = s.Board;
-  p.Address = s.Self;
-  p.Month = month;
-  p.Sequence = sequence;
+  p.league = s.league;
+  p.board = s.board;
+  p.address = s.self;
+  p.month = month;
+  p.sequence = sequence;
   if (month != PlayerFileMonth()) return p;  // the file holds another month's games
   StandingsTable table;
   int count = 0;
   if (!ReadStandingsTable(table, count).Ok()) return p;
   SortStandings(table, StandingsField::TotalPins);
-  for (int slot = 1; slot <= table.Slots() && static_cast<int>(p.Players.size()) < kPacketPlayersMax; ++slot) {
+  for (int slot = 1; slot <= table.Slots() && static_cast<int>(p.players.size()) < kPacketPlayersMax; ++slot) {
     const PlayerRecord& r = table[static_cast<size_t>(slot)];
     if (r.TotalPins <= 0) continue;
     LeaguePlayer lp;
@@ -227,10 +227,10 @@ LeaguePacket BoardPacket(const LeagueSettings& s, const std::string& month, uint
     lp.Spares = r.Spares;
     lp.Gutters = r.Gutters;
     lp.Balls = r.Balls;
-    p.Players.push_back(std::move(lp));
+    p.players.push_back(std::move(lp));
   }
   if (HubReadsGames(s))
-    p.Game = BestGameToSend(ReadReplays(), std::atoi(month.substr(0, 4).c_str()),
+    p.game = BestGameToSend(ReadReplays(), std::atoi(month.substr(0, 4).c_str()),
                             std::atoi(month.substr(5, 2).c_str()));
   return p;
 }
@@ -357,7 +357,7 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   std::string base = OutboundBase(s, to);
   std::string dir = base.substr(0, base.rfind('/'));
   // The zone's outbound and a point's .pnt folder may not exist yet.
-  std::string zoneDir = OutboundBase(s, FtnAddress{to.Zone, 0, 0, 0});
+  std::string zoneDir = OutboundBase(s, FtnAddress{to.zone, 0, 0, 0});
   zoneDir = zoneDir.substr(0, zoneDir.rfind('/'));
   for (const std::string& d : {zoneDir, dir}) {
     if (!MakeDirectoryOf(d)) {
@@ -374,8 +374,8 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   FileInfo was;
   FileStatus read = StatName(flo, was) == 0 && was.kind != FileKind::Regular ? FileStatus{kNotRegularFile}
                                                                              : ReadRegularFile(flo, old);
-  if (!read.Ok() && read.Error != ENOENT) {
-    LogEvent(LogLevel::Error, "league: cannot read " + flo + ": " + ReadErrorText(read.Error) + "; the file waits in " +
+  if (!read.Ok() && read.error != ENOENT) {
+    LogEvent(LogLevel::Error, "league: cannot read " + flo + ": " + ReadErrorText(read.error) + "; the file waits in " +
                                   kLeagueSpoolDir + " for the next try");
     return false;
   }
@@ -398,7 +398,7 @@ bool Attach(const LeagueSettings& s, const FtnAddress& to, const std::string& sp
   kept += "^" + attached + "\n";
   FileStatus st = ReplaceAtName(flo, kept, mode);
   if (!st.Ok()) {
-    LogEvent(LogLevel::Error, "league: cannot write " + flo + ": " + FileErrorText(st.Error));
+    LogEvent(LogLevel::Error, "league: cannot write " + flo + ": " + FileErrorText(st.error));
     return false;
   }
   SyncDirectoryOf(flo);
@@ -417,7 +417,7 @@ void SweepSentTo(const LeagueSettings& s, const FtnAddress& to, const std::strin
   FileInfo was;
   if (StatName(base + ".flo", was) == 0 && was.kind != FileKind::Regular) return;
   FileStatus read = ReadRegularFile(base + ".flo", flo);
-  if (!read.Ok() && read.Error != ENOENT) return;
+  if (!read.Ok() && read.error != ENOENT) return;
   SweepSent(receiver, flo);
 }
 
@@ -428,7 +428,7 @@ bool Spool(const std::string& name, const std::string& bytes) {
     return false;
   }
   FileStatus st = ReplaceFile(SpoolPath(name), bytes);
-  if (!st.Ok()) LogEvent(LogLevel::Error, "league: cannot write " + SpoolPath(name) + ": " + FileErrorText(st.Error));
+  if (!st.Ok()) LogEvent(LogLevel::Error, "league: cannot write " + SpoolPath(name) + ": " + FileErrorText(st.error));
   return st.Ok();
 }
 
@@ -436,28 +436,28 @@ bool Spool(const std::string& name, const std::string& bytes) {
 
 LeagueFile EmptyLeagueFile(const LeagueSettings& s, const std::string& month) {
   LeagueFile f;
-  f.League = s.League;
-  f.Hub = s.Hub;
-  f.Month = month;
-  f.GamesSection = true;
+  f.league = s.league;
+  f.hub = s.hub;
+  f.month = month;
+  f.gamesSection = true;
   return f;
 }
 
-LeagueSigner HubSigner(const LeagueSettings& s) { return {s.Self, s.Key}; }
+LeagueSigner HubSigner(const LeagueSettings& s) { return {s.self, s.key}; }
 
 // What the hub holds while it merges: this month's table, last month's while the grace
 // lasts, the members list and which league file each member has been queued.
 struct Hub {
-  LeagueFile Table;
-  std::optional<LeagueFile> Last;
-  std::vector<LeagueMember> Members;
-  std::vector<std::pair<FtnAddress, uint64_t>> Queued;
-  bool Changed = false;
+  LeagueFile table;
+  std::optional<LeagueFile> last;
+  std::vector<LeagueMember> members;
+  std::vector<std::pair<FtnAddress, uint64_t>> queued;
+  bool changed = false;
 };
 
 std::optional<LeagueFile> ReadHubFile(const LeagueSettings& s, const char* path) {
   std::optional<LeagueTable> kept = ReadLeagueTable(path, HubSigner(s));
-  if (kept && kept->File.League == s.League && kept->File.Hub == s.Hub) return kept->File;
+  if (kept && kept->file.league == s.league && kept->file.hub == s.hub) return kept->file;
   return std::nullopt;
 }
 
@@ -479,76 +479,76 @@ std::vector<std::pair<FtnAddress, uint64_t>> ReadQueued() {
 }
 
 uint64_t& QueuedFor(Hub& h, const FtnAddress& a) {
-  for (auto& q : h.Queued)
+  for (auto& q : h.queued)
     if (q.first == a) return q.second;
-  h.Queued.push_back({a, 0});
-  return h.Queued.back().second;
+  h.queued.push_back({a, 0});
+  return h.queued.back().second;
 }
 
 LeagueWinner Leader(const LeagueFile& f) {
   std::vector<LeagueStanding> ranked = RankLeague(f);
   if (ranked.empty()) return {};
-  return {ranked[0].Player.Name, ranked[0].Board, ranked[0].Player.TotalPins};
+  return {ranked[0].player.Name, ranked[0].board, ranked[0].player.TotalPins};
 }
 
 bool InGrace(const Hub& h) {
   DateTime now = DoorClock().Now();
-  return h.Last && h.Table.Month == NowMonth() && now.day <= kGraceDays;
+  return h.last && h.table.month == NowMonth() && now.day <= kGraceDays;
 }
 
 // The hub's clock has turned the month: this table becomes last month's (open for late
 // packets through the grace), the boards stay listed with no players.
 void TurnMonth(const LeagueSettings& s, Hub& h) {
   const std::string now = NowMonth();
-  if (h.Table.Month >= now) return;
-  if (h.Table.Month == MonthStep(now, -1))
-    h.Last = h.Table;
+  if (h.table.month >= now) return;
+  if (h.table.month == MonthStep(now, -1))
+    h.last = h.table;
   else
-    h.Last.reset();
+    h.last.reset();
   LeagueFile fresh = EmptyLeagueFile(s, now);
-  fresh.Sequence = h.Table.Sequence;
-  fresh.Boards = h.Table.Boards;
-  for (LeagueBoardEntry& b : fresh.Boards) b.Players.clear();
-  fresh.LastWinner = h.Last ? Leader(*h.Last) : LeagueWinner{};
-  h.Table = std::move(fresh);
-  h.Changed = true;
+  fresh.sequence = h.table.sequence;
+  fresh.boards = h.table.boards;
+  for (LeagueBoardEntry& b : fresh.boards) b.players.clear();
+  fresh.lastWinner = h.last ? Leader(*h.last) : LeagueWinner{};
+  h.table = std::move(fresh);
+  h.changed = true;
 }
 
 // The grace is over: last month's winner is decided and goes out with the next league file.
 void EndGrace(Hub& h) {
-  if (!h.Last || InGrace(h)) return;
-  h.Table.LastWinner = Leader(*h.Last);
-  h.Last.reset();  // LGLAST.DAT goes once the table with the winner is written
-  h.Changed = true;
+  if (!h.last || InGrace(h)) return;
+  h.table.lastWinner = Leader(*h.last);
+  h.last.reset();  // LGLAST.DAT goes once the table with the winner is written
+  h.changed = true;
 }
 
 // Merges a packet into a table; gives why not when it is refused.  The board's name is the
 // hub's (its own, or the members list's), never the packet's.
 std::string MergeInto(const LeagueSettings& s, LeagueFile& f, const LeaguePacket& p, const std::string& name) {
-  if (p.League != s.League) return "another league (" + p.League + ")";
-  if (SequenceTooFarAhead(p.Sequence, NowSeconds()))
-    return "sequence " + std::to_string(p.Sequence) + " too far ahead of this board's clock";
-  auto board = std::find_if(f.Boards.begin(), f.Boards.end(),
-                            [&](const LeagueBoardEntry& b) { return b.Address == p.Address; });
-  if (board != f.Boards.end() && p.Sequence <= board->Sequence)
-    return "sequence " + std::to_string(p.Sequence) + " not above " + std::to_string(board->Sequence);
-  if (board == f.Boards.end() && static_cast<int>(f.Boards.size()) >= kLeagueBoardsMax) return "the league is full";
-  if (board == f.Boards.end()) {
-    f.Boards.push_back({p.Address, name, 0, "", {}});
-    board = f.Boards.end() - 1;
+  if (p.league != s.league) return "another league (" + p.league + ")";
+  if (SequenceTooFarAhead(p.sequence, NowSeconds()))
+    return "sequence " + std::to_string(p.sequence) + " too far ahead of this board's clock";
+  auto board = std::find_if(f.boards.begin(), f.boards.end(),
+                            [&](const LeagueBoardEntry& b) { return b.address == p.address; });
+  if (board != f.boards.end() && p.sequence <= board->sequence)
+    return "sequence " + std::to_string(p.sequence) + " not above " + std::to_string(board->sequence);
+  if (board == f.boards.end() && static_cast<int>(f.boards.size()) >= kLeagueBoardsMax) return "the league is full";
+  if (board == f.boards.end()) {
+    f.boards.push_back({p.address, name, 0, "", {}});
+    board = f.boards.end() - 1;
   }
   board->Name = name;
-  board->Sequence = p.Sequence;
-  board->LastPacket = NowStamp();
-  board->Players = p.Players;
+  board->sequence = p.sequence;
+  board->lastPacket = NowStamp();
+  board->players = p.players;
   // The packet is the board's whole month: its game replaces the one held, or none does.
-  std::erase_if(f.Games, [&](const LeagueGame& g) { return g.Address == p.Address; });
+  std::erase_if(f.Games, [&](const LeagueGame& g) { return g.address == p.address; });
   std::string why;
-  if (!p.Game.empty() && TakeLeagueGame(p.Game, f.Month, &why)) {
-    f.Games.push_back({p.Address, name, p.Game});
+  if (!p.game.empty() && TakeLeagueGame(p.game, f.month, &why)) {
+    f.Games.push_back({p.address, name, p.game});
     CapLeagueGames(f.Games);
-  } else if (!p.Game.empty()) {
-    LogEvent(LogLevel::Notice, "league: the best game of " + FtnAddressText(p.Address) + " left out (" + why + ")");
+  } else if (!p.game.empty()) {
+    LogEvent(LogLevel::Notice, "league: the best game of " + FtnAddressText(p.address) + " left out (" + why + ")");
   }
   return {};
 }
@@ -557,57 +557,57 @@ std::string MergeInto(const LeagueSettings& s, LeagueFile& f, const LeaguePacket
 // grace), left in the inbound (next month's, from a member whose clock is ahead), or refused.
 enum class Fate { Merged, Wait, Refused };
 Fate MergePacket(const LeagueSettings& s, Hub& h, const LeaguePacket& p, const std::string& name, std::string& why) {
-  if (p.Month == h.Table.Month) {
-    why = MergeInto(s, h.Table, p, name);
-  } else if (h.Last && p.Month == h.Last->Month && InGrace(h)) {
-    why = MergeInto(s, *h.Last, p, name);
-    if (why.empty()) h.Table.LastWinner = Leader(*h.Last);
-  } else if (p.Month == MonthStep(h.Table.Month, 1) && h.Table.Month == NowMonth()) {
+  if (p.month == h.table.month) {
+    why = MergeInto(s, h.table, p, name);
+  } else if (h.last && p.month == h.last->month && InGrace(h)) {
+    why = MergeInto(s, *h.last, p, name);
+    if (why.empty()) h.table.lastWinner = Leader(*h.last);
+  } else if (p.month == MonthStep(h.table.month, 1) && h.table.month == NowMonth()) {
     return Fate::Wait;
   } else {
-    why = p.Month > h.Table.Month ? "a month still to come (" + p.Month + ")" : "another month (" + p.Month + ")";
+    why = p.month > h.table.month ? "a month still to come (" + p.month + ")" : "another month (" + p.month + ")";
   }
   if (!why.empty()) return Fate::Refused;
-  h.Changed = true;
+  h.changed = true;
   return Fate::Merged;
 }
 
 std::vector<LeagueSigner> Signers(const LeagueSettings& s, const Hub& h) {
   std::vector<LeagueSigner> signers{HubSigner(s)};
-  for (const LeagueMember& m : h.Members)
-    if (m.Address != s.Self) signers.push_back({m.Address, m.Key});
+  for (const LeagueMember& m : h.members)
+    if (m.address != s.self) signers.push_back({m.address, m.key});
   return signers;
 }
 
 // The boards the league lists: the hub and its members, by the names the hub gives them.
 void NameBoards(const LeagueSettings& s, Hub& h, LeagueFile& f) {
-  std::erase_if(f.Boards, [&](LeagueBoardEntry& b) {
-    if (b.Address == s.Self) {
-      b.Name = s.Board;
+  std::erase_if(f.boards, [&](LeagueBoardEntry& b) {
+    if (b.address == s.self) {
+      b.Name = s.board;
       return false;
     }
-    const LeagueMember* m = FindLeagueMember(h.Members, b.Address);
+    const LeagueMember* m = FindLeagueMember(h.members, b.address);
     if (m) b.Name = m->Name;
     return m == nullptr;
   });
   std::erase_if(f.Games, [&](LeagueGame& g) {
-    auto board = std::find_if(f.Boards.begin(), f.Boards.end(),
-                              [&](const LeagueBoardEntry& b) { return b.Address == g.Address; });
-    if (board != f.Boards.end()) g.Board = board->Name;
-    return board == f.Boards.end();
+    auto board = std::find_if(f.boards.begin(), f.boards.end(),
+                              [&](const LeagueBoardEntry& b) { return b.address == g.address; });
+    if (board != f.boards.end()) g.board = board->Name;
+    return board == f.boards.end();
   });
 }
 
 bool WriteHub(const LeagueSettings& s, Hub& h) {
-  NameBoards(s, h, h.Table);
-  h.Table.Sequence = NextLeagueSequence(h.Table.Sequence, NowSeconds());
-  FileStatus st = ReplaceFile(kLeagueTableFile, EncodeLeagueFile(h.Table, Signers(s, h)));
-  if (st.Ok() && h.Last) st = ReplaceFile(kLastMonthFile, EncodeLeagueFile(*h.Last, {HubSigner(s)}));
+  NameBoards(s, h, h.table);
+  h.table.sequence = NextLeagueSequence(h.table.sequence, NowSeconds());
+  FileStatus st = ReplaceFile(kLeagueTableFile, EncodeLeagueFile(h.table, Signers(s, h)));
+  if (st.Ok() && h.last) st = ReplaceFile(kLastMonthFile, EncodeLeagueFile(*h.last, {HubSigner(s)}));
   if (!st.Ok()) {
-    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueTableFile) + ": " + FileErrorText(st.Error));
+    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueTableFile) + ": " + FileErrorText(st.error));
     return false;
   }
-  WriteLeagueGamesFile(LeagueGames{h.Table.Month, h.Table.Sequence, h.Table.Games}, HubSigner(s));
+  WriteLeagueGamesFile(LeagueGames{h.table.month, h.table.sequence, h.table.Games}, HubSigner(s));
   return true;
 }
 
@@ -618,31 +618,31 @@ bool WriteHub(const LeagueSettings& s, Hub& h) {
 void QueueForMembers(const LeagueSettings& s, Hub& h) {
   std::string bytes, first;
   bool changed = false;
-  for (const LeagueMember& m : h.Members) {
-    if (m.Address == s.Self) continue;
-    uint64_t& queued = QueuedFor(h, m.Address);
-    if (queued >= h.Table.Sequence) continue;
-    if (bytes.empty()) bytes = EncodeLeagueFile(h.Table, Signers(s, h));
-    std::string prefix = "LNRT" + AddressPart(m.Address) + "_";
-    std::string name = prefix + std::to_string(h.Table.Sequence) + std::string(kTableExt);
+  for (const LeagueMember& m : h.members) {
+    if (m.address == s.self) continue;
+    uint64_t& queued = QueuedFor(h, m.address);
+    if (queued >= h.table.sequence) continue;
+    if (bytes.empty()) bytes = EncodeLeagueFile(h.table, Signers(s, h));
+    std::string prefix = "LNRT" + AddressPart(m.address) + "_";
+    std::string name = prefix + std::to_string(h.table.sequence) + std::string(kTableExt);
     RemoveFile(SpoolPath(name));  // a copy of the same sequence left from an earlier try
     bool spooled = !first.empty() && MakeHardLink(first, SpoolPath(name)) == 0;
     if (!spooled && Spool(name, bytes)) {
       spooled = true;
       first = SpoolPath(name);
     }
-    if (spooled && Attach(s, m.Address, SpoolPath(name), prefix, prefix)) {
-      queued = h.Table.Sequence;
+    if (spooled && Attach(s, m.address, SpoolPath(name), prefix, prefix)) {
+      queued = h.table.sequence;
       changed = true;
     }
   }
   if (!changed) return;
   std::string text;
-  for (const auto& [address, seq] : h.Queued)
-    if (FindLeagueMember(h.Members, address)) text += FtnAddressText(address) + " " + std::to_string(seq) + "\r\n";
+  for (const auto& [address, seq] : h.queued)
+    if (FindLeagueMember(h.members, address)) text += FtnAddressText(address) + " " + std::to_string(seq) + "\r\n";
   FileStatus st = ReplaceFile(kQueuedFile, text);
   if (!st.Ok())
-    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kQueuedFile) + ": " + FileErrorText(st.Error));
+    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kQueuedFile) + ": " + FileErrorText(st.error));
 }
 
 // The hub's state, read under the table's lock; nothing when the members list cannot be read.
@@ -667,23 +667,23 @@ std::optional<Hub> LoadHub(const LeagueSettings& s) {
     }
   }
   Hub h;
-  h.Members = std::move(*members);
+  h.members = std::move(*members);
   std::optional<LeagueFile> table = ReadHubFile(s, kLeagueTableFile);
-  h.Table = table ? std::move(*table) : EmptyLeagueFile(s, NowMonth());
-  h.Last = ReadHubFile(s, kLastMonthFile);
-  if (h.Last && h.Last->Month != MonthStep(h.Table.Month, -1)) h.Last.reset();
-  h.Table.GamesSection = true;  // a table of the release before has none yet
-  if (h.Last) h.Last->GamesSection = true;
-  h.Queued = ReadQueued();
-  if (!table) h.Changed = true;  // a new or lost table: written and sent to every member
+  h.table = table ? std::move(*table) : EmptyLeagueFile(s, NowMonth());
+  h.last = ReadHubFile(s, kLastMonthFile);
+  if (h.last && h.last->month != MonthStep(h.table.month, -1)) h.last.reset();
+  h.table.gamesSection = true;  // a table of the release before has none yet
+  if (h.last) h.last->gamesSection = true;
+  h.queued = ReadQueued();
+  if (!table) h.changed = true;  // a new or lost table: written and sent to every member
   TurnMonth(s, h);
   EndGrace(h);
   return h;
 }
 
 void MoveToBad(const LeagueSettings& s, const std::string& name, const std::string& why) {
-  std::string bad = s.InDir + "/bad";
-  std::string from = s.InDir + "/" + name;
+  std::string bad = s.inDir + "/bad";
+  std::string from = s.inDir + "/" + name;
   std::string to = bad + "/" + name;
   if (!MakeDirectoryOf(bad)) {
     to.clear();
@@ -702,12 +702,12 @@ void MoveToBad(const LeagueSettings& s, const std::string& name, const std::stri
 }
 
 struct Arrived {
-  std::string Name, Bytes;
+  std::string Name, bytes;
 };
 std::vector<Arrived> ReadArrived(const LeagueSettings& s, const std::vector<std::string>& names, size_t maxBytes) {
   std::vector<Arrived> out;
   for (const std::string& name : names) {
-    std::string path = s.InDir + "/" + name;
+    std::string path = s.inDir + "/" + name;
     FileInfo st;
     if (StatPath(path, st) != 0) continue;  // another node took it
     if (static_cast<uint64_t>(st.size) > maxBytes) {
@@ -715,10 +715,10 @@ std::vector<Arrived> ReadArrived(const LeagueSettings& s, const std::vector<std:
       continue;
     }
     Arrived a{name, {}};
-    FileStatus read = ReadRegularFile(path, a.Bytes);
+    FileStatus read = ReadRegularFile(path, a.bytes);
     if (!read.Ok()) {
-      if (read.Error != ENOENT)
-        LogEvent(LogLevel::Error, "league: cannot read " + path + ": " + ReadErrorText(read.Error));
+      if (read.error != ENOENT)
+        LogEvent(LogLevel::Error, "league: cannot read " + path + ": " + ReadErrorText(read.error));
       continue;
     }
     out.push_back(std::move(a));
@@ -729,11 +729,11 @@ std::vector<Arrived> ReadArrived(const LeagueSettings& s, const std::vector<std:
 // Writes what changed, then lets the taken files go: a file leaves the inbound only once its
 // merge is on disk.  Then every member not yet queued the latest league file is.
 bool FinishHub(const LeagueSettings& s, Hub& h, const std::vector<std::string>& taken) {
-  if (h.Changed) {
+  if (h.changed) {
     if (!WriteHub(s, h)) return false;  // the taken files stay for the next run
-    if (!h.Last) RemoveFile(kLastMonthFile);
+    if (!h.last) RemoveFile(kLastMonthFile);
   }
-  for (const std::string& name : taken) RemoveFile(s.InDir + "/" + name);
+  for (const std::string& name : taken) RemoveFile(s.inDir + "/" + name);
   QueueForMembers(s, h);
   return true;
 }
@@ -742,39 +742,39 @@ bool FinishHub(const LeagueSettings& s, Hub& h, const std::vector<std::string>& 
 // With `always` the month's turn, the grace's end and the members' queue are seen to even
 // when nothing came.
 int ImportAtHub(const LeagueSettings& s, bool always) {
-  for (const std::string& name : FilesWith(s.InDir, kTableExt)) MoveToBad(s, name, "a league file sent to the hub");
-  std::vector<std::string> names = FilesWith(s.InDir, kPacketExt);
+  for (const std::string& name : FilesWith(s.inDir, kTableExt)) MoveToBad(s, name, "a league file sent to the hub");
+  std::vector<std::string> names = FilesWith(s.inDir, kPacketExt);
   if (names.empty() && !always) return 0;
   SharedFileLock lock(kLeagueTableFile);
   if (lock.Abandoned()) return 0;
   std::optional<Hub> hub = LoadHub(s);
   if (!hub) return 0;
   Hub& h = *hub;
-  std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.InDir, kPacketExt), kPacketBytesMax);
+  std::vector<Arrived> arrived = ReadArrived(s, FilesWith(s.inDir, kPacketExt), kPacketBytesMax);
   struct Taken {
-    std::string Name, BoardName;
-    LeaguePacket Packet;
+    std::string Name, boardName;
+    LeaguePacket packet;
   };
   std::vector<Taken> packets;
   for (Arrived& a : arrived) {
-    std::optional<FtnAddress> from = LeaguePacketSender(a.Bytes);
-    const LeagueMember* member = from ? FindLeagueMember(h.Members, *from) : nullptr;
-    LeagueRead<LeaguePacket> r = DecodeLeaguePacket(a.Bytes, member ? member->Key : std::string());
-    if (!r.Value && !member && from && !r.Error.starts_with("version"))
-      r.Error = *from == s.Self ? "a packet in the hub's own name"
+    std::optional<FtnAddress> from = LeaguePacketSender(a.bytes);
+    const LeagueMember* member = from ? FindLeagueMember(h.members, *from) : nullptr;
+    LeagueRead<LeaguePacket> r = DecodeLeaguePacket(a.bytes, member ? member->key : std::string());
+    if (!r.value && !member && from && !r.error.starts_with("version"))
+      r.error = *from == s.self ? "a packet in the hub's own name"
                                 : FtnAddressText(*from) + " is not in " + kLeagueMembersFile;
-    if (!r.Value)
-      MoveToBad(s, a.Name, r.Error);
+    if (!r.value)
+      MoveToBad(s, a.Name, r.error);
     else
-      packets.push_back({a.Name, member->Name, std::move(*r.Value)});
+      packets.push_back({a.Name, member->Name, std::move(*r.value)});
   }
   std::stable_sort(packets.begin(), packets.end(), [](const Taken& a, const Taken& b) {
-    return a.Packet.Month != b.Packet.Month ? a.Packet.Month < b.Packet.Month : a.Packet.Sequence < b.Packet.Sequence;
+    return a.packet.month != b.packet.month ? a.packet.month < b.packet.month : a.packet.sequence < b.packet.sequence;
   });
   std::vector<std::string> taken;
   for (const Taken& t : packets) {
     std::string why;
-    Fate fate = MergePacket(s, h, t.Packet, t.BoardName, why);
+    Fate fate = MergePacket(s, h, t.packet, t.boardName, why);
     if (fate == Fate::Refused) MoveToBad(s, t.Name, why);
     if (fate == Fate::Merged) taken.push_back(t.Name);
   }
@@ -796,8 +796,8 @@ void AnswerHub(bool listed, uint64_t held) {
   ExportLock lock(0);
   if (!lock.Held()) return;
   ExchangeState state = ReadState();
-  if (held <= state.Sequence) return;
-  state.Sequence = held;
+  if (held <= state.sequence) return;
+  state.sequence = held;
   WriteState(state);
   MarkPending();
 }
@@ -808,7 +808,7 @@ constexpr char kImportTemp[] = "LGIMPORT.TMP";
 // beside it; the first file with one tells this board its hub reads games: its packet goes
 // again, with its game.  A file without one (a hub of the release before): none kept.
 void KeepLeagueGames(const LeagueFile& f, const LeagueSigner& self, LeagueGamesCopy& copy) {
-  if (!f.GamesSection) {
+  if (!f.gamesSection) {
     WriteLeagueGamesFile(std::nullopt, self);
     return;
   }
@@ -827,23 +827,23 @@ uint64_t NamedSequence(const std::string& name) {
 // A member takes league files from its inbound one at a time, each read piece by piece and
 // copied as it is checked, so not even the largest is ever held whole.
 int ImportAtMember(const LeagueSettings& s) {
-  for (const std::string& name : FilesWith(s.InDir, kPacketExt)) MoveToBad(s, name, "a packet sent to a member");
-  std::vector<std::string> names = FilesWith(s.InDir, kTableExt);
+  for (const std::string& name : FilesWith(s.inDir, kPacketExt)) MoveToBad(s, name, "a packet sent to a member");
+  std::vector<std::string> names = FilesWith(s.inDir, kTableExt);
   if (names.empty()) return 0;
   SharedFileLock lock(kLeagueTableFile);
   if (lock.Abandoned()) return 0;
-  const LeagueSigner self{s.Self, s.Key};
+  const LeagueSigner self{s.self, s.key};
   auto dropBoards = [](LeagueBoardEntry&&) {};
   int openError = 0;
   LeagueRead<LeagueFile> kept = StreamLeagueFile(kLeagueTableFile, self, dropBoards, nullptr, &openError);
-  if ((openError != 0 && openError != ENOENT) || kept.Error == "cannot be read") {
+  if ((openError != 0 && openError != ENOENT) || kept.error == "cannot be read") {
     // Taking a file now could put an older table over the kept one: everything waits.
     LogEvent(LogLevel::Error, "league: cannot read " + std::string(kLeagueTableFile) + ": " +
-                                  (openError ? ReadErrorText(openError) : kept.Error));
+                                  (openError ? ReadErrorText(openError) : kept.error));
     return 0;
   }
-  uint64_t keptSeq = kept.Value ? kept.Value->Sequence : 0;
-  std::string keptMonth = kept.Value ? kept.Value->Month : "";
+  uint64_t keptSeq = kept.value ? kept.value->sequence : 0;
+  std::string keptMonth = kept.value ? kept.value->month : "";
   // A hub whose clock is a day ahead may already be in next month.
   const std::string latest = MonthStep(NowMonth(), 1);
   std::stable_sort(names.begin(), names.end(),
@@ -852,7 +852,7 @@ int ImportAtMember(const LeagueSettings& s) {
   bool answered = false, listed = false;
   uint64_t held = 0;
   for (const std::string& name : names) {
-    const std::string path = s.InDir + "/" + name;
+    const std::string path = s.inDir + "/" + name;
     RemoveFile(kImportTemp);
     int made = 0;
     File copy = OpenFile(kImportTemp, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow, 0664, made);
@@ -866,37 +866,37 @@ int ImportAtMember(const LeagueSettings& s) {
     LeagueRead<LeagueFile> r = StreamLeagueFile(
         path, self,
         [&](LeagueBoardEntry&& b) {
-          if (b.Address != s.Self) return;
+          if (b.address != s.self) return;
           thisListed = true;
-          thisHeld = b.Sequence;
+          thisHeld = b.sequence;
         },
         &copy, &openError, LeagueGamesUse::Check, [&](std::string_view line) { games.Line(line); });
     bool written = SyncFile(copy) == 0;
     written = copy.Close() == 0 && written;
-    if (openError != 0 || r.Error == "cannot be read" || r.Error == "cannot be copied" || !written) {
+    if (openError != 0 || r.error == "cannot be read" || r.error == "cannot be copied" || !written) {
       RemoveFile(kImportTemp);
       if (openError == ENOENT) continue;  // another node took it
       LogEvent(LogLevel::Error, "league: " + name +
                                     (openError ? " cannot be read: " + ReadErrorText(openError)
-                                               : " " + (written ? r.Error : "cannot be copied")));
-      if (openError == 0 && r.Error != "cannot be read") break;  // this board's disk: everything waits
+                                               : " " + (written ? r.error : "cannot be copied")));
+      if (openError == 0 && r.error != "cannot be read") break;  // this board's disk: everything waits
       continue;
     }
-    std::string refused = r.Error;
-    if (r.Value) {
-      const LeagueFile& f = *r.Value;
-      if (f.League != s.League)
-        refused = "another league (" + f.League + ")";
-      else if (f.Hub != s.Hub)
+    std::string refused = r.error;
+    if (r.value) {
+      const LeagueFile& f = *r.value;
+      if (f.league != s.league)
+        refused = "another league (" + f.league + ")";
+      else if (f.hub != s.hub)
         refused = "not from this board's hub";
-      else if (f.Month > latest)
-        refused = "a month still to come (" + f.Month + ")";
-      else if (f.Month < keptMonth)
-        refused = "another month (" + f.Month + ")";
-      else if (f.Sequence <= keptSeq)
-        refused = "sequence " + std::to_string(f.Sequence) + " not above " + std::to_string(keptSeq);
-      else if (SequenceTooFarAhead(f.Sequence, NowSeconds()))
-        refused = "sequence " + std::to_string(f.Sequence) + " too far ahead of this board's clock";
+      else if (f.month > latest)
+        refused = "a month still to come (" + f.month + ")";
+      else if (f.month < keptMonth)
+        refused = "another month (" + f.month + ")";
+      else if (f.sequence <= keptSeq)
+        refused = "sequence " + std::to_string(f.sequence) + " not above " + std::to_string(keptSeq);
+      else if (SequenceTooFarAhead(f.sequence, NowSeconds()))
+        refused = "sequence " + std::to_string(f.sequence) + " too far ahead of this board's clock";
     }
     if (!refused.empty()) {
       RemoveFile(kImportTemp);
@@ -909,11 +909,11 @@ int ImportAtMember(const LeagueSettings& s) {
       break;  // left in the inbound for the next try
     }
     SyncDirectoryOf(kLeagueTableFile);
-    keptSeq = r.Value->Sequence;
-    keptMonth = r.Value->Month;
+    keptSeq = r.value->sequence;
+    keptMonth = r.value->month;
     RemoveFile(path);
-    for (const std::string& note : r.Notes) LogEvent(LogLevel::Notice, "league: " + name + ": " + note);
-    KeepLeagueGames(*r.Value, self, games);
+    for (const std::string& note : r.notes) LogEvent(LogLevel::Notice, "league: " + name + ": " + note);
+    KeepLeagueGames(*r.value, self, games);
     answered = true;
     listed = thisListed;
     held = thisHeld;
@@ -925,28 +925,28 @@ int ImportAtMember(const LeagueSettings& s) {
 
 // Makes this board's packet of one month and sends it on (on the hub: merges it).
 bool MakePacket(const LeagueSettings& s, ExchangeState& state, const std::string& month) {
-  LeaguePacket p = BoardPacket(s, month, NextLeagueSequence(state.Sequence, NowSeconds()));
+  LeaguePacket p = BoardPacket(s, month, NextLeagueSequence(state.sequence, NowSeconds()));
   if (s.IsHub()) {
     SharedFileLock lock(kLeagueTableFile);
     if (lock.Abandoned()) return false;  // the door is ending: nothing is written unlocked
     std::optional<Hub> hub = LoadHub(s);
     if (!hub) return false;
     std::string why;
-    if (MergePacket(s, *hub, p, s.Board, why) != Fate::Merged) {
+    if (MergePacket(s, *hub, p, s.board, why) != Fate::Merged) {
       LogEvent(LogLevel::Notice, "league: own packet not merged: " + (why.empty() ? "a month still to come" : why));
       return false;
     }
     if (!FinishHub(s, *hub, {})) return false;
   } else {
     // A waiting packet is replaced only by a newer one of its own month.
-    std::string receiver = "LNRP" + AddressPart(s.Self) + "_";
+    std::string receiver = "LNRP" + AddressPart(s.self) + "_";
     std::string prefix = receiver + month.substr(0, 4) + month.substr(5, 2) + "_";
-    std::string name = prefix + std::to_string(p.Sequence) + std::string(kPacketExt);
-    if (!Spool(name, EncodeLeaguePacket(p, s.Key))) return false;
-    if (!Attach(s, s.Hub, SpoolPath(name), prefix, receiver)) return false;  // a later attach sweeps it
+    std::string name = prefix + std::to_string(p.sequence) + std::string(kPacketExt);
+    if (!Spool(name, EncodeLeaguePacket(p, s.key))) return false;
+    if (!Attach(s, s.hub, SpoolPath(name), prefix, receiver)) return false;  // a later attach sweeps it
   }
-  state.Sequence = p.Sequence;
-  state.Month = month;
+  state.sequence = p.sequence;
+  state.month = month;
   return true;
 }
 
@@ -954,7 +954,7 @@ bool LeagueExportLocked(const LeagueSettings& s, ExportReason reason) {
   if (reason == ExportReason::AfterGame) MarkPending();  // first: whoever exports next sends this game
   const int64_t now = EpochOf(DoorClock().Now());
   const std::string month = PlayerFileMonth();  // a packet never mixes months
-  auto gapPassed = [&](const ExchangeState& st) { return now - st.Exported >= kExportGapSeconds || now < st.Exported; };
+  auto gapPassed = [&](const ExchangeState& st) { return now - st.exported >= kExportGapSeconds || now < st.exported; };
   const bool eventRun = reason == ExportReason::Event;
   // Within the minute nothing is made: a look at the state without any lock is enough.
   if (!eventRun && !gapPassed(ReadState())) return false;
@@ -965,7 +965,7 @@ bool LeagueExportLocked(const LeagueSettings& s, ExportReason reason) {
   switch (reason) {
     case ExportReason::AfterGame: make = gapPassed(state); break;
     case ExportReason::Pending: make = IsPending() && gapPassed(state); break;
-    case ExportReason::Event: make = IsPending() || state.Month != month; break;
+    case ExportReason::Event: make = IsPending() || state.month != month; break;
   }
   if (!make) return false;
   // Cleared before the player file is read: a game saved from here on marks it again.
@@ -974,7 +974,7 @@ bool LeagueExportLocked(const LeagueSettings& s, ExportReason reason) {
     MarkPending();
     return false;
   }
-  state.Exported = now;
+  state.exported = now;
   WriteState(state);
   return true;
 }
@@ -985,21 +985,21 @@ bool LeagueExportLocked(const LeagueSettings& s, ExportReason reason) {
 void TidyOutbound(const LeagueSettings& s) {
   std::vector<FtnAddress> receivers;
   if (!s.IsHub()) {
-    receivers.push_back(s.Hub);
+    receivers.push_back(s.hub);
   } else if (auto members = ReadLeagueMembers(kLeagueMembersFile)) {
-    for (const LeagueMember& m : *members) receivers.push_back(m.Address);
+    for (const LeagueMember& m : *members) receivers.push_back(m.address);
   }
   for (const FtnAddress& to : receivers) {
     for (const char* ext : {".bsy", ".csy"}) {
       std::string flag = OutboundBase(s, to) + ext;
       if (PathExists(flag)) TakeAwayDeadFlag(flag);
     }
-    SweepSentTo(s, to, (s.IsHub() ? "LNRT" : "LNRP") + AddressPart(s.IsHub() ? to : s.Self) + "_");
+    SweepSentTo(s, to, (s.IsHub() ? "LNRT" : "LNRP") + AddressPart(s.IsHub() ? to : s.self) + "_");
   }
 }
 
 std::optional<LeagueSettings> RunSettings() {
-  if (Config().League.empty()) return std::nullopt;
+  if (Config().league.empty()) return std::nullopt;
   std::string problem;
   std::optional<LeagueSettings> s = LeagueSettingsFrom(Config(), &problem);
   static bool told = false;
@@ -1019,34 +1019,34 @@ std::optional<LeagueSettings> LeagueSettingsFrom(const DoorConfig& c, std::strin
     if (problem) *problem = why;
     return std::nullopt;
   };
-  if (c.League.empty()) return fail("no league set");
+  if (c.league.empty()) return fail("no league set");
   LeagueSettings s;
-  s.League = LeagueText(c.League, kLeagueNameMax);
-  s.Board = LeagueText(c.LeagueBoard.empty() ? c.BbsName : c.LeagueBoard, kBoardNameMax);
-  if (s.League.empty()) return fail("LEAGUE is no name");
-  if (s.Board.empty()) return fail("LEAGUEBOARD is no name");
-  auto self = ParseFtnAddress(c.LeagueAddr);
+  s.league = LeagueText(c.league, kLeagueNameMax);
+  s.board = LeagueText(c.leagueBoard.empty() ? c.BbsName : c.leagueBoard, kBoardNameMax);
+  if (s.league.empty()) return fail("LEAGUE is no name");
+  if (s.board.empty()) return fail("LEAGUEBOARD is no name");
+  auto self = ParseFtnAddress(c.leagueAddr);
   if (!self) return fail("LEAGUEADDR is no address (zone:net/node[.point])");
-  auto hub = ParseFtnAddress(c.LeagueHub.empty() ? c.LeagueAddr : c.LeagueHub);
+  auto hub = ParseFtnAddress(c.leagueHub.empty() ? c.leagueAddr : c.leagueHub);
   if (!hub) return fail("LEAGUEHUB is no address (zone:net/node[.point])");
-  if (c.LeagueKey.empty()) return fail("LEAGUEKEY is not set");
-  if (c.LeagueOut.empty() || c.LeagueIn.empty())
+  if (c.leagueKey.empty()) return fail("LEAGUEKEY is not set");
+  if (c.leagueOut.empty() || c.leagueIn.empty())
     return fail("LEAGUEOUT and LEAGUEIN must name the mailer's directories");
-  s.Self = *self;
-  s.Hub = *hub;
-  s.Key = c.LeagueKey;
-  s.OutDir = c.LeagueOut;
-  s.InDir = c.LeagueIn;
-  while (s.OutDir.size() > 1 && s.OutDir.back() == '/') s.OutDir.pop_back();
-  while (s.InDir.size() > 1 && s.InDir.back() == '/') s.InDir.pop_back();
+  s.self = *self;
+  s.hub = *hub;
+  s.key = c.leagueKey;
+  s.outDir = c.leagueOut;
+  s.inDir = c.leagueIn;
+  while (s.outDir.size() > 1 && s.outDir.back() == '/') s.outDir.pop_back();
+  while (s.inDir.size() > 1 && s.inDir.back() == '/') s.inDir.pop_back();
   return s;
 }
 
 std::string OutboundBase(const LeagueSettings& s, const FtnAddress& to) {
-  std::string dir = s.OutDir;
-  if (to.Zone != s.Self.Zone) dir += "." + Hex(to.Zone, 3);
-  std::string node = Hex(to.Net, 4) + Hex(to.Node, 4);
-  if (to.Point != 0) return dir + "/" + node + ".pnt/" + Hex(to.Point, 8);
+  std::string dir = s.outDir;
+  if (to.zone != s.self.zone) dir += "." + Hex(to.zone, 3);
+  std::string node = Hex(to.net, 4) + Hex(to.node, 4);
+  if (to.point != 0) return dir + "/" + node + ".pnt/" + Hex(to.point, 8);
   return dir + "/" + node;
 }
 
@@ -1058,7 +1058,7 @@ void LeagueExportClosing(const LeagueSettings& s, int year, int month) {
   ExchangeState state = ReadState();
   RemoveFile(kPendingFlag);
   if (!MakePacket(s, state, MonthText(year, month))) return;
-  state.Exported = EpochOf(DoorClock().Now());
+  state.exported = EpochOf(DoorClock().Now());
   WriteState(state);
 }
 
@@ -1086,7 +1086,7 @@ void LeagueAtMonthEnd(int year, int month) {
 
 int RunLeagueEvent() {
   ReadControlFile("LNROLL.CTL");
-  if (Config().League.empty()) {
+  if (Config().league.empty()) {
     LogEvent(LogLevel::Notice, "league: no LEAGUE in the control file; nothing to do");
     return 0;
   }

@@ -20,10 +20,10 @@ extern const char kLeagueSpoolDir[];   // "LGSPOOL": files waiting for the maile
 // unusable setting (an address that is no address, no key, no directories) gives nothing
 // and, in problem, what is wrong (never the key itself).
 struct LeagueSettings {
-  std::string League, Board, Key;
-  FtnAddress Self, Hub;
-  std::string OutDir, InDir;
-  bool IsHub() const { return Self == Hub; }
+  std::string league, board, key;
+  FtnAddress self, hub;
+  std::string outDir, inDir;
+  bool IsHub() const { return self == hub; }
 };
 std::optional<LeagueSettings> LeagueSettingsFrom(const DoorConfig& config, std::string* problem = nullptr);
 

@@ -50,8 +50,8 @@ bool ValidMonth(std::string_view m) {
 // Splits a signed file at its END line: the body (through END and its line end) and the
 // signature lines after it.
 struct Signed {
-  std::string_view Body;
-  std::string_view Signatures;
+  std::string_view body;
+  std::string_view signatures;
 };
 std::optional<Signed> SplitSigned(std::string_view bytes) {
   size_t crlf = bytes.find("\nEND\r\n"), lf = bytes.find("\nEND\n");
@@ -79,10 +79,10 @@ bool MacMatches(std::string_view key, std::string_view body, std::string_view ma
 
 // The one signature line of a packet: "HMAC <hex>".
 bool PacketSignatureMatches(const Signed& s, std::string_view key) {
-  std::string_view rest = s.Signatures;
+  std::string_view rest = s.signatures;
   auto line = NextLine(rest);
   if (!line || !rest.empty() || !line->starts_with("HMAC ")) return false;
-  return MacMatches(key, s.Body, line->substr(5));
+  return MacMatches(key, s.body, line->substr(5));
 }
 
 // The first line of a file names its kind and version; an older or newer version is told
@@ -196,7 +196,7 @@ std::optional<LeagueRead<T>> CheckSigned(std::string_view bytes, size_t maxBytes
   auto s = SplitSigned(bytes);
   if (!s) return Fail<T>("no signature");
   if (!verify(*s)) return Fail<T>("bad signature");
-  if (!SplitLines(s->Body, lines)) return Fail<T>("line too long");
+  if (!SplitLines(s->body, lines)) return Fail<T>("line too long");
   if (lines.empty() || lines.front() != magic) return Fail<T>("not a league file of this version");
   if (lines.back() != "END") return Fail<T>("no END line");
   return std::nullopt;
@@ -220,8 +220,8 @@ std::optional<FtnAddress> ParseFtnAddress(std::string_view text) {
 }
 
 std::string FtnAddressText(const FtnAddress& a) {
-  std::string s = std::to_string(a.Zone) + ":" + std::to_string(a.Net) + "/" + std::to_string(a.Node);
-  if (a.Point != 0) s += "." + std::to_string(a.Point);
+  std::string s = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
+  if (a.point != 0) s += "." + std::to_string(a.point);
   return s;
 }
 
@@ -259,17 +259,17 @@ std::string LeagueHmac(std::string_view key, std::string_view bytes) { return Hm
 
 std::string EncodeLeaguePacket(const LeaguePacket& p, std::string_view key) {
   std::string body = std::string(kPacketMagic) + "\r\n";
-  body += "LEAGUE " + LeagueText(p.League, kLeagueNameMax) + "\r\n";
-  body += "BOARD " + LeagueText(p.Board, kBoardNameMax) + "\r\n";
-  body += "ADDRESS " + FtnAddressText(p.Address) + "\r\n";
-  body += "MONTH " + p.Month + "\r\n";
-  body += "SEQUENCE " + std::to_string(p.Sequence) + "\r\n";
-  size_t n = std::min<size_t>(p.Players.size(), kPacketPlayersMax);
+  body += "LEAGUE " + LeagueText(p.league, kLeagueNameMax) + "\r\n";
+  body += "BOARD " + LeagueText(p.board, kBoardNameMax) + "\r\n";
+  body += "ADDRESS " + FtnAddressText(p.address) + "\r\n";
+  body += "MONTH " + p.month + "\r\n";
+  body += "SEQUENCE " + std::to_string(p.sequence) + "\r\n";
+  size_t n = std::min<size_t>(p.players.size(), kPacketPlayersMax);
   body += "PLAYERS " + std::to_string(n) + "\r\n";
-  for (size_t i = 0; i < n; ++i) body += PlayerLine(p.Players[i]);
-  if (!p.Game.empty() && p.Game.size() <= kGameRecordMaxBytes) {
-    body += "GAME " + std::to_string(p.Game.size()) + "\r\n";
-    AppendGameLines(body, p.Game);
+  for (size_t i = 0; i < n; ++i) body += PlayerLine(p.players[i]);
+  if (!p.game.empty() && p.game.size() <= kGameRecordMaxBytes) {
+    body += "GAME " + std::to_string(p.game.size()) + "\r\n";
+    AppendGameLines(body, p.game);
   }
   body += "END\r\n";
   return body + "HMAC " + LeagueHmac(key, body) + "\r\n";
@@ -277,34 +277,34 @@ std::string EncodeLeaguePacket(const LeaguePacket& p, std::string_view key) {
 
 std::string EncodeLeagueFile(const LeagueFile& f, const std::vector<LeagueSigner>& signers) {
   std::string body = std::string(kTableMagic) + "\r\n";
-  body += "LEAGUE " + LeagueText(f.League, kLeagueNameMax) + "\r\n";
-  body += "HUB " + FtnAddressText(f.Hub) + "\r\n";
-  body += "MONTH " + f.Month + "\r\n";
-  body += "SEQUENCE " + std::to_string(f.Sequence) + "\r\n";
-  body += "WINNER " + std::to_string(std::clamp(f.LastWinner.TotalPins, 0, kFigureMax)) + "\r\n";
-  body += "WINNERNAME " + LeagueText(f.LastWinner.Name, kPlayerNameMax) + "\r\n";
-  body += "WINNERBOARD " + LeagueText(f.LastWinner.Board, kBoardNameMax) + "\r\n";
-  size_t boards = std::min<size_t>(f.Boards.size(), kLeagueBoardsMax);
+  body += "LEAGUE " + LeagueText(f.league, kLeagueNameMax) + "\r\n";
+  body += "HUB " + FtnAddressText(f.hub) + "\r\n";
+  body += "MONTH " + f.month + "\r\n";
+  body += "SEQUENCE " + std::to_string(f.sequence) + "\r\n";
+  body += "WINNER " + std::to_string(std::clamp(f.lastWinner.TotalPins, 0, kFigureMax)) + "\r\n";
+  body += "WINNERNAME " + LeagueText(f.lastWinner.Name, kPlayerNameMax) + "\r\n";
+  body += "WINNERBOARD " + LeagueText(f.lastWinner.board, kBoardNameMax) + "\r\n";
+  size_t boards = std::min<size_t>(f.boards.size(), kLeagueBoardsMax);
   body += "BOARDS " + std::to_string(boards) + "\r\n";
   for (size_t b = 0; b < boards; ++b) {
-    const LeagueBoardEntry& e = f.Boards[b];
-    size_t n = std::min<size_t>(e.Players.size(), kPacketPlayersMax);
-    std::string when = DatePattern(e.LastPacket, "9999-99-99 99:99") ? e.LastPacket : "0000-00-00 00:00";
-    body += "BOARD " + FtnAddressText(e.Address) + " " + std::to_string(e.Sequence) + " " + std::to_string(n) + " " +
+    const LeagueBoardEntry& e = f.boards[b];
+    size_t n = std::min<size_t>(e.players.size(), kPacketPlayersMax);
+    std::string when = DatePattern(e.lastPacket, "9999-99-99 99:99") ? e.lastPacket : "0000-00-00 00:00";
+    body += "BOARD " + FtnAddressText(e.address) + " " + std::to_string(e.sequence) + " " + std::to_string(n) + " " +
             when + "\r\n";
     std::string name = LeagueText(e.Name, kBoardNameMax);
-    body += "NAME " + (name.empty() ? FtnAddressText(e.Address) : name) + "\r\n";
-    for (size_t i = 0; i < n; ++i) body += PlayerLine(e.Players[i]);
+    body += "NAME " + (name.empty() ? FtnAddressText(e.address) : name) + "\r\n";
+    for (size_t i = 0; i < n; ++i) body += PlayerLine(e.players[i]);
   }
   body += "END\r\n";
   std::string out = body;
   size_t signed_ = 0;
   for (const LeagueSigner& signer : signers) {
-    if (signer.Key.empty() || signed_++ > static_cast<size_t>(kLeagueBoardsMax)) continue;
-    out += "HMAC " + FtnAddressText(signer.Address) + " " + LeagueHmac(signer.Key, body) + "\r\n";
+    if (signer.key.empty() || signed_++ > static_cast<size_t>(kLeagueBoardsMax)) continue;
+    out += "HMAC " + FtnAddressText(signer.address) + " " + LeagueHmac(signer.key, body) + "\r\n";
   }
   // After every signature line: a reader of the release before stops at its own.
-  if (f.GamesSection) out += EncodeLeagueGames({f.Month, f.Sequence, f.Games}, signers);
+  if (f.gamesSection) out += EncodeLeagueGames({f.month, f.sequence, f.Games}, signers);
   return out;
 }
 
@@ -318,19 +318,19 @@ LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_
   auto league = ReadText(in.Take("LEAGUE"), kLeagueNameMax);
   auto board = ReadText(in.Take("BOARD"), kBoardNameMax);
   if (!league || !board) return Fail<LeaguePacket>("bad league or board name");
-  p.League = *league;
-  p.Board = *board;
+  p.league = *league;
+  p.board = *board;
   auto address = in.Take("ADDRESS");
   auto parsed = address ? ParseFtnAddress(*address) : std::nullopt;
   if (!parsed) return Fail<LeaguePacket>("bad address");
-  p.Address = *parsed;
+  p.address = *parsed;
   auto month = in.Take("MONTH");
   if (!month || !ValidMonth(*month)) return Fail<LeaguePacket>("bad month");
-  p.Month = std::string(*month);
+  p.month = std::string(*month);
   auto seqText = in.Take("SEQUENCE");
   auto seq = seqText ? Number(*seqText, 18, UINT64_MAX) : std::nullopt;
   if (!seq || *seq == 0) return Fail<LeaguePacket>("bad sequence");
-  p.Sequence = *seq;
+  p.sequence = *seq;
   auto countText = in.Take("PLAYERS");
   auto count = countText ? Number(*countText, 3, kPacketPlayersMax) : std::nullopt;
   if (!count) return Fail<LeaguePacket>("bad player count");
@@ -338,16 +338,16 @@ LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_
     auto line = in.Take("P");
     auto player = line ? ReadPlayer(*line) : std::nullopt;
     if (!player) return Fail<LeaguePacket>("bad player line");
-    p.Players.push_back(*player);
+    p.players.push_back(*player);
   }
   if (auto gameText = in.Take("GAME")) {
     auto length = Number(*gameText, 5, kGameRecordMaxBytes);
     if (!length || *length == 0) return Fail<LeaguePacket>("bad game lines");
     for (size_t n = GameLineCount(*length); n > 0; --n) {
       auto hex = in.Take("G");
-      if (!hex || !AppendGameLine(p.Game, *hex, *length)) return Fail<LeaguePacket>("bad game lines");
+      if (!hex || !AppendGameLine(p.game, *hex, *length)) return Fail<LeaguePacket>("bad game lines");
     }
-    if (p.Game.size() != *length) return Fail<LeaguePacket>("bad game lines");
+    if (p.game.size() != *length) return Fail<LeaguePacket>("bad game lines");
   }
   if (!in.Take("END") || !in.Done()) return Fail<LeaguePacket>("extra lines");
   return {std::move(p), {}};
@@ -370,99 +370,99 @@ struct LeagueFileStream::State {
     End,
     Signatures
   };
-  LeagueSigner Reader;
-  BoardSink OnBoard;
-  std::unique_ptr<HmacSha256> Mac;
-  std::string Want;  // the body's HMAC under the reader's key, once END is read
-  std::string Partial;
+  LeagueSigner reader;
+  BoardSink onBoard;
+  std::unique_ptr<HmacSha256> hmac;
+  std::string want;  // the body's HMAC under the reader's key, once END is read
+  std::string partial;
   size_t Total = 0;
-  Stage At = Stage::Magic;
-  LeagueFile Head;
-  uint64_t BoardsLeft = 0, PlayersLeft = 0;
-  LeagueBoardEntry Current;
-  std::vector<FtnAddress> Seen;
-  std::string Error, Version;
-  bool Matched = false, Overlong = false;
-  int SignatureLines = 0;
-  bool InGames = false;
+  Stage at = Stage::Magic;
+  LeagueFile head;
+  uint64_t boardsLeft = 0, playersLeft = 0;
+  LeagueBoardEntry current;
+  std::vector<FtnAddress> seen;
+  std::string error, version;
+  bool matched = false, overlong = false;
+  int signatureLines = 0;
+  bool inGames = false;
   std::optional<LeagueGamesReader> Games;  // when games are read
-  LineSink GamesLines;
+  LineSink gamesLines;
 
   void Fail(const char* why) {
-    if (Error.empty()) Error = why;
+    if (error.empty()) error = why;
   }
   // The value after "KEY " when the line has that key.
   static std::optional<std::string_view> Value(std::string_view line, std::string_view key) {
     if (line.size() <= key.size() || !line.starts_with(key) || line[key.size()] != ' ') return std::nullopt;
     return line.substr(key.size() + 1);
   }
-  void NextBoard() { At = BoardsLeft > 0 ? Stage::Board : Stage::End; }
+  void NextBoard() { at = boardsLeft > 0 ? Stage::Board : Stage::End; }
   void BoardDone() {
-    OnBoard(std::move(Current));
-    Current = {};
+    onBoard(std::move(current));
+    current = {};
     NextBoard();
   }
 
   void BodyLine(std::string_view line) {
-    if (!Error.empty()) return;
-    switch (At) {
+    if (!error.empty()) return;
+    switch (at) {
       case Stage::Magic:
-        if (line != kTableMagic) Version = VersionProblem(line, kTableMagic).value_or("not a league file");
-        At = Stage::League;
+        if (line != kTableMagic) version = VersionProblem(line, kTableMagic).value_or("not a league file");
+        at = Stage::League;
         return;
       case Stage::League: {
         auto v = ReadText(Value(line, "LEAGUE"), kLeagueNameMax);
         if (!v) return Fail("bad league name");
-        Head.League = *v;
-        At = Stage::Hub;
+        head.league = *v;
+        at = Stage::Hub;
         return;
       }
       case Stage::Hub: {
         auto v = Value(line, "HUB");
         auto a = v ? ParseFtnAddress(*v) : std::nullopt;
         if (!a) return Fail("bad hub address");
-        Head.Hub = *a;
-        At = Stage::Month;
+        head.hub = *a;
+        at = Stage::Month;
         return;
       }
       case Stage::Month: {
         auto v = Value(line, "MONTH");
         if (!v || !ValidMonth(*v)) return Fail("bad month");
-        Head.Month = std::string(*v);
-        At = Stage::Sequence;
+        head.month = std::string(*v);
+        at = Stage::Sequence;
         return;
       }
       case Stage::Sequence: {
         auto v = Value(line, "SEQUENCE");
         auto seq = v ? Number(*v, 18, UINT64_MAX) : std::nullopt;
         if (!seq || *seq == 0) return Fail("bad sequence");
-        Head.Sequence = *seq;
-        At = Stage::Winner;
+        head.sequence = *seq;
+        at = Stage::Winner;
         return;
       }
       case Stage::Winner: {
         auto v = Value(line, "WINNER");
         auto win = v ? Number(*v, 5, kFigureMax) : std::nullopt;
         if (!win) return Fail("bad winner");
-        Head.LastWinner.TotalPins = static_cast<int>(*win);
-        At = Stage::WinnerName;
+        head.lastWinner.TotalPins = static_cast<int>(*win);
+        at = Stage::WinnerName;
         return;
       }
       case Stage::WinnerName:
       case Stage::WinnerBoard: {
-        bool name = At == Stage::WinnerName;
+        bool name = at == Stage::WinnerName;
         std::string_view key = name ? "WINNERNAME" : "WINNERBOARD";
         auto v = line == key ? std::optional<std::string_view>(std::string_view{}) : Value(line, key);
         if (!v) return Fail("bad winner");
-        (name ? Head.LastWinner.Name : Head.LastWinner.Board) = LeagueText(*v, name ? kPlayerNameMax : kBoardNameMax);
-        At = name ? Stage::WinnerBoard : Stage::Boards;
+        (name ? head.lastWinner.Name : head.lastWinner.board) = LeagueText(*v, name ? kPlayerNameMax : kBoardNameMax);
+        at = name ? Stage::WinnerBoard : Stage::Boards;
         return;
       }
       case Stage::Boards: {
         auto v = Value(line, "BOARDS");
         auto n = v ? Number(*v, 4, kLeagueBoardsMax) : std::nullopt;
         if (!n) return Fail("bad board count");
-        BoardsLeft = *n;
+        boardsLeft = *n;
         NextBoard();
         return;
       }
@@ -476,28 +476,28 @@ struct LeagueFileStream::State {
         auto n = Number(w[2], 3, kPacketPlayersMax);
         std::string when = std::string(w[3]) + " " + std::string(w[4]);
         if (!address || !bseq || !n || !DatePattern(when, "9999-99-99 99:99")) return Fail("bad board line");
-        if (std::find(Seen.begin(), Seen.end(), *address) != Seen.end()) return Fail("board listed twice");
-        Seen.push_back(*address);
-        Current = {*address, {}, *bseq, when, {}};
-        PlayersLeft = *n;
-        --BoardsLeft;
-        At = Stage::Name;
+        if (std::find(seen.begin(), seen.end(), *address) != seen.end()) return Fail("board listed twice");
+        seen.push_back(*address);
+        current = {*address, {}, *bseq, when, {}};
+        playersLeft = *n;
+        --boardsLeft;
+        at = Stage::Name;
         return;
       }
       case Stage::Name: {
         auto name = ReadText(Value(line, "NAME"), kBoardNameMax);
         if (!name) return Fail("bad board name");
-        Current.Name = *name;
-        if (PlayersLeft == 0) return BoardDone();
-        At = Stage::Player;
+        current.Name = *name;
+        if (playersLeft == 0) return BoardDone();
+        at = Stage::Player;
         return;
       }
       case Stage::Player: {
         auto v = Value(line, "P");
         auto player = v ? ReadPlayer(*v) : std::nullopt;
         if (!player) return Fail("bad player line");
-        Current.Players.push_back(std::move(*player));
-        if (--PlayersLeft == 0) BoardDone();
+        current.players.push_back(std::move(*player));
+        if (--playersLeft == 0) BoardDone();
         return;
       }
       case Stage::End: return Fail("extra lines");
@@ -508,15 +508,15 @@ struct LeagueFileStream::State {
   void SignatureLine(std::string_view raw, std::string_view line) {
     // The games section follows every signature line; the release before reads no further
     // than its own.
-    if (InGames || (Matched && !line.starts_with("HMAC "))) {
-      InGames = Games.has_value();
+    if (inGames || (matched && !line.starts_with("HMAC "))) {
+      inGames = Games.has_value();
       if (!Games) return;
       Games->Line(raw);
-      if (GamesLines) GamesLines(raw);
+      if (gamesLines) gamesLines(raw);
       return;
     }
-    if (Matched) return;
-    if (++SignatureLines > kLeagueBoardsMax + 1 || !line.starts_with("HMAC ")) {
+    if (matched) return;
+    if (++signatureLines > kLeagueBoardsMax + 1 || !line.starts_with("HMAC ")) {
       Fail("extra lines");
       return;
     }
@@ -525,8 +525,8 @@ struct LeagueFileStream::State {
     if (blank == std::string_view::npos) return;
     auto address = ParseFtnAddress(value.substr(0, blank));
     std::string_view mac = value.substr(blank + 1);
-    if (address && *address == Reader.Address && !Want.empty() && mac.size() == Want.size() && !Reader.Key.empty())
-      Matched = SameSecretBytes(Want, mac);
+    if (address && *address == reader.address && !want.empty() && mac.size() == want.size() && !reader.key.empty())
+      matched = SameSecretBytes(want, mac);
   }
 
   // One whole line with its end.
@@ -534,12 +534,12 @@ struct LeagueFileStream::State {
     std::string_view line = raw;
     if (line.ends_with('\n')) line.remove_suffix(1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (At == Stage::Signatures) return SignatureLine(raw, line);
-    Mac->Update(raw);
-    if (line == "END" && At != Stage::Magic && raw.ends_with('\n')) {
-      if (At != Stage::End) Fail(At == Stage::Player ? "bad player line" : "bad board line");
-      Want = Mac->FinalHex();
-      At = Stage::Signatures;
+    if (at == Stage::Signatures) return SignatureLine(raw, line);
+    hmac->Update(raw);
+    if (line == "END" && at != Stage::Magic && raw.ends_with('\n')) {
+      if (at != Stage::End) Fail(at == Stage::Player ? "bad player line" : "bad board line");
+      want = hmac->FinalHex();
+      at = Stage::Signatures;
       return;
     }
     if (line.size() > kLineMax) Fail("line too long");
@@ -551,10 +551,10 @@ LeagueFileStream::LeagueFileStream(const LeagueSigner& reader, BoardSink onBoard
                                    LineSink gamesLines)
     : s_(std::make_unique<State>()) {
   if (games != LeagueGamesUse::Skip) s_->Games.emplace(reader, games == LeagueGamesUse::Keep);
-  s_->GamesLines = std::move(gamesLines);
-  s_->Reader = reader;
-  s_->OnBoard = std::move(onBoard);
-  s_->Mac = std::make_unique<HmacSha256>(reader.Key);
+  s_->gamesLines = std::move(gamesLines);
+  s_->reader = reader;
+  s_->onBoard = std::move(onBoard);
+  s_->hmac = std::make_unique<HmacSha256>(reader.key);
 }
 
 LeagueFileStream::~LeagueFileStream() = default;
@@ -567,21 +567,21 @@ void LeagueFileStream::Feed(std::string_view bytes) {
     size_t end = bytes.find('\n');
     if (end == std::string_view::npos) {
       // A line longer than any a league file holds is cut here; its length is what refuses it.
-      if (s.Partial.size() < kLineMax + 2) s.Partial.append(bytes.substr(0, kLineMax + 2 - s.Partial.size()));
-      if (s.Partial.size() >= kLineMax + 2) s.Overlong = true;
+      if (s.partial.size() < kLineMax + 2) s.partial.append(bytes.substr(0, kLineMax + 2 - s.partial.size()));
+      if (s.partial.size() >= kLineMax + 2) s.overlong = true;
       return;
     }
     // However the pieces fall, a line longer than any a league file holds refuses it, in
     // the signature lines and the games section after them too.
-    if (s.Partial.empty()) {
+    if (s.partial.empty()) {
       const std::string_view raw = bytes.substr(0, end + 1);
-      if (raw.size() > kLineMax + 2) s.Overlong = true;
+      if (raw.size() > kLineMax + 2) s.overlong = true;
       s.Line(raw);
     } else {
-      s.Partial.append(bytes.substr(0, std::min(end + 1, kLineMax + 3)));
-      if (s.Partial.size() > kLineMax + 2) s.Overlong = true;
-      s.Line(s.Partial);
-      s.Partial.clear();
+      s.partial.append(bytes.substr(0, std::min(end + 1, kLineMax + 3)));
+      if (s.partial.size() > kLineMax + 2) s.overlong = true;
+      s.Line(s.partial);
+      s.partial.clear();
     }
     bytes.remove_prefix(end + 1);
   }
@@ -589,27 +589,27 @@ void LeagueFileStream::Feed(std::string_view bytes) {
 
 LeagueRead<LeagueFile> LeagueFileStream::Finish() {
   State& s = *s_;
-  if (!s.Partial.empty() && s.At == State::Stage::Signatures) s.Line(s.Partial);  // a last line without its end
+  if (!s.partial.empty() && s.at == State::Stage::Signatures) s.Line(s.partial);  // a last line without its end
   if (s.Total > kTableBytesMax) return Fail<LeagueFile>("too large");
-  if (!s.Version.empty()) return Fail<LeagueFile>(s.Version);
-  if (s.At != State::Stage::Signatures) return Fail<LeagueFile>("no signature");
+  if (!s.version.empty()) return Fail<LeagueFile>(s.version);
+  if (s.at != State::Stage::Signatures) return Fail<LeagueFile>("no signature");
   // Before the signature: a line cut where the pieces fell was signed over only in part.
-  if (s.Overlong) return Fail<LeagueFile>("line too long");
-  if (!s.Matched) return Fail<LeagueFile>("bad signature");
-  if (!s.Error.empty()) return Fail<LeagueFile>(s.Error);
-  LeagueRead<LeagueFile> out{std::move(s.Head), {}, {}};
-  if (s.InGames) {
-    LeagueFile& f = *out.Value;
-    f.GamesSection = true;
-    LeagueRead<LeagueGames> games = s.Games->Finish(&out.Notes);
-    if (games.Value && (games.Value->Month != f.Month || games.Value->Sequence != f.Sequence)) {
-      out.Notes.clear();
+  if (s.overlong) return Fail<LeagueFile>("line too long");
+  if (!s.matched) return Fail<LeagueFile>("bad signature");
+  if (!s.error.empty()) return Fail<LeagueFile>(s.error);
+  LeagueRead<LeagueFile> out{std::move(s.head), {}, {}};
+  if (s.inGames) {
+    LeagueFile& f = *out.value;
+    f.gamesSection = true;
+    LeagueRead<LeagueGames> games = s.Games->Finish(&out.notes);
+    if (games.value && (games.value->month != f.month || games.value->sequence != f.sequence)) {
+      out.notes.clear();
       games = {std::nullopt, "not of this table"};
     }
-    if (games.Value)
-      f.Games = std::move(games.Value->Games);
+    if (games.value)
+      f.Games = std::move(games.value->Games);
     else
-      out.Notes.push_back("its games left out (" + games.Error + ")");
+      out.notes.push_back("its games left out (" + games.error + ")");
   }
   return out;
 }
@@ -618,8 +618,8 @@ std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, const L
   LeagueFileStream in(reader, [](LeagueBoardEntry&&) {});
   in.Feed(bytes);
   LeagueRead<LeagueFile> f = in.Finish();
-  if (!f.Value) return std::nullopt;
-  return LeagueFileHead{f.Value->League, f.Value->Month, f.Value->Hub, f.Value->Sequence};
+  if (!f.value) return std::nullopt;
+  return LeagueFileHead{f.value->league, f.value->month, f.value->hub, f.value->sequence};
 }
 
 LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, const LeagueSigner& reader) {
@@ -628,7 +628,7 @@ LeagueRead<LeagueFile> DecodeLeagueFile(std::string_view bytes, const LeagueSign
       reader, [&](LeagueBoardEntry&& b) { boards.push_back(std::move(b)); }, LeagueGamesUse::Keep);
   in.Feed(bytes);
   LeagueRead<LeagueFile> f = in.Finish();
-  if (f.Value) f.Value->Boards = std::move(boards);
+  if (f.value) f.value->boards = std::move(boards);
   return f;
 }
 

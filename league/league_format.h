@@ -21,7 +21,7 @@ namespace lnr {
 
 // A FidoNet-technology address, zone:net/node[.point].
 struct FtnAddress {
-  int Zone = 0, Net = 0, Node = 0, Point = 0;
+  int zone = 0, net = 0, node = 0, point = 0;
   friend bool operator==(const FtnAddress&, const FtnAddress&) = default;
   friend auto operator<=>(const FtnAddress&, const FtnAddress&) = default;
 };
@@ -59,47 +59,47 @@ struct LeaguePlayer {
 
 // A board's packet for its hub.
 struct LeaguePacket {
-  std::string League;
-  std::string Board;  // the board's name as players see it
-  FtnAddress Address;
-  std::string Month;  // "YYYY-MM"
-  uint64_t Sequence = 0;
-  std::vector<LeaguePlayer> Players;
+  std::string league;
+  std::string board;  // the board's name as players see it
+  FtnAddress address;
+  std::string month;  // "YYYY-MM"
+  uint64_t sequence = 0;
+  std::vector<LeaguePlayer> players;
   // The board's best game of the month, its record's bytes (empty: none); only to a hub that
   // reads games (league_games.h), since a board of the release before refuses the lines.
-  std::string Game;
+  std::string game;
   friend bool operator==(const LeaguePacket&, const LeaguePacket&) = default;
 };
 
 // A board's best game as a league file carries it (league_games.h).
 struct LeagueGame {
-  FtnAddress Address;
-  std::string Board;   // the board's name (the hub's, made safe to show)
-  std::string Record;  // the game record's bytes
+  FtnAddress address;
+  std::string board;   // the board's name (the hub's, made safe to show)
+  std::string record;  // the game record's bytes
   friend bool operator==(const LeagueGame&, const LeagueGame&) = default;
 };
 
 // One board in the hub's league file.
 struct LeagueBoardEntry {
-  FtnAddress Address;
+  FtnAddress address;
   std::string Name;
-  uint64_t Sequence = 0;   // the packet of the board the hub holds
-  std::string LastPacket;  // when the hub took that packet, "YYYY-MM-DD HH:MM"
-  std::vector<LeaguePlayer> Players;
+  uint64_t sequence = 0;   // the packet of the board the hub holds
+  std::string lastPacket;  // when the hub took that packet, "YYYY-MM-DD HH:MM"
+  std::vector<LeaguePlayer> players;
   friend bool operator==(const LeagueBoardEntry&, const LeagueBoardEntry&) = default;
 };
 
 // The hub's league file.
 struct LeagueFile {
-  std::string League;
-  FtnAddress Hub;
-  std::string Month;
-  uint64_t Sequence = 0;
-  LeagueWinner LastWinner;
-  std::vector<LeagueBoardEntry> Boards;
+  std::string league;
+  FtnAddress hub;
+  std::string month;
+  uint64_t sequence = 0;
+  LeagueWinner lastWinner;
+  std::vector<LeagueBoardEntry> boards;
   // The games section after the signatures: a hub of this release always writes one (a
   // member sends its best game only to such a hub); a reader that keeps games fills Games.
-  bool GamesSection = false;
+  bool gamesSection = false;
   std::vector<LeagueGame> Games;
   friend bool operator==(const LeagueFile&, const LeagueFile&) = default;
 };
@@ -109,8 +109,8 @@ std::string LeagueHmac(std::string_view key, std::string_view bytes);
 
 // A board that signs or reads a league file: its address and its key.
 struct LeagueSigner {
-  FtnAddress Address;
-  std::string Key;
+  FtnAddress address;
+  std::string key;
 };
 
 // Writers: the signed file's whole bytes.  Texts are cut to their lengths and stripped of
@@ -122,9 +122,9 @@ std::string EncodeLeagueFile(const LeagueFile& file, const std::vector<LeagueSig
 // Readers.  On failure the record is empty and Error says why in a few words (for the log).
 template <typename T>
 struct LeagueRead {
-  std::optional<T> Value;
-  std::string Error;
-  std::vector<std::string> Notes;  // what a file taken left out (its games), for the log
+  std::optional<T> value;
+  std::string error;
+  std::vector<std::string> notes;  // what a file taken left out (its games), for the log
 };
 LeagueRead<LeaguePacket> DecodeLeaguePacket(std::string_view bytes, std::string_view key);
 // The address a packet gives, read before its signature is checked: only to find the key to
@@ -164,9 +164,9 @@ class LeagueFileStream {
 // The head of a league file (league, hub, month, sequence), its signature checked but its
 // boards not read: what an import compares a newer file against.
 struct LeagueFileHead {
-  std::string League, Month;
-  FtnAddress Hub;
-  uint64_t Sequence = 0;
+  std::string league, month;
+  FtnAddress hub;
+  uint64_t sequence = 0;
 };
 std::optional<LeagueFileHead> ReadLeagueFileHead(std::string_view bytes, const LeagueSigner& reader);
 

@@ -57,9 +57,9 @@ bool Showable(std::string_view text) {
 }
 
 int Score(const LeagueGame& g) {
-  if (g.Record.size() <= kRecordScoreAt + 1) return 0;
-  auto lo = static_cast<unsigned char>(g.Record[kRecordScoreAt]);
-  auto hi = static_cast<unsigned char>(g.Record[kRecordScoreAt + 1]);
+  if (g.record.size() <= kRecordScoreAt + 1) return 0;
+  auto lo = static_cast<unsigned char>(g.record[kRecordScoreAt]);
+  auto hi = static_cast<unsigned char>(g.record[kRecordScoreAt + 1]);
   return static_cast<int16_t>(lo | hi << 8);
 }
 
@@ -106,11 +106,11 @@ void CapLeagueGames(std::vector<LeagueGame>& games) {
   size_t bytes = 0;
   for (LeagueGame& g : games) {
     const bool listed = std::any_of(kept.begin(), kept.end(),
-                                    [&](const LeagueGame& k) { return k.Address == g.Address; });
-    if (listed || g.Record.empty() || g.Record.size() > kLeagueGameBytesMax ||
-        bytes + g.Record.size() > kLeagueGamesBytesMax || kept.size() >= static_cast<size_t>(kLeagueBoardsMax))
+                                    [&](const LeagueGame& k) { return k.address == g.address; });
+    if (listed || g.record.empty() || g.record.size() > kLeagueGameBytesMax ||
+        bytes + g.record.size() > kLeagueGamesBytesMax || kept.size() >= static_cast<size_t>(kLeagueBoardsMax))
       continue;
-    bytes += g.Record.size();
+    bytes += g.record.size();
     kept.push_back(std::move(g));
   }
   games = std::move(kept);
@@ -148,30 +148,30 @@ std::string EncodeLeagueGames(const LeagueGames& section, const std::vector<Leag
   size_t bytes = 0;
   for (const LeagueGame& g : section.Games) {
     const bool listed = std::any_of(games.begin(), games.end(),
-                                    [&](const LeagueGame* k) { return k->Address == g.Address; });
-    if (listed || g.Record.empty() || g.Record.size() > kLeagueGameBytesMax ||
-        bytes + g.Record.size() > kLeagueGamesBytesMax || games.size() >= static_cast<size_t>(kLeagueBoardsMax))
+                                    [&](const LeagueGame* k) { return k->address == g.address; });
+    if (listed || g.record.empty() || g.record.size() > kLeagueGameBytesMax ||
+        bytes + g.record.size() > kLeagueGamesBytesMax || games.size() >= static_cast<size_t>(kLeagueBoardsMax))
       continue;
-    bytes += g.Record.size();
+    bytes += g.record.size();
     games.push_back(&g);
   }
   std::string body;
   body.reserve(64 + bytes * 2 + games.size() * 96 + GameLineCount(bytes + games.size() * kGameLineBytes) * 4 +
                (signers.size() + 1) * 96);
-  body = "GAMES " + (ValidMonth(section.Month) ? section.Month : std::string("0000-01")) + " " +
-         std::to_string(section.Sequence) + " " + std::to_string(games.size()) + "\r\n";
+  body = "GAMES " + (ValidMonth(section.month) ? section.month : std::string("0000-01")) + " " +
+         std::to_string(section.sequence) + " " + std::to_string(games.size()) + "\r\n";
   for (const LeagueGame* g : games) {
-    std::string name = LeagueText(g->Board, kBoardNameMax);
-    body += "GAME " + FtnAddressText(g->Address) + " " + std::to_string(g->Record.size()) + " " +
-            (name.empty() ? FtnAddressText(g->Address) : name) + "\r\n";
-    AppendGameLines(body, g->Record);
+    std::string name = LeagueText(g->board, kBoardNameMax);
+    body += "GAME " + FtnAddressText(g->address) + " " + std::to_string(g->record.size()) + " " +
+            (name.empty() ? FtnAddressText(g->address) : name) + "\r\n";
+    AppendGameLines(body, g->record);
   }
   // The signature lines, each over the lines above them, go on the same text (no copy of it).
   std::string macs;
   size_t signed_ = 0;
   for (const LeagueSigner& signer : signers) {
-    if (signer.Key.empty() || signed_++ > static_cast<size_t>(kLeagueBoardsMax)) continue;
-    macs += "GAMEMAC " + FtnAddressText(signer.Address) + " " + LeagueHmac(signer.Key, body) + "\r\n";
+    if (signer.key.empty() || signed_++ > static_cast<size_t>(kLeagueBoardsMax)) continue;
+    macs += "GAMEMAC " + FtnAddressText(signer.address) + " " + LeagueHmac(signer.key, body) + "\r\n";
   }
   body += macs;
   return body;
@@ -183,7 +183,7 @@ struct LeagueGamesReader::Mac : HmacSha256 {
 };
 
 LeagueGamesReader::LeagueGamesReader(const LeagueSigner& reader, bool keep)
-    : reader_(reader), mac_(std::make_unique<Mac>(reader.Key)), keep_(keep) {}
+    : reader_(reader), mac_(std::make_unique<Mac>(reader.key)), keep_(keep) {}
 
 LeagueGamesReader::~LeagueGamesReader() = default;
 
@@ -193,7 +193,7 @@ void LeagueGamesReader::Signature(std::string_view line) {
   auto addressText = v ? Word(rest) : std::nullopt;
   auto address = addressText ? ParseFtnAddress(*addressText) : std::nullopt;
   if (!address || ++signatures_ > static_cast<size_t>(kLeagueBoardsMax) + 1) return Fail("bad games signature line");
-  if (*address == reader_.Address && !reader_.Key.empty() && !want_.empty() && SameSecretBytes(rest, want_))
+  if (*address == reader_.address && !reader_.key.empty() && !want_.empty() && SameSecretBytes(rest, want_))
     matched_ = true;
 }
 
@@ -215,8 +215,8 @@ void LeagueGamesReader::Line(std::string_view raw) {
       auto count = DecimalDigits(rest, 4);
       if (!month || !ValidMonth(*month) || !sequence || !count || *count > static_cast<uint64_t>(kLeagueBoardsMax))
         return Fail("bad games line");
-      games_.Month = std::string(*month);
-      games_.Sequence = *sequence;
+      games_.month = std::string(*month);
+      games_.sequence = *sequence;
       gamesLeft_ = *count;
       NextGame();
       break;
@@ -230,7 +230,7 @@ void LeagueGamesReader::Line(std::string_view raw) {
       auto length = lengthText ? DecimalDigits(*lengthText, 5) : std::nullopt;
       if (!address || !length || *length == 0 || *length > kGameRecordMaxBytes) return Fail("bad game line");
       current_ = {*address, LeagueText(rest, kBoardNameMax), {}};
-      if (current_.Board.empty()) current_.Board = FtnAddressText(*address);
+      if (current_.board.empty()) current_.board = FtnAddressText(*address);
       length_ = *length;
       linesLeft_ = GameLineCount(length_);
       --gamesLeft_;
@@ -239,21 +239,21 @@ void LeagueGamesReader::Line(std::string_view raw) {
     }
     case Stage::Lines: {
       auto v = Value(line, "G");
-      if (!v || !AppendGameLine(current_.Record, *v, length_)) return Fail("bad game lines");
+      if (!v || !AppendGameLine(current_.record, *v, length_)) return Fail("bad game lines");
       if (--linesLeft_ > 0) return;
-      if (current_.Record.size() != length_) return Fail("bad game lines");
+      if (current_.record.size() != length_) return Fail("bad game lines");
       std::string why;
-      const std::string who = "the best game of " + FtnAddressText(current_.Address) + " left out (";
-      const bool twice = std::find(taken_.begin(), taken_.end(), current_.Address) != taken_.end();
+      const std::string who = "the best game of " + FtnAddressText(current_.address) + " left out (";
+      const bool twice = std::find(taken_.begin(), taken_.end(), current_.address) != taken_.end();
       if (twice)
         notes_.push_back(who + "a second game of the board)");
-      else if (!TakeLeagueGame(current_.Record, games_.Month, &why))
+      else if (!TakeLeagueGame(current_.record, games_.month, &why))
         notes_.push_back(who + why + ")");
       else if (kept_ + length_ > kLeagueGamesBytesMax)
         notes_.push_back(who + "the file's games are at their cap)");
       else {
         kept_ += length_;
-        taken_.push_back(current_.Address);
+        taken_.push_back(current_.address);
         if (keep_) games_.Games.push_back(std::move(current_));
       }
       current_ = {};
@@ -282,7 +282,7 @@ bool WriteLeagueGamesFile(const std::optional<LeagueGames>& games, const LeagueS
   }
   FileStatus st = ReplaceFile(kLeagueGamesFile, EncodeLeagueGames(*games, {self}));
   if (!st.Ok())
-    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueGamesFile) + ": " + FileErrorText(st.Error));
+    LogEvent(LogLevel::Error, "league: cannot write " + std::string(kLeagueGamesFile) + ": " + FileErrorText(st.error));
   return st.Ok();
 }
 
@@ -313,7 +313,7 @@ std::optional<LeagueGames> ReadLeagueGamesFile(const LeagueSigner& self) {
     }
   }
   if (!partial.empty()) in.Line(partial);
-  return in.Finish(nullptr).Value;
+  return in.Finish(nullptr).value;
 }
 
 namespace {

@@ -50,8 +50,8 @@ size_t GameLineCount(size_t bytes);
 
 // The games section: the games of the table of `month`, `sequence`, signed for every signer.
 struct LeagueGames {
-  std::string Month;
-  uint64_t Sequence = 0;
+  std::string month;
+  uint64_t sequence = 0;
   std::vector<LeagueGame> Games;
   friend bool operator==(const LeagueGames&, const LeagueGames&) = default;
 };

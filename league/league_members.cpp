@@ -29,9 +29,9 @@ bool UsableKey(std::string_view key) {
 
 std::vector<LeagueMember> ParseLeagueMembers(std::string_view text, std::vector<std::string>* problems) {
   struct Block {
-    std::string AddressText, Name, Key;
-    bool HasKey = false;
-    int Line = 0;
+    std::string addressText, Name, key;
+    bool hasKey = false;
+    int line = 0;
   };
   std::vector<Block> blocks;
   int lineNo = 0;
@@ -54,26 +54,26 @@ std::vector<LeagueMember> ParseLeagueMembers(std::string_view text, std::vector<
     } else if (key == "NAME") {
       blocks.back().Name = LeagueText(value, kBoardNameMax);
     } else {
-      blocks.back().Key = std::string(value);
-      blocks.back().HasKey = true;
+      blocks.back().key = std::string(value);
+      blocks.back().hasKey = true;
     }
   }
   std::vector<LeagueMember> members;
   for (const Block& b : blocks) {
-    lineNo = b.Line;
-    auto address = ParseFtnAddress(b.AddressText);
+    lineNo = b.line;
+    auto address = ParseFtnAddress(b.addressText);
     if (!address) {
       note("MEMBER is no address (zone:net/node[.point])");
     } else if (FindLeagueMember(members, *address)) {
       note(FtnAddressText(*address) + " is listed twice");
     } else if (b.Name.empty()) {
       note(FtnAddressText(*address) + " has no NAME");
-    } else if (!b.HasKey || !UsableKey(b.Key)) {
+    } else if (!b.hasKey || !UsableKey(b.key)) {
       note(FtnAddressText(*address) + " has no usable KEY");
     } else if (static_cast<int>(members.size()) >= kLeagueBoardsMax) {
       note("more members than a league holds");
     } else {
-      members.push_back({*address, b.Name, b.Key});
+      members.push_back({*address, b.Name, b.key});
     }
   }
   return members;
@@ -84,13 +84,13 @@ std::string LeagueMembersText(const std::vector<LeagueMember>& members) {
       "; The league's members: each board's address, its name in the league and its own key.\r\n"
       "; Give each board its key and keep this file from other users (it holds every key).\r\n";
   for (const LeagueMember& m : members)
-    out += "MEMBER " + FtnAddressText(m.Address) + "\r\nNAME " + LeagueText(m.Name, kBoardNameMax) + "\r\nKEY " +
-           m.Key + "\r\n";
+    out += "MEMBER " + FtnAddressText(m.address) + "\r\nNAME " + LeagueText(m.Name, kBoardNameMax) + "\r\nKEY " +
+           m.key + "\r\n";
   return out;
 }
 
 const LeagueMember* FindLeagueMember(const std::vector<LeagueMember>& members, const FtnAddress& address) {
-  auto it = std::find_if(members.begin(), members.end(), [&](const LeagueMember& m) { return m.Address == address; });
+  auto it = std::find_if(members.begin(), members.end(), [&](const LeagueMember& m) { return m.address == address; });
   return it == members.end() ? nullptr : &*it;
 }
 
@@ -98,9 +98,9 @@ std::optional<std::vector<LeagueMember>> ReadLeagueMembers(const std::string& pa
                                                            std::vector<std::string>* problems) {
   std::string text;
   FileStatus st = ReadRegularFile(path, text);
-  if (st.Error == ENOENT) return std::vector<LeagueMember>{};
+  if (st.error == ENOENT) return std::vector<LeagueMember>{};
   if (!st.Ok()) {
-    if (problem) *problem = "cannot read " + path + ": " + ReadErrorText(st.Error);
+    if (problem) *problem = "cannot read " + path + ": " + ReadErrorText(st.error);
     return std::nullopt;
   }
   return ParseLeagueMembers(text, problems);

@@ -17,9 +17,9 @@ extern const char kLeagueMembersFile[];  // "LGMEMBER.CTL"
 inline constexpr size_t kLeagueKeyMax = 64;
 
 struct LeagueMember {
-  FtnAddress Address;
+  FtnAddress address;
   std::string Name;  // at most kBoardNameMax
-  std::string Key;   // at most kLeagueKeyMax, no blank at either end
+  std::string key;   // at most kLeagueKeyMax, no blank at either end
   friend bool operator==(const LeagueMember&, const LeagueMember&) = default;
 };
 

@@ -37,11 +37,11 @@ void DrawPage(const std::vector<LeagueReplay>& games, const std::string& month, 
     const LeagueReplay& g = games[i];
     DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 5}, "[ ]");
     DoorWriteAt(kYellow, kBlack, {.row = row, .col = 6}, std::string(1, static_cast<char>('A' + i - first)));
-    DoorWriteAt(kWhite, kBlack, {.row = row, .col = 10}, Padded(std::to_string(g.Score), 7));
-    DoorWriteAt(kCyan, kBlack, {.row = row, .col = 17}, Padded(PrintableText(g.Shown), 22));
-    DoorWriteAt(kYellow, kBlack, {.row = row, .col = 39}, Padded(PrintableText(games[i].Board).substr(0, 20), 22));
+    DoorWriteAt(kWhite, kBlack, {.row = row, .col = 10}, Padded(std::to_string(g.score), 7));
+    DoorWriteAt(kCyan, kBlack, {.row = row, .col = 17}, Padded(PrintableText(g.shown), 22));
+    DoorWriteAt(kYellow, kBlack, {.row = row, .col = 39}, Padded(PrintableText(games[i].board).substr(0, 20), 22));
     DoorWriteAt(kGrey, kBlack, {.row = row, .col = 61},
-                TwoDigits(g.Month) + "-" + TwoDigits(g.Day) + " " + TwoDigits(g.Hour) + ":" + TwoDigits(g.Minute));
+                TwoDigits(g.month) + "-" + TwoDigits(g.day) + " " + TwoDigits(g.hour) + ":" + TwoDigits(g.minute));
   }
   if (games.empty())
     DoorWriteAt(kWhite, kBlack, {.row = kFirstRow, .col = 10}, "No board's game has come from the league yet.");
@@ -53,9 +53,9 @@ void DrawPage(const std::vector<LeagueReplay>& games, const std::string& month, 
 
 std::optional<LeagueGames> KeptGames() {
   const DoorConfig& c = Config();
-  std::optional<FtnAddress> self = ParseFtnAddress(c.LeagueAddr);
-  if (c.League.empty() || c.LeagueKey.empty() || !self) return std::nullopt;
-  return ReadLeagueGamesFile({*self, c.LeagueKey});
+  std::optional<FtnAddress> self = ParseFtnAddress(c.leagueAddr);
+  if (c.league.empty() || c.leagueKey.empty() || !self) return std::nullopt;
+  return ReadLeagueGamesFile({*self, c.leagueKey});
 }
 
 }  // namespace
@@ -63,20 +63,20 @@ std::optional<LeagueGames> KeptGames() {
 std::vector<LeagueReplay> LeagueReplayChoices(LeagueGames kept) {
   std::vector<LeagueReplay> out;
   for (LeagueGame& g : kept.Games) {
-    const std::optional<GameRecord> r = TakeLeagueGame(g.Record, kept.Month);
+    const std::optional<GameRecord> r = TakeLeagueGame(g.record, kept.month);
     if (!r) continue;
     out.push_back(
-        {std::move(g.Record), r->score, r->shown, r->month, r->day, r->hour, r->minute, std::move(g.Board), g.Address});
+        {std::move(g.record), r->score, r->shown, r->month, r->day, r->hour, r->minute, std::move(g.board), g.address});
   }
   std::stable_sort(out.begin(), out.end(), [](const LeagueReplay& a, const LeagueReplay& b) {
-    return a.Score != b.Score ? a.Score > b.Score : a.Address < b.Address;
+    return a.score != b.score ? a.score > b.score : a.address < b.address;
   });
   return out;
 }
 
 void LeagueReplays() {
   std::optional<LeagueGames> kept = KeptGames();
-  const std::string month = kept ? kept->Month : std::string();
+  const std::string month = kept ? kept->month : std::string();
   const std::vector<LeagueReplay> games = kept ? LeagueReplayChoices(std::move(*kept)) : std::vector<LeagueReplay>{};
   size_t first = 0;
   for (;;) {
@@ -90,7 +90,7 @@ void LeagueReplays() {
       first = first + kPageGames < games.size() ? first + kPageGames : 0;
       continue;
     }
-    if (const std::optional<GameRecord> game = DecodeGameRecord(games[first + static_cast<size_t>(key - 'A')].Record))
+    if (const std::optional<GameRecord> game = DecodeGameRecord(games[first + static_cast<size_t>(key - 'A')].record))
       ReplayWithPace(*game);
   }
 }

@@ -12,12 +12,12 @@ namespace lnr {
 
 // A game as the list shows it; its record is decoded again when it is picked.
 struct LeagueReplay {
-  std::string Record;
-  int Score = 0;
-  std::string Shown;
-  int Month = 0, Day = 0, Hour = 0, Minute = 0;
-  std::string Board;
-  FtnAddress Address;
+  std::string record;
+  int score = 0;
+  std::string shown;
+  int month = 0, day = 0, hour = 0, minute = 0;
+  std::string board;
+  FtnAddress address;
 };
 
 // The games a board lists: those it takes (TakeLeagueGame), best first, of two equal scores

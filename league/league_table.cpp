@@ -14,19 +14,19 @@ const char kLeagueTableFile[] = "LEAGUE.DAT";
 namespace {
 
 bool RanksBefore(const LeagueStanding& a, const LeagueStanding& b) {
-  if (a.Player.TotalPins != b.Player.TotalPins) return a.Player.TotalPins > b.Player.TotalPins;
-  if (a.Player.HighGame != b.Player.HighGame) return a.Player.HighGame > b.Player.HighGame;
-  if (a.BoardAddress != b.BoardAddress) return a.BoardAddress < b.BoardAddress;
-  return a.Player.Name < b.Player.Name;
+  if (a.player.TotalPins != b.player.TotalPins) return a.player.TotalPins > b.player.TotalPins;
+  if (a.player.HighGame != b.player.HighGame) return a.player.HighGame > b.player.HighGame;
+  if (a.boardAddress != b.boardAddress) return a.boardAddress < b.boardAddress;
+  return a.player.Name < b.player.Name;
 }
 
 }  // namespace
 
 std::vector<LeagueStanding> RankLeague(const LeagueFile& file) {
   std::vector<LeagueStanding> rows;
-  for (const LeagueBoardEntry& board : file.Boards)
-    for (const LeaguePlayer& p : board.Players)
-      if (p.TotalPins > 0) rows.push_back({p, board.Name, board.Address});
+  for (const LeagueBoardEntry& board : file.boards)
+    for (const LeaguePlayer& p : board.players)
+      if (p.TotalPins > 0) rows.push_back({p, board.Name, board.address});
   std::stable_sort(rows.begin(), rows.end(), RanksBefore);
   return rows;
 }
@@ -62,18 +62,18 @@ std::optional<LeagueTable> ReadShownLeagueTable(const std::string& path, const L
                                                 size_t boards) {
   // Places in reading order break the last ties, as RankLeague's stable sort does.
   struct Place {
-    LeagueStanding Row;
-    size_t Order;
+    LeagueStanding row;
+    size_t order;
   };
   auto before = [](const Place& a, const Place& b) {
-    if (RanksBefore(a.Row, b.Row)) return true;
-    if (RanksBefore(b.Row, a.Row)) return false;
-    return a.Order < b.Order;
+    if (RanksBefore(a.row, b.row)) return true;
+    if (RanksBefore(b.row, a.row)) return false;
+    return a.order < b.order;
   };
   std::vector<Place> top;
   std::vector<LeagueBoardEntry> kept;
   size_t listed = 0, order = 0;
-  auto byAddress = [](const LeagueBoardEntry& a, const LeagueBoardEntry& b) { return a.Address < b.Address; };
+  auto byAddress = [](const LeagueBoardEntry& a, const LeagueBoardEntry& b) { return a.address < b.address; };
   auto trim = [&] {
     if (top.size() > places) {
       std::partial_sort(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(places), top.end(), before);
@@ -86,20 +86,20 @@ std::optional<LeagueTable> ReadShownLeagueTable(const std::string& path, const L
   };
   LeagueRead<LeagueFile> read = StreamLeagueFile(path, reader, [&](LeagueBoardEntry&& b) {
     ++listed;
-    for (const LeaguePlayer& p : b.Players)
-      if (p.TotalPins > 0) top.push_back({{p, b.Name, b.Address}, order++});
+    for (const LeaguePlayer& p : b.players)
+      if (p.TotalPins > 0) top.push_back({{p, b.Name, b.address}, order++});
     kept.push_back(std::move(b));
     if (top.size() >= 2 * places + kPacketPlayersMax || kept.size() >= 2 * boards + 1) trim();
   });
-  if (!read.Value) return std::nullopt;
+  if (!read.value) return std::nullopt;
   trim();
   std::sort(top.begin(), top.end(), before);
   LeagueTable table;
-  table.File = std::move(*read.Value);
+  table.file = std::move(*read.value);
   std::sort(kept.begin(), kept.end(), byAddress);
-  table.File.Boards = std::move(kept);
-  for (Place& p : top) table.Rows.push_back(std::move(p.Row));
-  table.BoardsListed = listed;
+  table.file.boards = std::move(kept);
+  for (Place& p : top) table.rows.push_back(std::move(p.row));
+  table.boardsListed = listed;
   return table;
 }
 
@@ -107,21 +107,21 @@ std::optional<LeagueTable> ReadLeagueTable(const std::string& path, const League
   std::string bytes;
   if (!ReadRegularFile(path, bytes).Ok()) return std::nullopt;
   LeagueRead<LeagueFile> read = DecodeLeagueFile(bytes, reader);
-  if (!read.Value) return std::nullopt;
+  if (!read.value) return std::nullopt;
   LeagueTable table;
-  table.File = std::move(*read.Value);
-  table.Rows = RankLeague(table.File);
-  table.BoardsListed = table.File.Boards.size();
+  table.file = std::move(*read.value);
+  table.rows = RankLeague(table.file);
+  table.boardsListed = table.file.boards.size();
   return table;
 }
 
 std::optional<LeagueTable> LoadLeagueTable() {
   const DoorConfig& c = Config();
-  if (c.League.empty() || c.LeagueKey.empty()) return std::nullopt;
-  std::optional<FtnAddress> self = ParseFtnAddress(c.LeagueAddr);
+  if (c.league.empty() || c.leagueKey.empty()) return std::nullopt;
+  std::optional<FtnAddress> self = ParseFtnAddress(c.leagueAddr);
   if (!self) return std::nullopt;
-  std::optional<LeagueTable> table = ReadShownLeagueTable(kLeagueTableFile, {*self, c.LeagueKey});
-  if (table && table->File.League != c.League) return std::nullopt;
+  std::optional<LeagueTable> table = ReadShownLeagueTable(kLeagueTableFile, {*self, c.leagueKey});
+  if (table && table->file.league != c.league) return std::nullopt;
   return table;
 }
 

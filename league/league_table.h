@@ -17,15 +17,15 @@ extern const char kLeagueTableFile[];  // "LEAGUE.DAT"
 
 // One place of the league: the player and the board it plays on.
 struct LeagueStanding {
-  LeaguePlayer Player;
-  std::string Board;  // the board's name as players see it (control bytes already removed)
-  FtnAddress BoardAddress;
+  LeaguePlayer player;
+  std::string board;  // the board's name as players see it (control bytes already removed)
+  FtnAddress boardAddress;
 };
 
 struct LeagueTable {
-  LeagueFile File;
-  std::vector<LeagueStanding> Rows;  // ranked: see RankLeague
-  size_t BoardsListed = 0;           // boards in the league file (File.Boards may hold fewer)
+  LeagueFile file;
+  std::vector<LeagueStanding> rows;  // ranked: see RankLeague
+  size_t boardsListed = 0;           // boards in the league file (file.boards may hold fewer)
 };
 
 // What a board shows of the league: five pages of ten places and of ten boards.

@@ -29,10 +29,10 @@ bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::
     if (StatPath(path, st) != 0 || st.kind != FileKind::Regular) continue;
     PickEntry p;
     p.Name = name;
-    p.Size = st.size;
-    p.Modified = st.modified;
-    p.ReadOnly = !CanWrite(path);
-    p.Hidden = !name.empty() && name[0] == '.';
+    p.size = st.size;
+    p.modified = st.modified;
+    p.readOnly = !CanWrite(path);
+    p.hidden = !name.empty() && name[0] == '.';
     out.push_back(p);
   }
   if (listError) {  // a listing cut short is no list: the picker says the directory failed
@@ -46,12 +46,12 @@ bool ListMatchingFiles(const std::string& dir, const std::string& pattern, std::
 
 std::string DetailRow(const PickEntry& e, int nameWidth) {
   struct tm tm {};
-  LocalTime(e.Modified, tm);
+  LocalTime(e.modified, tm);
   char buf[160];
   int hour = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
   std::snprintf(buf, sizeof buf, "%-*.*s %9lld  %02d-%02d-%02d  %2d:%02d%c  %c%c-a", nameWidth, nameWidth,
-                e.Name.c_str(), static_cast<long long>(e.Size), tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100, hour,
-                tm.tm_min, tm.tm_hour < 12 ? 'a' : 'p', e.ReadOnly ? 'r' : '-', e.Hidden ? 'h' : '-');
+                e.Name.c_str(), static_cast<long long>(e.size), tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100, hour,
+                tm.tm_min, tm.tm_hour < 12 ? 'a' : 'p', e.readOnly ? 'r' : '-', e.hidden ? 'h' : '-');
   return buf;
 }
 
@@ -67,7 +67,7 @@ PickFileResult PickFile(const std::string& pattern, const PickFileSettings& sett
   std::string dir = CurrentDirectory();
   std::vector<PickEntry> entries;
   if (!ListMatchingFiles(dir, pattern, entries)) {
-    result.Code = kPickNoDir;
+    result.code = kPickNoDir;
     return result;
   }
   if (entries.empty()) {
@@ -75,23 +75,23 @@ PickFileResult PickFile(const std::string& pattern, const PickFileSettings& sett
     PutCentred(12, 15, 4, "No files found.... press any key");
     WaitKey();
     ClosePanel();
-    result.Code = kPickNoMatch;
+    result.code = kPickNoMatch;
     return result;
   }
 
-  bool detail = settings.DetailView;
+  bool detail = settings.detailView;
   int nameWidth = kNameWidth;
   for (const PickEntry& e : entries) nameWidth = std::max(nameWidth, static_cast<int>(e.Name.size()));
   nameWidth = std::min(nameWidth, 40);
   int n = static_cast<int>(entries.size());
-  int rows = std::max(settings.Rows, 1);
+  int rows = std::max(settings.rows, 1);
   int current = 0, top = 0;
   Console& con = ToolkitConsole();
   bool saveVisible = con.screen.cursorVisible;
   HideCursor();
   for (;;) {
     int width = detail ? static_cast<int>(DetailRow(entries[0], nameWidth).size()) : nameWidth;
-    int x1 = settings.Col, y1 = settings.Row, x2 = x1 + width + 3, y2 = y1 + rows + 1;
+    int x1 = settings.col, y1 = settings.row, x2 = x1 + width + 3, y2 = y1 + rows + 1;
     OpenPanel(x1, y1, x2, y2, kFrameFg, kFrameBg, kPanelSingle);
 
     if (current < top) top = current;
@@ -109,12 +109,12 @@ PickFileResult PickFile(const std::string& pattern, const PickFileSettings& sett
     int k = WaitKey();
     ClosePanel();
     if (k == kKeyEnter) {
-      result.Code = kPickChosen;
-      result.Path = PathInDirectory(dir, entries[static_cast<size_t>(current)].Name);
+      result.code = kPickChosen;
+      result.path = PathInDirectory(dir, entries[static_cast<size_t>(current)].Name);
       break;
     }
-    if (k == kKeyEsc && settings.EscAllowed) {
-      result.Code = kPickEscaped;
+    if (k == kKeyEsc && settings.escAllowed) {
+      result.code = kPickEscaped;
       break;
     }
     switch (k) {

@@ -10,24 +10,24 @@
 namespace lnr {
 
 struct PickFileSettings {
-  bool EscAllowed = true;
-  bool DetailView = false;  // start with size, date, time and attributes shown
-  int Col = 1, Row = 1;     // top left of the list's frame
-  int Rows = 10;            // entries shown at once
+  bool escAllowed = true;
+  bool detailView = false;  // start with size, date, time and attributes shown
+  int col = 1, row = 1;     // top left of the list's frame
+  int rows = 10;            // entries shown at once
 };
 
 enum PickFileCode : int { kPickChosen = 0, kPickEscaped = 1, kPickNoMemory = 2, kPickNoMatch = 3, kPickNoDir = 99 };
 
 struct PickFileResult {
-  int Code = kPickNoMatch;
-  std::string Path;  // full path of the chosen file
+  int code = kPickNoMatch;
+  std::string path;  // full path of the chosen file
 };
 
 struct PickEntry {
   std::string Name;
-  int64_t Size = 0;
-  time_t Modified = 0;
-  bool ReadOnly = false, Hidden = false;
+  int64_t size = 0;
+  time_t modified = 0;
+  bool readOnly = false, hidden = false;
 };
 
 // DOS-style wildcards: "*" any run, "?" one character; letters match in either case.

@@ -17,7 +17,7 @@ void DrawField(int x, int y, int width, const std::string& text, bool masked = f
   for (int i = 0; i < width; ++i) {
     uint8_t g = i < static_cast<int>(text.size())
                     ? (masked ? uint8_t{'*'} : static_cast<uint8_t>(text[static_cast<size_t>(i)]))
-                    : UtilityToolkit().FieldFill;
+                    : UtilityToolkit().fieldFill;
     if (x + i >= 1 && x + i <= kScreenCols) s.At(y, x + i) = Cell{g, kFieldAttr};
   }
 }

@@ -58,14 +58,14 @@ int main(int argc, char** argv) {
   }
   lnr::OnEndRequest(EndOnSignal, true);
   lnr::AttachToolkit(lnr::LocalConsole(), *keyboard, lnr::LocalPresenter());
-  lnr::ExitAndShellHooks().Exit = [](int code, const std::string& message) {
+  lnr::ExitAndShellHooks().exit = [](int code, const std::string& message) {
     lnr::RestoreSysopTerminal();
     if (!message.empty()) std::fprintf(stderr, "lnrcfg: %s\n", message.c_str());
     std::exit(code);
   };
-  lnr::UtilityToolkit().KeyboardGone = [] { lnr::ExitAndShellHooks().Exit(1, "the terminal has gone"); };
-  lnr::ExitAndShellHooks().SuspendTerminal = [] { lnr::SuspendSysopTerminal(); };
-  lnr::ExitAndShellHooks().ResumeTerminal = [] { lnr::ResumeSysopTerminal(); };
+  lnr::UtilityToolkit().keyboardGone = [] { lnr::ExitAndShellHooks().exit(1, "the terminal has gone"); };
+  lnr::ExitAndShellHooks().suspendTerminal = [] { lnr::SuspendSysopTerminal(); };
+  lnr::ExitAndShellHooks().resumeTerminal = [] { lnr::ResumeSysopTerminal(); };
   int code = lnr::RunUtility();
   lnr::RestoreSysopTerminal();
   return code;

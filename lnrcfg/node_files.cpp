@@ -75,7 +75,7 @@ int CopyFile(const std::string& source, const std::string& target) {
   // owner and mode) and the directory flushed, so a crash leaves the old file or the new.
   const FileStatus put = ReplaceFile(target, bytes);
   if (put.Ok()) return kCopyDone;
-  const int e = put.Error;
+  const int e = put.error;
   bool full = e == ENOSPC || e == EIO || e == EFBIG;
 #ifdef EDQUOT  // a quota: not every system has them
   full = full || e == EDQUOT;

@@ -271,7 +271,7 @@ void ShowAnsiScreen(const PanelImage& image, int lineCount) {
   int n = 0;
   for (const std::string& line : image) {
     if (n++ >= lineCount) break;
-    AnsiWrite(UtilityToolkit().Ansi, ToolkitConsole(), line);
+    AnsiWrite(UtilityToolkit().ansi, ToolkitConsole(), line);
   }
 }
 

@@ -9,8 +9,8 @@ namespace lnr {
 
 void PutMarkup(std::string_view text) {
   for (const CodedRun& run : ScanCodedText(text, false)) {
-    if (run.Fore >= 0) SetTextColour(run.Fore);
-    WriteText(run.Text);
+    if (run.fore >= 0) SetTextColour(run.fore);
+    WriteText(run.text);
   }
 }
 
@@ -26,9 +26,9 @@ void PutPanelMarkup(std::string_view text) {
   // The limit is on what is written, so the codes do not eat into a full-width line.
   int room = 80;
   for (const CodedRun& run : ScanCodedText(text, true)) {
-    if (run.Fore >= 0) tk.MarkupFore = run.Fore;
-    std::string_view part = std::string_view(run.Text).substr(0, static_cast<size_t>(room));
-    PutAt(col, s.cursorRow, tk.MarkupFore, tk.PanelBackground, part);
+    if (run.fore >= 0) tk.markupFore = run.fore;
+    std::string_view part = std::string_view(run.text).substr(0, static_cast<size_t>(room));
+    PutAt(col, s.cursorRow, tk.markupFore, tk.PanelBackground, part);
     col += static_cast<int>(part.size());
     room -= static_cast<int>(part.size());
   }

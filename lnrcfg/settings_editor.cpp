@@ -37,8 +37,8 @@ const char* YesNo(bool b) { return b ? "Yes" : "No"; }
 // How the editor names the CHARSET value: what the door will do with it.
 // The monitor as the editor shows it.
 std::string MonitorShown(const UtilitySettings& s) {
-  if (s.MonitorOff) return "Off";
-  return s.MonitorGroup.empty() ? "On" : "On, group " + s.MonitorGroup.substr(0, 14);
+  if (s.monitorOff) return "Off";
+  return s.monitorGroup.empty() ? "On" : "On, group " + s.monitorGroup.substr(0, 14);
 }
 
 std::string CharsetShown(const std::string& value) {
@@ -49,20 +49,20 @@ std::string CharsetShown(const std::string& value) {
 
 // The league on the editor's line: its name and this board's part in it; never the key.
 std::string LeagueShown(const UtilitySettings& s) {
-  if (s.League.empty()) return "N/A";
-  bool hub = s.LeagueHub.empty() || s.LeagueHub == s.LeagueAddr;
-  return s.League.substr(0, 24) + (hub ? ", hub " + s.LeagueAddr : ", member " + s.LeagueAddr);
+  if (s.league.empty()) return "N/A";
+  bool hub = s.leagueHub.empty() || s.leagueHub == s.leagueAddr;
+  return s.league.substr(0, 24) + (hub ? ", hub " + s.leagueAddr : ", member " + s.leagueAddr);
 }
 
 // The web page and feed on the editor's one line for them.
 std::string WebBulletinsShown(const UtilitySettings& s) {
-  if (s.HtmlBulletin.empty() && s.JsonBulletin.empty()) return "N/A";
+  if (s.htmlBulletin.empty() && s.jsonBulletin.empty()) return "N/A";
   // A long path keeps its end, where the file's name is.
   auto shown = [](const std::string& path) {
     if (path.empty()) return std::string("N/A");
     return path.size() <= 22 ? path : "..." + path.substr(path.size() - 19);
   };
-  return shown(s.HtmlBulletin) + ", " + shown(s.JsonBulletin);
+  return shown(s.htmlBulletin) + ", " + shown(s.jsonBulletin);
 }
 
 }  // namespace
@@ -84,18 +84,18 @@ void FailOnIoError(int error, const std::string& what) {
   Bell();
   Bell();
   Pause(2000);
-  ExitAndShellHooks().Exit(1, message);
+  ExitAndShellHooks().exit(1, message);
 }
 
 void ShowSaveError(const FileResult& result) {
   constexpr size_t kWidth = 69;
-  std::string what = result.What;  // "writing <path>": a long path shows its end, where the name is
+  std::string what = result.what;  // "writing <path>": a long path shows its end, where the name is
   if (what.size() > kWidth) what = "..." + what.substr(what.size() - (kWidth - 3));
   Panel(5, 9, 75, 15, kWhite, kRed);
   PutBetween(5, 75, 9, kWhite, kRed, "[ ERROR ]");
   PutBetween(
       5, 75, 10, kWhite, kRed,
-      ("I/O error " + std::to_string(result.Error) + " (" + std::strerror(result.Error) + ")").substr(0, kWidth));
+      ("I/O error " + std::to_string(result.error) + " (" + std::strerror(result.error) + ")").substr(0, kWidth));
   PutBetween(5, 75, 11, kWhite, kRed, what);
   PutBetween(5, 75, 13, kWhite, kRed, "Nothing was written; your changes are kept.");
   PutBetween(5, 75, 14, kWhite, kRed, "Make the directory writable, then save again.");
@@ -162,7 +162,7 @@ void DrawEditor() {
   PutPanelMarkupAt(45, 9, "`^[`%M`^] `1Random lanes?  :`^ N/A");
   PutPanelMarkupAt(7, 9, "`^[`%F`^] `4Bulletin Info:");
   PutPanelMarkupAt(7, 10, std::string("`1Create Bulletins?  : `^") + YesNo(s.BulletinsOn));
-  PutPanelMarkupAt(45, 10, "`^[`%N`^] `1Caller charset : `^" + CharsetShown(s.Charset));
+  PutPanelMarkupAt(45, 10, "`^[`%N`^] `1Caller charset : `^" + CharsetShown(s.charset));
   PutPanelMarkupAt(7, 11, "`1Ansibull path/name : `^" + (s.AnsiBulletin.empty() ? "N/A" : s.AnsiBulletin));
   PutPanelMarkupAt(7, 12, "`1Asciibull path/name: `^" + (s.AsciiBulletin.empty() ? "N/A" : s.AsciiBulletin));
   PutPanelMarkupAt(7, 13, "`^[`%W`^] `1Web page, feed : `^" + WebBulletinsShown(s));
@@ -191,10 +191,10 @@ void DrawEditor() {
   PutPanelMarkupAt(7, 19, "`^[`%T`^] `1InterBBS league     : `^" + LeagueShown(s));
   PutPanelMarkupAt(7, 20,
                    "`^[`%O`^] `1Log file            : `^" +
-                       (s.LogFile.empty() ? "LNROLL<node>.LOG" : s.LogFile.substr(0, 42)));  // inside the frame
+                       (s.logFile.empty() ? "LNROLL<node>.LOG" : s.logFile.substr(0, 42)));  // inside the frame
   PutPanelMarkupAt(7, 21,
                    std::string("`^[`%P`^] `1Player name from    : `^") +
-                       (s.NameFromAlias ? "Dropfile alias" : "Dropfile real name"));
+                       (s.nameFromAlias ? "Dropfile alias" : "Dropfile real name"));
   PutPanelMarkupAt(7, 22, "`4[ Press `^'Q' `4to `1QUIT and SAVE, `^'X' `4to `1ABORT, `^'Z' `4for `1GLOBAL SAVE `4]");
 }
 
@@ -260,9 +260,9 @@ void EditSettings() {
 }
 
 void ShellToDos() {
-  ExitAndShellHooks().SuspendTerminal();
+  ExitAndShellHooks().suspendTerminal();
   RunShell();
-  ExitAndShellHooks().ResumeTerminal();
+  ExitAndShellHooks().resumeTerminal();
 }
 
 // ---- the prompts ----
@@ -532,9 +532,9 @@ void AskCharset() {
   PutPanelMarkupAt(14, 14, "`1Enter your choice [1/2/3]");
   for (;;) {
     switch (WaitKey()) {
-      case '1': Settings().Charset = "CP437"; return;
-      case '2': Settings().Charset = "UTF8"; return;
-      case '3': Settings().Charset.clear(); return;
+      case '1': Settings().charset = "CP437"; return;
+      case '2': Settings().charset = "UTF8"; return;
+      case '3': Settings().charset.clear(); return;
       default: break;
     }
   }
@@ -546,30 +546,30 @@ void AskLogFile() {
   PutPanelMarkupAt(10, 9, "`1Name of the node's log file, in the game directory or a path.");
   PutPanelMarkupAt(10, 10, "`1Press ENTER on an empty field for LNROLL<node>.LOG.");
   PutPanelMarkupAt(10, 12, "`1Log file:");
-  Settings().LogFile = ReadFieldKeeping(20, 12, 50, Settings().LogFile);
+  Settings().logFile = ReadFieldKeeping(20, 12, 50, Settings().logFile);
 }
 
 void AskWebBulletins() {
   UtilitySettings& s = Settings();
   if (AskQuestion(kWebBulletinsQuestion)) {
-    s.HtmlBulletin = AskBulletinPath("HTML", "LNROLL.HTM");
-    s.JsonBulletin = AskBulletinPath("JSON", "LNROLL.JSN");
+    s.htmlBulletin = AskBulletinPath("HTML", "LNROLL.HTM");
+    s.jsonBulletin = AskBulletinPath("JSON", "LNROLL.JSN");
   } else {
-    s.HtmlBulletin.clear();
-    s.JsonBulletin.clear();
+    s.htmlBulletin.clear();
+    s.jsonBulletin.clear();
   }
   SetTextBackground(kBlack);
 }
 
 void AskMonitor() {
   UtilitySettings& s = Settings();
-  s.MonitorOff = !AskQuestion(kMonitorQuestion);
-  if (s.MonitorOff) return;
+  s.monitorOff = !AskQuestion(kMonitorQuestion);
+  if (s.monitorOff) return;
   PutPanelMarkupAt(10, 11, "`1Group whose members may use it besides the door's own user;");
   PutPanelMarkupAt(10, 12, "`1ENTER on an empty field for none.");
   PutPanelMarkupAt(10, 13, "`1Group:");
-  std::string group = ReadField(17, 13, 32, s.MonitorGroup);
-  s.MonitorGroup = group.substr(0, group.find(' '));
+  std::string group = ReadField(17, 13, 32, s.monitorGroup);
+  s.monitorGroup = group.substr(0, group.find(' '));
 }
 
 void AskNameField() {
@@ -584,7 +584,7 @@ void AskNameField() {
   for (;;) {
     int k = WaitKey();
     if (k == '1' || k == '2') {
-      Settings().NameFromAlias = k == '2';
+      Settings().nameFromAlias = k == '2';
       return;
     }
   }
@@ -642,9 +642,9 @@ bool AskMember(LeagueMember& m, const std::vector<LeagueMember>& others) {
   PutPanelMarkupAt(7, 11, "`1Board's name        :");
   PutPanelMarkupAt(7, 12, "`1Its own key         :");
   PutPanelMarkupAt(29, 11, "`^" + m.Name);
-  PutPanelMarkupAt(29, 12, m.Key.empty() ? "`^(not set)" : "`^********");
+  PutPanelMarkupAt(29, 12, m.key.empty() ? "`^(not set)" : "`^********");
   PutPanelMarkupAt(7, 14, "`1ENTER on an empty address: back without a change.");
-  std::string address = m.Key.empty() ? std::string() : FtnAddressText(m.Address);
+  std::string address = m.key.empty() ? std::string() : FtnAddressText(m.address);
   for (;;) {
     address = ReadField(29, 10, 23, address);
     if (address.empty()) return false;
@@ -652,11 +652,11 @@ bool AskMember(LeagueMember& m, const std::vector<LeagueMember>& others) {
     if (!parsed) {
       Message("Not an FTN address: zone:net/node or zone:net/node.point");
       address.clear();
-    } else if (*parsed != m.Address && FindLeagueMember(others, *parsed)) {
+    } else if (*parsed != m.address && FindLeagueMember(others, *parsed)) {
       Message("That board is listed already");
       address.clear();
     } else {
-      m.Address = *parsed;
+      m.address = *parsed;
       break;
     }
   }
@@ -665,7 +665,7 @@ bool AskMember(LeagueMember& m, const std::vector<LeagueMember>& others) {
     if (!m.Name.empty()) break;
     Message("The board's name, as the league shows it");
   }
-  m.Key = AskKey(29, 12, m.Key, "Each board has its own key: type the one you give that board");
+  m.key = AskKey(29, 12, m.key, "Each board has its own key: type the one you give that board");
   ClearArea(29, 12, 52, 12, kWhite, kGrey);
   PutPanelMarkupAt(29, 12, "`^********");
   return true;
@@ -696,8 +696,8 @@ void EditMembers() {
     for (size_t i = 0; i < members.size() && i < 8; ++i) {
       std::string n = std::to_string(i + 1);
       PutPanelMarkupAt(7, 8 + static_cast<int>(i),
-                       "`1" + std::string(3 - n.size(), ' ') + n + ". `^" + FtnAddressText(members[i].Address) +
-                           std::string(16 - std::min<size_t>(15, FtnAddressText(members[i].Address).size()), ' ') +
+                       "`1" + std::string(3 - n.size(), ' ') + n + ". `^" + FtnAddressText(members[i].address) +
+                           std::string(16 - std::min<size_t>(15, FtnAddressText(members[i].address).size()), ' ') +
                            members[i].Name + std::string(31 - members[i].Name.size(), ' ') + "********");
     }
     if (members.size() > 8)
@@ -737,56 +737,56 @@ void AskLeague() {
     PutPanelMarkupAt(7, 9 + i, "`1" + label + std::string(20 - label.size(), ' ') + ":");
   }
   auto shown = [](int y, const std::string& text) { PutPanelMarkupAt(29, y, "`^" + text.substr(0, 45)); };
-  shown(9, s.League);
-  shown(10, s.LeagueBoard);
-  shown(11, s.LeagueAddr);
-  shown(12, s.LeagueHub);
-  shown(13, s.LeagueKey.empty() ? "(not set)" : "********");
-  shown(14, s.LeagueOut);
-  shown(15, s.LeagueIn);
+  shown(9, s.league);
+  shown(10, s.leagueBoard);
+  shown(11, s.leagueAddr);
+  shown(12, s.leagueHub);
+  shown(13, s.leagueKey.empty() ? "(not set)" : "********");
+  shown(14, s.leagueOut);
+  shown(15, s.leagueIn);
   auto edit = [](int y, int width, const std::string& now) { return ReadFieldKeeping(29, y, width, now); };
-  std::string name = edit(9, 30, s.League);
+  std::string name = edit(9, 30, s.league);
   if (name.empty()) {
-    s.League.clear();
-    s.LeagueBoard.clear();
-    s.LeagueAddr.clear();
-    s.LeagueHub.clear();
-    s.LeagueKey.clear();
-    s.LeagueOut.clear();
-    s.LeagueIn.clear();
+    s.league.clear();
+    s.leagueBoard.clear();
+    s.leagueAddr.clear();
+    s.leagueHub.clear();
+    s.leagueKey.clear();
+    s.leagueOut.clear();
+    s.leagueIn.clear();
     return;
   }
-  s.League = name;
-  s.LeagueBoard = edit(10, 30, s.LeagueBoard.empty() ? s.BbsName.substr(0, 30) : s.LeagueBoard);
+  s.league = name;
+  s.leagueBoard = edit(10, 30, s.leagueBoard.empty() ? s.BbsName.substr(0, 30) : s.leagueBoard);
   PutPanelMarkupAt(53, 11, "`$zone:net/node[.point]");
   // A refused address gives way to the one before it, so the sysop types the next afresh.
-  for (std::string before = s.LeagueAddr;;) {
-    s.LeagueAddr = edit(11, 23, before);
-    if (ParseFtnAddress(s.LeagueAddr)) break;
+  for (std::string before = s.leagueAddr;;) {
+    s.leagueAddr = edit(11, 23, before);
+    if (ParseFtnAddress(s.leagueAddr)) break;
     Message("Not an FTN address: zone:net/node or zone:net/node.point");
     if (!ParseFtnAddress(before)) before.clear();
   }
   PutPanelMarkupAt(53, 12, "`$ENTER: this is hub");
-  for (std::string before = s.LeagueHub;;) {
-    s.LeagueHub = edit(12, 23, before);
-    if (s.LeagueHub.empty() || ParseFtnAddress(s.LeagueHub)) break;
+  for (std::string before = s.leagueHub;;) {
+    s.leagueHub = edit(12, 23, before);
+    if (s.leagueHub.empty() || ParseFtnAddress(s.leagueHub)) break;
     Message("Not an FTN address: zone:net/node or zone:net/node.point");
     if (!ParseFtnAddress(before)) before.clear();
   }
-  if (s.LeagueHub == s.LeagueAddr) s.LeagueHub.clear();
-  PutPanelMarkupAt(54, 13, s.LeagueKey.empty() ? "`$this board's own" : "`$ENTER keeps the key");
-  s.LeagueKey = AskKey(29, 13, s.LeagueKey, "This board's own key (the hub's sysop gives it): type it");
+  if (s.leagueHub == s.leagueAddr) s.leagueHub.clear();
+  PutPanelMarkupAt(54, 13, s.leagueKey.empty() ? "`$this board's own" : "`$ENTER keeps the key");
+  s.leagueKey = AskKey(29, 13, s.leagueKey, "This board's own key (the hub's sysop gives it): type it");
   ClearArea(29, 13, 52, 13, kWhite, kGrey);
   PutPanelMarkupAt(29, 13, "`^********");  // the same stars whatever the key's length
-  for (std::string* dir : {&s.LeagueOut, &s.LeagueIn}) {
-    int y = dir == &s.LeagueOut ? 14 : 15;
+  for (std::string* dir : {&s.leagueOut, &s.leagueIn}) {
+    int y = dir == &s.leagueOut ? 14 : 15;
     for (;;) {
       *dir = edit(y, 45, *dir);
       if (!dir->empty()) break;
       Message("Name binkd's directory (its outbound, or its inbound)");
     }
   }
-  if (!s.LeagueHub.empty()) return;
+  if (!s.leagueHub.empty()) return;
   // The hub keeps the list of its members, each with its own key.
   PutPanelMarkupAt(7, 17, "`1This board is the hub: [`4M`1] its members list, [`4ENTER`1] done");
   for (;;) {

@@ -64,9 +64,9 @@ void ShowErrorBox(std::string_view validChoices, bool keepOpen = false);
 // How the utility ends on an I/O error and how it hands the terminal over to a shell;
 // lnrcfg_main sets these to the real terminal's procedures.
 struct UtilityHooks {
-  std::function<void(int code, const std::string& message)> Exit;  // does not return
-  std::function<void()> SuspendTerminal;
-  std::function<void()> ResumeTerminal;
+  std::function<void(int code, const std::string& message)> exit;  // does not return
+  std::function<void()> suspendTerminal;
+  std::function<void()> resumeTerminal;
 };
 UtilityHooks& ExitAndShellHooks();
 

@@ -60,42 +60,42 @@ void DrawShadow(int x1, int y1, int x2, int y2) {
 void SavePanel(int x1, int y1, int x2, int y2) {
   const Screen& s = ToolkitConsole().screen;
   OpenPanelRecord p;
-  p.Left = std::max(x1 - 1, 1);
-  p.Top = std::max(y1, 1);
-  p.Right = std::min(x2, kScreenCols);
-  p.Bottom = std::min(y2 + 1, kScreenRows);
-  for (int y = p.Top; y <= p.Bottom; ++y)
-    for (int x = p.Left; x <= p.Right; ++x) p.Saved.push_back(s.At(y, x));
-  p.CursorCol = s.cursorCol;
-  p.CursorRow = s.cursorRow;
-  p.CursorVisible = s.cursorVisible;
-  p.Shape = ToolkitConsole().cursorShape;
-  if (static_cast<int>(toolkit.Panels.size()) >= kMaxPanels) {
-    toolkit.Error = kTkTooManyPanels;
+  p.left = std::max(x1 - 1, 1);
+  p.top = std::max(y1, 1);
+  p.right = std::min(x2, kScreenCols);
+  p.bottom = std::min(y2 + 1, kScreenRows);
+  for (int y = p.top; y <= p.bottom; ++y)
+    for (int x = p.left; x <= p.right; ++x) p.saved.push_back(s.At(y, x));
+  p.cursorCol = s.cursorCol;
+  p.cursorRow = s.cursorRow;
+  p.cursorVisible = s.cursorVisible;
+  p.shape = ToolkitConsole().cursorShape;
+  if (static_cast<int>(toolkit.panels.size()) >= kMaxPanels) {
+    toolkit.error = kTkTooManyPanels;
     return;
   }
-  toolkit.Panels.push_back(std::move(p));
+  toolkit.panels.push_back(std::move(p));
 }
 
 bool SlotUsable(int slot) {
   if (slot < 1 || slot > kMaxSlots) {
-    toolkit.Error = kTkBadSlot;
+    toolkit.error = kTkBadSlot;
     return false;
   }
   return true;
 }
 
 void Present() {
-  if (toolkit.Presenter) toolkit.Presenter->Present(ToolkitConsole());
+  if (toolkit.presenter) toolkit.presenter->Present(ToolkitConsole());
 }
 
 int ReadByte() {
-  while (!toolkit.Keyboard->KeyWaiting()) {
+  while (!toolkit.keyboard->KeyWaiting()) {
     Present();
-    const WaitHandle input = toolkit.Keyboard->InputHandle();
+    const WaitHandle input = toolkit.keyboard->InputHandle();
     const bool none = input == kNoWaitHandle;
-    if (none && toolkit.KeysRanOut && toolkit.KeysRanOut()) continue;
-    if (none && toolkit.KeyboardGone) toolkit.KeyboardGone();
+    if (none && toolkit.keysRanOut && toolkit.keysRanOut()) continue;
+    if (none && toolkit.keyboardGone) toolkit.keyboardGone();
     if (none) {
       // Only a test keyboard has no descriptor; running dry means the script was too short.
       std::fprintf(stderr, "lnrcfg: waiting for a key that will never come\n");
@@ -104,7 +104,7 @@ int ReadByte() {
     WaitEntry wait{input};
     KeyWait(&wait, 1, 50);
   }
-  return toolkit.Keyboard->ReadKey();
+  return toolkit.keyboard->ReadKey();
 }
 
 }  // namespace
@@ -113,18 +113,18 @@ Toolkit& UtilityToolkit() { return toolkit; }
 
 void AttachToolkit(Console& con, LocalKeyboard& keyboard, ConsolePresenter* presenter) {
   toolkit = Toolkit{};
-  toolkit.Con = &con;
-  toolkit.Keyboard = &keyboard;
-  toolkit.Presenter = presenter;
+  toolkit.con = &con;
+  toolkit.keyboard = &keyboard;
+  toolkit.presenter = presenter;
   ConsoleSetWindow(con, 1, kScreenRows);
 }
 
 Console& ToolkitConsole() {
-  if (!toolkit.Con) {
-    toolkit.Con = &fallbackConsole;
-    toolkit.Keyboard = &fallbackKeyboard;
+  if (!toolkit.con) {
+    toolkit.con = &fallbackConsole;
+    toolkit.keyboard = &fallbackKeyboard;
   }
-  return *toolkit.Con;
+  return *toolkit.con;
 }
 
 void SetTextColour(int fore) { ConsoleSetColour(ToolkitConsole(), fore); }
@@ -154,7 +154,7 @@ void OpenPanelGrowing(int x1, int y1, int x2, int y2, int fg, int bg, int style)
   for (;;) {
     DrawFrame(l, t, r, b, fg, bg, style);
     if (l == x1 && r == x2 && t == y1 && b == y2) break;
-    Pause(toolkit.GrowStepMs);
+    Pause(toolkit.growStepMs);
     t = std::max(t - 1, y1);
     b = std::min(b + 1, y2);
     l = std::max(l - 2, x1);
@@ -164,34 +164,34 @@ void OpenPanelGrowing(int x1, int y1, int x2, int y2, int fg, int bg, int style)
 }
 
 void ClosePanel() {
-  if (toolkit.Panels.empty()) return;
-  OpenPanelRecord p = std::move(toolkit.Panels.back());
-  toolkit.Panels.pop_back();
+  if (toolkit.panels.empty()) return;
+  OpenPanelRecord p = std::move(toolkit.panels.back());
+  toolkit.panels.pop_back();
   Console& con = ToolkitConsole();
   size_t i = 0;
-  for (int y = p.Top; y <= p.Bottom; ++y)
-    for (int x = p.Left; x <= p.Right; ++x) con.screen.At(y, x) = p.Saved[i++];
-  con.screen.cursorCol = p.CursorCol;
-  con.screen.cursorRow = p.CursorRow;
-  con.screen.cursorVisible = p.CursorVisible;
-  con.cursorShape = p.Shape;
+  for (int y = p.top; y <= p.bottom; ++y)
+    for (int x = p.left; x <= p.right; ++x) con.screen.At(y, x) = p.saved[i++];
+  con.screen.cursorCol = p.cursorCol;
+  con.screen.cursorRow = p.cursorRow;
+  con.screen.cursorVisible = p.cursorVisible;
+  con.cursorShape = p.shape;
   con.wrapPending = false;
 }
 
-int OpenPanelCount() { return static_cast<int>(toolkit.Panels.size()); }
+int OpenPanelCount() { return static_cast<int>(toolkit.panels.size()); }
 
 void StoreScreen(int slot) {
   if (!SlotUsable(slot)) return;
-  toolkit.Slots[static_cast<size_t>(slot)] = StoredScreen{ToolkitConsole().screen, ToolkitConsole().cursorShape};
+  toolkit.slots[static_cast<size_t>(slot)] = StoredScreen{ToolkitConsole().screen, ToolkitConsole().cursorShape};
 }
 
 namespace {
 
 const StoredScreen* Stored(int slot) {
   if (!SlotUsable(slot)) return nullptr;
-  const auto& s = toolkit.Slots[static_cast<size_t>(slot)];
+  const auto& s = toolkit.slots[static_cast<size_t>(slot)];
   if (!s) {
-    toolkit.Error = kTkEmptySlot;
+    toolkit.error = kTkEmptySlot;
     return nullptr;
   }
   return &*s;
@@ -199,10 +199,10 @@ const StoredScreen* Stored(int slot) {
 
 void RestoreCursorFrom(const StoredScreen& s) {
   Console& con = ToolkitConsole();
-  con.screen.cursorCol = s.Copy.cursorCol;
-  con.screen.cursorRow = s.Copy.cursorRow;
-  con.screen.cursorVisible = s.Copy.cursorVisible;
-  con.cursorShape = s.Shape;
+  con.screen.cursorCol = s.copy.cursorCol;
+  con.screen.cursorRow = s.copy.cursorRow;
+  con.screen.cursorVisible = s.copy.cursorVisible;
+  con.cursorShape = s.shape;
   con.wrapPending = false;
 }
 
@@ -211,7 +211,7 @@ void RestoreCursorFrom(const StoredScreen& s) {
 void RecallScreen(int slot) {
   const StoredScreen* s = Stored(slot);
   if (!s) return;
-  ToolkitConsole().screen = s->Copy;
+  ToolkitConsole().screen = s->copy;
   RestoreCursorFrom(*s);
 }
 
@@ -223,7 +223,7 @@ void SlideInScreen(int slot, int direction) {
     for (int i = 1; i <= step; ++i) {
       int from = direction == kSlideDown ? kScreenRows - step + i : i;
       int to = direction == kSlideDown ? i : kScreenRows - step + i;
-      for (int col = 1; col <= kScreenCols; ++col) screen.At(to, col) = s->Copy.At(from, col);
+      for (int col = 1; col <= kScreenCols; ++col) screen.At(to, col) = s->copy.At(from, col);
     }
     Pause(50);
   }
@@ -232,7 +232,7 @@ void SlideInScreen(int slot, int direction) {
 
 void DropScreen(int slot) {
   if (!SlotUsable(slot)) return;
-  toolkit.Slots[static_cast<size_t>(slot)].reset();
+  toolkit.slots[static_cast<size_t>(slot)].reset();
 }
 
 void PutAt(int x, int y, int fg, int bg, std::string_view text) {
@@ -268,12 +268,12 @@ int WaitKey() {
 
 bool KeyPressed() {
   ToolkitConsole();
-  return toolkit.Keyboard->KeyWaiting();
+  return toolkit.keyboard->KeyWaiting();
 }
 
 void FlushKeyboard() {
   ToolkitConsole();
-  while (toolkit.Keyboard->KeyWaiting()) toolkit.Keyboard->ReadKey();
+  while (toolkit.keyboard->KeyWaiting()) toolkit.keyboard->ReadKey();
 }
 
 void Bell() { ++ToolkitConsole().bells; }

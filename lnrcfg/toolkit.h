@@ -46,37 +46,37 @@ inline constexpr int kMaxSlots = 10;
 inline constexpr uint8_t kShadowAttr = MakeAttr(8, 0);
 
 struct OpenPanelRecord {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;  // covered rectangle, shadow included
-  std::vector<Cell> Saved;
-  int CursorCol = 1, CursorRow = 1;
-  bool CursorVisible = false;
-  CursorShape Shape = CursorShape::Underline;
+  int left = 0, top = 0, right = 0, bottom = 0;  // covered rectangle, shadow included
+  std::vector<Cell> saved;
+  int cursorCol = 1, cursorRow = 1;
+  bool cursorVisible = false;
+  CursorShape shape = CursorShape::Underline;
 };
 
 struct StoredScreen {
-  Screen Copy;
-  CursorShape Shape = CursorShape::Underline;
+  Screen copy;
+  CursorShape shape = CursorShape::Underline;
 };
 
 // Error codes the operations leave behind (never fatal; the utility does not look at them).
 enum ToolkitError : int { kTkOk = 0, kTkTooManyPanels = 1, kTkBadSlot = 2, kTkEmptySlot = 3 };
 
 struct Toolkit {
-  Console* Con = nullptr;
-  LocalKeyboard* Keyboard = nullptr;
-  ConsolePresenter* Presenter = nullptr;  // paints the console before each wait; may be null
-  AnsiState Ansi;
-  std::vector<OpenPanelRecord> Panels;
-  std::array<std::optional<StoredScreen>, kMaxSlots + 1> Slots;  // [1..10]
+  Console* con = nullptr;
+  LocalKeyboard* keyboard = nullptr;
+  ConsolePresenter* presenter = nullptr;  // paints the console before each wait; may be null
+  AnsiState ansi;
+  std::vector<OpenPanelRecord> panels;
+  std::array<std::optional<StoredScreen>, kMaxSlots + 1> slots;  // [1..10]
   int PanelBackground = 7;
-  int MarkupFore = 0;       // current markup foreground of PutPanelMarkup
-  uint8_t FieldFill = 178;  // empty cells of an input field
-  int GrowStepMs = 12;      // pause between the steps of a growing panel
-  int Error = kTkOk;
+  int markupFore = 0;       // current markup foreground of PutPanelMarkup
+  uint8_t fieldFill = 178;  // empty cells of an input field
+  int growStepMs = 12;      // pause between the steps of a growing panel
+  int error = kTkOk;
   // Called when a keyboard without a descriptor runs dry; a test refills it and returns true.
-  std::function<bool()> KeysRanOut;
+  std::function<bool()> keysRanOut;
   // Called when the keyboard is gone for good (the terminal hung up); does not return.
-  std::function<void()> KeyboardGone;
+  std::function<void()> keyboardGone;
 };
 
 // The toolkit the utility draws with.  Attach points it at a console and a keyboard (tests

@@ -22,7 +22,7 @@ int UpperKey() { return UpperAsciiKey(WaitKey()); }
 
 void LoadOrFail(const std::string& path) {
   FileResult r = LoadSettings(path);
-  if (!r.Ok()) FailOnIoError(r.Error, r.What);
+  if (!r.Ok()) FailOnIoError(r.error, r.what);
 }
 
 // A directory that cannot be listed says nothing of a control file in it: that stops the
@@ -53,7 +53,7 @@ int RunUtility() {
   ClearScreen();
   HideCursor();
   tk.PanelBackground = 7;
-  tk.FieldFill = 178;
+  tk.fieldFill = 178;
   TitleSequence();
 
   if (!ControlFileExists(std::string(kMainControlFile)))
@@ -193,23 +193,23 @@ std::string PickControlFile() {
   PutAt(22, 7, kBlue, kGrey, "would like to edit.");
   PutAt(22, 9, kBlue, kGrey, "Use the spacebar for more file info.");
   PickFileSettings settings;
-  settings.EscAllowed = false;
-  settings.DetailView = false;
-  settings.Col = 1;
-  settings.Row = 1;
-  settings.Rows = 10;
+  settings.escAllowed = false;
+  settings.detailView = false;
+  settings.col = 1;
+  settings.row = 1;
+  settings.rows = 10;
   PickFileResult r = PickFile("LNROLL*.CTL", settings);
-  if (r.Code != kPickChosen) {
+  if (r.code != kPickChosen) {
     PutCentred(12, kWhite, kRed, "You escaped! Press any key.");
-    r.Path.clear();
+    r.path.clear();
   } else {
     ClosePanel();
     OpenPanel(10, 10, 70, 15, kWhite, kGrey, kPanelSingle);
-    PutCentred(12, kBlue, kGrey, "You chose file " + r.Path);
+    PutCentred(12, kBlue, kGrey, "You chose file " + r.path);
     PutCentred(14, kBlue, kGrey, "Press any key!");
   }
   WaitKey();
-  return r.Path;
+  return r.path;
 }
 
 }  // namespace lnr

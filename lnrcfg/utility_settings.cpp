@@ -37,7 +37,7 @@ std::string LineWord(std::string_view line, int n) {
 
 std::string LineValue(std::string_view line) {
   auto parsed = ParseControlLine(line);
-  return parsed ? parsed->ValueText : std::string();
+  return parsed ? parsed->valueText : std::string();
 }
 
 namespace {
@@ -68,7 +68,7 @@ consteval Held Flag(std::string_view key, bool UtilitySettings::*flag,
 consteval Held Port(std::string_view key) { return {ControlKeyIndex(key), Hold::Port}; }
 
 bool BulletinsOn(const UtilitySettings& s) { return s.BulletinsOn; }
-bool InLeague(const UtilitySettings& s) { return !s.League.empty(); }
+bool InLeague(const UtilitySettings& s) { return !s.league.empty(); }
 bool ComPortGiven(const UtilitySettings& s) { return s.ComPortGiven; }
 bool BaudLocked(const UtilitySettings& s) { return s.BaudLocked; }
 bool FossilChosen(const UtilitySettings& s) {
@@ -108,20 +108,20 @@ constexpr Held kHeld[] = {
     Port("PORT2"),
     Port("PORT3"),
     Port("PORT4"),
-    Text("CHARSET", &U::Charset, When::NotEmpty),
-    Text("LOGFILE", &U::LogFile, When::NotEmpty),
-    Text("HTMLBULL", &U::HtmlBulletin, When::NotEmpty),
-    Text("JSONBULL", &U::JsonBulletin, When::NotEmpty),
-    Flag("DROPALIAS", &U::NameFromAlias),
-    Text("LEAGUE", &U::League, When::NotEmpty),
-    Text("LEAGUEBOARD", &U::LeagueBoard, When::NotEmptyIf, InLeague),
-    Text("LEAGUEADDR", &U::LeagueAddr, When::NotEmptyIf, InLeague),
-    Text("LEAGUEHUB", &U::LeagueHub, When::NotEmptyIf, InLeague),
-    Text("LEAGUEKEY", &U::LeagueKey, When::NotEmptyIf, InLeague),
-    Text("LEAGUEOUT", &U::LeagueOut, When::NotEmptyIf, InLeague),
-    Text("LEAGUEIN", &U::LeagueIn, When::NotEmptyIf, InLeague),
-    Flag("MONITOR", &U::MonitorOff, nullptr, true),
-    Text("MONITORGROUP", &U::MonitorGroup, When::NotEmpty),
+    Text("CHARSET", &U::charset, When::NotEmpty),
+    Text("LOGFILE", &U::logFile, When::NotEmpty),
+    Text("HTMLBULL", &U::htmlBulletin, When::NotEmpty),
+    Text("JSONBULL", &U::jsonBulletin, When::NotEmpty),
+    Flag("DROPALIAS", &U::nameFromAlias),
+    Text("LEAGUE", &U::league, When::NotEmpty),
+    Text("LEAGUEBOARD", &U::leagueBoard, When::NotEmptyIf, InLeague),
+    Text("LEAGUEADDR", &U::leagueAddr, When::NotEmptyIf, InLeague),
+    Text("LEAGUEHUB", &U::leagueHub, When::NotEmptyIf, InLeague),
+    Text("LEAGUEKEY", &U::leagueKey, When::NotEmptyIf, InLeague),
+    Text("LEAGUEOUT", &U::leagueOut, When::NotEmptyIf, InLeague),
+    Text("LEAGUEIN", &U::leagueIn, When::NotEmptyIf, InLeague),
+    Flag("MONITOR", &U::monitorOff, nullptr, true),
+    Text("MONITORGROUP", &U::monitorGroup, When::NotEmpty),
 };
 
 constexpr size_t kCol1 = ControlKeyIndex("COL1");
@@ -192,7 +192,7 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
     if (held)
       Take(s, *held, line->value);
     else
-      s.Kept[line->row] = line->value;
+      s.kept[line->row] = line->value;
     if (line->row >= kCol1 && line->row < kCol1 + 4) s.ColoursSet = true;  // any colour the file gives
   }
   s.BaudLocked = !s.LockedBaud.empty();
@@ -204,7 +204,7 @@ UtilitySettings SettingsFromLines(const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> SettingsToLines(const UtilitySettings& s) {
-  ControlValues values = s.Kept;
+  ControlValues values = s.kept;
   for (const Held& h : kHeld) values[h.row] = Given(s, h);
   if (!s.ColoursSet) {  // the colours the sysop never chose
     for (size_t k = 0; k < 4; ++k) values[kCol1 + k] = ControlValue{std::string(kDefaultColours[k]), {}, false};

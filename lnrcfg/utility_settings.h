@@ -40,20 +40,20 @@ struct UtilitySettings {
   std::string PortNumber;  // 1; empty = standard port settings
   std::string PortHex;     // as read or typed
   std::string PortIrq;
-  std::string Charset;                     // CHARSET as read ("UTF8", "CP437"); empty = detected by the door
-  std::string LogFile;                     // LOGFILE; empty = the door's LNROLL<node>.LOG
-  std::string HtmlBulletin, JsonBulletin;  // 80 each: HTMLBULL, JSONBULL; empty = not written
-  bool NameFromAlias = false;              // DROPALIAS: the caller's name from the drop file's alias field
-  // The InterBBS league (empty League: none).  LeagueKey is a secret: shown only masked.
-  std::string League, LeagueBoard;    // 30 each: LEAGUE, LEAGUEBOARD
-  std::string LeagueAddr, LeagueHub;  // 23 each: LEAGUEADDR, LEAGUEHUB (empty: this board is the hub)
-  std::string LeagueKey;              // 64: LEAGUEKEY
-  std::string LeagueOut, LeagueIn;    // 128 each: LEAGUEOUT, LEAGUEIN
-  bool MonitorOff = false;            // MONITOR OFF: no monitor socket for lnrmon
-  std::string MonitorGroup;           // 32: MONITORGROUP, as written (a group's name keeps its case)
+  std::string charset;                     // CHARSET as read ("UTF8", "CP437"); empty = detected by the door
+  std::string logFile;                     // LOGFILE; empty = the door's LNROLL<node>.LOG
+  std::string htmlBulletin, jsonBulletin;  // 80 each: HTMLBULL, JSONBULL; empty = not written
+  bool nameFromAlias = false;              // DROPALIAS: the caller's name from the drop file's alias field
+  // The InterBBS league (empty league: none).  leagueKey is a secret: shown only masked.
+  std::string league, leagueBoard;    // 30 each: LEAGUE, LEAGUEBOARD
+  std::string leagueAddr, leagueHub;  // 23 each: LEAGUEADDR, LEAGUEHUB (empty: this board is the hub)
+  std::string leagueKey;              // 64: LEAGUEKEY
+  std::string leagueOut, leagueIn;    // 128 each: LEAGUEOUT, LEAGUEIN
+  bool monitorOff = false;            // MONITOR OFF: no monitor socket for lnrmon
+  std::string monitorGroup;           // 32: MONITORGROUP, as written (a group's name keeps its case)
   // The door's keys the utility does not edit (STATUS, STATFORE, STATBACK, COLOR1 ...), as
   // read, so a load and a save keep them.
-  ControlValues Kept;
+  ControlValues kept;
   friend bool operator==(const UtilitySettings&, const UtilitySettings&) = default;
 };
 
@@ -83,7 +83,7 @@ std::vector<std::string> SettingsToLines(const UtilitySettings& s);
 
 // Result of a file operation of the utility: the status and what was being done.
 struct FileResult : FileStatus {
-  std::string What;  // e.g. "reading LNROLL7.CTL"
+  std::string what;  // e.g. "reading LNROLL7.CTL"
 };
 
 // LoadSettings replaces Settings() with the file's contents and sets EditMode.

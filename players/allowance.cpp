@@ -48,7 +48,7 @@ void ShowSelectionPrompt() {
 
 void DrawCalendar() {
   DrawTemplate(TemplateId::MakeUpCalendar);
-  DoorWriteAt(kBlack, kGrey, {.row = 12, .col = 60}, TodayText().MonthName + " ");
+  DoorWriteAt(kBlack, kGrey, {.row = 12, .col = 60}, TodayText().monthName + " ");
   // Day 31 has no cell and can never be chosen, so it is not drawn.
   int last = std::min(TodayDay(), kLastChoosableDay);
   for (int day = 1; day <= last; ++day) {
@@ -95,7 +95,7 @@ void ShowDayGreeting() {
 
 void StartupDayGreeting() {
   ShowDayGreeting();
-  CurrentPlayer().LastPlayed = TodayText().Date;
+  CurrentPlayer().LastPlayed = TodayText().date;
 }
 
 void MakeUpDays() {

@@ -67,7 +67,7 @@ bool ReadLines(const char* path, std::vector<std::string>& lines) {
   bool opened = false;
   FileStatus st = ReadRegularFile(path, text, &opened);
   if (!opened) return false;
-  if (!st.Ok()) StopOnFileError(path, "reading", st.Error);
+  if (!st.Ok()) StopOnFileError(path, "reading", st.error);
   for (std::string& line : SplitLines(text)) lines.push_back(std::move(line));
   return true;
 }
@@ -83,7 +83,7 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
 bool Replace(const char* path, const std::vector<std::string>& lines) {
   FileStatus st = ReplaceFile(path, JoinCrLf(lines));
   if (st.Ok()) return true;
-  LogEvent(LogLevel::Error, "error: I/O error writing " + std::string(path) + ": " + FileErrorText(st.Error));
+  LogEvent(LogLevel::Error, "error: I/O error writing " + std::string(path) + ": " + FileErrorText(st.error));
   return false;
 }
 

@@ -18,7 +18,7 @@ const std::string kLineEnd = kEsc + "40m\r\n";
 const std::string kBar = "\xB3";
 
 int TitleRight(const BulletinHeads& heads, int left) {
-  return kTitleBoxWidth - left - static_cast<int>(heads.Title.size());
+  return kTitleBoxWidth - left - static_cast<int>(heads.title.size());
 }
 
 }  // namespace
@@ -38,12 +38,12 @@ std::string AnsiBulletinHead(const BulletinHeads& heads) {
   out += kBlack + "\xDA" + Dashes(22) + kYellow + Dashes(3) + "\xCD\xCD " + kDarkGrey + "LaNeRoLLeR High Scores " +
          kYellow + "\xCD\xCD" + Dashes(3) + kBlack + Dashes(20) + kWhite + "\xBF" + kLineEnd;
   out += kBlack + "\xB3     \xDA" + Dashes(kTitleBoxWidth) + kWhite + "\xBF      \xB3" + kLineEnd;
-  out += kBlack + "\xB3     \xB3" + Spaces(heads.AnsiTitleLeft) + kBlue + heads.Title +
-         Spaces(TitleRight(heads, heads.AnsiTitleLeft)) + kWhite + "\xB3      \xB3" + kLineEnd;
+  out += kBlack + "\xB3     \xB3" + Spaces(heads.ansiTitleLeft) + kBlue + heads.title +
+         Spaces(TitleRight(heads, heads.ansiTitleLeft)) + kWhite + "\xB3      \xB3" + kLineEnd;
   out += kBlack + "\xB3     \xC0" + kWhite + Dashes(kTitleBoxWidth) + "\xD9      \xB3" + kLineEnd;
-  out += kBlack + "\xB3" + Spaces(25) + kRed + heads.AnsiColumnHeads + kWhite + "\xB3" + kLineEnd;
+  out += kBlack + "\xB3" + Spaces(25) + kRed + heads.ansiColumnHeads + kWhite + "\xB3" + kLineEnd;
   out += kBlack + "\xC0" + kWhite + Dashes(8) + " " + kRed + "Name " + kWhite + Dashes(10) + " " + kRed +
-         heads.AnsiSecondHead + kWhite + Dashes(6) + " " + kRed + "Game/Avge " + kWhite + Dashes(4) + " " + kRed +
+         heads.ansiSecondHead + kWhite + Dashes(6) + " " + kRed + "Game/Avge " + kWhite + Dashes(4) + " " + kRed +
          "Played " + kWhite + Dashes(4) + " " + kRed + "Total " + kWhite + Dashes(4) + "\xD9" + kEsc + "0m\r\n";
   return out;
 }
@@ -67,10 +67,10 @@ std::string AsciiBulletinHead(const BulletinHeads& heads) {
   std::string out;
   out += "\xDA" + Dashes(25) + "LaNeRoLLeR High Scores " + Dashes(28) + "\xBF\r\n";
   out += kBar + Spaces(5) + "\xDA" + Dashes(kTitleBoxWidth) + "\xBF" + Spaces(6) + kBar + "\r\n";
-  out += kBar + Spaces(5) + kBar + Spaces(heads.AsciiTitleLeft) + heads.Title +
-         Spaces(TitleRight(heads, heads.AsciiTitleLeft)) + kBar + Spaces(6) + kBar + "\r\n";
+  out += kBar + Spaces(5) + kBar + Spaces(heads.asciiTitleLeft) + heads.title +
+         Spaces(TitleRight(heads, heads.asciiTitleLeft)) + kBar + Spaces(6) + kBar + "\r\n";
   out += kBar + Spaces(5) + "\xC0" + Dashes(kTitleBoxWidth) + "\xD9" + Spaces(6) + kBar + "\r\n";
-  out += kBar + heads.AsciiColumnHeads + kBar + "\r\n";
+  out += kBar + heads.asciiColumnHeads + kBar + "\r\n";
   out += kBar + " " + Repeat(74, "\xDF") + " " + kBar + "\r\n";
   return out;
 }

@@ -16,12 +16,12 @@ std::string CursorTo(int row, int col);
 // What differs between the bulletins' heads.  Each title sits inside the 63 columns of the
 // title box after its own number of blanks.
 struct BulletinHeads {
-  std::string Title;
-  int AnsiTitleLeft = 0;
-  int AsciiTitleLeft = 0;
-  std::string AnsiColumnHeads;  // the line of heads above the rule, after 25 blanks
-  std::string AnsiSecondHead;   // the rule's label over the second column, 7 wide
-  std::string AsciiColumnHeads;
+  std::string title;
+  int ansiTitleLeft = 0;
+  int asciiTitleLeft = 0;
+  std::string ansiColumnHeads;  // the line of heads above the rule, after 25 blanks
+  std::string ansiSecondHead;   // the rule's label over the second column, 7 wide
+  std::string asciiColumnHeads;
 };
 
 // From the screen's clearing through the rule of column heads; the places start on row 12.

@@ -117,10 +117,10 @@ void WriteBulletins() {
          LoadStandingsTable();
          return AsciiBulletinText(Standings(), Config().AliasAllowed);
        }},
-      {config.BulletinsOn && league.BulletinPath ? league.BulletinPath(config.AnsiBulletin) : kNone,
-       [] { return LeagueCalls().AnsiBulletinText(); }},
-      {config.BulletinsOn && league.BulletinPath ? league.BulletinPath(config.AsciiBulletin) : kNone,
-       [] { return LeagueCalls().AsciiBulletinText(); }},
+      {config.BulletinsOn && league.bulletinPath ? league.bulletinPath(config.AnsiBulletin) : kNone,
+       [] { return LeagueCalls().ansiBulletinText(); }},
+      {config.BulletinsOn && league.bulletinPath ? league.bulletinPath(config.AsciiBulletin) : kNone,
+       [] { return LeagueCalls().asciiBulletinText(); }},
   };
   bool any = false;
   for (const Bulletin& b : bulletins) any = any || !b.path.empty();
@@ -131,8 +131,8 @@ void WriteBulletins() {
     for (const Bulletin& b : bulletins) {
       if (b.path.empty()) continue;  // no path configured: there is nothing to rewrite
       FileStatus written = ReplaceFile(b.path, b.text());
-      if (written.Error == EINTR && DoorEnding()) return;  // ending: no bulletin without its lock
-      if (!written.Ok()) StopOnFileError(b.path, "writing", written.Error);
+      if (written.error == EINTR && DoorEnding()) return;  // ending: no bulletin without its lock
+      if (!written.Ok()) StopOnFileError(b.path, "writing", written.error);
     }
   }
   WriteWebBulletins();

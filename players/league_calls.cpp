@@ -4,7 +4,7 @@
 
 namespace lnr {
 
-bool LeagueIsSet() { return !Config().League.empty(); }
+bool LeagueIsSet() { return !Config().league.empty(); }
 
 LeagueHooks& LeagueCalls() {
   static LeagueHooks calls;

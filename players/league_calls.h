@@ -15,23 +15,23 @@ bool LeagueIsSet();
 
 // Last month's league winner by total pins (empty name: none known).
 struct LeagueWinner {
-  std::string Name, Board;
+  std::string Name, board;
   int TotalPins = 0;
   friend bool operator==(const LeagueWinner&, const LeagueWinner&) = default;
 };
 
 struct LeagueHooks {
-  void (*Board)() = nullptr;       // the standings menu's L
-  void (*BoardsList)() = nullptr;  // and its B
-  void (*Replays)() = nullptr;     // the league's best games, from its Replays (O)
+  void (*board)() = nullptr;       // the standings menu's L
+  void (*boardsList)() = nullptr;  // and its B
+  void (*replays)() = nullptr;     // the league's best games, from its Replays (O)
   // The month's last word, before the player file of that month goes.
-  void (*AtMonthEnd)(int year, int month) = nullptr;
+  void (*atMonthEnd)(int year, int month) = nullptr;
   // The league bulletins beside the local ones: their path for a local one, their texts.
-  std::string (*BulletinPath)(const std::string& localPath) = nullptr;
-  std::string (*AnsiBulletinText)() = nullptr;
-  std::string (*AsciiBulletinText)() = nullptr;
-  // The web page's league section (standings.League) for standings of month "YYYY-MM".
-  void (*WebSection)(const std::string& month, WebStandings& standings) = nullptr;
+  std::string (*bulletinPath)(const std::string& localPath) = nullptr;
+  std::string (*ansiBulletinText)() = nullptr;
+  std::string (*asciiBulletinText)() = nullptr;
+  // The web page's league section (standings.league) for standings of month "YYYY-MM".
+  void (*webSection)(const std::string& month, WebStandings& standings) = nullptr;
 };
 LeagueHooks& LeagueCalls();
 

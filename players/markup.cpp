@@ -30,10 +30,10 @@ std::vector<CodedRun> ScanCodedText(std::string_view text, bool blackCode) {
   while (i < text.size()) {
     size_t p = text.find('`', i);
     if (p == std::string_view::npos) {
-      runs.back().Text.append(text.substr(i));
+      runs.back().text.append(text.substr(i));
       break;
     }
-    runs.back().Text.append(text.substr(i, p - i));
+    runs.back().text.append(text.substr(i, p - i));
     if (p + 1 < text.size()) {
       int colour = CodeColour(text[p + 1], blackCode);
       if (colour >= 0) runs.push_back(CodedRun{colour, {}});

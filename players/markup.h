@@ -10,8 +10,8 @@ namespace lnr {
 
 // One stretch of coded text: the colour set before it (or none) and the plain text after.
 struct CodedRun {
-  int Fore = -1;  // foreground 0-15 set before Text; -1 keeps the colour in force
-  std::string Text;
+  int fore = -1;  // foreground 0-15 set before Text; -1 keeps the colour in force
+  std::string text;
   friend bool operator==(const CodedRun&, const CodedRun&) = default;
 };
 

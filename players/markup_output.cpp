@@ -9,11 +9,11 @@ namespace {
 void WriteRuns(std::string_view text, bool endLine) {
   std::vector<CodedRun> runs = ScanCodedText(text);
   for (size_t i = 0; i < runs.size(); ++i) {
-    if (runs[i].Fore >= 0) DoorSetForeground(runs[i].Fore);
+    if (runs[i].fore >= 0) DoorSetForeground(runs[i].fore);
     if (endLine && i + 1 == runs.size())
-      DoorWriteLine(runs[i].Text);
-    else if (!runs[i].Text.empty())
-      DoorWrite(runs[i].Text);
+      DoorWriteLine(runs[i].text);
+    else if (!runs[i].text.empty())
+      DoorWrite(runs[i].text);
   }
 }
 

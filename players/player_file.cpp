@@ -180,7 +180,7 @@ FileStatus ReadStandingsTable(StandingsTable& table, int& count) {
   count = 0;
   std::string bytes;
   FileStatus read = ReadRegularFile(kPlayerFile, bytes);  // no lock: see shared_file.h
-  if (read.Error == ENOENT) return {};
+  if (read.error == ENOENT) return {};
   if (!read.Ok()) return read;
   const size_t records = bytes.size() / kPlayerRecordSize;
   table.Clear(records);
@@ -192,15 +192,15 @@ FileStatus ReadStandingsTable(StandingsTable& table, int& count) {
 int LoadStandingsTable() {
   int count = 0;
   FileStatus read = ReadStandingsTable(Standings(), count);
-  if (!read.Ok()) StopOnFileError(kPlayerFile, "reading", read.Error);
+  if (!read.Ok()) StopOnFileError(kPlayerFile, "reading", read.error);
   return count;
 }
 
 int PlayerFileRecordCount() {
   int64_t count = 0;
   FileStatus st = CountRecords(kPlayerFile, kPlayerRecordSize, count);
-  if (st.Error == ENOENT) return 0;
-  if (!st.Ok()) StopOnFileError(kPlayerFile, "reading", st.Error);
+  if (st.error == ENOENT) return 0;
+  if (!st.Ok()) StopOnFileError(kPlayerFile, "reading", st.error);
   return static_cast<int>(std::min<int64_t>(count, 32767));
 }
 
@@ -267,9 +267,9 @@ namespace {
 // save adds what changed since then to the record as the file holds it at that moment, so
 // the same caller on another node loses nothing.
 struct SaveBase {
-  PlayerRecord Record;
-  int Month = 0;
-  bool Known = false;
+  PlayerRecord record;
+  int month = 0;
+  bool known = false;
 };
 SaveBase& Base() {
   static SaveBase base;
@@ -336,14 +336,14 @@ void AdoptSaved(const PlayerRecord& saved) {
 // (files are replaced by rename), and one that matches needs nothing from this node whatever the others write next.
 bool AlreadyOnDisk(const PlayerRecord& current, bool baseKnown, const std::string& upperName, PlayerRecord& onDisk) {
   const int month = DoorClock().Now().month;
-  if (baseKnown && Base().Month != month) return false;
+  if (baseKnown && Base().month != month) return false;
   std::string bytes;
   if (!ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok()) return false;
   onDisk = DecodePlayerRecord(bytes);
   if (UpperAscii(onDisk.Name) != upperName || PlayerFileFromAnotherMonth(month)) return false;
   PlayerRecord merged = onDisk;
   if (baseKnown)
-    AddVisitChanges(merged, Base().Record, current, true);
+    AddVisitChanges(merged, Base().record, current, true);
   else
     merged = current;
   return EncodePlayerRecord(merged) == bytes;
@@ -362,7 +362,7 @@ void SavePlayer() {
   PlayerRecord& current = CurrentPlayer();
   if (current.Name.empty()) return;  // never loaded: nothing of ours to write
   const SaveBase& base = Base();
-  const bool baseKnown = base.Known && UpperAscii(base.Record.Name) == UpperAscii(current.Name);
+  const bool baseKnown = base.known && UpperAscii(base.record.Name) == UpperAscii(current.Name);
   const std::string upperName = UpperAscii(current.Name);
   PlayerRecord merged;
   if (AlreadyOnDisk(current, baseKnown, upperName, merged)) {
@@ -384,28 +384,28 @@ void SavePlayer() {
     const char* action = "";
     FileStatus turned = RollOverIfNewMonth(rolled, failedFile, action);
     if (!turned.Ok()) {
-      ReportUnsaved("I/O error " + std::string(action) + " " + failedFile + ": " + FileErrorText(turned.Error));
+      ReportUnsaved("I/O error " + std::string(action) + " " + failedFile + ": " + FileErrorText(turned.error));
       return;
     }
     std::string bytes;
     const bool ours = ReadRecord(kPlayerFile, PlayerIndex(), kPlayerRecordSize, bytes).Ok() &&
                       UpperAscii(DecodePlayerRecord(bytes).Name) == upperName;
-    const bool sameMonth = baseKnown && !rolled && base.Month == DoorClock().Now().month;
+    const bool sameMonth = baseKnown && !rolled && base.month == DoorClock().Now().month;
     int64_t index = PlayerIndex();
     if (!baseKnown) {
       if (!ours) return;  // a record never read here: only ever written over our own
       merged = current;
     } else if (ours && sameMonth) {
       merged = DecodePlayerRecord(bytes);
-      AddVisitChanges(merged, base.Record, current, true);
+      AddVisitChanges(merged, base.record, current, true);
     } else {
       // The month has turned since the record was read: what this visit added since its last
       // save goes into the caller's record of the new month, found by name or added.
       bytes.clear();
       index = -1;
       FileStatus found = PlayerFileExists() ? FindPlayer(upperName, index) : FileStatus{};
-      if (!found.Ok() && found.Error != ENOENT) {
-        ReportUnsaved("I/O error reading " + std::string(kPlayerFile) + ": " + FileErrorText(found.Error));
+      if (!found.Ok() && found.error != ENOENT) {
+        ReportUnsaved("I/O error reading " + std::string(kPlayerFile) + ": " + FileErrorText(found.error));
         return;
       }
       if (index >= 0 && ReadRecord(kPlayerFile, index, kPlayerRecordSize, bytes).Ok()) {
@@ -415,10 +415,10 @@ void SavePlayer() {
         if (Config().AliasAllowed && !current.Alias.empty() && !AliasInUse(current.Alias, aliasTaken).Ok())
           aliasTaken = true;
         merged = MakePlayerRecord(current.Name, aliasTaken ? "" : current.Alias, GamesPerDayValue());
-        merged.LastPlayed = TodayText().Date;
+        merged.LastPlayed = TodayText().date;
         index = -1;
       }
-      AddVisitChanges(merged, base.Record, current, false);
+      AddVisitChanges(merged, base.record, current, false);
     }
     // A record found as it would be written is left alone, file date included: the rollover
     // just checked under this lock found the file to be this month's already.
@@ -432,7 +432,7 @@ void SavePlayer() {
     if (written.Ok()) PlayerIndex() = static_cast<int>(index);
   }
   if (!written.Ok()) {
-    ReportUnsaved(std::string("I/O error writing ") + kPlayerFile + ": " + FileErrorText(written.Error));
+    ReportUnsaved(std::string("I/O error writing ") + kPlayerFile + ": " + FileErrorText(written.error));
     return;
   }
   if (wrote) SyncDirectoryOf(kPlayerFile);  // outside the lock: the next node's save need not wait for it
@@ -469,7 +469,7 @@ FileStatus AliasInUse(const std::string& alias, bool& inUse) {
   inUse = false;
   std::string bytes;
   FileStatus read = ReadRegularFile(kPlayerFile, bytes);
-  if (read.Error == ENOENT) return {};
+  if (read.error == ENOENT) return {};
   if (!read.Ok()) return read;
   ForEachRecord(bytes, [&](int64_t, const PlayerRecord& r) {
     if (r.Alias == alias) inUse = true;
@@ -483,7 +483,7 @@ void AddToCounter(int16_t& counter, int amount) {
 
 void RecordGameResult(int score) {
   PlayerRecord& r = CurrentPlayer();
-  r.LastPlayed = TodayText().Date;
+  r.LastPlayed = TodayText().date;
   AddToCounter(r.TotalPins, score);
   if (score > r.HighGame) r.HighGame = static_cast<int16_t>(std::min(score, 32767));
   UnsavedBestGame() = std::max(UnsavedBestGame(), score);
@@ -502,7 +502,7 @@ int SalvageInterruptedGame(const InterruptedGame& g) {
   }
   if (score < 1) score = 0;
   PlayerRecord& r = CurrentPlayer();
-  if (!g.Counted && r.Games == 0) r.Games = 1;
+  if (!g.counted && r.Games == 0) r.Games = 1;
   SavePlayer();
   return score;
 }
@@ -512,8 +512,8 @@ TodayInfo TodayText() {
                                             "July",    "August",   "September", "October", "November", "December"};
   DateTime now = DoorClock().Now();
   TodayInfo t;
-  t.Date = TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year);
-  t.MonthName = kMonths[std::clamp(now.month, 1, 12) - 1];
+  t.date = TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year);
+  t.monthName = kMonths[std::clamp(now.month, 1, 12) - 1];
   return t;
 }
 
@@ -526,8 +526,8 @@ void TidyPlayerFile() {
   if (LoadStandingsTable() == 0) {
     FileStatus del = DeleteFile(kPlayerFile);
     // A directory that lets no file go keeps an empty file: it reads as no player yet.
-    if (del.Error == EACCES || del.Error == EPERM) return;
-    if (!del.Ok()) StopOnFileError(kPlayerFile, "deleting", del.Error);
+    if (del.error == EACCES || del.error == EPERM) return;
+    if (!del.Ok()) StopOnFileError(kPlayerFile, "deleting", del.error);
   }
 }
 

@@ -113,15 +113,15 @@ void RecordGameResult(int score);
 struct InterruptedGame {
   int Frame = 1;                    // the frame being played
   std::array<int16_t, 13> Total{};  // running totals, frames 1-12 (index 0 unused)
-  bool Counted = false;             // the game was already counted in the record's games
+  bool counted = false;             // the game was already counted in the record's games
 };
 // The game's score so far (the last running total up to its frame); a player with no game
 // yet has this one counted.  Saves the record.
 int SalvageInterruptedGame(const InterruptedGame& game);
 
 struct TodayInfo {
-  std::string Date;       // "MM-DD-YYYY"
-  std::string MonthName;  // "January" ...
+  std::string date;       // "MM-DD-YYYY"
+  std::string monthName;  // "January" ...
 };
 TodayInfo TodayText();
 

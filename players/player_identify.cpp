@@ -33,18 +33,18 @@ int64_t AddCallerRecord(const std::string& upperName) {
   int64_t index = -1;
   if (PlayerFileExists()) {
     FileStatus found = FindPlayer(upperName, index);
-    if (!found.Ok() && found.Error != ENOENT) StopOnFileError(kPlayerFile, "reading", found.Error);
+    if (!found.Ok() && found.error != ENOENT) StopOnFileError(kPlayerFile, "reading", found.error);
     if (index >= 0) return index;
     const std::string& alias = CurrentPlayer().Alias;
     if (Config().AliasAllowed && !alias.empty()) {
       bool inUse = false;
       FileStatus checked = AliasInUse(alias, inUse);
-      if (!checked.Ok()) StopOnFileError(kPlayerFile, "reading", checked.Error);
+      if (!checked.Ok()) StopOnFileError(kPlayerFile, "reading", checked.error);
       if (inUse) return -1;
     }
   }
   FileStatus added = AddPlayer(CurrentPlayer(), index);
-  if (!added.Ok()) StopOnFileError(kPlayerFile, "writing", added.Error);
+  if (!added.Ok()) StopOnFileError(kPlayerFile, "writing", added.error);
   return index;
 }
 
@@ -81,7 +81,7 @@ std::string AskForAlias() {
     }
     bool inUse = false;
     FileStatus checked = AliasInUse(alias, inUse);
-    if (!checked.Ok()) StopOnFileError(kPlayerFile, "reading", checked.Error);
+    if (!checked.Ok()) StopOnFileError(kPlayerFile, "reading", checked.error);
     if (!inUse) return alias;
     AliasComplaint("Name is already in use, try something else!");
   }
@@ -97,7 +97,7 @@ void IdentifyPlayer() {
   }
   int64_t index = -1;
   FileStatus found = FindPlayer(upperName, index);
-  if (!found.Ok() && found.Error != ENOENT) StopOnFileError(kPlayerFile, "reading", found.Error);
+  if (!found.Ok() && found.error != ENOENT) StopOnFileError(kPlayerFile, "reading", found.error);
   if (index < 0) {
     PlayerIndex() = NewCaller(upperName);
     return;

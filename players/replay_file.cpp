@@ -157,9 +157,9 @@ ChosenPlaces ChoosePlaces(const std::vector<GameRecord>& kept, std::string_view 
 template <typename Game>
 ReplayChoices ChoicesOf(const ChosenPlaces& places, Game game) {
   ReplayChoices c;
-  for (size_t i : places.best) c.Best.push_back(game(i));
-  for (size_t i : places.own) c.Own.push_back(game(i));
-  for (size_t i : places.lastMonth) c.LastMonth.push_back(game(i));
+  for (size_t i : places.best) c.best.push_back(game(i));
+  for (size_t i : places.own) c.own.push_back(game(i));
+  for (size_t i : places.lastMonth) c.lastMonth.push_back(game(i));
   return c;
 }
 
@@ -239,7 +239,7 @@ void KeepReplay(const GameRecord& record) {
   const FileStatus written = ReplaceFile(kReplayFile, bytes);
   if (!written.Ok())
     LogEvent(LogLevel::Error, "error: the game's replay is not kept: writing " + std::string(kReplayFile) + ": " +
-                                  FileErrorText(written.Error));
+                                  FileErrorText(written.error));
 }
 
 }  // namespace lnr

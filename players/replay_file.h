@@ -47,9 +47,9 @@ std::vector<GameRecord> KeepReplays(std::vector<GameRecord> kept, const GameReco
 // caller's own best (owner as in the player file) when it is not among them, then last month's
 // high game.
 struct ReplayChoices {
-  std::vector<GameRecord> Best;
-  std::vector<GameRecord> Own;        // none or one
-  std::vector<GameRecord> LastMonth;  // none or one
+  std::vector<GameRecord> best;
+  std::vector<GameRecord> own;        // none or one
+  std::vector<GameRecord> lastMonth;  // none or one
 };
 ReplayChoices ChooseReplays(const std::vector<GameRecord>& kept, std::string_view owner, int year, int month);
 

@@ -50,7 +50,7 @@ void DrawList(const std::vector<Choice>& choices) {
     DoorWriteAt(kWhite, kBlack, {.row = kFirstRow, .col = 10}, "Nobody has bowled a game this month yet.");
   DoorWriteAt(kGrey, kBlack, {.row = 20, .col = 10},
               choices.empty() ? "Press [X] to go back" : "Pick a game, or [X] to go back");
-  if (LeagueIsSet() && LeagueCalls().Replays) {
+  if (LeagueIsSet() && LeagueCalls().replays) {
     DoorWriteAt(kBlack + 8, kBlack, {.row = 22, .col = 10}, "[ ]");
     DoorWriteAt(kYellow, kBlack, {.row = 22, .col = 11}, "O");
     DoorWriteAt(kGrey, kBlack, {.row = 22, .col = 14}, "The league's best games: each board's best of the month");
@@ -88,18 +88,18 @@ void ReplaysMenu() {
   const DateTime now = DoorClock().Now();
   const ReplayChoices c = ReadReplayChoices(CurrentPlayer().Name, now.year, now.month);
   std::vector<Choice> choices;
-  for (const GameRecord& g : c.Best) choices.push_back({&g, ""});
-  for (const GameRecord& g : c.Own) choices.push_back({&g, "your best"});
-  for (const GameRecord& g : c.LastMonth) choices.push_back({&g, "last month's high game"});
+  for (const GameRecord& g : c.best) choices.push_back({&g, ""});
+  for (const GameRecord& g : c.own) choices.push_back({&g, "your best"});
+  for (const GameRecord& g : c.lastMonth) choices.push_back({&g, "last month's high game"});
   std::string keys = "X";
   for (size_t i = 0; i < choices.size(); ++i) keys += static_cast<char>('A' + i);
-  if (LeagueIsSet() && LeagueCalls().Replays) keys += 'O';
+  if (LeagueIsSet() && LeagueCalls().replays) keys += 'O';
   for (;;) {
     DrawList(choices);
     const char key = WaitForReplayKey(keys);
     if (key == 'X') return;
     if (key == 'O') {
-      LeagueCalls().Replays();
+      LeagueCalls().replays();
       continue;
     }
     if (ReplayWithPace(*choices[static_cast<size_t>(key - 'A')].game) && !ReplayBowlerHook()) return;

@@ -8,7 +8,7 @@ namespace lnr {
 
 void LoadSpeedSettings() {
   FileStatus read = ReadSpeedSettings(Speed(), Caller().ConnectSpeed);
-  if (!read.Ok()) StopOnFileError(kBallSpeedFile, "reading", read.Error);
+  if (!read.Ok()) StopOnFileError(kBallSpeedFile, "reading", read.error);
   // What the sysop's F3 line shows.
   SupervisionState& shown = Supervision();
   shown.speedFileUsed = Speed().ballSpeedFileUsed;

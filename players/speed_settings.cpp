@@ -15,8 +15,8 @@ namespace {
 
 struct BallSpeedRow {
   int ConnectSpeed;  // -1: any other speed
-  int Line;
-  BallSpeedPair BuiltIn;
+  int line;
+  BallSpeedPair builtIn;
 };
 
 constexpr std::array<BallSpeedRow, 16> kBallSpeedTable{{
@@ -79,14 +79,14 @@ int CurveDelay() { return Speed().CurveDelay; }
 
 int BallSpeedLineFor(uint16_t connectSpeed) {
   for (const auto& row : kBallSpeedTable)
-    if (row.ConnectSpeed == static_cast<int>(connectSpeed)) return row.Line;
+    if (row.ConnectSpeed == static_cast<int>(connectSpeed)) return row.line;
   return 16;
 }
 
 BallSpeedPair BuiltInBallSpeed(int line) {
   for (const auto& row : kBallSpeedTable)
-    if (row.Line == line) return row.BuiltIn;
-  return kBallSpeedTable.back().BuiltIn;
+    if (row.line == line) return row.builtIn;
+  return kBallSpeedTable.back().builtIn;
 }
 
 BallSpeedPair ParseBallSpeedLine(std::string_view line) {
@@ -160,7 +160,7 @@ FileStatus ReadSpeedSettings(SpeedSettings& speed, uint16_t connect) {
       FileStatus written = ReplaceFile(kMessageDelayFile, kMessageDelayFileText);
       if (!written.Ok())
         LogEvent(LogLevel::Notice,
-                 std::string("speed: cannot write ") + kMessageDelayFile + ": " + FileErrorText(written.Error));
+                 std::string("speed: cannot write ") + kMessageDelayFile + ": " + FileErrorText(written.error));
     }
   }
 

@@ -19,7 +19,7 @@ namespace lnr {
 namespace {
 
 // The league's keys are offered when a league is set and its boards are lent.
-bool LeagueOffered() { return LeagueIsSet() && LeagueCalls().Board && LeagueCalls().BoardsList; }
+bool LeagueOffered() { return LeagueIsSet() && LeagueCalls().board && LeagueCalls().boardsList; }
 
 constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBrown = 6, kGrey = 7, kDarkGrey = 8,
               kLightBlue = 9, kLightGreen = 10, kLightRed = 12, kYellow = 14, kWhite = 15;
@@ -39,17 +39,17 @@ char WaitForKeyOf(std::string_view keys) {
 
 // What each category's board writes around the figures.
 struct CategoryHeads {
-  const char* MenuText;
-  StandingsField TestField;  // "Nobody" test
-  const char* LastMonthHead;
-  int NameColumn;
-  const char* WithText;
-  int WithColumn;
-  const char* ThisMonthHead;
-  int LastColumn;
-  const char* TableHead;
-  int LeaderValueColumn;
-  int ValueEndColumn;  // categories 2-8: where the figure ends on a row
+  const char* menuText;
+  StandingsField testField;  // "Nobody" test
+  const char* lastMonthHead;
+  int nameColumn;
+  const char* withText;
+  int withColumn;
+  const char* thisMonthHead;
+  int lastColumn;
+  const char* tableHead;
+  int leaderValueColumn;
+  int valueEndColumn;  // categories 2-8: where the figure ends on a row
 };
 
 constexpr std::array<CategoryHeads, 9> kHeads{{
@@ -195,7 +195,7 @@ void WriteBoardRow(int category, int row, int place, const PlayerRecord& p) {
     DoorWriteAt(kMagenta, kBlack, {.row = row, .col = 58}, ZeroPadded(p.Games, 2));
     WriteRightAligned(kWhite, row, 72, WithComma(p.TotalPins));
   } else {
-    WriteRightAligned(kMagenta, row, h.ValueEndColumn, FigureText(category, FieldValue(p, CategoryField(category))));
+    WriteRightAligned(kMagenta, row, h.valueEndColumn, FigureText(category, FieldValue(p, CategoryField(category))));
   }
 }
 
@@ -209,7 +209,7 @@ void WriteFillerRow(int category, int row, int place) {
     DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 58}, "00");
     DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = 72}, "0");
   } else {
-    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = h.ValueEndColumn}, "0");
+    DoorWriteAt(kDarkGrey, kBlack, {.row = row, .col = h.valueEndColumn}, "0");
   }
 }
 
@@ -220,21 +220,21 @@ void WriteBoardHeads(int category) {
   const PlayerRecord& leader = Standings()[1];
   // Only the leader's total pins get the comma; the other leaders' figures are plain.
   int16_t best = FieldValue(leader, field);
-  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = h.LeaderValueColumn},
+  DoorWriteAt(kYellow, kGrey, {.row = 8, .col = h.leaderValueColumn},
               category == 1 ? WithComma(best) : std::to_string(best));
   DoorWriteAt(kYellow, kGrey, {.row = 8, .col = 52}, StandingsName(leader, Config().AliasAllowed, false));
 
   MonthWinner last = LastMonthWinner(category);
-  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 9}, h.LastMonthHead);
-  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = h.NameColumn}, last.Name);
-  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = h.WithColumn}, h.WithText);
-  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = h.WithColumn + 6}, last.Value);
-  DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 8}, h.ThisMonthHead);
+  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = 9}, h.lastMonthHead);
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = h.nameColumn}, last.Name);
+  DoorWriteAt(kWhite, kGrey, {.row = 5, .col = h.withColumn}, h.withText);
+  DoorWriteAt(kDarkGrey, kGrey, {.row = 5, .col = h.withColumn + 6}, last.value);
+  DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 8}, h.thisMonthHead);
   DoorWriteAt(kBlack, kGrey, {.row = 8, .col = 48}, "By:");
-  DoorWriteAt(kRed, kGrey, {.row = 10, .col = h.LastColumn}, "Last");
+  DoorWriteAt(kRed, kGrey, {.row = 10, .col = h.lastColumn}, "Last");
   DoorWriteAt(kRed, kGrey, {.row = 11, .col = 10}, " Name ");
   DoorWriteAt(kRed, kGrey, {.row = 11, .col = 26}, " Played ");
-  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 40}, h.TableHead);
+  DoorWriteAt(kRed, kGrey, {.row = 11, .col = 40}, h.tableHead);
   if (category == 1) {
     DoorWriteAt(kRed, kGrey, {.row = 10, .col = 43}, "High");
     DoorWriteAt(kRed, kGrey, {.row = 10, .col = 56}, "Games");
@@ -339,12 +339,12 @@ namespace {
 void DrawStandingsMenu() {
   DrawTemplate(TemplateId::StandingsMenu);
   DoorWriteAt(kYellow, kGrey, {.row = 14, .col = 27}, "1");
-  DoorWriteAt(kBlue, kGrey, {.row = 14, .col = 30}, kHeads[1].MenuText);
+  DoorWriteAt(kBlue, kGrey, {.row = 14, .col = 30}, kHeads[1].menuText);
   DoorWriteAt(kYellow, kGrey, {.row = 14, .col = 49}, "9");
   DoorWriteAt(kBlue, kGrey, {.row = 14, .col = 52}, "Players in Game");
   for (int c = 2; c <= 8; ++c) {
     DoorWriteAt(kYellow, kGrey, {.row = 13 + c, .col = 27}, std::to_string(c));
-    DoorWriteAt(kBlue, kGrey, {.row = 13 + c, .col = 30}, kHeads[static_cast<size_t>(c)].MenuText);
+    DoorWriteAt(kBlue, kGrey, {.row = 13 + c, .col = 30}, kHeads[static_cast<size_t>(c)].menuText);
     if (c <= 7) DoorWriteAt(kBlack, kGrey, {.row = 13 + c, .col = 48}, "   ");
   }
   const bool league = LeagueOffered();
@@ -378,11 +378,11 @@ void StandingsMenu() {
       continue;
     }
     if (key == 'L') {
-      LeagueCalls().Board();
+      LeagueCalls().board();
       continue;
     }
     if (key == 'B') {
-      LeagueCalls().BoardsList();
+      LeagueCalls().boardsList();
       continue;
     }
     if (key == '9') {
@@ -390,7 +390,7 @@ void StandingsMenu() {
       continue;
     }
     int category = key - '0';
-    if (AnyoneAbove0(kHeads[static_cast<size_t>(category)].TestField))
+    if (AnyoneAbove0(kHeads[static_cast<size_t>(category)].testField))
       CategoryBoard(category);
     else
       NobodyNotice(category);

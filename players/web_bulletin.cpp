@@ -197,14 +197,14 @@ std::string TableHtml(const char* id, const char* cls, const std::vector<WebStan
   out += "</tr></thead>\n<tbody>\n";
   int place = 1;
   for (const WebStandingsRow& r : rows) {
-    out += "<tr class=\"player\">" + Cell("place", std::to_string(r.Place)) + Cell("name", HtmlText(PageName(r.Name))) +
+    out += "<tr class=\"player\">" + Cell("place", std::to_string(r.place)) + Cell("name", HtmlText(PageName(r.Name))) +
            Cell("date", HtmlText(r.LastPlayed)) +
            Cell("high", ZeroPadded3(r.HighGame) + "/<span class=\"avg\">" + ZeroPadded3(r.Average) + "</span>") +
            Cell("games", r.Games >= 0 && r.Games < 10 ? Digits(r.Games, 2) : std::to_string(r.Games)) +
            Cell("total", WithComma(r.TotalPins));
-    if (withBoard) out += Cell("board", HtmlText(r.Board));
+    if (withBoard) out += Cell("board", HtmlText(r.board));
     out += "</tr>\n";
-    place = r.Place + 1;
+    place = r.place + 1;
   }
   // The bulletin's filler rows for the places nobody holds yet.
   for (; place <= kTopPlaces; ++place) {
@@ -222,11 +222,11 @@ std::string TableHtml(const char* id, const char* cls, const std::vector<WebStan
 
 std::string JsonRow(const WebStandingsRow& r, bool withBoard) {
   std::string iso = IsoFromDoorDate(r.LastPlayed);
-  std::string out = "{\"place\": " + std::to_string(r.Place) + ", \"name\": " + JsonString(r.Name) +
+  std::string out = "{\"place\": " + std::to_string(r.place) + ", \"name\": " + JsonString(r.Name) +
                     ", \"lastPlayed\": " + (iso.empty() ? std::string("null") : "\"" + iso + "\"") +
                     ", \"highGame\": " + std::to_string(r.HighGame) + ", \"average\": " + std::to_string(r.Average) +
                     ", \"games\": " + std::to_string(r.Games) + ", \"totalPins\": " + std::to_string(r.TotalPins);
-  if (withBoard) out += ", \"board\": " + JsonString(r.Board);
+  if (withBoard) out += ", \"board\": " + JsonString(r.board);
   return out + "}";
 }
 
@@ -286,7 +286,7 @@ std::string JsonString(std::string_view cp437) {
 }
 
 std::string WebBulletinHtml(const WebStandings& s) {
-  const std::string board = HtmlText(s.BoardName);
+  const std::string board = HtmlText(s.boardName);
   std::string out;
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
@@ -298,38 +298,38 @@ std::string WebBulletinHtml(const WebStandings& s) {
   out += TitleBox("LaNeRoLLeR High Scores");
   out += SubtitleBox("Top 10 Bowlers");
   out += "<p class=\"info\" id=\"month\"><span class=\"label\">This month:</span> <span class=\"figure\">" +
-         MonthText(s.Written) + "</span></p>\n";
-  out += TableHtml("top-ten", "scores", s.Top, false);
+         MonthText(s.written) + "</span></p>\n";
+  out += TableHtml("top-ten", "scores", s.top, false);
   out += Blocks();
   out += "<p class=\"info\" id=\"last-month\"><span class=\"label\">Last month's winner:</span> ";
-  if (s.LastMonth)
-    out += "<span class=\"name\">" + HtmlText(PageName(s.LastMonth->Name)) + "</span> with <span class=\"figure\">" +
-           HtmlText(s.LastMonth->Value) + "</span> pins";
+  if (s.lastMonth)
+    out += "<span class=\"name\">" + HtmlText(PageName(s.lastMonth->Name)) + "</span> with <span class=\"figure\">" +
+           HtmlText(s.lastMonth->value) + "</span> pins";
   else
     out += "<span class=\"name\">UnKnown</span>";
   out += "</p>\n</section>\n";
-  if (s.League) {
+  if (s.league) {
     out += "<section id=\"league-standings\">\n";
-    out += TitleBox(HtmlText(s.League->Name) + " League");
+    out += TitleBox(HtmlText(s.league->Name) + " League");
     out += SubtitleBox("Top 10 across the boards");
-    if (!s.League->Month.empty())
+    if (!s.league->month.empty())
       out +=
           "<p class=\"info\" id=\"league-month\"><span class=\"label\">League month:</span> <span class=\"figure\">" +
-          HtmlText(MonthOfText(s.League->Month)) + "</span></p>\n";
-    out += TableHtml("league", "scores league", s.League->Top, true);
+          HtmlText(MonthOfText(s.league->month)) + "</span></p>\n";
+    out += TableHtml("league", "scores league", s.league->top, true);
     out += Blocks();
     out += "<p class=\"info\" id=\"league-last-month\"><span class=\"label\">Last month's league winner:</span> ";
-    if (s.League->LastMonth)
-      out += "<span class=\"name\">" + HtmlText(PageName(s.League->LastMonth->Name)) +
-             "</span> of <span class=\"board\">" + HtmlText(s.League->LastMonth->Board) +
-             "</span> with <span class=\"figure\">" + WithComma(s.League->LastMonth->TotalPins) + "</span> pins";
+    if (s.league->lastMonth)
+      out += "<span class=\"name\">" + HtmlText(PageName(s.league->lastMonth->Name)) +
+             "</span> of <span class=\"board\">" + HtmlText(s.league->lastMonth->board) +
+             "</span> with <span class=\"figure\">" + WithComma(s.league->lastMonth->TotalPins) + "</span> pins";
     else
       out += "<span class=\"name\">UnKnown</span>";
     out += "</p>\n</section>\n";
   }
-  out += "<footer>Written <time id=\"written\" datetime=\"" + IsoTime(s.Written) + "\">" + Digits(s.Written.month, 2) +
-         "-" + Digits(s.Written.day, 2) + "-" + Digits(s.Written.year, 4) + " " + Digits(s.Written.hour, 2) + ":" +
-         Digits(s.Written.minute, 2) + "</time> by LaNeRoLLeR</footer>\n";
+  out += "<footer>Written <time id=\"written\" datetime=\"" + IsoTime(s.written) + "\">" + Digits(s.written.month, 2) +
+         "-" + Digits(s.written.day, 2) + "-" + Digits(s.written.year, 4) + " " + Digits(s.written.hour, 2) + ":" +
+         Digits(s.written.minute, 2) + "</time> by LaNeRoLLeR</footer>\n";
   out += "</main>\n</body>\n</html>\n";
   return out;
 }
@@ -337,26 +337,26 @@ std::string WebBulletinHtml(const WebStandings& s) {
 std::string WebBulletinJson(const WebStandings& s) {
   std::string out = "{\n";
   out += "  \"format\": \"lnroll-standings\",\n  \"version\": 1,\n";
-  out += "  \"board\": " + JsonString(s.BoardName) + ",\n";
-  out += "  \"month\": \"" + IsoDate(s.Written).substr(0, 7) + "\",\n";
-  out += "  \"written\": \"" + IsoTime(s.Written) + "\",\n";
-  out += "  \"topTen\": " + JsonRows(s.Top, false, "  ") + ",\n";
+  out += "  \"board\": " + JsonString(s.boardName) + ",\n";
+  out += "  \"month\": \"" + IsoDate(s.written).substr(0, 7) + "\",\n";
+  out += "  \"written\": \"" + IsoTime(s.written) + "\",\n";
+  out += "  \"topTen\": " + JsonRows(s.top, false, "  ") + ",\n";
   out += "  \"lastMonthWinner\": ";
-  if (s.LastMonth)
-    out += "{\"name\": " + JsonString(s.LastMonth->Name) +
-           ", \"totalPins\": " + std::to_string(FigureValue(s.LastMonth->Value)) + "}";
+  if (s.lastMonth)
+    out += "{\"name\": " + JsonString(s.lastMonth->Name) +
+           ", \"totalPins\": " + std::to_string(FigureValue(s.lastMonth->value)) + "}";
   else
     out += "null";
   out += ",\n  \"league\": ";
-  if (s.League) {
-    const WebLeague& l = *s.League;
+  if (s.league) {
+    const WebLeague& l = *s.league;
     out += "{\n    \"name\": " + JsonString(l.Name) + ",\n";
-    out += "    \"month\": " + (l.Month.empty() ? std::string("null") : JsonString(l.Month)) + ",\n";
-    out += "    \"topTen\": " + JsonRows(l.Top, true, "    ") + ",\n";
+    out += "    \"month\": " + (l.month.empty() ? std::string("null") : JsonString(l.month)) + ",\n";
+    out += "    \"topTen\": " + JsonRows(l.top, true, "    ") + ",\n";
     out += "    \"lastMonthWinner\": ";
-    if (l.LastMonth)
-      out += "{\"name\": " + JsonString(l.LastMonth->Name) + ", \"board\": " + JsonString(l.LastMonth->Board) +
-             ", \"totalPins\": " + std::to_string(l.LastMonth->TotalPins) + "}";
+    if (l.lastMonth)
+      out += "{\"name\": " + JsonString(l.lastMonth->Name) + ", \"board\": " + JsonString(l.lastMonth->board) +
+             ", \"totalPins\": " + std::to_string(l.lastMonth->TotalPins) + "}";
     else
       out += "null";
     out += "\n  }";
@@ -369,24 +369,24 @@ WebStandings CurrentWebStandings() {
   WebStandings s;
   std::string failedFile;
   FileStatus read = ReadWebStandings(s, failedFile);
-  if (!read.Ok()) StopOnFileError(failedFile, "reading", read.Error);
+  if (!read.Ok()) StopOnFileError(failedFile, "reading", read.error);
   return s;
 }
 
 FileStatus ReadWebStandings(WebStandings& s, std::string& failedFile) {
   s = WebStandings{};
-  s.BoardName = PrintableText(Config().BbsName);
-  s.Written = DoorClock().Now();
+  s.boardName = PrintableText(Config().BbsName);
+  s.written = DoorClock().Now();
   StandingsTable players;
   int count = 0;
   failedFile = kPlayerFile;
   if (FileStatus read = ReadStandingsTable(players, count); !read.Ok()) return read;
-  s.Top = WebTopTen(players, Config().AliasAllowed);
+  s.top = WebTopTen(players, Config().AliasAllowed);
   failedFile = kWinnersFile;
-  if (FileStatus read = ReadLastMonthWinner(1, s.LastMonth); !read.Ok()) return read;
-  if (s.LastMonth) s.LastMonth->Name = WithoutTrailingBlanks(s.LastMonth->Name);
+  if (FileStatus read = ReadLastMonthWinner(1, s.lastMonth); !read.Ok()) return read;
+  if (s.lastMonth) s.lastMonth->Name = WithoutTrailingBlanks(s.lastMonth->Name);
   failedFile.clear();
-  if (LeagueIsSet() && LeagueCalls().WebSection) LeagueCalls().WebSection(IsoDate(s.Written).substr(0, 7), s);
+  if (LeagueIsSet() && LeagueCalls().webSection) LeagueCalls().webSection(IsoDate(s.written).substr(0, 7), s);
   return {};
 }
 
@@ -406,7 +406,7 @@ void NoteWebFileWritten(const std::string& path, const FileStatus& written, cons
     return;
   }
   if (!FailingWebFiles().insert(key).second) return;
-  LogEvent(LogLevel::Error, "web: cannot " + key + ": " + FileErrorText(written.Error) +
+  LogEvent(LogLevel::Error, "web: cannot " + key + ": " + FileErrorText(written.error) +
                                 "; not updated until it can be (the game goes on)");
 }
 
@@ -414,7 +414,7 @@ void NoteWebFileWritten(const std::string& path, const FileStatus& written, cons
 
 void WriteWebBulletins() {
   const DoorConfig& config = Config();
-  if (config.HtmlBulletin.empty() && config.JsonBulletin.empty()) return;
+  if (config.htmlBulletin.empty() && config.jsonBulletin.empty()) return;
   // One node at a time, as the bulletins: the files left last hold the newest standings.
   SharedFileLock lock(kBulletinsLock);
   if (lock.Abandoned()) return;  // ending: no web file without its lock
@@ -422,14 +422,14 @@ void WriteWebBulletins() {
   std::string unread;
   // The files are left as they are when the standings cannot be read: an empty page is no news.
   if (FileStatus read = ReadWebStandings(standings, unread); !read.Ok()) {
-    const std::string& any = config.HtmlBulletin.empty() ? config.JsonBulletin : config.HtmlBulletin;
-    NoteWebFileWritten(any, FileStatus{read.Error}, "read " + unread + " for");
+    const std::string& any = config.htmlBulletin.empty() ? config.jsonBulletin : config.htmlBulletin;
+    NoteWebFileWritten(any, FileStatus{read.error}, "read " + unread + " for");
     return;
   }
   const struct {
     const std::string& path;
     std::string (*text)(const WebStandings&);
-  } files[] = {{config.HtmlBulletin, WebBulletinHtml}, {config.JsonBulletin, WebBulletinJson}};
+  } files[] = {{config.htmlBulletin, WebBulletinHtml}, {config.jsonBulletin, WebBulletinJson}};
   for (const auto& f : files) {
     if (f.path.empty()) continue;
     NoteWebFileWritten(f.path, ReplaceAtName(f.path, f.text(standings), kWebFileMode));

@@ -18,26 +18,26 @@ namespace lnr {
 
 // One place of a top ten.  Texts are CP437 as the files hold them.
 struct WebStandingsRow {
-  int Place = 0;
+  int place = 0;
   std::string Name;        // whole (the feed's); the page shows 20 characters as the bulletins do
   std::string LastPlayed;  // "MM-DD-YYYY"
   int HighGame = 0, Average = 0, Games = 0, TotalPins = 0;
-  std::string Board;  // the player's board (league rows only)
+  std::string board;  // the player's board (league rows only)
 };
 
 struct WebLeague {
   std::string Name;
-  std::string Month;                      // "YYYY-MM": the month whose places are shown
-  std::vector<WebStandingsRow> Top;       // across the boards, each row with its board
-  std::optional<LeagueWinner> LastMonth;  // the league's winner of last month, when the hub gave one
+  std::string month;                      // "YYYY-MM": the month whose places are shown
+  std::vector<WebStandingsRow> top;       // across the boards, each row with its board
+  std::optional<LeagueWinner> lastMonth;  // the league's winner of last month, when the hub gave one
 };
 
 struct WebStandings {
-  std::string BoardName;
-  DateTime Written;                      // local time; also gives the month of the standings
-  std::vector<WebStandingsRow> Top;      // the listed players only (those with pins), at most 10
-  std::optional<MonthWinner> LastMonth;  // last month's total-pins winner; none without LNRWIN.DAT
-  std::optional<WebLeague> League;       // when the board is in a league
+  std::string boardName;
+  DateTime written;                      // local time; also gives the month of the standings
+  std::vector<WebStandingsRow> top;      // the listed players only (those with pins), at most 10
+  std::optional<MonthWinner> lastMonth;  // last month's total-pins winner; none without LNRWIN.DAT
+  std::optional<WebLeague> league;       // when the board is in a league
 };
 
 // This month's top ten by total pins (the table is sorted here), as the bulletins list it.

@@ -80,7 +80,7 @@ FileStatus RollOverIfNewMonth(bool& rolled, std::string& failedFile, const char*
     struct tm last {};
     time_t writtenAt = DoorClock().FileMTime(kPlayerFile);
     LocalTime(writtenAt, last);
-    if (LeagueCalls().AtMonthEnd) LeagueCalls().AtMonthEnd(last.tm_year + 1900, last.tm_mon + 1);
+    if (LeagueCalls().atMonthEnd) LeagueCalls().atMonthEnd(last.tm_year + 1900, last.tm_mon + 1);
   }
   auto table = std::make_unique<StandingsTable>();
   int count = 0;
@@ -96,7 +96,7 @@ FileStatus RollOverIfNewMonth(bool& rolled, std::string& failedFile, const char*
     return written;
   }
   FileStatus deleted = DeleteFile(kPlayerFile);
-  if (deleted.Error == EACCES || deleted.Error == EPERM) {
+  if (deleted.error == EACCES || deleted.error == EPERM) {
     // A directory that lets no file go: the month starts again in the emptied file.
     if (TruncatePath(kPlayerFile, 0) == 0) deleted = {};
   }
@@ -120,15 +120,15 @@ void CheckMonthRollover() {
   std::string failed;
   const char* action = "";
   FileStatus st = RollOverIfNewMonth(rolled, failed, action);
-  if (st.Error == EINTR && DoorEnding()) EndForDoorEnding();
-  if (!st.Ok()) StopOnFileError(failed, action, st.Error);
+  if (st.error == EINTR && DoorEnding()) EndForDoorEnding();
+  if (!st.Ok()) StopOnFileError(failed, action, st.error);
 }
 
 FileStatus ReadLastMonthWinner(int category, std::optional<MonthWinner>& winner) {
   winner.reset();
   std::string text;
   FileStatus read = ReadRegularFile(kWinnersFile, text);
-  if (read.Error == ENOENT) return {};
+  if (read.error == ENOENT) return {};
   if (!read.Ok()) return read;
   winner = MonthWinner{PrintableText(NthLine(text, 2 * category - 1).substr(0, 40)),
                        PrintableText(NthLine(text, 2 * category).substr(0, 45))};
@@ -138,7 +138,7 @@ FileStatus ReadLastMonthWinner(int category, std::optional<MonthWinner>& winner)
 MonthWinner LastMonthWinner(int category) {
   std::optional<MonthWinner> w;
   FileStatus read = ReadLastMonthWinner(category, w);
-  if (!read.Ok()) StopOnFileError(kWinnersFile, "reading", read.Error);
+  if (!read.Ok()) StopOnFileError(kWinnersFile, "reading", read.error);
   return w ? *w : MonthWinner{"UnKnown", "000"};
 }
 

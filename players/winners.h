@@ -35,7 +35,7 @@ FileStatus RollOverIfNewMonth(bool& rolled, std::string& failedFile, const char*
 
 struct MonthWinner {
   std::string Name;
-  std::string Value;
+  std::string value;
 };
 // Last month's winner of a category (1-8); "UnKnown" and "000" without a winners file.
 MonthWinner LastMonthWinner(int category);

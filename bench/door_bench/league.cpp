@@ -22,19 +22,19 @@ const char kBenchLeagueKey[] = "bench league key";
 
 lnr::LeagueFile BenchLeagueFile(uint64_t sequence) {
   lnr::LeagueFile f;
-  f.League = "Bench League";
-  f.Hub = {2, 250, 1, 0};
+  f.league = "Bench League";
+  f.hub = {2, 250, 1, 0};
   std::time_t t = std::time(nullptr);
   std::tm tm{};
   localtime_r(&t, &tm);
-  f.Month = lnr::MonthText(tm.tm_year + 1900, tm.tm_mon + 1);
-  f.Sequence = sequence;
+  f.month = lnr::MonthText(tm.tm_year + 1900, tm.tm_mon + 1);
+  f.sequence = sequence;
   for (int b = 0; b < 100; ++b) {
     lnr::LeagueBoardEntry e;
-    e.Address = {2, 250, b + 1, 0};
+    e.address = {2, 250, b + 1, 0};
     e.Name = "Bench Board " + std::to_string(b);
-    e.Sequence = 1;
-    e.LastPacket = "2026-12-24 10:00";
+    e.sequence = 1;
+    e.lastPacket = "2026-12-24 10:00";
     for (int i = 0; i < 100; ++i) {
       lnr::LeaguePlayer p;
       p.Name = "Player " + std::to_string(b * 100 + i);
@@ -43,9 +43,9 @@ lnr::LeagueFile BenchLeagueFile(uint64_t sequence) {
       p.HighGame = 100 + i;
       p.Average = 90;
       p.Games = 3;
-      e.Players.push_back(p);
+      e.players.push_back(p);
     }
-    f.Boards.push_back(std::move(e));
+    f.boards.push_back(std::move(e));
   }
   return f;
 }
@@ -60,14 +60,14 @@ std::string BenchLeagueControl(const fs::path& dir, const std::string& address) 
 // full length, and as many boards' best games as its games section holds, each near its cap.
 lnr::LeagueFile LargestLeagueFile(uint64_t sequence) {
   lnr::LeagueFile f = BenchLeagueFile(sequence);
-  f.Boards.clear();
+  f.boards.clear();
   for (int b = 0; b < lnr::kLeagueBoardsMax; ++b) {
     lnr::LeagueBoardEntry e;
-    e.Address = {2, 250 + b / 100, b % 100 + 1, 0};
+    e.address = {2, 250 + b / 100, b % 100 + 1, 0};
     e.Name = "Largest League Board Number " + std::to_string(b % 100);
     e.Name.resize(30, 'x');
-    e.Sequence = 1;
-    e.LastPacket = "2026-12-24 10:00";
+    e.sequence = 1;
+    e.lastPacket = "2026-12-24 10:00";
     for (int i = 0; i < lnr::kPacketPlayersMax; ++i) {
       lnr::LeaguePlayer p;
       p.Name = "Player With A Long Name " + std::to_string(b * 100 + i);
@@ -81,17 +81,17 @@ lnr::LeagueFile LargestLeagueFile(uint64_t sequence) {
       p.Spares = 999;
       p.Gutters = 99;
       p.Balls = 9999;
-      e.Players.push_back(p);
+      e.players.push_back(p);
     }
-    f.Boards.push_back(std::move(e));
+    f.boards.push_back(std::move(e));
   }
-  f.GamesSection = true;
+  f.gamesSection = true;
   size_t bytes = 0;
-  for (const lnr::LeagueBoardEntry& e : f.Boards) {
+  for (const lnr::LeagueBoardEntry& e : f.boards) {
     lnr::GameRecord r;
     r.score = 250;
-    r.year = static_cast<uint16_t>(std::stoi(f.Month.substr(0, 4)));
-    r.month = static_cast<uint8_t>(std::stoi(f.Month.substr(5, 2)));
+    r.year = static_cast<uint16_t>(std::stoi(f.month.substr(0, 4)));
+    r.month = static_cast<uint8_t>(std::stoi(f.month.substr(5, 2)));
     r.owner = r.shown = "Largest Game";
     for (int b = 0; b < 21; ++b) {
       lnr::RecordedBall ball{static_cast<uint32_t>(b), 3, std::vector<lnr::RecordedKey>(44, {'4', 1})};
@@ -101,7 +101,7 @@ lnr::LeagueFile LargestLeagueFile(uint64_t sequence) {
     std::string record = lnr::EncodeGameRecord(r);
     if (bytes + record.size() > lnr::kLeagueGamesBytesMax) break;
     bytes += record.size();
-    f.Games.push_back({e.Address, e.Name, std::move(record)});
+    f.Games.push_back({e.address, e.Name, std::move(record)});
   }
   return f;
 }

@@ -9,9 +9,9 @@
 namespace lnr {
 
 LineKind ChooseLineKind(const DoorConfig& config) {
-  if (config.SocketHandle >= 0 && IsSocket(config.SocketHandle)) return LineKind::TelnetSocket;
-  if (config.SerialHandle >= 0) return LineKind::SerialHandle;
-  if (config.Fossil || config.SocketHandle >= 0)  // a handle that is no socket: stdin/stdout
+  if (config.socketHandle >= 0 && IsSocket(config.socketHandle)) return LineKind::TelnetSocket;
+  if (config.serialHandle >= 0) return LineKind::SerialHandle;
+  if (config.Fossil || config.socketHandle >= 0)  // a handle that is no socket: stdin/stdout
     return config.ExtendedFossil ? LineKind::ExtendedFossil : LineKind::Fossil;
   if (config.DigiBoard) return LineKind::DigiBoard;
   return LineKind::Internal;
@@ -19,15 +19,15 @@ LineKind ChooseLineKind(const DoorConfig& config) {
 
 std::unique_ptr<Line> MakeLine(LineKind kind, const DoorConfig& config) {
   switch (kind) {
-    case LineKind::TelnetSocket: return std::make_unique<TelnetSocketLine>(config.SocketHandle, !config.TelnetOff);
+    case LineKind::TelnetSocket: return std::make_unique<TelnetSocketLine>(config.socketHandle, !config.telnetOff);
     case LineKind::Fossil: return std::make_unique<StdioLine>(false);
     case LineKind::ExtendedFossil: return std::make_unique<StdioLine>(true);
-    case LineKind::DigiBoard: return std::make_unique<SerialLine>(SerialFamily::DigiBoard, config.SerialDevice);
+    case LineKind::DigiBoard: return std::make_unique<SerialLine>(SerialFamily::DigiBoard, config.serialDevice);
     case LineKind::SerialHandle:
-      return std::make_unique<SerialLine>(SerialFamily::Standard, std::string(), config.SerialHandle);
+      return std::make_unique<SerialLine>(SerialFamily::Standard, std::string(), config.serialHandle);
     case LineKind::Internal: break;
   }
-  return std::make_unique<SerialLine>(SerialFamily::Standard, config.SerialDevice);
+  return std::make_unique<SerialLine>(SerialFamily::Standard, config.serialDevice);
 }
 
 OpenedLine OpenCallerLine(const DoorConfig& config, const CallerInfo& caller) {

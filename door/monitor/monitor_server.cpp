@@ -620,13 +620,13 @@ LaneInfo DoorLaneInfo() {
 }  // namespace
 
 void StartMonitorServer() {
-  if (doorMonitor || !Config().MonitorOn) return;
+  if (doorMonitor || !Config().monitorOn) return;
   auto server = std::make_unique<MonitorServer>(DoorNodeInfo, [] { return DoorClock().MonotonicMs(); });
   server->lane = DoorLaneInfo;
   server->callersAllowed = Config().watchingOn;
   const std::string path = MonitorSocketName(Config().NodeNumber);
   std::string error;
-  if (!server->Listen(path, Config().MonitorGroup, &error)) {
+  if (!server->Listen(path, Config().monitorGroup, &error)) {
     LogEvent(LogLevel::Notice, "monitor: off, " + error);
     return;
   }

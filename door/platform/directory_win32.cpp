@@ -12,8 +12,8 @@ namespace {
 int failAfter = -1;
 
 struct Listing {
-  HANDLE Find = INVALID_HANDLE_VALUE;
-  WIN32_FIND_DATAW Data{};
+  HANDLE find = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAW data{};
 };
 
 }  // namespace
@@ -23,8 +23,8 @@ DirectoryListing::DirectoryListing(const std::string& dir) {
   std::wstring pattern = WidePath(dir.empty() ? std::string(".") : dir);
   if (!pattern.empty() && pattern.back() != L'/' && pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
-  l->Find = ::FindFirstFileW(pattern.c_str(), &l->Data);
-  if (l->Find == INVALID_HANDLE_VALUE) {
+  l->find = ::FindFirstFileW(pattern.c_str(), &l->data);
+  if (l->find == INVALID_HANDLE_VALUE) {
     openError_ = ErrnoOf(::GetLastError());
     delete l;
     return;
@@ -35,7 +35,7 @@ DirectoryListing::DirectoryListing(const std::string& dir) {
 DirectoryListing::~DirectoryListing() {
   auto* l = static_cast<Listing*>(handle_);
   if (!l) return;
-  ::FindClose(l->Find);
+  ::FindClose(l->find);
   delete l;
 }
 
@@ -48,14 +48,14 @@ bool DirectoryListing::Next(std::string& name, int& error) {
   }
   if (failAfter > 0) --failAfter;
   if (!first_) {
-    if (!::FindNextFileW(l->Find, &l->Data)) {
+    if (!::FindNextFileW(l->find, &l->data)) {
       DWORD why = ::GetLastError();
       if (why != ERROR_NO_MORE_FILES) error = ErrnoOf(why);
       return false;
     }
   }
   first_ = false;
-  name = Utf8Of(l->Data.cFileName);
+  name = Utf8Of(l->data.cFileName);
   return true;
 }
 

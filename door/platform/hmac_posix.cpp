@@ -5,26 +5,26 @@
 namespace lnr {
 
 struct HmacSha256::State {
-  crypto_auth_hmacsha256_state Sodium{};
+  crypto_auth_hmacsha256_state sodium{};
 };
 
 HmacSha256::HmacSha256(std::string_view key) : state_(std::make_unique<State>()) {
   // The library asks to be set up once before use; it is idempotent and cheap.
   static const bool ready = sodium_init() >= 0;
   (void)ready;
-  crypto_auth_hmacsha256_init(&state_->Sodium, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  crypto_auth_hmacsha256_init(&state_->sodium, reinterpret_cast<const unsigned char*>(key.data()), key.size());
 }
 
 HmacSha256::~HmacSha256() = default;
 
 void HmacSha256::Update(std::string_view bytes) {
-  crypto_auth_hmacsha256_update(&state_->Sodium, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  crypto_auth_hmacsha256_update(&state_->sodium, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 HmacSha256::Mac HmacSha256::Final() {
   static_assert(crypto_auth_hmacsha256_BYTES == sizeof(Mac));
   Mac mac{};
-  crypto_auth_hmacsha256_final(&state_->Sodium, mac.data());
+  crypto_auth_hmacsha256_final(&state_->sodium, mac.data());
   return mac;
 }
 

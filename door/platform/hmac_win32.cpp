@@ -22,10 +22,10 @@ BCRYPT_ALG_HANDLE Provider() {
 }  // namespace
 
 struct HmacSha256::State {
-  BCRYPT_HASH_HANDLE Hash = nullptr;
-  bool Failed = false;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  bool failed = false;
   ~State() {
-    if (Hash) ::BCryptDestroyHash(Hash);
+    if (hash) ::BCryptDestroyHash(hash);
   }
 };
 
@@ -36,36 +36,36 @@ HmacSha256::HmacSha256(std::string_view key) : state_(std::make_unique<State>())
   const auto* secret = key.empty() ? &kZero : reinterpret_cast<const unsigned char*>(key.data());
   const ULONG length = key.empty() ? 1 : static_cast<ULONG>(key.size());
   if (BCRYPT_ALG_HANDLE alg = Provider())
-    if (::BCryptCreateHash(alg, &state_->Hash, nullptr, 0, const_cast<PUCHAR>(secret), length, 0) < 0)
-      state_->Hash = nullptr;
-  state_->Failed = state_->Hash == nullptr;
+    if (::BCryptCreateHash(alg, &state_->hash, nullptr, 0, const_cast<PUCHAR>(secret), length, 0) < 0)
+      state_->hash = nullptr;
+  state_->failed = state_->hash == nullptr;
 }
 
 HmacSha256::~HmacSha256() = default;
 
 void HmacSha256::Update(std::string_view bytes) {
-  if (!state_->Hash) return;
+  if (!state_->hash) return;
   // BCryptHashData takes a ULONG count: a larger input goes in pieces.
   while (!bytes.empty()) {
     const size_t piece = bytes.size() > 0x40000000u ? 0x40000000u : bytes.size();
-    if (::BCryptHashData(state_->Hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+    if (::BCryptHashData(state_->hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
                          static_cast<ULONG>(piece), 0) < 0)
-      state_->Failed = true;
+      state_->failed = true;
     bytes.remove_prefix(piece);
   }
 }
 
 HmacSha256::Mac HmacSha256::Final() {
   Mac mac{};
-  if (state_->Hash) {
-    if (::BCryptFinishHash(state_->Hash, mac.data(), static_cast<ULONG>(mac.size()), 0) < 0) state_->Failed = true;
-    ::BCryptDestroyHash(state_->Hash);
-    state_->Hash = nullptr;
+  if (state_->hash) {
+    if (::BCryptFinishHash(state_->hash, mac.data(), static_cast<ULONG>(mac.size()), 0) < 0) state_->failed = true;
+    ::BCryptDestroyHash(state_->hash);
+    state_->hash = nullptr;
   }
   return mac;
 }
 
-bool HmacSha256::Failed() const { return state_->Failed; }
+bool HmacSha256::Failed() const { return state_->failed; }
 
 bool SameSecretBytes(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -27,8 +27,8 @@ void OnWaitSlice(int) {}
 int WaitSliceSignal() { return SIGRTMIN; }
 
 struct Slices {
-  timer_t Timer{};
-  sigset_t SavedMask{};
+  timer_t timer{};
+  sigset_t savedMask{};
 };
 
 }  // namespace
@@ -58,21 +58,21 @@ LockWait::LockWait() {
   sigset_t wanted;
   sigemptyset(&wanted);
   sigaddset(&wanted, sig);
-  ::pthread_sigmask(SIG_UNBLOCK, &wanted, &s->SavedMask);
+  ::pthread_sigmask(SIG_UNBLOCK, &wanted, &s->savedMask);
   struct sigevent ev {};
   ev.sigev_notify = SIGEV_THREAD_ID;  // this thread's blocked call, not another thread's
   ev.sigev_signo = sig;
   ev._sigev_un._tid = ::gettid();
-  if (::timer_create(CLOCK_MONOTONIC, &ev, &s->Timer) != 0) {
-    ::pthread_sigmask(SIG_SETMASK, &s->SavedMask, nullptr);
+  if (::timer_create(CLOCK_MONOTONIC, &ev, &s->timer) != 0) {
+    ::pthread_sigmask(SIG_SETMASK, &s->savedMask, nullptr);
     delete s;
     return;
   }
   const struct timespec slice { 0, kSliceMs * 1000000L };
   const struct itimerspec every { slice, slice };
-  if (::timer_settime(s->Timer, 0, &every, nullptr) != 0) {
-    ::timer_delete(s->Timer);
-    ::pthread_sigmask(SIG_SETMASK, &s->SavedMask, nullptr);
+  if (::timer_settime(s->timer, 0, &every, nullptr) != 0) {
+    ::timer_delete(s->timer);
+    ::pthread_sigmask(SIG_SETMASK, &s->savedMask, nullptr);
     delete s;
     return;
   }
@@ -85,8 +85,8 @@ LockWait::~LockWait() {
   if (!s) return;
   // A tick sent before the timer went is taken on the way back from these calls, by the
   // handler that ignores it (it stays installed).
-  ::timer_delete(s->Timer);
-  ::pthread_sigmask(SIG_SETMASK, &s->SavedMask, nullptr);
+  ::timer_delete(s->timer);
+  ::pthread_sigmask(SIG_SETMASK, &s->savedMask, nullptr);
   delete s;
 }
 

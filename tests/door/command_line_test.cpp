@@ -168,7 +168,7 @@ TEST(FileLookupTest, AFailedListingIsAnErrorNotAMissingFile) {
     EXPECT_EQ(FindFile("DOOR.SYS", &error), std::nullopt);
     EXPECT_EQ(error, EOVERFLOW);
     std::string bytes;
-    EXPECT_EQ(ReadFileBytes("DOOR.SYS", bytes).Error, EOVERFLOW);
+    EXPECT_EQ(ReadFileBytes("DOOR.SYS", bytes).error, EOVERFLOW);
     CommandLine cmd = ParseCommandLine({dir.Path() + "/DOOR.SYS"});
     ASSERT_EQ(cmd.pathReadings.size(), 1u);
     EXPECT_NE(cmd.pathReadings[0].find("cannot be looked up (Value too large"), std::string::npos)
@@ -211,10 +211,10 @@ TEST(FileLookupTest, OnlyRegularFilesAreRead) {
     c.make();
     std::string bytes = "old";
     bool opened = !c.opened;
-    EXPECT_EQ(ReadRegularFile("data.fil", bytes, &opened).Error, c.error) << c.name;
+    EXPECT_EQ(ReadRegularFile("data.fil", bytes, &opened).error, c.error) << c.name;
     EXPECT_EQ(opened, c.opened) << c.name;
     EXPECT_EQ(bytes, c.error == 0 ? "abc" : "") << c.name;
-    EXPECT_EQ(ReadFileBytes("DATA.FIL", bytes).Error, c.error == EISDIR ? ENOENT : c.error)
+    EXPECT_EQ(ReadFileBytes("DATA.FIL", bytes).error, c.error == EISDIR ? ENOENT : c.error)
         << c.name;  // the lookup passes directories by
     EXPECT_EQ(FileExists("data.fil"), c.error != ENOENT) << c.name;
   }

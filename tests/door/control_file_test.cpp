@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"StraightLowerY", "STRAIGHT y", [](auto& c) { return c.StraightAllowed; }},
         LineCase{"StraightYes", "STRAIGHT Yes", [](auto& c) { return c.StraightAllowed; }},
         LineCase{"StraightNo", "STRAIGHT No", [](auto& c) { return !c.StraightAllowed; }},
-        LineCase{"NameFromTheAliasField", "dropalias y", [](auto& c) { return c.NameFromAlias && !c.AliasAllowed; }},
+        LineCase{"NameFromTheAliasField", "dropalias y", [](auto& c) { return c.nameFromAlias && !c.AliasAllowed; }},
         LineCase{"NameFromTheRealNameField", "DROPALIAS No", [](auto& c) { return c == kDefaults; }},
         LineCase{"CommentsOff", "COMMENTS n", [](auto& c) { return !c.CommentaryOn; }},
         LineCase{"CommentsBare", "COMMENTS", [](auto& c) { return c.CommentaryOn; }},
@@ -96,31 +96,31 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"BulletinPathKeepsCase", "ANSIBULL /bbs/Text/Bowl.ans",
                  [](auto& c) { return c.AnsiBulletin == "/bbs/Text/Bowl.ans"; }},
         LineCase{"WebBulletinPaths", "HTMLBULL /var/www/Bowl/index.html ; the page",
-                 [](auto& c) { return c.HtmlBulletin == "/var/www/Bowl/index.html" && c.JsonBulletin.empty(); }},
+                 [](auto& c) { return c.htmlBulletin == "/var/www/Bowl/index.html" && c.jsonBulletin.empty(); }},
         LineCase{"JsonFeedPathOfEighty", "jsonbull " + std::string(80, 'j'),
-                 [](auto& c) { return c.JsonBulletin == std::string(80, 'j'); }},
+                 [](auto& c) { return c.jsonBulletin == std::string(80, 'j'); }},
         LineCase{"JsonFeedPathTooLongIsNeverCut", "jsonbull " + std::string(81, 'j'),
-                 [](auto& c) { return c.JsonBulletin.empty(); }},
+                 [](auto& c) { return c.jsonBulletin.empty(); }},
         LineCase{"TabIsPartOfAWord", "PINS\tY", [](auto& c) { return !c.PinStyleOne; }},
         LineCase{"RecognisedWithoutEffect", "LANES Y", [](auto& c) { return c == kDefaults; }},
         LineCase{"Door32", "BBSTYPE door32", [](auto& c) { return c.DropFileType == kDropDoor32; }},
-        LineCase{"CharsetUtf8", "CHARSET utf-8", [](auto& c) { return c.Charset == CallerCharset::Utf8; }},
-        LineCase{"CharsetCp437", "CHARSET CP437", [](auto& c) { return c.Charset == CallerCharset::Cp437; }},
+        LineCase{"CharsetUtf8", "CHARSET utf-8", [](auto& c) { return c.charset == CallerCharset::Utf8; }},
+        LineCase{"CharsetCp437", "CHARSET CP437", [](auto& c) { return c.charset == CallerCharset::Cp437; }},
         LineCase{"CharsetUnknownIsDetected", "CHARSET EBCDIC", [](auto& c) { return c == kDefaults; }},
         LineCase{"LogFileKeepsCase", "LOGFILE logs/Node.log ; per node",
-                 [](auto& c) { return c.LogFileName == "logs/Node.log"; }},
-        LineCase{"LeagueName", "league Pin Masters ; monthly", [](auto& c) { return c.League == "Pin Masters"; }},
+                 [](auto& c) { return c.logFileName == "logs/Node.log"; }},
+        LineCase{"LeagueName", "league Pin Masters ; monthly", [](auto& c) { return c.league == "Pin Masters"; }},
         LineCase{"LeagueBoardTooLongIsLeftOut", "LEAGUEBOARD " + std::string(31, 'b'),
-                 [](auto& c) { return c.LeagueBoard.empty(); }},
+                 [](auto& c) { return c.leagueBoard.empty(); }},
         LineCase{"LeagueAddresses", "LEAGUEADDR 2:250/17.3",
-                 [](auto& c) { return c.LeagueAddr == "2:250/17.3" && c.LeagueHub.empty(); }},
-        LineCase{"LeagueHub", "LEAGUEHUB 2:250/1", [](auto& c) { return c.LeagueHub == "2:250/1"; }},
+                 [](auto& c) { return c.leagueAddr == "2:250/17.3" && c.leagueHub.empty(); }},
+        LineCase{"LeagueHub", "LEAGUEHUB 2:250/1", [](auto& c) { return c.leagueHub == "2:250/1"; }},
         LineCase{"LeagueKeyKeepsCase", "LEAGUEKEY Sh4red-Secret",
-                 [](auto& c) { return c.LeagueKey == "Sh4red-Secret"; }},
+                 [](auto& c) { return c.leagueKey == "Sh4red-Secret"; }},
         LineCase{"LeagueDirectories", "LEAGUEOUT /var/spool/binkd/Outbound",
-                 [](auto& c) { return c.LeagueOut == "/var/spool/binkd/Outbound"; }},
+                 [](auto& c) { return c.leagueOut == "/var/spool/binkd/Outbound"; }},
         LineCase{"LeagueInbound", "LEAGUEIN /var/spool/binkd/inbound",
-                 [](auto& c) { return c.LeagueIn == "/var/spool/binkd/inbound"; }}),
+                 [](auto& c) { return c.leagueIn == "/var/spool/binkd/inbound"; }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ControlFileTest, DefaultsAreTheStandardBoard) {
@@ -134,7 +134,7 @@ TEST(ControlFileTest, DefaultsAreTheStandardBoard) {
   EXPECT_EQ(c.PortIrq[1], 4);
   EXPECT_TRUE(c.CommentaryOn);
   EXPECT_FALSE(c.Fossil);
-  EXPECT_FALSE(c.NameFromAlias);  // the drop file's real-name field, as ever
+  EXPECT_FALSE(c.nameFromAlias);  // the drop file's real-name field, as ever
 }
 
 TEST(ControlFileTest, LaterLinesWinAndYesNoIsDecidedAtTheEnd) {
@@ -157,8 +157,8 @@ TEST(ControlFileTest, LongLinesAreCutAt255) {
   EXPECT_EQ(Read({"GAMES 4 " + std::string(260, ' ') + "7"}).GamesPerDay, "");
   EXPECT_EQ(Read({"GAMES 4 ;" + std::string(300, 'x')}).GamesPerDay, "4");
   EXPECT_EQ(Read({"GAMES 4" + std::string(300, ' ')}).GamesPerDay, "4");
-  EXPECT_EQ(Read({"LOGFILE /var/log/" + std::string(240, 'l')}).LogFileName, "");
-  EXPECT_EQ(Read({"LOGFILE /var/log/" + std::string(230, 'l')}).LogFileName, "/var/log/" + std::string(230, 'l'));
+  EXPECT_EQ(Read({"LOGFILE /var/log/" + std::string(240, 'l')}).logFileName, "");
+  EXPECT_EQ(Read({"LOGFILE /var/log/" + std::string(230, 'l')}).logFileName, "/var/log/" + std::string(230, 'l'));
 }
 
 // Each key has one width; a value longer than it is refused whole, with the key's name for
@@ -173,12 +173,12 @@ TEST(ControlFileTest, ValuesLongerThanTheirKeyAreRefusedByName) {
       {"SYSOPFIRST", 31, &DoorConfig::SysopFirst},     {"SYSOPLAST", 31, &DoorConfig::SysopLast},
       {"BBSNAME", 71, &DoorConfig::BbsName},           {"GAMES", 2, &DoorConfig::GamesPerDay},
       {"IDLEOUT", 10, &DoorConfig::IdleMinutes},       {"ANSIBULL", 80, &DoorConfig::AnsiBulletin},
-      {"ASCIIBULL", 80, &DoorConfig::AsciiBulletin},   {"HTMLBULL", 80, &DoorConfig::HtmlBulletin},
-      {"JSONBULL", 80, &DoorConfig::JsonBulletin},     {"LEAGUE", 30, &DoorConfig::League},
-      {"LEAGUEBOARD", 30, &DoorConfig::LeagueBoard},   {"LEAGUEADDR", 23, &DoorConfig::LeagueAddr},
-      {"LEAGUEHUB", 23, &DoorConfig::LeagueHub},       {"LEAGUEKEY", 64, &DoorConfig::LeagueKey},
-      {"LEAGUEOUT", 128, &DoorConfig::LeagueOut},      {"LEAGUEIN", 128, &DoorConfig::LeagueIn},
-      {"MONITORGROUP", 32, &DoorConfig::MonitorGroup},
+      {"ASCIIBULL", 80, &DoorConfig::AsciiBulletin},   {"HTMLBULL", 80, &DoorConfig::htmlBulletin},
+      {"JSONBULL", 80, &DoorConfig::jsonBulletin},     {"LEAGUE", 30, &DoorConfig::league},
+      {"LEAGUEBOARD", 30, &DoorConfig::leagueBoard},   {"LEAGUEADDR", 23, &DoorConfig::leagueAddr},
+      {"LEAGUEHUB", 23, &DoorConfig::leagueHub},       {"LEAGUEKEY", 64, &DoorConfig::leagueKey},
+      {"LEAGUEOUT", 128, &DoorConfig::leagueOut},      {"LEAGUEIN", 128, &DoorConfig::leagueIn},
+      {"MONITORGROUP", 32, &DoorConfig::monitorGroup},
   };
   for (const Case& c : cases) {
     const std::string fits(c.width, '7'), over(c.width + 1, '8');
@@ -245,7 +245,7 @@ TEST_F(ControlFileReadTest, CharsetSwitchWinsOverTheSharedFile) {
   for (const Case& c : cases) {
     DoorCommandLine() = ParseCommandLine(c.args);
     ReadControlFile("LNROLL.CTL");
-    EXPECT_EQ(Config().Charset, c.expected) << (c.args.empty() ? "" : c.args[0]);
+    EXPECT_EQ(Config().charset, c.expected) << (c.args.empty() ? "" : c.args[0]);
   }
 }
 

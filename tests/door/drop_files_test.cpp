@@ -121,8 +121,8 @@ TEST(Door32SysTest, CommTypeAndHandleChooseTheLine) {
   for (const Case& c : cases) {
     Parsed p = ParseDoor32(Door32(c.comm, c.handle, "45"));
     EXPECT_EQ(p.caller.LocalSession, c.via == Local) << c.name;
-    EXPECT_EQ(p.config.SocketHandle, c.via == Socket ? 7 : -1) << c.name;
-    EXPECT_EQ(p.config.SerialHandle, c.via == Serial ? 9 : -1) << c.name;
+    EXPECT_EQ(p.config.socketHandle, c.via == Socket ? 7 : -1) << c.name;
+    EXPECT_EQ(p.config.serialHandle, c.via == Serial ? 9 : -1) << c.name;
     EXPECT_EQ(p.config.Fossil, c.via == Stdio) << c.name;
     EXPECT_EQ(p.caller.Baud, c.via == Local ? 0 : 38400) << c.name;
   }
@@ -141,10 +141,10 @@ TEST(Door32SysTest, SocketFromTheCommandLineWinsOverThePair) {
   };
   for (const Case& c : cases) {
     DoorConfig config;
-    config.SocketHandle = 7;  // /S7, an open socket
+    config.socketHandle = 7;  // /S7, an open socket
     Parsed p = ParseDoor32(Door32(c.comm, c.handle, "45"), config);
-    EXPECT_EQ(p.config.SocketHandle, 7) << c.name;
-    EXPECT_EQ(p.config.SerialHandle, -1) << c.name;
+    EXPECT_EQ(p.config.socketHandle, 7) << c.name;
+    EXPECT_EQ(p.config.serialHandle, -1) << c.name;
     EXPECT_FALSE(p.config.Fossil) << c.name;
     EXPECT_FALSE(p.caller.LocalSession) << c.name;
     EXPECT_EQ(p.caller.Baud, 38400) << c.name;
@@ -156,10 +156,10 @@ TEST(Door32SysTest, SocketFromTheCommandLineWinsOverThePair) {
 TEST(Door32SysTest, StdioKeepsAnExtendedFossilAndDropsASwitchedSocket) {
   DoorConfig config;
   config.Fossil = config.ExtendedFossil = true;
-  config.SocketHandle = 5;  // from /S5, but the drop file says stdin/stdout
+  config.socketHandle = 5;  // from /S5, but the drop file says stdin/stdout
   Parsed p = ParseDoor32(Door32("2", "0", "45"), config);
   EXPECT_TRUE(p.config.ExtendedFossil);
-  EXPECT_EQ(p.config.SocketHandle, -1);
+  EXPECT_EQ(p.config.socketHandle, -1);
 }
 
 // FOSSIL or XFOSSIL in the control file: the caller is on stdin/stdout whatever the pair says.
@@ -190,8 +190,8 @@ TEST(Door32SysTest, FossilPutsACallerOnStdinStdoutWhateverThePairSays) {
       Parsed p = ParseDoor32(Door32(c.comm, c.handle, "45"), config);
       const std::string name = std::string(c.name) + (extended ? " (XFOSSIL)" : " (FOSSIL)");
       EXPECT_EQ(p.caller.LocalSession, c.via == Local) << name;
-      EXPECT_EQ(p.config.SocketHandle, -1) << name;
-      EXPECT_EQ(p.config.SerialHandle, -1) << name;
+      EXPECT_EQ(p.config.socketHandle, -1) << name;
+      EXPECT_EQ(p.config.serialHandle, -1) << name;
       EXPECT_TRUE(p.config.Fossil) << name;
       EXPECT_EQ(p.config.ExtendedFossil, extended) << name;
       EXPECT_EQ(p.caller.FirstName, "ED") << name;  // the caller still comes from the file
@@ -200,9 +200,9 @@ TEST(Door32SysTest, FossilPutsACallerOnStdinStdoutWhateverThePairSays) {
   // The node's own command line still wins: a socket named by /S is the line with FOSSIL too.
   DoorConfig named;
   named.Fossil = true;
-  named.SocketHandle = 7;
+  named.socketHandle = 7;
   Parsed p = ParseDoor32(Door32("0", "-1", "45"), named);
-  EXPECT_EQ(p.config.SocketHandle, 7);
+  EXPECT_EQ(p.config.socketHandle, 7);
   EXPECT_FALSE(p.caller.LocalSession);
 }
 
@@ -300,7 +300,7 @@ TEST(DropNameTest, RealNameOrAliasField) {
   };
   for (const Case& c : cases) {
     DoorConfig config;
-    config.NameFromAlias = c.alias;
+    config.nameFromAlias = c.alias;
     Parsed p = Parse(c.type, Crlf(c.lines), config);
     EXPECT_EQ(p.caller.FirstName, c.first) << c.name;
     EXPECT_EQ(p.caller.LastName, c.last) << c.name;

@@ -26,9 +26,9 @@ TEST(LineSwitches, SocketTelnetAndDevice) {
   for (const auto& c : cases) {
     DoorConfig config;
     ApplyCommandLine(ParseCommandLine(c.args), config);
-    EXPECT_EQ(config.SocketHandle, c.socket) << c.name;
-    EXPECT_EQ(config.TelnetOff, c.telnetOff) << c.name;
-    EXPECT_EQ(config.SerialDevice, c.device) << c.name;
+    EXPECT_EQ(config.socketHandle, c.socket) << c.name;
+    EXPECT_EQ(config.telnetOff, c.telnetOff) << c.name;
+    EXPECT_EQ(config.serialDevice, c.device) << c.name;
   }
   EXPECT_NE(CommandLineHelp().find("/Sn"), std::string::npos);
 }
@@ -58,7 +58,7 @@ TEST(LineSwitches, SocketValueThatIsNoNumberIsInvalid) {
     const CommandLine cmd = ParseCommandLine({c.arg});
     DoorConfig config;
     ApplyCommandLine(cmd, config);
-    EXPECT_EQ(config.SocketHandle, c.socket) << c.arg;
+    EXPECT_EQ(config.socketHandle, c.socket) << c.arg;
     if (c.valid) {
       EXPECT_TRUE(cmd.invalidSwitches.empty()) << c.arg;
       continue;
@@ -77,7 +77,7 @@ TEST(LineSwitches, SocketValueThatIsNoNumberIsInvalid) {
 TEST(LineSwitches, LargeSocketHandleKeepsThePlatformsRange) {
   DoorConfig config;
   ApplyCommandLine(ParseCommandLine({"/S70000"}), config);
-  EXPECT_EQ(config.SocketHandle, static_cast<int>(std::min(70000L, kLargestSocketHandle)));
+  EXPECT_EQ(config.socketHandle, static_cast<int>(std::min(70000L, kLargestSocketHandle)));
 }
 
 }  // namespace

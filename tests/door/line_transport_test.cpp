@@ -299,7 +299,7 @@ TEST(TelnetSocket, LoopbackTcpConnection) {
   close(listener);
 
   DoorConfig config;
-  config.SocketHandle = door;
+  config.socketHandle = door;
   config.Fossil = true;  // a socket handle wins over the stdio line
   CallerInfo caller;
   OpenedLine opened = OpenCallerLine(config, caller);
@@ -374,7 +374,7 @@ TEST_F(PtyPair, SerialDeviceIsRaw8N1AtTheSpeedAndRestoredOnClose) {
 
 TEST_F(PtyPair, SerialHandleFromTheBbsIsUsedWithoutReopening) {
   DoorConfig config;
-  config.SerialHandle = dup(slave);  // the descriptor the BBS handed down
+  config.serialHandle = dup(slave);  // the descriptor the BBS handed down
   config.LockedBaud = 0;
   CallerInfo caller;
   caller.Baud = 2400;
@@ -396,7 +396,7 @@ TEST_F(PtyPair, SerialHandleFromTheBbsIsUsedWithoutReopening) {
   }
   EXPECT_TRUE(SlaveSettings().c_lflag & ICANON);  // handed back as the BBS left it
 
-  config.SerialHandle = 1000;  // not open
+  config.serialHandle = 1000;  // not open
   OpenedLine missing = OpenCallerLine(config, caller);
   EXPECT_FALSE(missing.opened);
   EXPECT_FALSE(LineOpenFailureText(missing.kind).empty());
@@ -413,7 +413,7 @@ TEST_F(PtyPair, SerialDeviceWithoutModemLinesCountsItsHangUp) {
 
 TEST_F(PtyPair, LockedSpeedWinsOverTheCallersSpeed) {
   DoorConfig config;
-  config.SerialDevice = path;
+  config.serialDevice = path;
   config.ComPort = 2;
   config.LockedBaud = 19200;
   CallerInfo caller;
@@ -630,7 +630,7 @@ TEST(CallerLine, KindFromTheSettings) {
   };
   for (const auto& c : cases) {
     DoorConfig config;
-    config.SocketHandle = c.socket;
+    config.socketHandle = c.socket;
     config.Fossil = c.fossil;
     config.ExtendedFossil = c.extended;
     config.DigiBoard = c.digi;

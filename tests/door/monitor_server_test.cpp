@@ -55,13 +55,13 @@ TEST(MonitorPeer, WhoMayConnect) {
 TEST(MonitorControlFile, MonitorKeys) {
   DoorConfig c;
   ASSERT_EQ(ApplyControlLines({"BBSTYPE DOOR32"}, c), ControlStatus::Ok);
-  EXPECT_TRUE(c.MonitorOn) << "on unless the control file says";
-  EXPECT_TRUE(c.MonitorGroup.empty());
+  EXPECT_TRUE(c.monitorOn) << "on unless the control file says";
+  EXPECT_TRUE(c.monitorGroup.empty());
   ASSERT_EQ(ApplyControlLines({"MONITOR off", "MONITORGROUP BbsOps ; the sysops"}, c), ControlStatus::Ok);
-  EXPECT_FALSE(c.MonitorOn);
-  EXPECT_EQ(c.MonitorGroup, "BbsOps") << "a group's name keeps its case";
+  EXPECT_FALSE(c.monitorOn);
+  EXPECT_EQ(c.monitorGroup, "BbsOps") << "a group's name keeps its case";
   ASSERT_EQ(ApplyControlLines({"MONITOR OFF", "MONITOR ON"}, c), ControlStatus::Ok);
-  EXPECT_TRUE(c.MonitorOn);
+  EXPECT_TRUE(c.monitorOn);
 }
 
 using test::ConnectUnix;

@@ -202,8 +202,8 @@ TEST_F(SupervisionFixture, InactivityTimeOut) {
     Config().LocalTimeout = c.localOut;
     Config().IdleMinutes = c.idleOut;
     Config().StatusLineOn = false;
-    Hooks().DrawTimeoutFrame = [this] { events.push_back("frame"); };
-    Hooks().InactivityEnd = [this] { events.push_back("salvage@" + Hhmmss()); };
+    Hooks().drawTimeoutFrame = [this] { events.push_back("frame"); };
+    Hooks().inactivityEnd = [this] { events.push_back("salvage@" + Hhmmss()); };
     SetClockTime(c.startH, c.startM, c.startS);
     const int64_t keyAt = 3 * 3600 * 1000LL;
     clock.onSleep = [&](int64_t ms) {
@@ -232,7 +232,7 @@ TEST_F(SupervisionFixture, AWaitServingAWatchedNodeKeepsTheIdleOut) {
   Session().LocalSession = false;
   Config().IdleMinutes = "2";
   Config().StatusLineOn = false;
-  Hooks().DrawTimeoutFrame = [this] { events.push_back("frame"); };
+  Hooks().drawTimeoutFrame = [this] { events.push_back("frame"); };
   SetClockTime(9, 0, 0);
   int served = 0, looked = 0;
   Hooks().whileWaiting = [&] { ++looked; };
@@ -266,7 +266,7 @@ TEST_F(SupervisionFixture, InactivityScreenReachesTheCaller) {
   Config().StatusLineOn = false;
   SetClockTime(9, 0, 0);
   std::string sentAtSalvage;
-  Hooks().InactivityEnd = [&] { sentAtSalvage = line.output; };
+  Hooks().inactivityEnd = [&] { sentAtSalvage = line.output; };
   ASSERT_TRUE(WaitEnds());
   // On its way before the two-second pause that comes ahead of the salvage.
   EXPECT_NE(sentAtSalvage.find("\033[1;37;41m\033[9;34HINACTIVITY TIMEOUT!"), std::string::npos);

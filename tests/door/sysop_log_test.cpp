@@ -52,7 +52,7 @@ TEST_F(SysopLogTest, OneStampedLinePerEventInTheNodesFile) {
 }
 
 TEST_F(SysopLogTest, LogFileSettingAndNamesThatCannotForgeALine) {
-  Config().LogFileName = "bowling.log";
+  Config().logFileName = "bowling.log";
   StartSysopLog();
   LogEvent(LogLevel::Info, "start: caller EVIL\r\n2026-12-23 node 1 end: normal end\x1B[2J");
   const std::vector<std::string> lines = Lines("bowling.log");
@@ -68,9 +68,9 @@ TEST_F(SysopLogTest, ALinkedLogIsFollowedAndADanglingOneIsNotCreatedThrough) {
   std::filesystem::create_symlink("logs/node.log", "LINKED.LOG");
   std::filesystem::create_symlink("logs/missing.log", "DANGLING.LOG");
   StartSysopLog();
-  Config().LogFileName = "LINKED.LOG";
+  Config().logFileName = "LINKED.LOG";
   LogEvent(LogLevel::Info, "start: through the link");
-  Config().LogFileName = "DANGLING.LOG";
+  Config().logFileName = "DANGLING.LOG";
   LogEvent(LogLevel::Info, "start: nowhere");
   EXPECT_TRUE(std::filesystem::is_symlink("LINKED.LOG"));
   const std::vector<std::string> lines = Lines("logs/node.log");
@@ -84,7 +84,7 @@ TEST_F(SysopLogTest, ALinkedLogIsFollowedAndADanglingOneIsNotCreatedThrough) {
 // open(); one that is read still gets it.
 TEST_F(SysopLogTest, LogThatIsAFifoNeverHoldsTheDoor) {
   ASSERT_EQ(mkfifo("fifo.log", 0644), 0);
-  Config().LogFileName = "fifo.log";
+  Config().logFileName = "fifo.log";
   StartSysopLog();
   alarm(10);  // an open that blocks ends the test program
   LogEvent(LogLevel::Info, "start: nobody reads this");

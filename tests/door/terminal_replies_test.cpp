@@ -90,8 +90,8 @@ TEST_F(TerminalAnswersTest, RepliesInAnySplitAndTheWindowsEnd) {
     SetUp();
     Schedule(c.arrivals);
     const TerminalAnswers answers = DetectRipAndCharset(true);
-    EXPECT_EQ(answers.Rip, c.rip) << c.name;
-    EXPECT_EQ(answers.Charset, c.charset) << c.name;
+    EXPECT_EQ(answers.rip, c.rip) << c.name;
+    EXPECT_EQ(answers.charset, c.charset) << c.name;
     EXPECT_GE(clock.ms, c.endsFromMs) << c.name;
     EXPECT_LE(clock.ms, c.endsByMs) << c.name;
     EXPECT_EQ(line.input.size(), c.leftForTheGame) << c.name;
@@ -116,8 +116,8 @@ TEST_F(TerminalAnswersTest, CarrierLostWhileWaitingEndsTheSession) {
 TEST_F(TerminalAnswersTest, WithoutTheProbeOnlyTheRipReplyIsTaken) {
   Schedule({{6, "RIPSCRIP015400\rs"}});
   const TerminalAnswers answers = DetectRipAndCharset(false);
-  EXPECT_TRUE(answers.Rip);
-  EXPECT_EQ(answers.Charset, CallerCharset::Unset);
+  EXPECT_TRUE(answers.rip);
+  EXPECT_EQ(answers.charset, CallerCharset::Unset);
   EXPECT_LE(clock.ms, 8);  // done at 14 bytes, the reply's last byte dropped
   EXPECT_EQ(line.TakeOutput(), "\033[0;30m\r\n\033[!\r\n");
   EXPECT_EQ(std::string(line.input.begin(), line.input.end()), "s");
@@ -141,8 +141,8 @@ TEST_F(TerminalAnswersTest, APositionRequestAloneEndsTheWindow) {
     SetUp();
     Schedule(c.arrivals);
     const TerminalAnswers answers = DetectRipAndCharset(false, true);
-    EXPECT_EQ(answers.Rip, c.rip) << c.name;
-    EXPECT_EQ(answers.Charset, CallerCharset::Unset) << c.name;
+    EXPECT_EQ(answers.rip, c.rip) << c.name;
+    EXPECT_EQ(answers.charset, CallerCharset::Unset) << c.name;
     EXPECT_GE(clock.ms, c.endsFromMs) << c.name;
     EXPECT_LE(clock.ms, c.endsByMs) << c.name;
     EXPECT_TRUE(line.input.empty()) << c.name << ": the answers never reach the game";

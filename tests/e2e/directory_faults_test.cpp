@@ -162,7 +162,7 @@ TEST_P(LockLetGoWhileEnding, TheSaveLandsAndTheDoorEnds) {
   EXPECT_EQ(Log(n).find("gave up waiting"), std::string::npos) << Log(n);
   auto saved = n.Player(kCaller);
   ASSERT_TRUE(saved.has_value());
-  EXPECT_EQ(saved->LastPlayed, TodayText().Date) << Log(n);
+  EXPECT_EQ(saved->LastPlayed, TodayText().date) << Log(n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, LockLetGoWhileEnding,

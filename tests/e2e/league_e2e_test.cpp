@@ -416,26 +416,26 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
   const Board& palace = boards[1];
   const std::string kept = ReadText(palace.Game() / "LEAGUE.DAT");
   const LeagueSigner palaceReads{*ParseFtnAddress(palace.Address), KeyOf(palace.Address)};
-  std::optional<LeagueFile> keptTable = DecodeLeagueFile(kept, palaceReads).Value;
+  std::optional<LeagueFile> keptTable = DecodeLeagueFile(kept, palaceReads).value;
   ASSERT_TRUE(keptTable);
   for (int n = 0; n < 6; ++n) {
     LeaguePacket p;
-    p.League = "Pin Masters";
-    p.Board = "Far Board " + std::to_string(n);
-    p.Address = {2, 251, n + 1, 0};
-    p.Month = keptTable->Month;
-    p.Sequence = 1;
+    p.league = "Pin Masters";
+    p.board = "Far Board " + std::to_string(n);
+    p.address = {2, 251, n + 1, 0};
+    p.month = keptTable->month;
+    p.sequence = 1;
     for (int i = 0; i < kPacketPlayersMax; ++i) {
       LeaguePlayer pl;
       pl.Name = "Far Player " + std::to_string(n * 100 + i);
       pl.LastPlayed = "01-01-2026";
       pl.TotalPins = 1 + i;
       pl.Games = 1;
-      p.Players.push_back(pl);
+      p.players.push_back(pl);
     }
-    std::string far = FtnAddressText(p.Address);
+    std::string far = FtnAddressText(p.address);
     WriteText(boards[0].Game() / "LGMEMBER.CTL", ReadText(boards[0].Game() / "LGMEMBER.CTL") + "MEMBER " + far +
-                                                     "\r\nNAME " + p.Board + "\r\nKEY " + KeyOf(far) + "\r\n");
+                                                     "\r\nNAME " + p.board + "\r\nKEY " + KeyOf(far) + "\r\n");
     WriteText(boards[0].Root / "inb/secure" / ("far" + std::to_string(n) + ".LNP"), EncodeLeaguePacket(p, KeyOf(far)));
   }
   ASSERT_EQ(LeagueRun(boards[0]), 0);
@@ -474,9 +474,9 @@ TEST_F(LeagueE2E, ThreeBoardsSeeOneLeagueAndAKilledTransferImportsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartHub());
   ASSERT_EQ(Poll(palace), 0);
   ASSERT_EQ(LeagueRun(palace), 0);
-  std::optional<LeagueFile> now = DecodeLeagueFile(ReadText(palace.Game() / "LEAGUE.DAT"), palaceReads).Value;
+  std::optional<LeagueFile> now = DecodeLeagueFile(ReadText(palace.Game() / "LEAGUE.DAT"), palaceReads).value;
   ASSERT_TRUE(now);
-  EXPECT_EQ(now->Boards.size(), 9u);
+  EXPECT_EQ(now->boards.size(), 9u);
 }
 
 }  // namespace

@@ -45,16 +45,16 @@ const std::string kControl =
 // The league table the board keeps, as the hub sent it: two boards' players.
 std::string KeptLeagueTable() {
   LeagueFile f;
-  f.League = kLeagueName;
-  f.Hub = {2, 250, 1, 0};
+  f.league = kLeagueName;
+  f.hub = {2, 250, 1, 0};
   // This month's table, as the door's clock sees it (an earlier month's shows no places).
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char month[16];
   std::strftime(month, sizeof month, "%Y-%m", &local);
-  f.Month = month;
-  f.Sequence = 7;
+  f.month = month;
+  f.sequence = 7;
   auto player = [](const char* name, int pins) {
     LeaguePlayer p;
     p.Name = name;
@@ -65,7 +65,7 @@ std::string KeptLeagueTable() {
     p.Games = 5;
     return p;
   };
-  f.Boards = {
+  f.boards = {
       {{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {player("Hub Ace", 900), player("Hub Two", 300)}},
       {{2, 250, 17, 0}, "<Far> Side", 5, "2026-12-24 11:00", {player("Far Star", 1200), player("Far <b>", 600)}},
       {{2, 250, 30, 0}, kLongBoard, 2, "2026-12-24 12:00", {player("Wilhelmina Wandswort", 800)}}};

@@ -61,7 +61,7 @@ TEST(SharedFile, ReplaceFileSwapsTheWholeFileAndLeavesNoTemporary) {
                                                                      std::filesystem::perms::group_read);
   // A directory that does not exist fails and reports why.
   FileStatus bad = ReplaceFile("no/such/dir/X.DAT", "x");
-  EXPECT_EQ(bad.Error, ENOENT);
+  EXPECT_EQ(bad.error, ENOENT);
 }
 
 TEST(SharedFile, RecordsAreWholeOrNotAtAll) {
@@ -87,11 +87,11 @@ TEST(SharedFile, RecordsAreWholeOrNotAtAll) {
   EXPECT_EQ(got, "BBBB");
 
   // Past the end neither reads nor writes, and the file stays as it was.
-  EXPECT_EQ(ReadRecord("R.DAT", 3, 4, got).Error, ENODATA);
-  EXPECT_EQ(WriteRecord("R.DAT", 3, "eeee").Error, ENODATA);
+  EXPECT_EQ(ReadRecord("R.DAT", 3, 4, got).error, ENODATA);
+  EXPECT_EQ(WriteRecord("R.DAT", 3, "eeee").error, ENODATA);
   EXPECT_EQ(ReadBytes("R.DAT"), "aaaaBBBBdddd");
-  EXPECT_EQ(ReadRecord("MISSING.DAT", 0, 4, got).Error, ENOENT);
-  EXPECT_EQ(CountRecords("MISSING.DAT", 4, count).Error, ENOENT);
+  EXPECT_EQ(ReadRecord("MISSING.DAT", 0, 4, got).error, ENOENT);
+  EXPECT_EQ(CountRecords("MISSING.DAT", 4, count).error, ENOENT);
 }
 
 // Whether another process could take the lock right now.
@@ -155,7 +155,7 @@ TEST(SharedFile, AFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(WithFileSizeLimit(150,
                               [&] {
                                 int64_t index = 0;
-                                return AppendRecord("PLAYER.DAT", std::string(105, 'B'), index).Error == EFBIG ? 0 : 1;
+                                return AppendRecord("PLAYER.DAT", std::string(105, 'B'), index).error == EFBIG ? 0 : 1;
                               }),
             0);
   EXPECT_EQ(ReadBytes("PLAYER.DAT"), record);
@@ -209,10 +209,10 @@ TEST(SharedFileLinks, WritesGoToTheLinksTargetAndADanglingLinkIsRefused) {
       {"append",
        [] {
          int64_t i = 0;
-         return AppendRecord("GONE.DAT", "dddd", i).Error;
+         return AppendRecord("GONE.DAT", "dddd", i).error;
        }},
-      {"replace", [] { return ReplaceFile("GONE.DAT", "x").Error; }},
-      {"record", [] { return WriteRecord("GONE.DAT", 0, "eeee").Error; }},
+      {"replace", [] { return ReplaceFile("GONE.DAT", "x").error; }},
+      {"record", [] { return WriteRecord("GONE.DAT", 0, "eeee").error; }},
   };
   for (const Case& c : cases) {
     std::filesystem::create_symlink("elsewhere/MISSING.DAT", "GONE.DAT");

@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Require(status == ControlStatus::Ok || status == ControlStatus::InvalidParameter);
   fuzz::Require(config.SysopFirst.size() <= 31 && config.SysopLast.size() <= 31);
   fuzz::Require(config.BbsName.size() <= 71);
-  fuzz::Require(config.AnsiBulletin.size() <= 80 && config.HtmlBulletin.size() <= 80 && config.LeagueOut.size() <= 128);
+  fuzz::Require(config.AnsiBulletin.size() <= 80 && config.htmlBulletin.size() <= 80 && config.leagueOut.size() <= 128);
   for (const std::string& l : SplitLines(text)) {
     auto parsed = ParseControlLine(l);
-    if (parsed) fuzz::Require(!parsed->Key.empty() && parsed->ValueText.size() <= 255);
+    if (parsed) fuzz::Require(!parsed->key.empty() && parsed->valueText.size() <= 255);
     (void)ReadDecimal(l);
   }
   return 0;

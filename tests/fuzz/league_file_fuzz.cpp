@@ -32,10 +32,10 @@ void RequireGames(const std::vector<lnr::LeagueGame>& games, const std::string& 
   fuzz::Require(games.size() <= static_cast<size_t>(kLeagueBoardsMax));
   size_t bytes = 0;
   for (const LeagueGame& g : games) {
-    RequireShowable(g.Board, kBoardNameMax);
-    fuzz::Require(!g.Board.empty());
-    fuzz::Require(TakeLeagueGame(g.Record, month).has_value());
-    bytes += g.Record.size();
+    RequireShowable(g.board, kBoardNameMax);
+    fuzz::Require(!g.board.empty());
+    fuzz::Require(TakeLeagueGame(g.record, month).has_value());
+    bytes += g.record.size();
   }
   fuzz::Require(bytes <= kLeagueGamesBytesMax);
 }
@@ -54,20 +54,20 @@ void CheckSection(std::string_view bytes) {
     std::vector<std::string> notes;
     return in.Finish(&notes);
   };
-  if (auto g = read(bytes).Value) {
-    RequireGames(g->Games, g->Month);
-    fuzz::Require(read(EncodeLeagueGames(*g, {kReader})).Value == g);
+  if (auto g = read(bytes).value) {
+    RequireGames(g->Games, g->month);
+    fuzz::Require(read(EncodeLeagueGames(*g, {kReader})).value == g);
   }
 }
 
 void Check(std::string_view bytes) {
   using namespace lnr;
-  if (auto p = DecodeLeaguePacket(bytes, kKey).Value) {
-    RequireShowable(p->League, kLeagueNameMax);
-    RequireShowable(p->Board, kBoardNameMax);
-    RequirePlayers(p->Players);
-    fuzz::Require(p->Game.size() <= kGameRecordMaxBytes);
-    fuzz::Require(DecodeLeaguePacket(EncodeLeaguePacket(*p, kKey), kKey).Value == p);
+  if (auto p = DecodeLeaguePacket(bytes, kKey).value) {
+    RequireShowable(p->league, kLeagueNameMax);
+    RequireShowable(p->board, kBoardNameMax);
+    RequirePlayers(p->players);
+    fuzz::Require(p->game.size() <= kGameRecordMaxBytes);
+    fuzz::Require(DecodeLeaguePacket(EncodeLeaguePacket(*p, kKey), kKey).value == p);
   }
   // Read in pieces, a league file gives what it gives whole.
   {
@@ -76,27 +76,27 @@ void Check(std::string_view bytes) {
         kReader, [&](LeagueBoardEntry&& b) { boards.push_back(std::move(b)); }, LeagueGamesUse::Keep);
     for (size_t at = 0; at < bytes.size(); at += 7) in.Feed(bytes.substr(at, 7));
     LeagueRead<LeagueFile> pieces = in.Finish();
-    if (pieces.Value) pieces.Value->Boards = std::move(boards);
+    if (pieces.value) pieces.value->boards = std::move(boards);
     LeagueRead<LeagueFile> whole = DecodeLeagueFile(bytes, kReader);
-    fuzz::Require(pieces.Value == whole.Value && pieces.Error == whole.Error && pieces.Notes == whole.Notes);
+    fuzz::Require(pieces.value == whole.value && pieces.error == whole.error && pieces.notes == whole.notes);
     // Read as the release before reads it: the same table, without its games.
     LeagueFileStream before(kReader, [](LeagueBoardEntry&&) {});
     before.Feed(bytes);
     LeagueRead<LeagueFile> old = before.Finish();
-    fuzz::Require(old.Value.has_value() == whole.Value.has_value());
-    if (old.Value) fuzz::Require(old.Value->Sequence == whole.Value->Sequence && old.Value->Games.empty());
+    fuzz::Require(old.value.has_value() == whole.value.has_value());
+    if (old.value) fuzz::Require(old.value->sequence == whole.value->sequence && old.value->Games.empty());
   }
-  if (auto f = DecodeLeagueFile(bytes, kReader).Value) {
-    RequireShowable(f->League, kLeagueNameMax);
-    RequireShowable(f->LastWinner.Name, kPlayerNameMax);
-    fuzz::Require(f->Boards.size() <= static_cast<size_t>(kLeagueBoardsMax));
-    for (const LeagueBoardEntry& b : f->Boards) {
+  if (auto f = DecodeLeagueFile(bytes, kReader).value) {
+    RequireShowable(f->league, kLeagueNameMax);
+    RequireShowable(f->lastWinner.Name, kPlayerNameMax);
+    fuzz::Require(f->boards.size() <= static_cast<size_t>(kLeagueBoardsMax));
+    for (const LeagueBoardEntry& b : f->boards) {
       RequireShowable(b.Name, kBoardNameMax);
-      RequirePlayers(b.Players);
+      RequirePlayers(b.players);
     }
-    RequireGames(f->Games, f->Month);
-    fuzz::Require(DecodeLeagueFile(EncodeLeagueFile(*f, {kReader}), kReader).Value == f);
-    for (const LeagueStanding& row : RankLeague(*f)) RequireShowable(row.Board, kBoardNameMax);
+    RequireGames(f->Games, f->month);
+    fuzz::Require(DecodeLeagueFile(EncodeLeagueFile(*f, {kReader}), kReader).value == f);
+    for (const LeagueStanding& row : RankLeague(*f)) RequireShowable(row.board, kBoardNameMax);
   }
 }
 

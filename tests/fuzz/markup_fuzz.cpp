@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bool black : {false, true}) {
     size_t total = 0;
     for (const CodedRun& run : ScanCodedText(text, black)) {
-      fuzz::Require(run.Fore >= -1 && run.Fore <= 15);
-      total += run.Text.size();
+      fuzz::Require(run.fore >= -1 && run.fore <= 15);
+      total += run.text.size();
     }
     fuzz::Require(total <= text.size());
   }

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session.line.Type(reply);
     try {
       const TerminalAnswers answers = DetectRipAndCharset(askCharset);
-      fuzz::Require(!answers.Rip || reply.rfind("RIP", 0) == 0, "RIP only on a reply that begins RIP");
-      fuzz::Require((answers.Charset != CallerCharset::Unset) == askCharset, "a character set exactly when asked");
+      fuzz::Require(!answers.rip || reply.rfind("RIP", 0) == 0, "RIP only on a reply that begins RIP");
+      fuzz::Require((answers.charset != CallerCharset::Unset) == askCharset, "a character set exactly when asked");
     } catch (const fuzz::DoorEnded& e) {
       std::fprintf(stderr, "the door ended (code %d)\n", e.code);
       fuzz::Require(false, "staying in the door");

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile(kWinnersFile, fuzz::Bytes(data, size));
   for (int category = 1; category <= 8; ++category) {
     const MonthWinner w = LastMonthWinner(category);
-    fuzz::Require(w.Name.size() <= 40 && w.Value.size() <= 45);
+    fuzz::Require(w.Name.size() <= 40 && w.value.size() <= 45);
   }
   return 0;
 }

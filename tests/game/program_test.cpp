@@ -384,14 +384,14 @@ TEST_F(ProgramTest, IdleOutScoresOnlyAGameInProgress) {
   Game().Frame = 4;  // the fourth frame's first ball not thrown yet
   Game().Total[2] = 12;
   Game().Total[3] = 27;
-  Hooks().InactivityEnd();
+  Hooks().inactivityEnd();
   EXPECT_EQ(CurrentPlayer().Games, 1);  // salvaged: an interrupted game counts as played
   EXPECT_EQ(CurrentPlayer().TotalPins, 27);
   EXPECT_EQ(CurrentPlayer().HighGame, 27);
 
   CurrentPlayer() = PlayerRecord{};
   Game().GameOver = true;  // a finished game was recorded at its end
-  Hooks().InactivityEnd();
+  Hooks().inactivityEnd();
   EXPECT_EQ(CurrentPlayer().Games, 0);
 }
 

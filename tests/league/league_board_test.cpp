@@ -31,22 +31,22 @@ class LeagueScreens : public PlayersScreen {
  protected:
   void SetUp() override {
     PlayersScreen::SetUp();
-    Config().League = "Pin Masters";
-    Config().LeagueKey = kKey;
-    Config().LeagueAddr = "2:250/18";
+    Config().league = "Pin Masters";
+    Config().leagueKey = kKey;
+    Config().leagueAddr = "2:250/18";
   }
   test::LeagueCallsLent lent;  // the standings menu's L and B, the league bulletins
   LeagueFile Table(int players, std::string month = "2026-03") {
     LeagueFile f;
-    f.League = "Pin Masters";
-    f.Hub = {2, 250, 1, 0};
-    f.Month = std::move(month);
-    f.Sequence = 3;
-    f.LastWinner = {"Old Champ", "Hub Lanes", 12345};
-    f.Boards = {{{2, 250, 18, 0}, "Strike Zone", 4, "2026-03-14 09:00", {}},
+    f.league = "Pin Masters";
+    f.hub = {2, 250, 1, 0};
+    f.month = std::move(month);
+    f.sequence = 3;
+    f.lastWinner = {"Old Champ", "Hub Lanes", 12345};
+    f.boards = {{{2, 250, 18, 0}, "Strike Zone", 4, "2026-03-14 09:00", {}},
                 {{2, 250, 1, 0}, "Hub Lanes", 9, "2026-03-14 10:00", {}}};
     for (int i = 0; i < players; ++i)
-      f.Boards[static_cast<size_t>(i % 2)].Players.push_back(Bowler("Player " + std::to_string(i), 9000 - 10 * i));
+      f.boards[static_cast<size_t>(i % 2)].players.push_back(Bowler("Player " + std::to_string(i), 9000 - 10 * i));
     return f;
   }
   void Keep(const LeagueFile& f) { test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, {{{2, 250, 18, 0}, kKey}})); }
@@ -58,7 +58,7 @@ TEST_F(LeagueScreens, MenuOffersTheLeagueOnlyWhenOneIsSet) {
   EXPECT_EQ(At(15, 48, 16), "[L] League Board");
   EXPECT_EQ(At(16, 48, 19), "[B] League's Boards");
   EXPECT_EQ(AttrAt(15, 49), MakeAttr(14, 7));
-  Config().League.clear();
+  Config().league.clear();
   line.Type("lbx");  // without a league, L and B are keys like any other
   ASSERT_EQ(Run(StandingsMenu), -1);
   EXPECT_EQ(At(15, 48, 16), "                ");
@@ -67,7 +67,7 @@ TEST_F(LeagueScreens, MenuOffersTheLeagueOnlyWhenOneIsSet) {
 
 TEST_F(LeagueScreens, BoardListsPlacesAcrossBoardsWithTheirBoardInPagesOfTen) {
   LeagueFile f = Table(11);
-  f.Boards[0].Players[0].Name = "Evil\x1B[2J";  // stripped of its escape before it is kept
+  f.boards[0].players[0].Name = "Evil\x1B[2J";  // stripped of its escape before it is kept
   Keep(f);
   line.Type("L");
   ASSERT_TRUE(RunUntilOutOfKeys(StandingsMenu));
@@ -105,13 +105,13 @@ TEST_F(LeagueScreens, NoticesWhenNoPlayersOfThisMonthOrNoTable) {
   EXPECT_TRUE(ThisMonthsLeague(kept, "2026-03").empty());
   LeagueWinnerShown w = LastMonthLeagueWinner(kept, "2026-03");
   EXPECT_EQ(w.Name, "Player 0");
-  EXPECT_EQ(w.Value, "9,000");
+  EXPECT_EQ(w.value, "9,000");
   EXPECT_EQ(LastMonthLeagueWinner(std::nullopt, "2026-03").Name, "UnKnown");
   // A table of the next month (the hub's clock is ahead): its places are this month's.
   Keep(Table(3, "2026-04"));
   EXPECT_EQ(ThisMonthsLeague(LoadLeagueTable(), "2026-03").size(), 3u);
   // A key that does not verify the kept table: as if none was kept.
-  Config().LeagueKey = "another key";
+  Config().leagueKey = "another key";
   EXPECT_FALSE(LoadLeagueTable());
 }
 
@@ -119,10 +119,10 @@ TEST_F(LeagueScreens, AfterTheTurnTheBoardShowsLastMonthsWinnerUntilTheFirstGame
   for (const char* month : {"2026-02", "2026-03"}) {
     // Last month's table (the hub has not turned yet), or this month's with nobody in it.
     LeagueFile f = Table(month == std::string("2026-02") ? 3 : 0, month);
-    f.Boards[0].Players.insert(f.Boards[0].Players.begin(), Bowler("Bartholomew Fitzgerald-Smythe", 9990));
+    f.boards[0].players.insert(f.boards[0].players.begin(), Bowler("Bartholomew Fitzgerald-Smythe", 9990));
     if (month == std::string("2026-03")) {
-      f.Boards[0].Players.clear();
-      f.LastWinner = {"Bartholomew Fitzgerald-Smythe", "Strike Zone", 9990};
+      f.boards[0].players.clear();
+      f.lastWinner = {"Bartholomew Fitzgerald-Smythe", "Strike Zone", 9990};
     }
     Keep(f);
     line.Type("L");
@@ -168,7 +168,7 @@ TEST_F(LeagueScreens, BulletinsBesideTheLocalOnes) {
   EXPECT_NE(ansi.find("\x1B[1;37m\x1B[12;68H9,000\r\n"), std::string::npos) << "the total ends in column 72";
   EXPECT_TRUE(test::Exists("LNROLL.ANS")) << "the local bulletins are written as before";
   // No league: no league bulletins.
-  Config().League.clear();
+  Config().league.clear();
   std::filesystem::remove("LNROLLLG.ANS");
   WriteBulletins();
   EXPECT_FALSE(test::Exists("LNROLLLG.ANS"));

@@ -40,7 +40,7 @@ constexpr char kKey[] = "pins and needles";  // 2:250/17's own key, shared with 
 constexpr char kHubKey[] = "the hub's own key";
 
 // Each member's key, as the hub's members list gives it.
-std::string KeyOf(const FtnAddress& a) { return a.Node == 17 ? kKey : "key of node " + std::to_string(a.Node); }
+std::string KeyOf(const FtnAddress& a) { return a.node == 17 ? kKey : "key of node " + std::to_string(a.node); }
 LeagueSigner SignerOf(const FtnAddress& a) { return {a, KeyOf(a)}; }
 const LeagueSigner kHubSigner{{2, 250, 1, 0}, kHubKey};
 
@@ -101,13 +101,13 @@ class LeagueExchange : public ::testing::Test {
   test::LeagueCallsLent lent;  // the turn of the month tells the league
   void UseBoard(const char* address, const char* name, const char* hub = "2:250/1") {
     DoorConfig& c = Config();
-    c.League = "Pin Masters";
-    c.LeagueBoard = name;
-    c.LeagueAddr = address;
-    c.LeagueHub = hub;
-    c.LeagueKey = std::string(address) == "2:250/1" ? std::string(kHubKey) : KeyOf(*ParseFtnAddress(address));
-    c.LeagueOut = dir.Path() + "/out";
-    c.LeagueIn = dir.Path() + "/in";
+    c.league = "Pin Masters";
+    c.leagueBoard = name;
+    c.leagueAddr = address;
+    c.leagueHub = hub;
+    c.leagueKey = std::string(address) == "2:250/1" ? std::string(kHubKey) : KeyOf(*ParseFtnAddress(address));
+    c.leagueOut = dir.Path() + "/out";
+    c.leagueIn = dir.Path() + "/in";
     settings = *LeagueSettingsFrom(c);
   }
   void WritePlayers(std::initializer_list<PlayerRecord> players) {
@@ -135,21 +135,21 @@ class LeagueExchange : public ::testing::Test {
   }
   // A member's packet as it arrives in the hub's inbound, signed with that member's key.
   void Arrive(const std::string& name, const LeaguePacket& p, std::string key = "") {
-    WriteBytes("in/" + name, EncodeLeaguePacket(p, key.empty() ? KeyOf(p.Address) : key));
+    WriteBytes("in/" + name, EncodeLeaguePacket(p, key.empty() ? KeyOf(p.address) : key));
   }
   LeaguePacket Packet(FtnAddress from, uint64_t seq, int pins, std::string month = "2026-12") {
     LeaguePacket p;
-    p.League = "Pin Masters";
-    p.Board = "Name in the packet";  // the hub's list names the board
-    p.Address = from;
-    p.Month = std::move(month);
-    p.Sequence = seq;
+    p.league = "Pin Masters";
+    p.board = "Name in the packet";  // the hub's list names the board
+    p.address = from;
+    p.month = std::move(month);
+    p.sequence = seq;
     LeaguePlayer pl;
-    pl.Name = "Player " + std::to_string(from.Node);
+    pl.Name = "Player " + std::to_string(from.node);
     pl.LastPlayed = "12-24-2026";
     pl.TotalPins = pins;
     pl.Games = 2;
-    p.Players = {pl};
+    p.players = {pl};
     return p;
   }
   std::string Log() { return ReadBytes("LNROLL1.LOG"); }
@@ -157,16 +157,16 @@ class LeagueExchange : public ::testing::Test {
   LeaguePacket Queued() {
     const std::string attach = ReadBytes("out/00fa0001.flo");
     LeagueRead<LeaguePacket> p = DecodeLeaguePacket(ReadBytes(attach.substr(1, attach.size() - 2)), kKey);
-    EXPECT_TRUE(p.Value) << p.Error;
-    return p.Value.value_or(LeaguePacket{});
+    EXPECT_TRUE(p.value) << p.error;
+    return p.value.value_or(LeaguePacket{});
   }
   // LNROLL.CTL with this board's league lines, for lnroll /LEAGUE.
   void WriteControlFile() {
     const DoorConfig& c = Config();
-    WriteBytes("LNROLL.CTL", "SYSOPFIRST Test\r\nSYSOPLAST Sysop\r\nBBSNAME Palace\r\nLEAGUE " + c.League +
-                                 "\r\nLEAGUEBOARD " + c.LeagueBoard + "\r\nLEAGUEADDR " + c.LeagueAddr +
-                                 "\r\nLEAGUEHUB " + c.LeagueHub + "\r\nLEAGUEKEY " + c.LeagueKey + "\r\nLEAGUEOUT " +
-                                 c.LeagueOut + "\r\nLEAGUEIN " + c.LeagueIn + "\r\n");
+    WriteBytes("LNROLL.CTL", "SYSOPFIRST Test\r\nSYSOPLAST Sysop\r\nBBSNAME Palace\r\nLEAGUE " + c.league +
+                                 "\r\nLEAGUEBOARD " + c.leagueBoard + "\r\nLEAGUEADDR " + c.leagueAddr +
+                                 "\r\nLEAGUEHUB " + c.leagueHub + "\r\nLEAGUEKEY " + c.leagueKey + "\r\nLEAGUEOUT " +
+                                 c.leagueOut + "\r\nLEAGUEIN " + c.leagueIn + "\r\n");
   }
 
   test::ScratchDir dir;
@@ -176,12 +176,12 @@ class LeagueExchange : public ::testing::Test {
 
 TEST(LeagueSettingsTest, RefusesUnusableSettingsAndNamesTheOutbound) {
   DoorConfig c;
-  c.League = "L";
-  c.LeagueBoard = "B";
-  c.LeagueAddr = "1:2/3";
-  c.LeagueKey = "k";
-  c.LeagueOut = "/o/";
-  c.LeagueIn = "/i";
+  c.league = "L";
+  c.leagueBoard = "B";
+  c.leagueAddr = "1:2/3";
+  c.leagueKey = "k";
+  c.leagueOut = "/o/";
+  c.leagueIn = "/i";
   std::string why;
   auto s = LeagueSettingsFrom(c, &why);
   ASSERT_TRUE(s) << why;
@@ -193,11 +193,11 @@ TEST(LeagueSettingsTest, RefusesUnusableSettingsAndNamesTheOutbound) {
     const char* what;
     void (*spoil)(DoorConfig&);
   } cases[] = {
-      {"address", [](DoorConfig& d) { d.LeagueAddr = "../../x"; }},
-      {"hub", [](DoorConfig& d) { d.LeagueHub = "1:2/3/../"; }},
-      {"key", [](DoorConfig& d) { d.LeagueKey.clear(); }},
-      {"inbound", [](DoorConfig& d) { d.LeagueIn.clear(); }},
-      {"board", [](DoorConfig& d) { d.LeagueBoard = "\x1B\x1B"; }},
+      {"address", [](DoorConfig& d) { d.leagueAddr = "../../x"; }},
+      {"hub", [](DoorConfig& d) { d.leagueHub = "1:2/3/../"; }},
+      {"key", [](DoorConfig& d) { d.leagueKey.clear(); }},
+      {"inbound", [](DoorConfig& d) { d.leagueIn.clear(); }},
+      {"board", [](DoorConfig& d) { d.leagueBoard = "\x1B\x1B"; }},
   };
   for (const Case& k : cases) {
     DoorConfig spoilt = c;
@@ -217,11 +217,11 @@ TEST_F(LeagueExchange, MemberQueuesOnePacketAMinuteAndANewerOneReplacesItsWaitin
   ASSERT_EQ(attach.substr(0, 1), "^");
   std::string packetPath = attach.substr(1, attach.size() - 2);
   LeagueRead<LeaguePacket> sent = DecodeLeaguePacket(ReadBytes(packetPath), kKey);
-  ASSERT_TRUE(sent.Value) << sent.Error;
-  EXPECT_EQ(packetPath, dir.Path() + "/LGSPOOL/LNRP2_250_17_0_202612_" + std::to_string(sent.Value->Sequence) + ".LNP");
-  ASSERT_EQ(sent.Value->Players.size(), 2u);
-  EXPECT_EQ(sent.Value->Players[0].Name, "Ann Alley");
-  EXPECT_EQ(sent.Value->Month, "2026-12");
+  ASSERT_TRUE(sent.value) << sent.error;
+  EXPECT_EQ(packetPath, dir.Path() + "/LGSPOOL/LNRP2_250_17_0_202612_" + std::to_string(sent.value->sequence) + ".LNP");
+  ASSERT_EQ(sent.value->players.size(), 2u);
+  EXPECT_EQ(sent.value->players[0].Name, "Ann Alley");
+  EXPECT_EQ(sent.value->month, "2026-12");
   EXPECT_FALSE(Exists("out/00fa0001.bsy")) << "the busy flag is let go";
 
   // A second node finishing in the same minute: no second packet, the game waits.
@@ -326,16 +326,16 @@ TEST_F(LeagueExchange, TheTurnOfTheMonthSendsTheEndingMonthsLastPacket) {
   std::string attach = ReadBytes("out/00fa0001.flo");
   ASSERT_EQ(CountLines(attach, "\n"), 1) << attach;
   LeagueRead<LeaguePacket> sent = DecodeLeaguePacket(ReadBytes(attach.substr(1, attach.size() - 2)), kKey);
-  ASSERT_TRUE(sent.Value) << sent.Error;
-  EXPECT_EQ(sent.Value->Month, "2026-11");
+  ASSERT_TRUE(sent.value) << sent.error;
+  EXPECT_EQ(sent.value->month, "2026-11");
   // December's first packet does not take November's closing one off the queue.
   WritePlayers({Record("Cat Curve", 90, 90)});
   ASSERT_TRUE(LeagueExport(settings, ExportReason::Event));
   attach = ReadBytes("out/00fa0001.flo");
   EXPECT_EQ(CountLines(attach, "_202611_"), 1) << attach;
   EXPECT_EQ(CountLines(attach, "_202612_"), 1) << attach;
-  ASSERT_EQ(sent.Value->Players.size(), 1u);
-  EXPECT_EQ(sent.Value->Players[0].TotalPins, 612);
+  ASSERT_EQ(sent.value->players.size(), 1u);
+  EXPECT_EQ(sent.value->players[0].TotalPins, 612);
 }
 
 TEST_F(LeagueExchange, TheEventJustAfterMidnightSendsLastMonthAsLastMonth) {
@@ -360,17 +360,17 @@ TEST_F(LeagueExchange, TheEventJustAfterMidnightSendsLastMonthAsLastMonth) {
   for (size_t at = 0; at < attach.size();) {
     size_t end = attach.find('\n', at);
     LeagueRead<LeaguePacket> p = DecodeLeaguePacket(ReadBytes(attach.substr(at + 1, end - at - 1)), kKey);
-    ASSERT_TRUE(p.Value) << p.Error;
-    sent[p.Value->Month] = *p.Value;
+    ASSERT_TRUE(p.value) << p.error;
+    sent[p.value->month] = *p.value;
     at = end + 1;
   }
   ASSERT_EQ(sent.count("2026-12"), 1u);
-  ASSERT_EQ(sent["2026-12"].Players.size(), 2u);
-  EXPECT_EQ(sent["2026-12"].Players[0].Name, "Cat Curve");
-  EXPECT_EQ(sent["2026-12"].Players[0].TotalPins, 223);
+  ASSERT_EQ(sent["2026-12"].players.size(), 2u);
+  EXPECT_EQ(sent["2026-12"].players[0].Name, "Cat Curve");
+  EXPECT_EQ(sent["2026-12"].players[0].TotalPins, 223);
   ASSERT_EQ(sent.count("2027-01"), 1u);
-  EXPECT_TRUE(sent["2027-01"].Players.empty());
-  EXPECT_GT(sent["2027-01"].Sequence, sent["2026-12"].Sequence);
+  EXPECT_TRUE(sent["2027-01"].players.empty());
+  EXPECT_GT(sent["2027-01"].sequence, sent["2026-12"].sequence);
 }
 
 TEST_F(LeagueExchange, SentSpoolFilesAreSweptAndEachFailureIsLoggedAsWhatItIs) {
@@ -417,7 +417,7 @@ TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
   LeaguePacket future = Packet({2, 250, 19, 0}, 1, 999, "2027-02");
   LeaguePacket nextMonth = Packet({2, 250, 19, 0}, 2, 999, "2027-01");  // a member whose clock is ahead
   LeaguePacket stranger = Packet({2, 250, 20, 0}, 1, 999);
-  stranger.League = "Other League";
+  stranger.league = "Other League";
   LeaguePacket inHubsName = Packet({2, 250, 1, 0}, 99, 999);
   LeaguePacket lockOut = Packet({2, 250, 18, 0}, 999999999999999999u, 999);
   LeaguePacket oldVersion = Packet({2, 250, 18, 0}, 10, 999);
@@ -431,7 +431,7 @@ TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
   Arrive("phantom.LNP", Packet({2, 250, 21, 0}, 1, 999), kKey);  // a board the hub does not know
   Arrive("hubname.LNP", inHubsName, kKey);
   Arrive("lockout.LNP", lockOut);
-  std::string v1 = EncodeLeaguePacket(oldVersion, KeyOf(oldVersion.Address));
+  std::string v1 = EncodeLeaguePacket(oldVersion, KeyOf(oldVersion.address));
   v1.replace(0, 18, "LNRLEAGUE PACKET 1");
   WriteBytes("in/v1.LNP", v1);
   std::string cut = EncodeLeaguePacket(Packet({2, 250, 19, 0}, 3, 999), KeyOf({2, 250, 19, 0}));
@@ -444,7 +444,7 @@ TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
   std::optional<LeagueTable> table = ReadLeagueTable(kLeagueTableFile, kHubSigner);
   ASSERT_TRUE(table);
   std::vector<std::string> order;
-  for (const LeagueStanding& r : table->Rows) order.push_back(r.Player.Name + "@" + r.Board);
+  for (const LeagueStanding& r : table->rows) order.push_back(r.player.Name + "@" + r.board);
   EXPECT_EQ(order, (std::vector<std::string>{"Player 17@Board 17", "Player 18@Board 18", "Hal Hub@Hub Lanes"}))
       << "each board by the name the hub's list gives it";
   EXPECT_EQ(Listing("in"), (std::vector<std::string>{".LNRP2_250_17_0_7.LNP", "bad", "binkd.dt", "next.LNP"}));
@@ -466,15 +466,15 @@ TEST_F(LeagueExchange, HubMergesGoodPacketsAndMovesEveryOtherToBad) {
   // the members' names links to it.
   table = ReadLeagueTable(kLeagueTableFile, kHubSigner);
   ASSERT_TRUE(table);
-  const std::string seq = std::to_string(table->File.Sequence);
+  const std::string seq = std::to_string(table->file.sequence);
   for (int node : {17, 18, 19, 20}) {
     std::string flo = "out/00fa00" + std::to_string(node - 17 + 11) + ".flo";
     std::string attach = ReadBytes(flo);
     ASSERT_EQ(CountLines(attach, "\n"), 1) << flo << ": the older league file is replaced";
     LeagueRead<LeagueFile> f = DecodeLeagueFile(ReadBytes(attach.substr(1, attach.size() - 2)),
                                                 SignerOf({2, 250, node, 0}));
-    ASSERT_TRUE(f.Value) << f.Error;
-    EXPECT_EQ(f.Value->Boards.size(), 3u);
+    ASSERT_TRUE(f.value) << f.error;
+    EXPECT_EQ(f.value->boards.size(), 3u);
   }
   EXPECT_FALSE(Exists("out/00fa0001.flo")) << "nothing is queued to the hub itself";
   struct stat st {};
@@ -496,8 +496,8 @@ TEST_F(LeagueExchange, AMemberLeftOffTheQueueIsQueuedAtTheNextRun) {
   std::string attach = ReadBytes("out/00fa0012.flo");
   LeagueRead<LeagueFile> f = DecodeLeagueFile(ReadBytes(attach.substr(1, attach.size() - 2)),
                                               SignerOf({2, 250, 18, 0}));
-  ASSERT_TRUE(f.Value) << f.Error;
-  EXPECT_EQ(f.Value->Sequence, ReadLeagueTable(kLeagueTableFile, kHubSigner)->File.Sequence);
+  ASSERT_TRUE(f.value) << f.error;
+  EXPECT_EQ(f.value->sequence, ReadLeagueTable(kLeagueTableFile, kHubSigner)->file.sequence);
   EXPECT_EQ(CountLines(ReadBytes("out/00fa0011.flo"), "\n"), 1) << "17 had it already";
 }
 
@@ -523,7 +523,7 @@ TEST_F(LeagueExchange, APacketLeavesTheInboundOnlyOnceItsMergeIsWritten) {
     fs::remove_all(kLeagueTableFile);
     EXPECT_EQ(LeagueImport(settings), 1) << c.what;
     EXPECT_FALSE(Exists("in/a.LNP")) << c.what;
-    EXPECT_EQ(ReadLeagueTable(kLeagueTableFile, kHubSigner)->Rows.size(), 1u) << c.what;
+    EXPECT_EQ(ReadLeagueTable(kLeagueTableFile, kHubSigner)->rows.size(), 1u) << c.what;
   }
 }
 
@@ -538,7 +538,7 @@ TEST_F(LeagueExchange, AnInboundThatCannotBeListedIsLoggedAndTriedAgain) {
     EXPECT_EQ(LeagueImport(settings), 0) << after;
   }
   EXPECT_EQ(Listing("in"), (std::vector<std::string>{"LNRP2_250_17_0_5.LNP", "LNRP2_250_18_0_9.LNP"}));
-  EXPECT_NE(Log().find("league: cannot list " + settings.InDir + ": Value too large"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("league: cannot list " + settings.inDir + ": Value too large"), std::string::npos) << Log();
   EXPECT_EQ(LeagueImport(settings), 2);
 }
 
@@ -551,26 +551,26 @@ TEST_F(LeagueExchange, HubKeepsLastMonthOpenThroughTheGraceAndThenDecidesItsWinn
   ASSERT_EQ(LeagueImport(settings), 1);
   std::optional<LeagueTable> t = ReadLeagueTable(kLeagueTableFile, kHubSigner);
   ASSERT_TRUE(t);
-  EXPECT_EQ(t->File.Month, "2027-01");
-  EXPECT_EQ(t->File.LastWinner, (LeagueWinner{"Player 17", "Board 17", 612}));
-  ASSERT_EQ(t->Rows.size(), 1u) << "last month's players are not this month's";
-  EXPECT_EQ(t->File.Boards.size(), 2u) << "the boards stay listed";
+  EXPECT_EQ(t->file.month, "2027-01");
+  EXPECT_EQ(t->file.lastWinner, (LeagueWinner{"Player 17", "Board 17", 612}));
+  ASSERT_EQ(t->rows.size(), 1u) << "last month's players are not this month's";
+  EXPECT_EQ(t->file.boards.size(), 2u) << "the boards stay listed";
 
   // 18's closing December packet, late, still counts and makes it last month's winner.
   Arrive("late.LNP", Packet({2, 250, 18, 0}, 1, 700, "2026-12"));
   ASSERT_EQ(LeagueImport(settings), 1);
   t = ReadLeagueTable(kLeagueTableFile, kHubSigner);
-  EXPECT_EQ(t->File.LastWinner, (LeagueWinner{"Player 18", "Board 18", 700}));
-  ASSERT_EQ(t->Rows.size(), 1u);
-  EXPECT_EQ(t->Rows[0].Player.TotalPins, 50) << "December's games stay out of January";
+  EXPECT_EQ(t->file.lastWinner, (LeagueWinner{"Player 18", "Board 18", 700}));
+  ASSERT_EQ(t->rows.size(), 1u);
+  EXPECT_EQ(t->rows[0].player.TotalPins, 50) << "December's games stay out of January";
 
   // The grace over, the winner is decided and sent; December is closed.
   clock.now = {2027, 1, 4, 0, 5, 0, 0, 1};
-  const uint64_t before = t->File.Sequence;
+  const uint64_t before = t->file.sequence;
   EXPECT_EQ(LeagueImport(settings), 0);
   t = ReadLeagueTable(kLeagueTableFile, kHubSigner);
-  EXPECT_GT(t->File.Sequence, before) << "a league file with the decided winner goes out";
-  EXPECT_EQ(t->File.LastWinner, (LeagueWinner{"Player 18", "Board 18", 700}));
+  EXPECT_GT(t->file.sequence, before) << "a league file with the decided winner goes out";
+  EXPECT_EQ(t->file.lastWinner, (LeagueWinner{"Player 18", "Board 18", 700}));
   EXPECT_FALSE(Exists("LGLAST.DAT"));
   Arrive("later.LNP", Packet({2, 250, 19, 0}, 1, 9000, "2026-12"));
   EXPECT_EQ(LeagueImport(settings), 0);
@@ -590,11 +590,11 @@ TEST_F(LeagueExchange, HubWithALostTableStartsAgainAndItsMembersSendAgain) {
   // and, not listed in it, sends its players again.
   std::string attach = ReadBytes("out/00fa0011.flo");
   std::string table = ReadBytes(attach.substr(1, attach.size() - 2));
-  LeagueFile sent = *DecodeLeagueFile(table, SignerOf({2, 250, 17, 0})).Value;
-  EXPECT_EQ(sent.Boards.size(), 1u) << "only 18 so far";
+  LeagueFile sent = *DecodeLeagueFile(table, SignerOf({2, 250, 17, 0})).value;
+  EXPECT_EQ(sent.boards.size(), 1u) << "only 18 so far";
   UseBoard("2:250/17", "The Pin Palace");
   fs::remove(kLeagueTableFile);  // the hub's, in this one directory
-  WriteBytes("in/LNRT2_250_17_0_" + std::to_string(sent.Sequence) + ".LNT", table);
+  WriteBytes("in/LNRT2_250_17_0_" + std::to_string(sent.sequence) + ".LNT", table);
   WriteBytes(kLeagueStateFile, "SEQUENCE 7\r\nEXPORTED 0\r\nMONTH 2026-12\r\n");
   WritePlayers({Record("Ann Alley", 612, 200)});
   EXPECT_EQ(LeagueImport(settings), 1);
@@ -603,14 +603,14 @@ TEST_F(LeagueExchange, HubWithALostTableStartsAgainAndItsMembersSendAgain) {
 
 TEST_F(LeagueExchange, MemberKeepsTheNewestGoodTableAndNeverLosesIt) {
   LeagueFile f;
-  f.League = "Pin Masters";
-  f.Hub = {2, 250, 1, 0};
-  f.Month = "2026-12";
-  f.Sequence = 4;
-  f.Boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {}}};
+  f.league = "Pin Masters";
+  f.hub = {2, 250, 1, 0};
+  f.month = "2026-12";
+  f.sequence = 4;
+  f.boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {}}};
   const std::vector<LeagueSigner> signers{kHubSigner, SignerOf({2, 250, 17, 0}), SignerOf({2, 250, 18, 0})};
   LeagueFile newer = f;
-  newer.Sequence = 5;
+  newer.sequence = 5;
   WriteBytes("in/LNRT2_250_17_0_4.LNT", EncodeLeagueFile(f, signers));
   WriteBytes("in/LNRT2_250_17_0_5.LNT", EncodeLeagueFile(newer, signers));
   EXPECT_EQ(LeagueImport(settings), 2);
@@ -618,15 +618,15 @@ TEST_F(LeagueExchange, MemberKeepsTheNewestGoodTableAndNeverLosesIt) {
   EXPECT_EQ(kept, EncodeLeagueFile(newer, signers));
 
   LeagueFile fromElsewhere = newer;
-  fromElsewhere.Sequence = 6;
-  fromElsewhere.Hub = {2, 250, 99, 0};
+  fromElsewhere.sequence = 6;
+  fromElsewhere.hub = {2, 250, 99, 0};
   LeagueFile lastMonth = newer;
-  lastMonth.Sequence = 7;
-  lastMonth.Month = "2026-11";
+  lastMonth.sequence = 7;
+  lastMonth.month = "2026-11";
   LeagueFile byAnotherMember = newer;  // 18 making a table for 17 with the only key it has
-  byAnotherMember.Sequence = 8;
+  byAnotherMember.sequence = 8;
   LeagueFile lockOut = newer;
-  lockOut.Sequence = 999999999999999999u;
+  lockOut.sequence = 999999999999999999u;
   WriteBytes("in/replay.LNT", EncodeLeagueFile(f, signers));
   WriteBytes("in/other.LNT", EncodeLeagueFile(fromElsewhere, signers));
   WriteBytes("in/old.LNT", EncodeLeagueFile(lastMonth, signers));
@@ -642,8 +642,8 @@ TEST_F(LeagueExchange, MemberKeepsTheNewestGoodTableAndNeverLosesIt) {
 
   // A hub whose clock is a day ahead has turned the month already: its table is taken.
   LeagueFile ahead = newer;
-  ahead.Month = "2027-01";
-  ahead.Sequence = 9;
+  ahead.month = "2027-01";
+  ahead.sequence = 9;
   WriteBytes("in/ahead.LNT", EncodeLeagueFile(ahead, signers));
   EXPECT_EQ(LeagueImport(settings), 1);
 }
@@ -656,15 +656,15 @@ TEST_F(LeagueExchange, AMemberSendsItsBestGameOnlyToAHubThatReadsGames) {
   const GameRecord best = Bowled("Ann Alley", 212);
   WriteBytes(kReplayFile, EncodeReplayFile({Bowled("Ann Alley", 150), best, Bowled("Old Game", 290, 11)}));
   ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));
-  EXPECT_TRUE(Queued().Game.empty()) << "no games section has come from the hub yet";
+  EXPECT_TRUE(Queued().game.empty()) << "no games section has come from the hub yet";
 
   LeagueFile f;
-  f.League = "Pin Masters";
-  f.Hub = {2, 250, 1, 0};
-  f.Month = "2026-12";
-  f.Sequence = 4;
-  f.Boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {}}};
-  f.GamesSection = true;
+  f.league = "Pin Masters";
+  f.hub = {2, 250, 1, 0};
+  f.month = "2026-12";
+  f.sequence = 4;
+  f.boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {}}};
+  f.gamesSection = true;
   f.Games = {{{2, 250, 1, 0}, "Hub Lanes", EncodeGameRecord(Bowled("Hal Hub", 180))},
              {{2, 250, 18, 0}, "Strike Zone", EncodeGameRecord(Bowled("Bad\x1B[2J", 250))}};
   const std::vector<LeagueSigner> signers{kHubSigner, SignerOf({2, 250, 17, 0})};
@@ -672,7 +672,7 @@ TEST_F(LeagueExchange, AMemberSendsItsBestGameOnlyToAHubThatReadsGames) {
   ASSERT_EQ(LeagueImport(settings), 1);
   std::optional<LeagueGames> kept = ReadLeagueGamesFile(SignerOf({2, 250, 17, 0}));
   ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->Month, "2026-12");
+  EXPECT_EQ(kept->month, "2026-12");
   EXPECT_EQ(kept->Games, std::vector<LeagueGame>{f.Games[0]});
   EXPECT_NE(Log().find("LNRT2_250_17_0_4.LNT: the best game of 2:250/18 left out (control bytes in a name)"),
             std::string::npos)
@@ -680,16 +680,16 @@ TEST_F(LeagueExchange, AMemberSendsItsBestGameOnlyToAHubThatReadsGames) {
   EXPECT_TRUE(Exists("LGPEND.FLG")) << "the packet goes again, now with its game";
   clock.now.minute = 17;
   ASSERT_TRUE(LeagueExport(settings, ExportReason::Pending));
-  EXPECT_EQ(Queued().Game, EncodeGameRecord(best));
+  EXPECT_EQ(Queued().game, EncodeGameRecord(best));
 
-  f.Sequence = 5;
-  f.GamesSection = false;
+  f.sequence = 5;
+  f.gamesSection = false;
   WriteBytes("in/LNRT2_250_17_0_5.LNT", EncodeLeagueFile(f, signers));
   ASSERT_EQ(LeagueImport(settings), 1);
   EXPECT_FALSE(Exists(kLeagueGamesFile));
   clock.now.minute = 19;
   ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));
-  EXPECT_TRUE(Queued().Game.empty());
+  EXPECT_TRUE(Queued().game.empty());
 }
 
 // The hub keeps each board's best game with its table and sends them all to every member;
@@ -700,17 +700,17 @@ TEST_F(LeagueExchange, TheHubCarriesEachBoardsBestGameOnToEveryMember) {
   WriteBytes(kReplayFile, EncodeReplayFile({Bowled("Hal Hub", 180)}));
   ASSERT_TRUE(LeagueExport(settings, ExportReason::AfterGame));  // the hub's own, with its game
   LeaguePacket a = Packet({2, 250, 17, 0}, 5, 612);
-  a.Game = EncodeGameRecord(Bowled("Ann Alley", 212));
+  a.game = EncodeGameRecord(Bowled("Ann Alley", 212));
   LeaguePacket b = Packet({2, 250, 18, 0}, 9, 404);
-  b.Game = EncodeGameRecord(Bowled("Bob Gutter", 199, 11));
+  b.game = EncodeGameRecord(Bowled("Bob Gutter", 199, 11));
   Arrive("a.LNP", a);
   Arrive("b.LNP", b);
   ASSERT_EQ(LeagueImport(settings), 2);
   EXPECT_NE(Log().find("the best game of 2:250/18 left out (not of the table's month)"), std::string::npos) << Log();
   const std::vector<LeagueGame> want = {{{2, 250, 1, 0}, "Hub Lanes", EncodeGameRecord(Bowled("Hal Hub", 180))},
-                                        {{2, 250, 17, 0}, "Board 17", a.Game}};
+                                        {{2, 250, 17, 0}, "Board 17", a.game}};
   auto sorted = [](std::vector<LeagueGame> g) {
-    std::sort(g.begin(), g.end(), [](const LeagueGame& x, const LeagueGame& y) { return x.Address < y.Address; });
+    std::sort(g.begin(), g.end(), [](const LeagueGame& x, const LeagueGame& y) { return x.address < y.address; });
     return g;
   };
   std::optional<LeagueGames> atHub = ReadLeagueGamesFile(kHubSigner);
@@ -718,14 +718,14 @@ TEST_F(LeagueExchange, TheHubCarriesEachBoardsBestGameOnToEveryMember) {
   EXPECT_EQ(sorted(atHub->Games), want);
   std::optional<LeagueTable> table = ReadLeagueTable(kLeagueTableFile, kHubSigner);
   ASSERT_TRUE(table);
-  EXPECT_EQ(table->Rows.size(), 3u) << "18's players count without its game";
+  EXPECT_EQ(table->rows.size(), 3u) << "18's players count without its game";
   for (int node : {17, 18, 19, 20}) {
     std::string attach = ReadBytes("out/00fa00" + std::to_string(node - 17 + 11) + ".flo");
     LeagueRead<LeagueFile> f = DecodeLeagueFile(ReadBytes(attach.substr(1, attach.size() - 2)),
                                                 SignerOf({2, 250, node, 0}));
-    ASSERT_TRUE(f.Value) << f.Error;
-    EXPECT_EQ(sorted(f.Value->Games), want) << node;
-    EXPECT_TRUE(f.Notes.empty()) << node;
+    ASSERT_TRUE(f.value) << f.error;
+    EXPECT_EQ(sorted(f.value->Games), want) << node;
+    EXPECT_TRUE(f.notes.empty()) << node;
   }
 
   // A packet without a game is the board's whole month: its game held goes.

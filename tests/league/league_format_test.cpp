@@ -35,23 +35,23 @@ LeaguePlayer Player(std::string name, int pins, int high = 200) {
 
 LeaguePacket SamplePacket() {
   LeaguePacket p;
-  p.League = "Pin Masters";
-  p.Board = "The Pin Palace";
-  p.Address = {2, 250, 17, 0};
-  p.Month = "2026-12";
-  p.Sequence = 42;
-  p.Players = {Player("Ann Alley", 612), Player("Bob Gutter", 404)};
+  p.league = "Pin Masters";
+  p.board = "The Pin Palace";
+  p.address = {2, 250, 17, 0};
+  p.month = "2026-12";
+  p.sequence = 42;
+  p.players = {Player("Ann Alley", 612), Player("Bob Gutter", 404)};
   return p;
 }
 
 LeagueFile SampleFile() {
   LeagueFile f;
-  f.League = "Pin Masters";
-  f.Hub = {2, 250, 1, 0};
-  f.Month = "2026-12";
-  f.Sequence = 7;
-  f.LastWinner = {"Zed", "Old Board", 9999};
-  f.Boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {Player("Hal Hub", 300)}},
+  f.league = "Pin Masters";
+  f.hub = {2, 250, 1, 0};
+  f.month = "2026-12";
+  f.sequence = 7;
+  f.lastWinner = {"Zed", "Old Board", 9999};
+  f.boards = {{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {Player("Hal Hub", 300)}},
               {{2, 250, 17, 0}, "The Pin Palace", 42, "2026-12-24 10:16", {Player("Ann Alley", 612)}}};
   return f;
 }
@@ -64,16 +64,16 @@ std::string SignedTable(const std::string& body) { return body + "HMAC 2:250/17 
 
 TEST(LeagueFormat, PacketAndFileRoundTrip) {
   LeagueRead<LeaguePacket> p = DecodeLeaguePacket(EncodeLeaguePacket(SamplePacket(), kKey), kKey);
-  ASSERT_TRUE(p.Value) << p.Error;
-  EXPECT_EQ(*p.Value, SamplePacket());
+  ASSERT_TRUE(p.value) << p.error;
+  EXPECT_EQ(*p.value, SamplePacket());
   LeagueRead<LeagueFile> f = DecodeLeagueFile(EncodeLeagueFile(SampleFile(), kSigners), kMember);
-  ASSERT_TRUE(f.Value) << f.Error;
-  EXPECT_EQ(*f.Value, SampleFile());
+  ASSERT_TRUE(f.value) << f.error;
+  EXPECT_EQ(*f.value, SampleFile());
 }
 
 TEST(LeagueFormat, PacketTextIsAsDocumented) {
   LeaguePacket p = SamplePacket();
-  p.Players.resize(1);
+  p.players.resize(1);
   std::string body =
       "LNRLEAGUE PACKET 2\r\nLEAGUE Pin Masters\r\nBOARD The Pin Palace\r\nADDRESS 2:250/17\r\n"
       "MONTH 2026-12\r\nSEQUENCE 42\r\nPLAYERS 1\r\nP 612 200 150 3 7 9 2 55 12-24-2026 Ann Alley\r\nEND\r\n";
@@ -123,8 +123,8 @@ TEST(LeagueFormat, RefusesForgedCutAndMalformedPackets) {
   };
   for (const Case& c : cases) {
     LeagueRead<LeaguePacket> r = DecodeLeaguePacket(c.bytes, c.key);
-    EXPECT_FALSE(r.Value) << c.what;
-    EXPECT_FALSE(r.Error.empty()) << c.what;
+    EXPECT_FALSE(r.value) << c.what;
+    EXPECT_FALSE(r.error.empty()) << c.what;
   }
 }
 
@@ -133,23 +133,23 @@ TEST(LeagueFormat, ControlBytesInNamesNeverComeOut) {
       "LNRLEAGUE PACKET 2\r\nLEAGUE Pin Masters\r\nBOARD \x1B[2JEvil\x1B[0m Board\r\nADDRESS 2:250/17\r\n"
       "MONTH 2026-12\r\nSEQUENCE 5\r\nPLAYERS 1\r\nP 5 5 5 1 0 0 0 9 12-01-2026 \x1B]0;pwn\x07Mallory\x9B\r\nEND\r\n";
   LeagueRead<LeaguePacket> r = DecodeLeaguePacket(Signed(body), kKey);
-  ASSERT_TRUE(r.Value) << r.Error;
-  EXPECT_EQ(r.Value->Board, "[2JEvil[0m Board");
-  EXPECT_EQ(r.Value->Players[0].Name, "]0;pwnMallory\x9B");  // CP437 glyphs (0x9B is a cent) stay
-  for (const std::string* text : {&r.Value->Board, &r.Value->Players[0].Name})
+  ASSERT_TRUE(r.value) << r.error;
+  EXPECT_EQ(r.value->board, "[2JEvil[0m Board");
+  EXPECT_EQ(r.value->players[0].Name, "]0;pwnMallory\x9B");  // CP437 glyphs (0x9B is a cent) stay
+  for (const std::string* text : {&r.value->board, &r.value->players[0].Name})
     for (char c : *text) EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == 127);
   // The writer makes the same promise about what it sends.
   LeaguePacket p = SamplePacket();
-  p.Players[0].Name = "A\r\nEND\r\nB";
+  p.players[0].Name = "A\r\nEND\r\nB";
   LeagueRead<LeaguePacket> back = DecodeLeaguePacket(EncodeLeaguePacket(p, kKey), kKey);
-  ASSERT_TRUE(back.Value) << back.Error;
-  EXPECT_EQ(back.Value->Players[0].Name, "AENDB");
+  ASSERT_TRUE(back.value) << back.error;
+  EXPECT_EQ(back.value->players[0].Name, "AENDB");
 }
 
 TEST(LeagueFormat, RefusesMalformedLeagueFiles) {
   const std::string good = EncodeLeagueFile(SampleFile(), kSigners);
   LeagueFile twice = SampleFile();
-  twice.Boards[1].Address = twice.Boards[0].Address;
+  twice.boards[1].address = twice.boards[0].address;
   struct Case {
     const char* what;
     std::string bytes;
@@ -167,8 +167,8 @@ TEST(LeagueFormat, RefusesMalformedLeagueFiles) {
        SignedTable("LNRLEAGUE TABLE 2\r\nLEAGUE L\r\nHUB 1:1/1\r\nMONTH 2026-12\r\nSEQUENCE 1\r\nWINNER 0\r\n"
                    "WINNERNAME \r\nWINNERBOARD \r\nBOARDS 1\r\nBOARD 1:1/1 1 3 2026-12-01 00:00\r\nNAME B\r\nEND\r\n")},
   };
-  for (const Case& c : cases) EXPECT_FALSE(DecodeLeagueFile(c.bytes, kMember).Value) << c.what;
-  EXPECT_FALSE(DecodeLeaguePacket(good, kKey).Value) << "a league file where a packet belongs";
+  for (const Case& c : cases) EXPECT_FALSE(DecodeLeagueFile(c.bytes, kMember).value) << c.what;
+  EXPECT_FALSE(DecodeLeaguePacket(good, kKey).value) << "a league file where a packet belongs";
 }
 
 TEST(LeagueFormat, ALeagueFileReadInPiecesIsTheWholeFile) {
@@ -182,25 +182,25 @@ TEST(LeagueFormat, ALeagueFileReadInPiecesIsTheWholeFile) {
       LeagueFileStream in(kMember, [&](LeagueBoardEntry&& b) { boards.push_back(std::move(b)); });
       for (size_t at = 0; at < bytes.size(); at += piece) in.Feed(std::string_view(bytes).substr(at, piece));
       LeagueRead<LeagueFile> read = in.Finish();
-      if (read.Value) read.Value->Boards = std::move(boards);
-      EXPECT_EQ(read.Value, whole.Value) << piece;
-      EXPECT_EQ(read.Error, whole.Error) << piece;
+      if (read.value) read.value->boards = std::move(boards);
+      EXPECT_EQ(read.value, whole.value) << piece;
+      EXPECT_EQ(read.error, whole.error) << piece;
     }
   }
-  EXPECT_TRUE(DecodeLeagueFile(good, kMember).Value);
+  EXPECT_TRUE(DecodeLeagueFile(good, kMember).value);
 }
 
 TEST(LeagueFormat, ALeagueFileIsReadOnlyByTheBoardsItIsSignedFor) {
   const std::string good = EncodeLeagueFile(SampleFile(), kSigners);
-  EXPECT_TRUE(DecodeLeagueFile(good, kHub).Value) << "the hub reads its own";
-  EXPECT_TRUE(DecodeLeagueFile(good, kMember).Value);
+  EXPECT_TRUE(DecodeLeagueFile(good, kHub).value) << "the hub reads its own";
+  EXPECT_TRUE(DecodeLeagueFile(good, kMember).value);
   // Another member with its own key: no line of its address, so nothing it could be fooled by.
   const LeagueSigner other{{2, 250, 18, 0}, "eighteen's key"};
-  EXPECT_FALSE(DecodeLeagueFile(good, other).Value);
+  EXPECT_FALSE(DecodeLeagueFile(good, other).value);
   // A member making a league file for another: signed with the only key it has, under the
   // other's address, it is refused there.
-  const std::string forged = EncodeLeagueFile(SampleFile(), {{other.Address, std::string(kKey)}});
-  EXPECT_FALSE(DecodeLeagueFile(forged, other).Value);
+  const std::string forged = EncodeLeagueFile(SampleFile(), {{other.address, std::string(kKey)}});
+  EXPECT_FALSE(DecodeLeagueFile(forged, other).value);
   EXPECT_FALSE(ReadLeagueFileHead(forged, other));
 }
 
@@ -209,22 +209,22 @@ TEST(LeagueFormat, AnOlderVersionIsRefusedAsSuch) {
       "LNRLEAGUE PACKET 1\r\nLEAGUE Pin Masters\r\nBOARD B\r\nADDRESS 2:250/17\r\nMONTH 2026-12\r\n"
       "SEQUENCE 1\r\nPLAYERS 0\r\nEND\r\n";
   LeagueRead<LeaguePacket> r = DecodeLeaguePacket(Signed(v1), kKey);
-  EXPECT_FALSE(r.Value);
-  EXPECT_EQ(r.Error, "version 1 (this board reads version 2)");
+  EXPECT_FALSE(r.value);
+  EXPECT_EQ(r.error, "version 1 (this board reads version 2)");
   EXPECT_EQ(LeaguePacketSender(Signed(v1)), (FtnAddress{2, 250, 17, 0}));
-  EXPECT_EQ(DecodeLeagueFile(SignedTable("LNRLEAGUE TABLE 1\r\nEND\r\n"), kMember).Error,
+  EXPECT_EQ(DecodeLeagueFile(SignedTable("LNRLEAGUE TABLE 1\r\nEND\r\n"), kMember).error,
             "version 1 (this board reads version 2)");
-  EXPECT_EQ(DecodeLeaguePacket("GARBAGE\r\n", kKey).Error, "not a league file");
+  EXPECT_EQ(DecodeLeaguePacket("GARBAGE\r\n", kKey).error, "not a league file");
 }
 
 TEST(LeagueFormat, NamesGoWholeAndSequencesFollowTheClock) {
   LeaguePacket p = SamplePacket();
-  p.Players[0].Name = "Bartholomew Fitzgerald-Smythe";  // 29 characters: more than the boards show
-  p.Players[1].Name = "Strike ";                        // a one-word name as the player file keeps it
+  p.players[0].Name = "Bartholomew Fitzgerald-Smythe";  // 29 characters: more than the boards show
+  p.players[1].Name = "Strike ";                        // a one-word name as the player file keeps it
   LeagueRead<LeaguePacket> back = DecodeLeaguePacket(EncodeLeaguePacket(p, kKey), kKey);
-  ASSERT_TRUE(back.Value) << back.Error;
-  EXPECT_EQ(back.Value->Players[0].Name, "Bartholomew Fitzgerald-Smythe");
-  EXPECT_EQ(back.Value->Players[1].Name, "Strike");
+  ASSERT_TRUE(back.value) << back.error;
+  EXPECT_EQ(back.value->players[0].Name, "Bartholomew Fitzgerald-Smythe");
+  EXPECT_EQ(back.value->players[1].Name, "Strike");
   EXPECT_NE(EncodeLeaguePacket(p, kKey).find("Strike\r\n"), std::string::npos);
 
   const int64_t now = 1798000000;
@@ -239,14 +239,14 @@ TEST(LeagueFormat, HeadOfALeagueFileIsCheckedLikeTheWhole) {
   const std::string good = EncodeLeagueFile(SampleFile(), kSigners);
   std::optional<LeagueFileHead> head = ReadLeagueFileHead(good, kMember);
   ASSERT_TRUE(head);
-  EXPECT_EQ(head->League, "Pin Masters");
-  EXPECT_EQ(head->Hub, (FtnAddress{2, 250, 1, 0}));
-  EXPECT_EQ(head->Month, "2026-12");
-  EXPECT_EQ(head->Sequence, 7u);
+  EXPECT_EQ(head->league, "Pin Masters");
+  EXPECT_EQ(head->hub, (FtnAddress{2, 250, 1, 0}));
+  EXPECT_EQ(head->month, "2026-12");
+  EXPECT_EQ(head->sequence, 7u);
   std::string forged = good;
   forged[forged.find("SEQUENCE 7") + 9] = '9';
   EXPECT_FALSE(ReadLeagueFileHead(forged, kMember));
-  EXPECT_FALSE(ReadLeagueFileHead(good, LeagueSigner{kMember.Address, "other key"}));
+  EXPECT_FALSE(ReadLeagueFileHead(good, LeagueSigner{kMember.address, "other key"}));
   EXPECT_FALSE(ReadLeagueFileHead(EncodeLeaguePacket(SamplePacket(), kKey), kMember));
 }
 
@@ -297,12 +297,12 @@ TEST(LeagueFormat, Addresses) {
 
 TEST(LeagueTable, RanksAcrossBoardsAndReadsTheKeptFile) {
   LeagueFile f = SampleFile();
-  f.Boards[0].Players.push_back(Player("Tie Low", 612, 180));
-  f.Boards[0].Players.push_back(Player("Nobody Yet", 0));
-  f.Boards[1].Players.push_back(Player("Tie Board", 300));
+  f.boards[0].players.push_back(Player("Tie Low", 612, 180));
+  f.boards[0].players.push_back(Player("Nobody Yet", 0));
+  f.boards[1].players.push_back(Player("Tie Board", 300));
   std::vector<LeagueStanding> rows = RankLeague(f);
   std::vector<std::string> order;
-  for (const LeagueStanding& r : rows) order.push_back(r.Player.Name + "@" + r.Board);
+  for (const LeagueStanding& r : rows) order.push_back(r.player.Name + "@" + r.board);
   EXPECT_EQ(order, (std::vector<std::string>{"Ann Alley@The Pin Palace", "Tie Low@Hub Lanes", "Hal Hub@Hub Lanes",
                                              "Tie Board@The Pin Palace"}));
 
@@ -310,22 +310,22 @@ TEST(LeagueTable, RanksAcrossBoardsAndReadsTheKeptFile) {
   test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kSigners));
   std::optional<LeagueTable> kept = ReadLeagueTable(kLeagueTableFile, kHub);
   ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->File, f);
-  EXPECT_EQ(kept->Rows.size(), 4u);
-  EXPECT_FALSE(ReadLeagueTable(kLeagueTableFile, LeagueSigner{kHub.Address, "wrong key"}));
+  EXPECT_EQ(kept->file, f);
+  EXPECT_EQ(kept->rows.size(), 4u);
+  EXPECT_FALSE(ReadLeagueTable(kLeagueTableFile, LeagueSigner{kHub.address, "wrong key"}));
   EXPECT_FALSE(ReadLeagueTable("MISSING.DAT", kHub));
 }
 
 TEST(LeagueTable, TheShownTableHoldsTheFirstPlacesAndBoardsInTheWholeFilesOrder) {
   LeagueFile f = SampleFile();
-  f.Boards.clear();
+  f.boards.clear();
   // Boards listed out of address order, with many equal totals and high games across them.
   for (int b = 0; b < 120; ++b) {
     LeagueBoardEntry e{{2, 250, (b * 37) % 120 + 1, 0}, "Board " + std::to_string(b), 1, "2026-12-24 10:15", {}};
     for (int i = 0; i < 7; ++i)
-      e.Players.push_back(Player("P" + std::to_string(i % 3), 500 - (b + i) % 9, 200 - i % 2));
-    e.Players.push_back(Player("No Pins", 0));
-    f.Boards.push_back(std::move(e));
+      e.players.push_back(Player("P" + std::to_string(i % 3), 500 - (b + i) % 9, 200 - i % 2));
+    e.players.push_back(Player("No Pins", 0));
+    f.boards.push_back(std::move(e));
   }
   test::ScratchDir dir;
   test::WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, kSigners));
@@ -333,16 +333,16 @@ TEST(LeagueTable, TheShownTableHoldsTheFirstPlacesAndBoardsInTheWholeFilesOrder)
   for (size_t places : {1u, 10u, 50u}) {
     std::optional<LeagueTable> shown = ReadShownLeagueTable(kLeagueTableFile, kMember, places, 50);
     ASSERT_TRUE(shown);
-    ASSERT_EQ(shown->Rows.size(), places);
+    ASSERT_EQ(shown->rows.size(), places);
     for (size_t i = 0; i < places; ++i) {
-      EXPECT_EQ(shown->Rows[i].Player, all[i].Player) << places << " " << i;
-      EXPECT_EQ(shown->Rows[i].BoardAddress, all[i].BoardAddress) << places << " " << i;
+      EXPECT_EQ(shown->rows[i].player, all[i].player) << places << " " << i;
+      EXPECT_EQ(shown->rows[i].boardAddress, all[i].boardAddress) << places << " " << i;
     }
-    EXPECT_EQ(shown->BoardsListed, 120u);
-    ASSERT_EQ(shown->File.Boards.size(), 50u);
+    EXPECT_EQ(shown->boardsListed, 120u);
+    ASSERT_EQ(shown->file.boards.size(), 50u);
     for (size_t i = 0; i < 50; ++i)
-      EXPECT_EQ(shown->File.Boards[i].Address, (FtnAddress{2, 250, static_cast<int>(i) + 1, 0}));
-    EXPECT_EQ(shown->File.Boards[0].Players.size(), 8u);
+      EXPECT_EQ(shown->file.boards[i].address, (FtnAddress{2, 250, static_cast<int>(i) + 1, 0}));
+    EXPECT_EQ(shown->file.boards[0].players.size(), 8u);
   }
   EXPECT_FALSE(ReadShownLeagueTable(kLeagueTableFile, LeagueSigner{{2, 250, 99, 0}, "k"}));
 }

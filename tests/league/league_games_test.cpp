@@ -43,26 +43,26 @@ std::string Bytes(const GameRecord& r) { return EncodeGameRecord(r); }
 
 LeaguePacket Packet() {
   LeaguePacket p;
-  p.League = "Pin Masters";
-  p.Board = "The Pin Palace";
-  p.Address = kPalace.Address;
-  p.Month = "2026-12";
-  p.Sequence = 1798107300;
-  p.Players = {{"Ann Alley", "12-24-2026", 612, 200, 150, 3, 7, 9, 2, 55}};
+  p.league = "Pin Masters";
+  p.board = "The Pin Palace";
+  p.address = kPalace.address;
+  p.month = "2026-12";
+  p.sequence = 1798107300;
+  p.players = {{"Ann Alley", "12-24-2026", 612, 200, 150, 3, 7, 9, 2, 55}};
   return p;
 }
 
 LeagueFile Table() {
   LeagueFile f;
-  f.League = "Pin Masters";
-  f.Hub = kHub.Address;
-  f.Month = "2026-12";
-  f.Sequence = 7;
-  f.Boards = {{kHub.Address, "Hub Lanes", 3, "2026-12-24 10:15", {{"Hal Hub", "12-24-2026", 300, 200, 150, 2}}},
-              {kPalace.Address, "The Pin Palace", 9, "2026-12-24 10:16", {{"Ann Alley", "12-24-2026", 612, 200}}}};
-  f.GamesSection = true;
-  f.Games = {{kPalace.Address, "The Pin Palace", Bytes(Game("Ann Alley", 212))},
-             {kHub.Address, "Hub Lanes", Bytes(Game("Hal Hub", 180))}};
+  f.league = "Pin Masters";
+  f.hub = kHub.address;
+  f.month = "2026-12";
+  f.sequence = 7;
+  f.boards = {{kHub.address, "Hub Lanes", 3, "2026-12-24 10:15", {{"Hal Hub", "12-24-2026", 300, 200, 150, 2}}},
+              {kPalace.address, "The Pin Palace", 9, "2026-12-24 10:16", {{"Ann Alley", "12-24-2026", 612, 200}}}};
+  f.gamesSection = true;
+  f.Games = {{kPalace.address, "The Pin Palace", Bytes(Game("Ann Alley", 212))},
+             {kHub.address, "Hub Lanes", Bytes(Game("Hal Hub", 180))}};
   return f;
 }
 
@@ -80,10 +80,10 @@ std::vector<std::string> Lines(const std::string& text) {
 std::string Section(const std::vector<LeagueGame>& games, const std::string& month = "2026-12", uint64_t seq = 7) {
   std::string body = "GAMES " + month + " " + std::to_string(seq) + " " + std::to_string(games.size()) + "\r\n";
   for (const LeagueGame& g : games) {
-    body += "GAME " + FtnAddressText(g.Address) + " " + std::to_string(g.Record.size()) + " " + g.Board + "\r\n";
-    AppendGameLines(body, g.Record);
+    body += "GAME " + FtnAddressText(g.address) + " " + std::to_string(g.record.size()) + " " + g.board + "\r\n";
+    AppendGameLines(body, g.record);
   }
-  return body + "GAMEMAC " + FtnAddressText(kPalace.Address) + " " + LeagueHmac(kPalace.Key, body) + "\r\n";
+  return body + "GAMEMAC " + FtnAddressText(kPalace.address) + " " + LeagueHmac(kPalace.key, body) + "\r\n";
 }
 
 LeagueRead<LeagueGames> ReadSection(const std::string& text, std::vector<std::string>* notes = nullptr) {
@@ -98,20 +98,20 @@ LeagueRead<LeagueGames> ReadSection(const std::string& text, std::vector<std::st
 
 TEST(LeagueGames, APacketCarriesItsBestGameUnderItsSignature) {
   LeaguePacket p = Packet();
-  p.Game = Bytes(Game("Ann Alley", 212, 12, 21, 12));  // more than one G line
-  ASSERT_GT(p.Game.size(), kGameLineBytes);
+  p.game = Bytes(Game("Ann Alley", 212, 12, 21, 12));  // more than one G line
+  ASSERT_GT(p.game.size(), kGameLineBytes);
   const std::string bytes = EncodeLeaguePacket(p, kKey);
   LeagueRead<LeaguePacket> read = DecodeLeaguePacket(bytes, kKey);
-  ASSERT_TRUE(read.Value) << read.Error;
-  EXPECT_EQ(*read.Value, p);
-  EXPECT_NE(bytes.find("\r\nGAME " + std::to_string(p.Game.size()) + "\r\nG "), std::string::npos);
+  ASSERT_TRUE(read.value) << read.error;
+  EXPECT_EQ(*read.value, p);
+  EXPECT_NE(bytes.find("\r\nGAME " + std::to_string(p.game.size()) + "\r\nG "), std::string::npos);
   EXPECT_LT(bytes.find("\r\nGAME "), bytes.find("\r\nEND\r\n")) << "inside the signed body";
   // Any byte of the game changed (here one hex digit of each of its lines) fails the signature.
   for (size_t at = bytes.find("\r\nG "); at != std::string::npos; at = bytes.find("\r\nG ", at + 1)) {
     std::string changed = bytes;
     char& digit = changed[at + 10];
     digit = digit == '0' ? '1' : '0';
-    EXPECT_EQ(DecodeLeaguePacket(changed, kKey).Error, "bad signature") << at;
+    EXPECT_EQ(DecodeLeaguePacket(changed, kKey).error, "bad signature") << at;
   }
 }
 
@@ -122,8 +122,8 @@ TEST(LeagueGames, APacketWithoutAGameIsTheOldFormAndStillReads) {
       "SEQUENCE 1798107300\r\nPLAYERS 1\r\nP 612 200 150 3 7 9 2 55 12-24-2026 Ann Alley\r\nEND\r\n";
   const std::string old = body + "HMAC " + LeagueHmac(kKey, body) + "\r\n";
   LeagueRead<LeaguePacket> read = DecodeLeaguePacket(old, kKey);
-  ASSERT_TRUE(read.Value) << read.Error;
-  EXPECT_TRUE(read.Value->Game.empty());
+  ASSERT_TRUE(read.value) << read.error;
+  EXPECT_TRUE(read.value->game.empty());
   EXPECT_EQ(EncodeLeaguePacket(Packet(), kKey), old);
 }
 
@@ -148,7 +148,7 @@ TEST(LeagueGames, BadGameLinesRefuseThePacket) {
   };
   for (const Case& c : cases) {
     const std::string body = head + c.lines + "END\r\n";
-    EXPECT_EQ(DecodeLeaguePacket(body + "HMAC " + LeagueHmac(kKey, body) + "\r\n", kKey).Error, c.error) << c.lines;
+    EXPECT_EQ(DecodeLeaguePacket(body + "HMAC " + LeagueHmac(kKey, body) + "\r\n", kKey).error, c.error) << c.lines;
   }
 }
 
@@ -166,9 +166,9 @@ TEST(LeagueGames, ALeagueFileCarriesTheGamesAfterEverySignatureLine) {
   EXPECT_EQ(lines[firstGames], "GAMES 2026-12 7 2");
   for (const LeagueSigner& reader : {kHub, kPalace}) {
     LeagueRead<LeagueFile> read = DecodeLeagueFile(bytes, reader);
-    ASSERT_TRUE(read.Value) << read.Error;
-    EXPECT_EQ(*read.Value, f);
-    EXPECT_TRUE(read.Notes.empty());
+    ASSERT_TRUE(read.value) << read.error;
+    EXPECT_EQ(*read.value, f);
+    EXPECT_TRUE(read.notes.empty());
   }
   // Checked as a member takes it: the section's lines copied as they came, no game held.
   std::string copied;
@@ -176,26 +176,26 @@ TEST(LeagueGames, ALeagueFileCarriesTheGamesAfterEverySignatureLine) {
       kPalace, [](LeagueBoardEntry&&) {}, LeagueGamesUse::Check, [&](std::string_view l) { copied += l; });
   check.Feed(bytes);
   LeagueRead<LeagueFile> checked = check.Finish();
-  ASSERT_TRUE(checked.Value) << checked.Error;
-  EXPECT_TRUE(checked.Value->GamesSection);
-  EXPECT_TRUE(checked.Value->Games.empty());
+  ASSERT_TRUE(checked.value) << checked.error;
+  EXPECT_TRUE(checked.value->gamesSection);
+  EXPECT_TRUE(checked.value->Games.empty());
   EXPECT_EQ(copied, bytes.substr(bytes.find("GAMES ")));
   // Read as the release before reads it: the same table, the section never looked at.
   std::vector<LeagueBoardEntry> boards;
   LeagueFileStream before(kPalace, [&](LeagueBoardEntry&& b) { boards.push_back(std::move(b)); });
   before.Feed(bytes);
   LeagueRead<LeagueFile> old = before.Finish();
-  ASSERT_TRUE(old.Value) << old.Error;
-  EXPECT_FALSE(old.Value->GamesSection);
-  EXPECT_TRUE(old.Value->Games.empty());
-  EXPECT_EQ(boards, f.Boards);
+  ASSERT_TRUE(old.value) << old.error;
+  EXPECT_FALSE(old.value->gamesSection);
+  EXPECT_TRUE(old.value->Games.empty());
+  EXPECT_EQ(boards, f.boards);
   // A file of the release before (no section) reads with none.
   LeagueFile plain = f;
-  plain.GamesSection = false;
+  plain.gamesSection = false;
   LeagueRead<LeagueFile> none = DecodeLeagueFile(EncodeLeagueFile(plain, {kPalace}), kPalace);
-  ASSERT_TRUE(none.Value);
-  EXPECT_FALSE(none.Value->GamesSection);
-  EXPECT_TRUE(none.Value->Games.empty());
+  ASSERT_TRUE(none.value);
+  EXPECT_FALSE(none.value->gamesSection);
+  EXPECT_TRUE(none.value->Games.empty());
 }
 
 // A line longer than any a league file holds, after the signatures as anywhere, refuses it
@@ -209,11 +209,11 @@ TEST(LeagueGames, AnOverlongLineRefusesTheFileHoweverThePiecesFall) {
   const std::string longInBody = body + "HMAC 2:250/17 " + LeagueHmac(kKey, body) + "\r\n";
   for (const std::string& file : {bytes + "GAMES " + std::string(600, '1') + "\r\n",
                                   bytes + "HMAC " + std::string(600, 'f') + "\r\n", longInBody}) {
-    EXPECT_EQ(DecodeLeagueFile(file, kPalace).Error, "line too long");
+    EXPECT_EQ(DecodeLeagueFile(file, kPalace).error, "line too long");
     for (size_t piece : {7u, 300u, 4096u}) {
       LeagueFileStream in(kPalace, [](LeagueBoardEntry&&) {});
       for (size_t at = 0; at < file.size(); at += piece) in.Feed(std::string_view(file).substr(at, piece));
-      EXPECT_EQ(in.Finish().Error, "line too long") << piece;
+      EXPECT_EQ(in.Finish().error, "line too long") << piece;
     }
   }
 }
@@ -239,7 +239,7 @@ TEST(LeagueGames, AGamesSectionThatFailsLeavesTheTableGood) {
       {"the games of another table",
        [&] {
          LeagueFile other = Table();
-         other.Sequence = 6;
+         other.sequence = 6;
          std::string o = EncodeLeagueFile(other, {kHub, kPalace});
          return bytes.substr(0, games) + o.substr(o.find("GAMES "));
        }(),
@@ -252,16 +252,16 @@ TEST(LeagueGames, AGamesSectionThatFailsLeavesTheTableGood) {
   };
   for (const Case& c : cases) {
     LeagueRead<LeagueFile> read = DecodeLeagueFile(c.bytes, kPalace);
-    ASSERT_TRUE(read.Value) << c.what << ": " << read.Error;
-    EXPECT_EQ(read.Value->Boards, Table().Boards) << c.what;
-    EXPECT_TRUE(read.Value->GamesSection) << c.what;
-    EXPECT_TRUE(read.Value->Games.empty()) << c.what;
-    EXPECT_EQ(read.Notes, std::vector<std::string>{c.note}) << c.what;
+    ASSERT_TRUE(read.value) << c.what << ": " << read.error;
+    EXPECT_EQ(read.value->boards, Table().boards) << c.what;
+    EXPECT_TRUE(read.value->gamesSection) << c.what;
+    EXPECT_TRUE(read.value->Games.empty()) << c.what;
+    EXPECT_EQ(read.notes, std::vector<std::string>{c.note}) << c.what;
   }
   // Lines before this board's signature line are refused as ever, games or not.
   std::string early = bytes;
   early.insert(bytes.find("HMAC "), "GAMES 2026-12 7 0\r\n");
-  EXPECT_FALSE(DecodeLeagueFile(early, kPalace).Value);
+  EXPECT_FALSE(DecodeLeagueFile(early, kPalace).value);
 }
 
 TEST(LeagueGames, BadAndOversizedRecordsAreLeftOutEachWithANote) {
@@ -287,10 +287,10 @@ TEST(LeagueGames, BadAndOversizedRecordsAreLeftOutEachWithANote) {
   };
   std::vector<std::string> notes;
   LeagueRead<LeagueGames> read = ReadSection(Section(games), &notes);
-  ASSERT_TRUE(read.Value) << read.Error;
-  ASSERT_EQ(read.Value->Games.size(), 2u);
-  EXPECT_EQ(read.Value->Games[0], games[0]);
-  EXPECT_EQ(read.Value->Games[1].Board, "NameBoard") << "a board's name made safe";
+  ASSERT_TRUE(read.value) << read.error;
+  ASSERT_EQ(read.value->Games.size(), 2u);
+  EXPECT_EQ(read.value->Games[0], games[0]);
+  EXPECT_EQ(read.value->Games[1].board, "NameBoard") << "a board's name made safe";
   EXPECT_EQ(notes, (std::vector<std::string>{
                        "the best game of 2:250/18 left out (too large)",
                        "the best game of 2:250/19 left out (not a game record this board reads)",
@@ -306,7 +306,7 @@ TEST(LeagueGames, BadAndOversizedRecordsAreLeftOutEachWithANote) {
         "GAMES 2026-12 7 1\r\nGAME 2:250/17 11000 X\r\n", "GAMES 2026-12 7 1\r\nP 1\r\n"}) {
     std::string text = bad;
     text += "GAMEMAC 2:250/17 " + LeagueHmac(kKey, bad) + "\r\n";
-    EXPECT_FALSE(ReadSection(text).Value) << bad;
+    EXPECT_FALSE(ReadSection(text).value) << bad;
   }
 }
 
@@ -323,18 +323,18 @@ TEST(LeagueGames, TheGamesOfAFileStayWithinTheirCap) {
   CapLeagueGames(capped);
   ASSERT_EQ(capped.size(), fit);
   for (size_t i = 1; i < capped.size(); ++i)
-    EXPECT_GE(DecodeGameRecord(capped[i - 1].Record)->score, DecodeGameRecord(capped[i].Record)->score);
+    EXPECT_GE(DecodeGameRecord(capped[i - 1].record)->score, DecodeGameRecord(capped[i].record)->score);
   std::vector<std::string> notes;
   LeagueRead<LeagueGames> read = ReadSection(Section(games), &notes);
-  ASSERT_TRUE(read.Value) << read.Error;
-  EXPECT_EQ(read.Value->Games.size(), fit);
+  ASSERT_TRUE(read.value) << read.error;
+  EXPECT_EQ(read.value->Games.size(), fit);
   EXPECT_EQ(notes.size(), 5u);
   EXPECT_EQ(notes.back(),
             "the best game of 2:250/" + std::to_string(fit + 5) + " left out (the file's games are at their cap)");
   // The writer stops at the cap too.
   LeagueRead<LeagueGames> written = ReadSection(EncodeLeagueGames({"2026-12", 7, games}, {kPalace}));
-  ASSERT_TRUE(written.Value) << written.Error;
-  EXPECT_EQ(written.Value->Games.size(), fit);
+  ASSERT_TRUE(written.value) << written.error;
+  EXPECT_EQ(written.value->Games.size(), fit);
 }
 
 TEST(LeagueGames, TheBestGameSentIsTheMonthsBestThatFits) {

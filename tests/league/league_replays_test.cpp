@@ -35,9 +35,9 @@ class LeagueReplaysScreen : public test::PlayersScreen {
  protected:
   void SetUp() override {
     PlayersScreen::SetUp();
-    Config().League = "Pin Masters";
-    Config().LeagueKey = kKey;
-    Config().LeagueAddr = "2:250/18";
+    Config().league = "Pin Masters";
+    Config().leagueKey = kKey;
+    Config().leagueAddr = "2:250/18";
   }
   test::LeagueCallsLent lent;
   test::ReplayBowlerLent bowler;
@@ -82,13 +82,13 @@ TEST_F(LeagueReplaysScreen, TheStandingsReplaysOfferItOnlyWithALeague) {
 
   static int shown = 0;
   shown = 0;
-  LeagueCalls().Replays = [] { ++shown; };
+  LeagueCalls().replays = [] { ++shown; };
   line.Type("OX");
   ASSERT_EQ(Run([] { ReplaysMenu(); }), -1);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(At(22, 10, 59), "[O] The league's best games: each board's best of the month");
   EXPECT_EQ(AttrAt(22, 11), MakeAttr(14, 0));
-  Config().League.clear();
+  Config().league.clear();
   line.Type("OX");
   ASSERT_EQ(Run([] { ReplaysMenu(); }), -1);
   EXPECT_EQ(shown, 1) << "O is no key without a league";

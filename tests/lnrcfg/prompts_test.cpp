@@ -25,7 +25,7 @@ class PromptTest : public ToolkitTest {
     if (tilde == std::string::npos) return;
     Type("k");
     later_ = text.substr(tilde + 1);
-    UtilityToolkit().KeysRanOut = [this] {
+    UtilityToolkit().keysRanOut = [this] {
       if (later_.empty()) return false;
       std::string rest = later_;
       later_.clear();
@@ -244,27 +244,27 @@ TEST_F(PromptTest, CharsetAndLogFileAreShownAndSet) {
   for (const auto& [typed, stored] : choices) {
     Keys(typed);
     AskCharset();
-    EXPECT_EQ(s.Charset, stored) << typed;
+    EXPECT_EQ(s.charset, stored) << typed;
     ExpectAllKeysUsed();
   }
   Keys("N3X");  // through the editor: back to detection
-  s.Charset = "CP437";
+  s.charset = "CP437";
   EditSettings();
   EXPECT_EQ(TextAt(45, 10, "[N] Caller charset : Detect"), "[N] Caller charset : Detect");
 
-  s.LogFile.clear();
+  s.logFile.clear();
   Keys("bowl.log\r");
   AskLogFile();
-  EXPECT_EQ(s.LogFile, "bowl.log");
+  EXPECT_EQ(s.logFile, "bowl.log");
   ExpectAllKeysUsed();
 
   // A name longer than the field, left as shown, is kept whole: never saved cut.
   const std::string longName = "/var/log/lnroll/" + std::string(60, 'n') + "/node1.log";
   s = SettingsFromLines({"LOGFILE " + longName});
-  ASSERT_EQ(s.LogFile, longName);
+  ASSERT_EQ(s.logFile, longName);
   Keys("\r");
   AskLogFile();
-  EXPECT_EQ(s.LogFile, longName);
+  EXPECT_EQ(s.logFile, longName);
   ExpectAllKeysUsed();
 }
 
@@ -279,8 +279,8 @@ TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
   Keys("y\rscores.json\r");  // the page's default name, then a name of the sysop's own
   AskWebBulletins();
   ExpectAllKeysUsed();
-  EXPECT_EQ(s.HtmlBulletin, "LNROLL.HTM");
-  EXPECT_EQ(s.JsonBulletin, "scores.json");
+  EXPECT_EQ(s.htmlBulletin, "LNROLL.HTM");
+  EXPECT_EQ(s.jsonBulletin, "scores.json");
   EXPECT_FALSE(s.BulletinsOn);  // the ANSI and ASCII bulletins stay as they were
   Keys("X");
   EditSettings();
@@ -288,8 +288,8 @@ TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
             "[W] Web page, feed : LNROLL.HTM, scores.json");
   EXPECT_EQ(Attr(8, 13), MakeAttr(15, 7));
 
-  s.HtmlBulletin = "/var/www/lnroll/index.html";  // long paths keep their file names
-  s.JsonBulletin = "/var/www/lnroll/scores.json";
+  s.htmlBulletin = "/var/www/lnroll/index.html";  // long paths keep their file names
+  s.jsonBulletin = "/var/www/lnroll/scores.json";
   Keys("X");
   EditSettings();
   EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : ...w/lnroll/index.html, .../lnroll/scores.json"),
@@ -297,8 +297,8 @@ TEST_F(PromptTest, WebBulletinsAreShownAndSet) {
 
   Keys("WnX");  // through the editor: no web files
   EditSettings();
-  EXPECT_TRUE(s.HtmlBulletin.empty());
-  EXPECT_TRUE(s.JsonBulletin.empty());
+  EXPECT_TRUE(s.htmlBulletin.empty());
+  EXPECT_TRUE(s.jsonBulletin.empty());
   EXPECT_EQ(TextAt(7, 13, "[W] Web page, feed : N/A"), "[W] Web page, feed : N/A");
 }
 
@@ -313,15 +313,15 @@ TEST_F(PromptTest, MonitorIsShownAndSet) {
   Keys("ybbsops\r");
   AskMonitor();
   ExpectAllKeysUsed();
-  EXPECT_FALSE(s.MonitorOff);
-  EXPECT_EQ(s.MonitorGroup, "bbsops");
+  EXPECT_FALSE(s.monitorOff);
+  EXPECT_EQ(s.monitorGroup, "bbsops");
   Keys("X");
   EditSettings();
   EXPECT_EQ(TextAt(31, 18, "[U] Monitor (lnrmon): On, group bbsops"), "[U] Monitor (lnrmon): On, group bbsops");
 
   Keys("UnX");  // through the editor: off
   EditSettings();
-  EXPECT_TRUE(s.MonitorOff);
+  EXPECT_TRUE(s.monitorOff);
   EXPECT_EQ(TextAt(31, 18, "[U] Monitor (lnrmon): Off "), "[U] Monitor (lnrmon): Off ");
 }
 
@@ -339,13 +339,13 @@ TEST_F(PromptTest, PlayerNameFieldIsShownAndChosen) {
   for (const auto& [typed, alias] : choices) {
     Keys(typed);
     AskNameField();
-    EXPECT_EQ(s.NameFromAlias, alias) << typed;
+    EXPECT_EQ(s.nameFromAlias, alias) << typed;
     ExpectAllKeysUsed();
   }
   Keys("P2X");  // through the editor
   EditSettings();
   ExpectAllKeysUsed();
-  EXPECT_TRUE(s.NameFromAlias);
+  EXPECT_TRUE(s.nameFromAlias);
   EXPECT_EQ(TextAt(7, 21, "[P] Player name from    : Dropfile alias"), "[P] Player name from    : Dropfile alias");
 }
 
@@ -358,13 +358,13 @@ TEST_F(PromptTest, LeagueIsSetWithItsKeyMaskedAndAddressesChecked) {
   Keys("Pin Masters\r\r2/250:17\r2:250/17.3\r2:250/1\r\rbad;key\rTopSecret\r/spool/out\r/spool/in\r");
   AskLeague();
   ExpectAllKeysUsed();
-  EXPECT_EQ(s.League, "Pin Masters");
-  EXPECT_EQ(s.LeagueBoard, "The Pin Palace");
-  EXPECT_EQ(s.LeagueAddr, "2:250/17.3");
-  EXPECT_EQ(s.LeagueHub, "2:250/1");
-  EXPECT_EQ(s.LeagueKey, "TopSecret");
-  EXPECT_EQ(s.LeagueOut, "/spool/out");
-  EXPECT_EQ(s.LeagueIn, "/spool/in");
+  EXPECT_EQ(s.league, "Pin Masters");
+  EXPECT_EQ(s.leagueBoard, "The Pin Palace");
+  EXPECT_EQ(s.leagueAddr, "2:250/17.3");
+  EXPECT_EQ(s.leagueHub, "2:250/1");
+  EXPECT_EQ(s.leagueKey, "TopSecret");
+  EXPECT_EQ(s.leagueOut, "/spool/out");
+  EXPECT_EQ(s.leagueIn, "/spool/in");
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row).find("TopSecret"), std::string::npos) << "row " << row;
   EXPECT_EQ(TextAt(29, 13, "********  "), "********  ");
 
@@ -380,8 +380,8 @@ TEST_F(PromptTest, LeagueIsSetWithItsKeyMaskedAndAddressesChecked) {
   AskLeague();
   ExpectAllKeysUsed();
   EXPECT_EQ(TextAt(29, 13, "********"), "********");
-  EXPECT_EQ(s.LeagueKey, "TopSecret");
-  EXPECT_TRUE(s.LeagueHub.empty());
+  EXPECT_EQ(s.leagueKey, "TopSecret");
+  EXPECT_TRUE(s.leagueHub.empty());
   Keys("X");
   EditSettings();
   EXPECT_EQ(TextAt(7, 19, "[T] InterBBS league     : Pin Masters, hub 2:250/17.3"),
@@ -391,20 +391,20 @@ TEST_F(PromptTest, LeagueIsSetWithItsKeyMaskedAndAddressesChecked) {
   Type(std::string(30, '\b'));
   Keys("\rX");
   EditSettings();
-  EXPECT_TRUE(s.League.empty());
-  EXPECT_TRUE(s.LeagueKey.empty());
+  EXPECT_TRUE(s.league.empty());
+  EXPECT_TRUE(s.leagueKey.empty());
   EXPECT_EQ(TextAt(7, 19, "[T] InterBBS league     : N/A"), "[T] InterBBS league     : N/A");
 }
 
 TEST_F(PromptTest, TheHubsMembersListIsEditedWithItsKeysMasked) {
   test::ScratchDir dir;
   UtilitySettings& s = Settings();
-  s.League = "Pin Masters";
-  s.LeagueBoard = "Hub Lanes";
-  s.LeagueAddr = "2:250/1";
-  s.LeagueKey = "HubKey";
-  s.LeagueOut = "/spool/out";
-  s.LeagueIn = "/spool/in";
+  s.league = "Pin Masters";
+  s.leagueBoard = "Hub Lanes";
+  s.leagueAddr = "2:250/1";
+  s.leagueKey = "HubKey";
+  s.leagueOut = "/spool/out";
+  s.leagueIn = "/spool/in";
   Utility().EditedPath = dir.Path() + "/LNROLL.CTL";
   // Through the league's fields as they are, then M: two members added, the first given a new
   // key (its address and name kept), the second taken out again, then Enter saves.
@@ -467,9 +467,9 @@ TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
   ASSERT_TRUE(LoadSettings("LNROLL.CTL").Ok());
   Utility().EditedPath = dir.Path() + "/node/LNROLL.CTL";  // its directory is not there yet
   struct Ended {};
-  ExitAndShellHooks().Exit = [](int, const std::string&) { throw Ended{}; };
+  ExitAndShellHooks().exit = [](int, const std::string&) { throw Ended{}; };
   std::string box;
-  UtilityToolkit().KeysRanOut = [&] {
+  UtilityToolkit().keysRanOut = [&] {
     if (!box.empty()) return false;
     for (int row = 9; row <= 15; ++row) box += Row(row) + "\n";
     ::mkdir("node", 0755);  // the sysop fixes the directory
@@ -482,8 +482,8 @@ TEST_F(PromptTest, EditorSaveThatFailsKeepsTheEditsForAnotherTry) {
   } catch (const Ended&) {
     ADD_FAILURE() << "the utility ended on the failed save";
   }
-  ExitAndShellHooks().Exit = [](int code, const std::string&) { std::exit(code); };
-  UtilityToolkit().KeysRanOut = nullptr;
+  ExitAndShellHooks().exit = [](int code, const std::string&) { std::exit(code); };
+  UtilityToolkit().keysRanOut = nullptr;
   EXPECT_NE(box.find("I/O error 2 (No such file or directory)"), std::string::npos) << box;
   EXPECT_NE(box.find("node/LNROLL.CTL"), std::string::npos) << box;
   EXPECT_NE(box.find("your changes are kept"), std::string::npos) << box;
@@ -501,13 +501,13 @@ TEST_F(PromptTest, ShellRunsComspecWithTheTerminalHandedBack) {
   std::string script = dir.Path() + "/shell.sh";
   ::setenv("COMSPEC", script.c_str(), 1);
   int suspended = 0, resumed = 0;
-  ExitAndShellHooks().SuspendTerminal = [&] { ++suspended; };
-  ExitAndShellHooks().ResumeTerminal = [&] { ++resumed; };
+  ExitAndShellHooks().suspendTerminal = [&] { ++suspended; };
+  ExitAndShellHooks().resumeTerminal = [&] { ++resumed; };
   Keys("sX");
   EditSettings();
   ::unsetenv("COMSPEC");
-  ExitAndShellHooks().SuspendTerminal = [] {};
-  ExitAndShellHooks().ResumeTerminal = [] {};
+  ExitAndShellHooks().suspendTerminal = [] {};
+  ExitAndShellHooks().resumeTerminal = [] {};
   EXPECT_EQ(test::ReadBytes("ran.txt"), "ran\n");
   EXPECT_EQ(suspended, 1);
   EXPECT_EQ(resumed, 1);
@@ -563,9 +563,9 @@ TEST_F(PromptTest, EditorAndItsQuestionsMatchTheirGoldens) {
     SCOPED_TRACE(q.name);
     Screen asking;
     Keys(std::string(1, q.key));
-    UtilityToolkit().KeysRanOut = [&] {
+    UtilityToolkit().keysRanOut = [&] {
       asking = con.screen;
-      UtilityToolkit().KeysRanOut = nullptr;
+      UtilityToolkit().keysRanOut = nullptr;
       Keys("nX");
       return true;
     };
@@ -611,17 +611,17 @@ TEST_F(PromptTest, EachEditorKeyOpensItsQuestion) {
     con = Console{};
     AttachToolkit(con, keys);
     std::string shown;
-    UtilityToolkit().KeysRanOut = [&] {
+    UtilityToolkit().keysRanOut = [&] {
       shown = con.screen.Text();
       return false;
     };
-    UtilityToolkit().KeyboardGone = [] { throw Asked{}; };
+    UtilityToolkit().keyboardGone = [] { throw Asked{}; };
     Type(std::string(1, k.key));
     EXPECT_THROW(EditSettings(), Asked);
     EXPECT_NE(shown.find(k.shows), std::string::npos) << Cp437ToUtf8(shown);
   }
-  UtilityToolkit().KeysRanOut = nullptr;
-  UtilityToolkit().KeyboardGone = nullptr;
+  UtilityToolkit().keysRanOut = nullptr;
+  UtilityToolkit().keyboardGone = nullptr;
 }
 
 }  // namespace

@@ -247,8 +247,8 @@ TEST(DoorAndUtility, AFileOfEveryKeyIsTheSameBoardOnceSaved) {
   ExpectTheSameBoardOnceSaved(lines, "every key");
   const UtilitySettings s = SettingsFromLines(lines);
   EXPECT_TRUE(s.BulletinsOn && s.AliasAllowed && s.StraightAllowed && s.LocalTimeout && s.PinStyleOne);
-  EXPECT_TRUE(s.NameFromAlias && s.MonitorOff && !s.CommentaryOff);
-  EXPECT_EQ(s.Kept[ControlKeyIndex("STATUS")], (ControlValue{"OFF", "", false}));
+  EXPECT_TRUE(s.nameFromAlias && s.monitorOff && !s.CommentaryOff);
+  EXPECT_EQ(s.kept[ControlKeyIndex("STATUS")], (ControlValue{"OFF", "", false}));
 }
 
 TEST(LoadSettings, DerivesTheFlags) {
@@ -319,8 +319,8 @@ TEST_F(ScratchDir, LoadTakesLfLinesLongLinesAndHighBytes) {
 
 TEST_F(ScratchDir, LoadAndSaveReportTheirErrors) {
   FileResult missing = LoadSettings("LNROLL7.CTL");
-  EXPECT_EQ(missing.Error, ENOENT);
-  EXPECT_NE(missing.What.find("LNROLL7.CTL"), std::string::npos);
+  EXPECT_EQ(missing.error, ENOENT);
+  EXPECT_NE(missing.what.find("LNROLL7.CTL"), std::string::npos);
   FileResult noDir = SaveSettingsFrom("nodir/LNROLL.CTL", UtilitySettings{});
   EXPECT_FALSE(noDir.Ok());
 }
@@ -331,7 +331,7 @@ TEST_F(ScratchDir, ControlFileThatIsNoRegularFileIsAnError) {
   std::filesystem::create_symlink("/dev/zero", "LNROLL3.CTL");
   alarm(20);  // a read that blocks ends the test program
   for (const char* name : {"LNROLL2.CTL", "LNROLL3.CTL"}) {
-    EXPECT_EQ(LoadSettings(name).Error, kNotRegularFile) << name;
+    EXPECT_EQ(LoadSettings(name).error, kNotRegularFile) << name;
     EXPECT_EQ(CopyFile(name, "LNROLL9.CTL"), kCopySourceUnreadable) << name;
   }
   alarm(0);
@@ -414,11 +414,11 @@ TEST(SavedFile, TheGameReadsTheSameSettings) {
   s.LockedBaud = "38400";
   s.InternalRoutines = true;
   s.PortNumber = "3", s.PortHex = "03E8", s.PortIrq = "15";
-  s.Charset = "UTF8";
-  s.LogFile = "logs/node.log";
-  s.NameFromAlias = true;
-  s.MonitorOff = true;
-  s.MonitorGroup = "BbsOps";
+  s.charset = "UTF8";
+  s.logFile = "logs/node.log";
+  s.nameFromAlias = true;
+  s.monitorOff = true;
+  s.monitorGroup = "BbsOps";
 
   DoorConfig c;
   SetControlDefaults(c);
@@ -447,11 +447,11 @@ TEST(SavedFile, TheGameReadsTheSameSettings) {
   EXPECT_FALSE(c.Fossil || c.ExtendedFossil || c.DigiBoard);
   EXPECT_EQ(c.PortBase[3], 0x3E8);
   EXPECT_EQ(c.PortIrq[3], 15);
-  EXPECT_EQ(c.Charset, CallerCharset::Utf8);
-  EXPECT_EQ(c.LogFileName, "logs/node.log");
-  EXPECT_TRUE(c.NameFromAlias);
-  EXPECT_FALSE(c.MonitorOn);
-  EXPECT_EQ(c.MonitorGroup, "BbsOps");
+  EXPECT_EQ(c.charset, CallerCharset::Utf8);
+  EXPECT_EQ(c.logFileName, "logs/node.log");
+  EXPECT_TRUE(c.nameFromAlias);
+  EXPECT_FALSE(c.monitorOn);
+  EXPECT_EQ(c.monitorGroup, "BbsOps");
 
   // The minimal file, and the extended FOSSIL line.
   UtilitySettings m;

@@ -46,7 +46,7 @@ TEST_F(ToolkitTest, PanelDrawsFrameAndShadowAndCloseRestoresEverything) {
 TEST_F(ToolkitTest, AnEleventhPanelIsDrawnButNotRecorded) {
   for (int i = 0; i < 11; ++i) OpenPanel(2 + i, 2 + i, 40 + i, 6 + i, 15, 7, kPanelSingle);
   EXPECT_EQ(OpenPanelCount(), 10);
-  EXPECT_EQ(UtilityToolkit().Error, kTkTooManyPanels);
+  EXPECT_EQ(UtilityToolkit().error, kTkTooManyPanels);
   EXPECT_EQ(Glyph(12, 12), 0xDA);
 }
 
@@ -102,9 +102,9 @@ TEST_F(ToolkitTest, SlideDownShowsTheLastRowsAtTheTop) {
 TEST_F(ToolkitTest, SlotErrorsDoNothing) {
   Screen before = con.screen;
   RecallScreen(4);
-  EXPECT_EQ(UtilityToolkit().Error, kTkEmptySlot);
+  EXPECT_EQ(UtilityToolkit().error, kTkEmptySlot);
   StoreScreen(11);
-  EXPECT_EQ(UtilityToolkit().Error, kTkBadSlot);
+  EXPECT_EQ(UtilityToolkit().error, kTkBadSlot);
   StoreScreen(2);
   DropScreen(2);
   RecallScreen(2);

@@ -75,32 +75,32 @@ TEST_F(UtilityFlowTest, PickerListsMatchingFilesOnly) {
   ASSERT_TRUE(ListMatchingFiles(".", "LNROLL*.CTL", entries));
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].Name, "LNROLL.CTL");
-  EXPECT_EQ(entries[0].Size, 5);
+  EXPECT_EQ(entries[0].size, 5);
   EXPECT_EQ(entries[1].Name, "lnroll12.ctl");
   EXPECT_FALSE(ListMatchingFiles("no/such/dir", "*", entries));
 
   Type(" ");
   Press(kKeyEnter);
   PickFileSettings settings;
-  settings.EscAllowed = false;
+  settings.escAllowed = false;
   PickFileResult r;
   struct Peek final : ConsolePresenter {
     void Present(const Console& c) override { last = c.screen; }
     Screen last;
   } peek;
-  UtilityToolkit().Presenter = &peek;
+  UtilityToolkit().presenter = &peek;
   r = PickFile("LNROLL*.CTL", settings);
-  UtilityToolkit().Presenter = nullptr;
-  EXPECT_EQ(r.Code, kPickChosen);
+  UtilityToolkit().presenter = nullptr;
+  EXPECT_EQ(r.code, kPickChosen);
   // The detail view was on screen: one row per file with its size.
   EXPECT_NE(peek.last.RowText(2).find("LNROLL.CTL"), std::string::npos);
   EXPECT_NE(peek.last.RowText(2).find("        5  "), std::string::npos);
 
-  settings.EscAllowed = true;
+  settings.escAllowed = true;
   Press(kKeyEsc);
-  EXPECT_EQ(PickFile("LNROLL*.CTL", settings).Code, kPickEscaped);
+  EXPECT_EQ(PickFile("LNROLL*.CTL", settings).code, kPickEscaped);
   Type("k");
-  EXPECT_EQ(PickFile("*.NONE", settings).Code, kPickNoMatch);
+  EXPECT_EQ(PickFile("*.NONE", settings).code, kPickNoMatch);
 }
 
 TEST_F(UtilityFlowTest, FirstRunWritesTheMainFileAndEnds) {
@@ -131,13 +131,13 @@ TEST_F(UtilityFlowTest, ADirectoryThatCannotBeListedStopsTheUtility) {
   EXPECT_TRUE(entries.empty());
   struct Ended {};
   std::string said;
-  ExitAndShellHooks().Exit = [&](int, const std::string& message) {
+  ExitAndShellHooks().exit = [&](int, const std::string& message) {
     said = message;
     throw Ended{};
   };
   Type(" ");
   EXPECT_THROW(RunUtility(), Ended);
-  ExitAndShellHooks().Exit = [](int c, const std::string&) { std::exit(c); };
+  ExitAndShellHooks().exit = [](int c, const std::string&) { std::exit(c); };
   EXPECT_NE(said.find("I/O error 75 (Value too large for defined data type) listing " + dir_.Path()), std::string::npos)
       << said;
   EXPECT_EQ(test::ReadBytes("lnroll.ctl"), "the sysop's\r\n");
@@ -149,7 +149,7 @@ TEST_F(UtilityFlowTest, ADirectoryThatCannotBeListedStopsTheUtility) {
 // for a full disk).
 TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
   struct Ended {};
-  ExitAndShellHooks().Exit = [](int, const std::string&) { throw Ended{}; };
+  ExitAndShellHooks().exit = [](int, const std::string&) { throw Ended{}; };
   struct sigaction ignore {
   }, oldXfsz{};
   ignore.sa_handler = SIG_IGN;
@@ -160,12 +160,12 @@ TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
   none.rlim_cur = 0;
   ::setrlimit(RLIMIT_FSIZE, &none);
   std::string box, editor;
-  UtilityToolkit().KeysRanOut = [&] {
+  UtilityToolkit().keysRanOut = [&] {
     if (!box.empty()) return false;
     for (int row = 9; row <= 15; ++row) box += Row(row) + "\n";
     ::setrlimit(RLIMIT_FSIZE, &old);
     Type("k");
-    UtilityToolkit().KeysRanOut = [&] {
+    UtilityToolkit().keysRanOut = [&] {
       if (!editor.empty()) return false;
       editor = Row(22) + Utility().EditedPath;
       Type("Q");
@@ -182,8 +182,8 @@ TEST_F(UtilityFlowTest, FirstRunSaveThatFailsOpensTheEditorOnTheAnswers) {
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::sigaction(SIGXFSZ, &oldXfsz, nullptr);
-  ExitAndShellHooks().Exit = [](int c, const std::string&) { std::exit(c); };
-  UtilityToolkit().KeysRanOut = nullptr;
+  ExitAndShellHooks().exit = [](int c, const std::string&) { std::exit(c); };
+  UtilityToolkit().keysRanOut = nullptr;
   EXPECT_EQ(code, 0);
   EXPECT_NE(box.find("I/O error 27 (File too large)"), std::string::npos) << box;
   EXPECT_NE(box.find("writing LNROLL.CTL"), std::string::npos) << box;

@@ -155,13 +155,13 @@ std::vector<LeagueStanding> ThreeLeagueBowlers() {
   const char* names[] = {"Far Star", "Hub Ace", "Cy Third"};
   const char* boards[] = {"The Far Side", "Hub Lanes", "A Board With A Long Name"};
   for (size_t i = 0; i < rows.size(); ++i) {
-    rows[i].Player.Name = names[i];
-    rows[i].Player.LastPlayed = "12-20-2026";
-    rows[i].Player.TotalPins = 1200 - 300 * static_cast<int>(i);
-    rows[i].Player.HighGame = 150 - static_cast<int>(i);
-    rows[i].Player.Average = 120 - static_cast<int>(i);
-    rows[i].Player.Games = 5 + static_cast<int>(i);
-    rows[i].Board = boards[i];
+    rows[i].player.Name = names[i];
+    rows[i].player.LastPlayed = "12-20-2026";
+    rows[i].player.TotalPins = 1200 - 300 * static_cast<int>(i);
+    rows[i].player.HighGame = 150 - static_cast<int>(i);
+    rows[i].player.Average = 120 - static_cast<int>(i);
+    rows[i].player.Games = 5 + static_cast<int>(i);
+    rows[i].board = boards[i];
   }
   return rows;
 }

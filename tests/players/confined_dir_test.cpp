@@ -121,7 +121,7 @@ TEST(ConfinedDirectory, AGameIsSavedInPlace) {
     // confinements keep one).
     int code = RunConfined(how, 150, [&] {
       if (how != Confinement::LessRoomThanTheFile) {
-        Config().LogFileName = logPath;
+        Config().logFileName = logPath;
         SetSyslogEnabled(false);
         StartSysopLog();
       }
@@ -191,7 +191,7 @@ TEST(ConfinedDirectory, WhatCannotBeWrittenIsSaidAndTheDoorGoesOn) {
   const std::string before = ReadBytes(kPlayerFile);
   int code = RunConfined(Confinement::DirectoryNotWritable, 0, [&] {
     ResetExitSequence();  // a door mid-visit
-    Config().LogFileName = logPath;
+    Config().logFileName = logPath;
     SetSyslogEnabled(false);
     StartSysopLog();
     PlayerIndex() = 0;

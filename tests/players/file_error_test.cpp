@@ -88,7 +88,7 @@ TEST_F(FileErrors, ReportStaysOffTheCallersLineOnStderr) {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
     TelnetSocketLine socketLine(dup(sv[0]), false);
     if (c.lineObject) SetDoorLine(&socketLine);
-    if (c.socketHandle) Config().SocketHandle = sv[0];
+    if (c.socketHandle) Config().socketHandle = sv[0];
     Session().LocalSession = false;
     std::fflush(stdout);
     std::fflush(stderr);
@@ -101,7 +101,7 @@ TEST_F(FileErrors, ReportStaysOffTheCallersLineOnStderr) {
     close(savedOut);
     close(savedErr);
     SetDoorLine(&line);
-    Config().SocketHandle = -1;
+    Config().socketHandle = -1;
     Session().LocalSession = true;
     EXPECT_EQ(code, 1) << c.name;
     fcntl(sv[1], F_SETFL, O_NONBLOCK);

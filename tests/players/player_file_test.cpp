@@ -193,11 +193,11 @@ TEST(PlayerFile, GameResultsAddUp) {
   RecordGameResult(10);  // an uncounted game never divides by zero
   EXPECT_EQ(r.Average, 0);
 
-  EXPECT_EQ(TodayText().MonthName, "March");
+  EXPECT_EQ(TodayText().monthName, "March");
   clock.now.month = 12;
   clock.now.day = 25;
-  EXPECT_EQ(TodayText().Date, "12-25-2026");
-  EXPECT_EQ(TodayText().MonthName, "December");
+  EXPECT_EQ(TodayText().date, "12-25-2026");
+  EXPECT_EQ(TodayText().monthName, "December");
   SetDoorClock(nullptr);
   r = PlayerRecord{};
 }
@@ -223,7 +223,7 @@ TEST(PlayerFile, InterruptedGameScoresTheLastRunningTotal) {
     InterruptedGame game;
     game.Frame = c.frame;
     for (auto [f, t] : c.totals) game.Total[static_cast<size_t>(f)] = t;
-    game.Counted = c.counted;
+    game.counted = c.counted;
     CurrentPlayer() = PlayerRecord{};
     CurrentPlayer().Games = c.gamesBefore;
     EXPECT_EQ(SalvageInterruptedGame(game), c.score) << c.name;
@@ -235,7 +235,7 @@ TEST(PlayerFile, InterruptedGameScoresTheLastRunningTotal) {
 TEST(PlayerFile, FindsTheLastRecordWithTheCallersNameInAnyCase) {
   ScratchDir dir;
   int64_t index = 0;
-  EXPECT_EQ(FindPlayer("ANN EXAMPLE", index).Error, ENOENT);
+  EXPECT_EQ(FindPlayer("ANN EXAMPLE", index).error, ENOENT);
   for (const char* name : {"Ann Example", "Bob Other", "ANN example", "Cy Third"}) {
     PlayerRecord r;
     r.Name = name;

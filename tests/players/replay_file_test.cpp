@@ -73,10 +73,10 @@ TEST(ReplayFileTest, KeepsTheMonthsBestTenAndEachPlayersBest) {
   EXPECT_EQ(Scores(kept), (std::vector<int>{111, 110, 109, 108, 107, 106, 105, 104, 103, 102, 60, 10}));
 
   const ReplayChoices bob = ChooseReplays(kept, "Bob", 2027, 1);
-  EXPECT_EQ(Scores(bob.Best), (std::vector<int>{111, 110, 109, 108, 107, 106, 105, 104, 103, 102}));
-  EXPECT_EQ(Scores(bob.Own), (std::vector<int>{60}));
-  EXPECT_TRUE(bob.LastMonth.empty());
-  EXPECT_TRUE(ChooseReplays(kept, "ANN", 2027, 1).Own.empty());  // already among the best
+  EXPECT_EQ(Scores(bob.best), (std::vector<int>{111, 110, 109, 108, 107, 106, 105, 104, 103, 102}));
+  EXPECT_EQ(Scores(bob.own), (std::vector<int>{60}));
+  EXPECT_TRUE(bob.lastMonth.empty());
+  EXPECT_TRUE(ChooseReplays(kept, "ANN", 2027, 1).own.empty());  // already among the best
 }
 
 // The month turns: the first game of February keeps January's high game and nothing else of
@@ -89,14 +89,14 @@ TEST(ReplayFileTest, TheMonthTurnKeepsLastMonthsHighGame) {
   kept = KeepReplays(kept, Game("ANN", 130, 2027, 2, 1), 2027, 2);
   EXPECT_EQ(Scores(kept), (std::vector<int>{130, 220}));
   const ReplayChoices feb = ChooseReplays(kept, "ANN", 2027, 2);
-  EXPECT_EQ(Scores(feb.Best), (std::vector<int>{130}));
-  ASSERT_EQ(feb.LastMonth.size(), 1u);
-  EXPECT_EQ(feb.LastMonth[0].owner, "BOB");
+  EXPECT_EQ(Scores(feb.best), (std::vector<int>{130}));
+  ASSERT_EQ(feb.lastMonth.size(), 1u);
+  EXPECT_EQ(feb.lastMonth[0].owner, "BOB");
   kept = KeepReplays(kept, Game("CY", 70, 2027, 3, 2), 2027, 3);
   EXPECT_EQ(Scores(kept), (std::vector<int>{70, 130}));
   // Over the year's end too.
   kept = KeepReplays({Game("ANN", 150, 2026, 12, 31)}, Game("BOB", 40, 2027, 1, 1), 2027, 1);
-  EXPECT_EQ(Scores(ChooseReplays(kept, "", 2027, 1).LastMonth), (std::vector<int>{150}));
+  EXPECT_EQ(Scores(ChooseReplays(kept, "", 2027, 1).lastMonth), (std::vector<int>{150}));
 }
 
 TEST(ReplayFileTest, KeepReplayWritesTheFileBesideThePlayerFile) {
@@ -150,9 +150,9 @@ TEST(ReplayFileTest, TheFileKeptAndChosenFromIsWhatTheRulesMakeOfItsGames) {
     for (const char* owner : {"", "Ann", "BOB", "P7", "nobody"}) {
       const ReplayChoices want = ChooseReplays(before, owner, 2027, c.month),
                           got = ReadReplayChoices(owner, 2027, c.month);
-      EXPECT_EQ(got.Best, want.Best) << c.name << ", " << owner;
-      EXPECT_EQ(got.Own, want.Own) << c.name << ", " << owner;
-      EXPECT_EQ(got.LastMonth, want.LastMonth) << c.name << ", " << owner;
+      EXPECT_EQ(got.best, want.best) << c.name << ", " << owner;
+      EXPECT_EQ(got.own, want.own) << c.name << ", " << owner;
+      EXPECT_EQ(got.lastMonth, want.lastMonth) << c.name << ", " << owner;
     }
     KeepReplay(c.added);
     SetDoorClock(nullptr);

@@ -132,7 +132,7 @@ TEST(SpeedFiles, ADirectoryThatCannotBeListedIsAnError) {
     ASSERT_TRUE(ReadSpeedSettings(s, 0).Ok());
     EXPECT_EQ(s.MessageDelay, 500);
   } else {
-    EXPECT_EQ(ReadSpeedSettings(s, 0).Error, EOVERFLOW);
+    EXPECT_EQ(ReadSpeedSettings(s, 0).error, EOVERFLOW);
   }
   // Nothing new beside them (by listing: on Windows MSGDELAY.CTL is msgdelay.ctl).
   std::vector<std::string> names;

@@ -102,10 +102,10 @@ WebStandingsRow Row(int place, std::string name, int pins, std::string board = "
 
 WebStandings Sample() {
   WebStandings s;
-  s.BoardName = "The <Pin> Palace & Caf\x82";
-  s.Written = DateTime{2026, 12, 25, 5, 41, 9, 0, 5};
-  s.Top = {Row(1, "<script>alert(1)</script>", 12345), Row(2, "Ren\x82 \"Q\" M\x81ller", 1500), Row(3, "C:\\Ann", 480)};
-  s.LastMonth = MonthWinner{"Old Champ", "23,456"};
+  s.boardName = "The <Pin> Palace & Caf\x82";
+  s.written = DateTime{2026, 12, 25, 5, 41, 9, 0, 5};
+  s.top = {Row(1, "<script>alert(1)</script>", 12345), Row(2, "Ren\x82 \"Q\" M\x81ller", 1500), Row(3, "C:\\Ann", 480)};
+  s.lastMonth = MonthWinner{"Old Champ", "23,456"};
   return s;
 }
 
@@ -161,10 +161,10 @@ TEST(WebBulletin, FeedParsesBackWithEveryFieldNamed) {
             "league None\n");
 
   // No winners file yet, no players, a date that is not one; and a league with its boards.
-  s.Top = {Row(1, "Zed", 10)};
-  s.Top[0].LastPlayed = "garbage";
-  s.LastMonth.reset();
-  s.League = WebLeague{"Tri-Board",
+  s.top = {Row(1, "Zed", 10)};
+  s.top[0].LastPlayed = "garbage";
+  s.lastMonth.reset();
+  s.league = WebLeague{"Tri-Board",
                        "2026-12",
                        {Row(1, "Far Away", 900, "Other \"BBS\""), Row(2, "Zed", 10, "The Pin Palace")},
                        LeagueWinner{"Old \x82", "Hub Lanes", 7654}};
@@ -177,8 +177,8 @@ TEST(WebBulletin, FeedParsesBackWithEveryFieldNamed) {
             "league ('Tri-Board', '2026-12', {'name': 'Old \u00E9', 'board': 'Hub Lanes', 'totalPins': 7654})\n"
             "1|Far Away|Other \"BBS\"|900\n"
             "2|Zed|The Pin Palace|10\n");
-  s.Top.clear();
-  s.League = WebLeague{"Tri-Board", "", {}, std::nullopt};  // in a league, no table from the hub yet
+  s.top.clear();
+  s.league = WebLeague{"Tri-Board", "", {}, std::nullopt};  // in a league, no table from the hub yet
   WriteBytes("feed.json", WebBulletinJson(s));
   EXPECT_EQ(Python(kReadFeed, "feed.json"),
             "lnroll-standings 1 2026-12 2026-12-25T05:41:09\n"
@@ -267,7 +267,7 @@ TEST(WebBulletin, PageIsWellFormedAndShowsNamesAsText) {
             std::string::npos);
   EXPECT_EQ(page.find("id=\"league"), std::string::npos);  // no league section without a league
 
-  s.League = WebLeague{"Tri<Board>", "", {Row(1, "Far Away", 900, "Other <BBS>")}, std::nullopt};
+  s.league = WebLeague{"Tri<Board>", "", {Row(1, "Far Away", 900, "Other <BBS>")}, std::nullopt};
   page = WebBulletinHtml(s);
   WriteBytes("page.html", page);
   parsed = Python(kReadPage, "page.html");
@@ -291,24 +291,24 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   ResetDoorState();
   SetDoorClock(&clock);
   WebStandings s = CurrentWebStandings();
-  EXPECT_FALSE(s.League);  // no league set
+  EXPECT_FALSE(s.league);  // no league set
 
-  Config().League = "Tri-Board";
-  Config().LeagueKey = "league secret";
-  Config().LeagueAddr = "2:250/17";
+  Config().league = "Tri-Board";
+  Config().leagueKey = "league secret";
+  Config().leagueAddr = "2:250/17";
   s = CurrentWebStandings();
-  ASSERT_TRUE(s.League);  // set, but nothing from the hub yet: the section without players
-  EXPECT_EQ(s.League->Name, "Tri-Board");
-  EXPECT_EQ(s.League->Month, "2026-12");
-  EXPECT_TRUE(s.League->Top.empty());
-  EXPECT_FALSE(s.League->LastMonth);
+  ASSERT_TRUE(s.league);  // set, but nothing from the hub yet: the section without players
+  EXPECT_EQ(s.league->Name, "Tri-Board");
+  EXPECT_EQ(s.league->month, "2026-12");
+  EXPECT_TRUE(s.league->top.empty());
+  EXPECT_FALSE(s.league->lastMonth);
 
   LeagueFile f;
-  f.League = "Tri-Board";
-  f.Hub = {2, 250, 1, 0};
-  f.Month = "2026-12";
-  f.Sequence = 3;
-  f.LastWinner = {"Old Champ", "Hub Lanes", 9876};
+  f.league = "Tri-Board";
+  f.hub = {2, 250, 1, 0};
+  f.month = "2026-12";
+  f.sequence = 3;
+  f.lastWinner = {"Old Champ", "Hub Lanes", 9876};
   auto player = [](std::string name, int pins) {
     LeaguePlayer p;
     p.Name = std::move(name);
@@ -321,27 +321,27 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   };
   LeagueBoardEntry hub{{2, 250, 1, 0}, "Hub Lanes", 3, "2026-12-24 10:15", {}};
   LeagueBoardEntry member{{2, 250, 17, 0}, "<Member> BBS", 5, "2026-12-24 11:00", {}};
-  for (int i = 1; i <= 6; ++i) hub.Players.push_back(player("Hub " + std::to_string(i), i * 100));
-  for (int i = 1; i <= 6; ++i) member.Players.push_back(player("Mem " + std::to_string(i), i * 100 + 50));
-  f.Boards = {hub, member};
-  WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, {{{2, 250, 17, 0}, Config().LeagueKey}}));
+  for (int i = 1; i <= 6; ++i) hub.players.push_back(player("Hub " + std::to_string(i), i * 100));
+  for (int i = 1; i <= 6; ++i) member.players.push_back(player("Mem " + std::to_string(i), i * 100 + 50));
+  f.boards = {hub, member};
+  WriteBytes(kLeagueTableFile, EncodeLeagueFile(f, {{{2, 250, 17, 0}, Config().leagueKey}}));
   s = CurrentWebStandings();
-  ASSERT_TRUE(s.League);
-  ASSERT_EQ(s.League->Top.size(), 10u);
-  EXPECT_EQ(s.League->Month, "2026-12");
+  ASSERT_TRUE(s.league);
+  ASSERT_EQ(s.league->top.size(), 10u);
+  EXPECT_EQ(s.league->month, "2026-12");
   const std::pair<const char*, const char*> expected[] = {{"Mem 6", "<Member> BBS"},
                                                           {"Hub 6", "Hub Lanes"},
                                                           {"Mem 5", "<Member> BBS"},
                                                           {"Hub 5", "Hub Lanes"}};
   for (size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(s.League->Top[i].Place, static_cast<int>(i) + 1);
-    EXPECT_EQ(s.League->Top[i].Name, expected[i].first);
-    EXPECT_EQ(s.League->Top[i].Board, expected[i].second);
+    EXPECT_EQ(s.league->top[i].place, static_cast<int>(i) + 1);
+    EXPECT_EQ(s.league->top[i].Name, expected[i].first);
+    EXPECT_EQ(s.league->top[i].board, expected[i].second);
   }
-  EXPECT_EQ(s.League->Top[0].TotalPins, 650);
-  EXPECT_EQ(s.League->Top[9].Name, "Hub 2");
-  ASSERT_TRUE(s.League->LastMonth);
-  EXPECT_EQ(s.League->LastMonth->Name, "Old Champ");
+  EXPECT_EQ(s.league->top[0].TotalPins, 650);
+  EXPECT_EQ(s.league->top[9].Name, "Hub 2");
+  ASSERT_TRUE(s.league->lastMonth);
+  EXPECT_EQ(s.league->lastMonth->Name, "Old Champ");
 
   std::string page = WebBulletinHtml(s);
   EXPECT_NE(page.find("<td class=\"name\">Mem 6</td><td class=\"date\">12-20-2026</td>"), std::string::npos);
@@ -354,19 +354,19 @@ TEST(WebBulletin, LeagueTopTenComesFromTheKeptTable) {
   // In January the December table has no places yet, and its leader is last month's winner.
   clock.now = DateTime{2027, 1, 2, 8, 0, 0, 0, 6};
   s = CurrentWebStandings();
-  ASSERT_TRUE(s.League);
-  EXPECT_EQ(s.League->Month, "2027-01");
-  EXPECT_TRUE(s.League->Top.empty());
-  ASSERT_TRUE(s.League->LastMonth);
-  EXPECT_EQ(s.League->LastMonth->Name, "Mem 6");
-  EXPECT_EQ(s.League->LastMonth->Board, "<Member> BBS");
-  EXPECT_EQ(s.League->LastMonth->TotalPins, 650);
+  ASSERT_TRUE(s.league);
+  EXPECT_EQ(s.league->month, "2027-01");
+  EXPECT_TRUE(s.league->top.empty());
+  ASSERT_TRUE(s.league->lastMonth);
+  EXPECT_EQ(s.league->lastMonth->Name, "Mem 6");
+  EXPECT_EQ(s.league->lastMonth->board, "<Member> BBS");
+  EXPECT_EQ(s.league->lastMonth->TotalPins, 650);
 
   clock.now = DateTime{2026, 12, 25, 9, 30, 0, 0, 5};
-  Config().LeagueKey = "another key";  // a table that does not verify is not shown
+  Config().leagueKey = "another key";  // a table that does not verify is not shown
   s = CurrentWebStandings();
-  ASSERT_TRUE(s.League);
-  EXPECT_TRUE(s.League->Top.empty());
+  ASSERT_TRUE(s.league);
+  EXPECT_TRUE(s.league->top.empty());
   ResetDoorState();
   SetDoorClock(nullptr);
 }
@@ -383,11 +383,11 @@ TEST(WebBulletin, PageIsValidHtmlToTidy) {
   WebStandings s = Sample();
   for (int pass = 0; pass < 3; ++pass) {
     if (pass == 1)
-      s.League = WebLeague{"Tri<Board>", "2026-12", {Row(1, "Far & Away", 900, "Other <BBS>")}, std::nullopt};
+      s.league = WebLeague{"Tri<Board>", "2026-12", {Row(1, "Far & Away", 900, "Other <BBS>")}, std::nullopt};
     if (pass == 2) {
-      s.Top.clear();
-      s.LastMonth.reset();
-      s.BoardName.clear();
+      s.top.clear();
+      s.lastMonth.reset();
+      s.boardName.clear();
     }
     WriteBytes("page.html", WebBulletinHtml(s));
     FILE* p = popen("tidy -q -e page.html 2>&1", "r");
@@ -424,7 +424,7 @@ TEST(WebBulletin, TopTenIsTheBulletinsListing) {
   EXPECT_EQ(rows[0].Name, "P12");
   EXPECT_EQ(rows[0].TotalPins, 120);
   EXPECT_EQ(rows[9].Name, "P3");
-  EXPECT_EQ(rows[9].Place, 10);
+  EXPECT_EQ(rows[9].place, 10);
 
   StandingsTable few{};
   few[1] = Bowler("Ann Example", "Annie", 40);
@@ -445,8 +445,8 @@ TEST(WebBulletin, WrittenWheneverConfiguredWithTheOtherBulletins) {
   EXPECT_FALSE(Exists("LNROLL.ANS"));
   EXPECT_FALSE(Exists("BULLETIN.LCK"));
 
-  Config().HtmlBulletin = "LNROLL.HTM";
-  Config().JsonBulletin = "LNROLL.JSN";
+  Config().htmlBulletin = "LNROLL.HTM";
+  Config().jsonBulletin = "LNROLL.JSN";
   Config().AliasAllowed = true;
   WriteBulletins();  // the web files need no BULLITENS
   EXPECT_FALSE(Exists("LNROLL.ANS"));
@@ -455,7 +455,7 @@ TEST(WebBulletin, WrittenWheneverConfiguredWithTheOtherBulletins) {
   EXPECT_NE(ReadBytes("LNROLL.HTM").find("<h1 id=\"board\">Pin Palace</h1>"), std::string::npos);
 
   Config().BulletinsOn = true;
-  Config().JsonBulletin = "";
+  Config().jsonBulletin = "";
   WriteBytes("LNROLL.JSN", "old");
   WriteBulletins();
   EXPECT_NE(ReadBytes("LNROLL.ANS").find("<Annie>"), std::string::npos);
@@ -467,7 +467,7 @@ TEST(WebBulletin, AnotherNodeWritingBulletinsHoldsThisOneBack) {
   ScratchDir dir;
   WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "", 480)));
   ResetDoorState();
-  Config().HtmlBulletin = "LNROLL.HTM";
+  Config().htmlBulletin = "LNROLL.HTM";
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t pid = fork();
@@ -504,8 +504,8 @@ TEST(WebBulletin, FeedCarriesWholeNamesThePageTwentyNeitherATrailingBlank) {
   clock.now = kChristmasMorning;
   ResetDoorState();
   SetDoorClock(&clock);
-  Config().HtmlBulletin = "LNROLL.HTM";
-  Config().JsonBulletin = "LNROLL.JSN";
+  Config().htmlBulletin = "LNROLL.HTM";
+  Config().jsonBulletin = "LNROLL.JSN";
   PlayerRecord oneWord = Bowler("Strike ", "", 500);
   PlayerRecord whole = Bowler("Bartholomewsons Wolfeschlegels", "", 400);  // 30 characters
   PlayerRecord blankAt20 = Bowler("Maximilianusxxxxxxx Stone", "", 300);   // a blank as its 20th
@@ -545,8 +545,8 @@ TEST(WebFiles, ALinkAtTheNameIsReplacedNeverWrittenThrough) {
   ASSERT_EQ(::symlink("../PLAYER.DAT", "web/LNROLL.HTM"), 0);
   ASSERT_EQ(::symlink("../gone/scores.json", "web/LNROLL.JSN"), 0);
   ResetDoorState();
-  Config().HtmlBulletin = "web/LNROLL.HTM";
-  Config().JsonBulletin = "web/LNROLL.JSN";
+  Config().htmlBulletin = "web/LNROLL.HTM";
+  Config().jsonBulletin = "web/LNROLL.JSN";
   const mode_t mask = ::umask(077);
   WriteWebBulletins();
   ::umask(mask);
@@ -603,8 +603,8 @@ TEST(WebFiles, OneThatCannotBeWrittenIsLoggedOnceAndTheOtherIsStillWritten) {
     StartSysopLog();
     WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "", 480)));
     ResetDoorState();
-    Config().HtmlBulletin = c.page;
-    Config().JsonBulletin = c.feed;
+    Config().htmlBulletin = c.page;
+    Config().jsonBulletin = c.feed;
     const std::string good = c.bad == c.page ? c.feed : c.page;
     const std::string line = "web: cannot write " + c.bad + ": ";
     c.breakIt();
@@ -633,7 +633,7 @@ TEST(WebFiles, OneThatCannotBeWrittenIsLoggedOnceAndTheOtherIsStillWritten) {
   WriteBytes("PLAYER.DAT", EncodePlayerRecord(Bowler("Ann Example", "", 480)));
   std::filesystem::create_directory("LNRWIN.DAT");
   ResetDoorState();
-  Config().HtmlBulletin = "LNROLL.HTM";
+  Config().htmlBulletin = "LNROLL.HTM";
   WriteBytes("LNROLL.HTM", "yesterday's page");
   WriteWebBulletins();
   WriteWebBulletins();
@@ -650,8 +650,8 @@ TEST(WebFiles, RewrittenWhenASaveChangesTheStandings) {
   ScratchDir dir;
   SetDoorClock(nullptr);  // the file's date and the clock's agree: no turn of the month
   ResetDoorState();
-  Config().HtmlBulletin = "LNROLL.HTM";
-  Config().JsonBulletin = "LNROLL.JSN";
+  Config().htmlBulletin = "LNROLL.HTM";
+  Config().jsonBulletin = "LNROLL.JSN";
   PlayerRecord ann = Bowler("Ann Example", "", 0);
   ann.Games = 0;
   WriteBytes("PLAYER.DAT", EncodePlayerRecord(ann));

@@ -103,8 +103,8 @@ TEST_F(Winners, NewMonthWritesTheWinnersThenDeletesThePlayerFile) {
   EXPECT_EQ(PlayingDay(), 1);
 
   EXPECT_EQ(LastMonthWinner(1).Name, "Annie");
-  EXPECT_EQ(LastMonthWinner(1).Value, "12,345");
-  EXPECT_EQ(LastMonthWinner(8).Value, "4,115");
+  EXPECT_EQ(LastMonthWinner(1).value, "12,345");
+  EXPECT_EQ(LastMonthWinner(8).value, "4,115");
 }
 
 TEST_F(Winners, SameMonthNumberMeansNoRolloverEvenInAnotherYear) {
@@ -135,15 +135,15 @@ TEST_F(Winners, NoPlayerFileOnlySetsTheDay) {
   EXPECT_EQ(PlayingDay(), 17);
   EXPECT_FALSE(Exists("LNRWIN.DAT"));
   EXPECT_EQ(LastMonthWinner(3).Name, "UnKnown");
-  EXPECT_EQ(LastMonthWinner(3).Value, "000");
+  EXPECT_EQ(LastMonthWinner(3).value, "000");
 }
 
 TEST_F(Winners, ShortOrLongWinnersLinesAreReadWithinTheirLimits) {
   WriteBytes("LNRWIN.DAT", std::string(60, 'N') + "\r\n" + std::string(60, '9') + "\nOnly\n\x1B[5m\n");
   EXPECT_EQ(LastMonthWinner(1).Name, std::string(40, 'N'));
-  EXPECT_EQ(LastMonthWinner(1).Value, std::string(45, '9'));
+  EXPECT_EQ(LastMonthWinner(1).value, std::string(45, '9'));
   EXPECT_EQ(LastMonthWinner(2).Name, "Only");
-  EXPECT_EQ(LastMonthWinner(2).Value, ".[5m");
+  EXPECT_EQ(LastMonthWinner(2).value, ".[5m");
   EXPECT_EQ(LastMonthWinner(8).Name, "");
 }
 

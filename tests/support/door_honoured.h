@@ -13,7 +13,7 @@ inline DoorConfig DoorHonoured(DoorConfig c) {
   c.PortBase = none.PortBase;
   c.PortIrq = none.PortIrq;
   if (!c.BulletinsOn) c.AnsiBulletin = c.AsciiBulletin = "";
-  if (c.League.empty()) c.LeagueBoard = c.LeagueAddr = c.LeagueHub = c.LeagueKey = c.LeagueOut = c.LeagueIn = "";
+  if (c.league.empty()) c.leagueBoard = c.leagueAddr = c.leagueHub = c.leagueKey = c.leagueOut = c.leagueIn = "";
   return c;
 }
 

@@ -106,16 +106,16 @@ TEST_P(WindowsLeague, PacketSignedOnWindowsIsVerifiedOnLinuxAndBack) {
   const std::string packet = ReadText(packets[0]);
   // Verified here, with libsodium's HMAC; one byte changed and it is refused.
   auto read = DecodeLeaguePacket(packet, kMemberKey);
-  ASSERT_TRUE(read.Value) << read.Error;
-  EXPECT_EQ(read.Value->Board, "The Windows Lanes");
-  EXPECT_EQ(FtnAddressText(read.Value->Address), "2:250/17");
-  ASSERT_EQ(read.Value->Players.size(), 1u);
-  EXPECT_EQ(read.Value->Players[0].Name, "Ed Wood");
-  EXPECT_EQ(read.Value->Players[0].TotalPins, records[0].TotalPins);
-  EXPECT_FALSE(DecodeLeaguePacket(packet, "another key").Value);
+  ASSERT_TRUE(read.value) << read.error;
+  EXPECT_EQ(read.value->board, "The Windows Lanes");
+  EXPECT_EQ(FtnAddressText(read.value->address), "2:250/17");
+  ASSERT_EQ(read.value->players.size(), 1u);
+  EXPECT_EQ(read.value->players[0].Name, "Ed Wood");
+  EXPECT_EQ(read.value->players[0].TotalPins, records[0].TotalPins);
+  EXPECT_FALSE(DecodeLeaguePacket(packet, "another key").value);
   std::string forged = packet;
   forged[forged.find("Ed Wood")] = 'F';
-  EXPECT_FALSE(DecodeLeaguePacket(forged, kMemberKey).Value) << "a changed packet still verifies";
+  EXPECT_FALSE(DecodeLeaguePacket(forged, kMemberKey).value) << "a changed packet still verifies";
   // The .flo names the packet for the mailer, by a whole Windows path to it (binkd for Windows
   // opens it as it stands), with the mark that has the mailer delete it once sent.
   const auto flos = FilesWith(root / "member/outb", ".flo");
@@ -144,14 +144,14 @@ TEST_P(WindowsLeague, PacketSignedOnWindowsIsVerifiedOnLinuxAndBack) {
   const std::string kept = board.ReadGameFile("LEAGUE.DAT").value_or("");
   ASSERT_FALSE(kept.empty()) << "no LEAGUE.DAT on the member";
   auto table = DecodeLeagueFile(kept, LeagueSigner{*ParseFtnAddress("2:250/17"), kMemberKey});
-  ASSERT_TRUE(table.Value) << table.Error;
+  ASSERT_TRUE(table.value) << table.error;
   const LeagueBoardEntry* member = nullptr;
-  for (const LeagueBoardEntry& b : table.Value->Boards)
-    if (FtnAddressText(b.Address) == "2:250/17") member = &b;
+  for (const LeagueBoardEntry& b : table.value->boards)
+    if (FtnAddressText(b.address) == "2:250/17") member = &b;
   ASSERT_TRUE(member) << "the member's board is in the league file";
   EXPECT_EQ(member->Name, "The Windows Lanes");
-  ASSERT_EQ(member->Players.size(), 1u);
-  EXPECT_EQ(member->Players[0].TotalPins, records[0].TotalPins);
+  ASSERT_EQ(member->players.size(), 1u);
+  EXPECT_EQ(member->players[0].TotalPins, records[0].TotalPins);
 
   // A league file changed on the way is refused by the Windows member, which keeps its own.
   std::string tampered = ReadText(tables[0]);
