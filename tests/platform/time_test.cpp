@@ -9,10 +9,10 @@ namespace lnr {
 namespace {
 
 // The local calendar of a moment gives that moment back through mktime, in winter and summer
-// and, with a 64-bit time_t, past 2038.
+// and past 2038 (every build has a 64-bit time_t: a player's dates run past it).
 TEST(LocalTime, GivesTheCalendarOfTheMoment) {
-  std::vector<std::time_t> moments = {86400, 1767225600, 1782864000};
-  if constexpr (sizeof(std::time_t) >= 8) moments.push_back(static_cast<std::time_t>(4102444800LL));
+  static_assert(sizeof(std::time_t) >= 8, "a date after January 2038 needs a 64-bit time_t");
+  const std::vector<std::time_t> moments = {86400, 1767225600, 1782864000, static_cast<std::time_t>(4102444800LL)};
   for (std::time_t t : moments) {
     std::tm tm{};
     ASSERT_TRUE(LocalTime(t, tm)) << t;

@@ -1,7 +1,9 @@
 // The players subsystem through a caller's visits, in the start-up order the program uses.
-#include <utime.h>
 
+#include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "door/door_config.h"
 #include "players/allowance.h"
@@ -45,9 +47,14 @@ class MonthFlow : public PlayersScreen {
     tm.tm_mday = day;
     tm.tm_hour = 12;
     tm.tm_isdst = -1;
-    time_t t = mktime(&tm);
-    utimbuf times{t, t};
-    ASSERT_EQ(utime(kPlayerFile, &times), 0);
+    const time_t t = mktime(&tm);
+    // Through the standard library: under Wine, 32-bit Windows' utime() with a 64-bit time_t
+    // left a time the file did not give back.
+    std::error_code error;
+    std::filesystem::last_write_time(kPlayerFile,
+                                     std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(t)),
+                                     error);
+    ASSERT_FALSE(error) << error.message();
   }
   // One game as the game counts it: day game and Games when frame 2 begins, then the result.
   void PlayOneGame(int score) {
